@@ -1,0 +1,170 @@
+// The rules unit: one game's board state, the set-up of both boards, the move
+// rules, the jump tree, the computer player and the move memory. Standard
+// library only, so the window, the headless tools and the tests share it.
+//
+// Tables are 1-based like the board itself: index 0 is never a cell.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace gubra {
+
+struct CellPos {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    friend bool operator==(const CellPos&, const CellPos&) = default;
+};
+
+struct MoveRecord {
+    std::int32_t FromX = 0;
+    std::int32_t FromY = 0;
+    std::int32_t ToX = 0;
+    std::int32_t ToY = 0;
+    friend bool operator==(const MoveRecord&, const MoveRecord&) = default;
+};
+
+struct LastMovesEntry {
+    MoveRecord PrevMove;
+    MoveRecord LastMove;
+};
+
+// One node of a jump tree; also used for a piece's one-step neighbours.
+struct JumpNode {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    bool InTarget = false;
+    double Progress = 0.0;            // nearer to CampTip than the root by this much
+    double Distance = 0.0;            // from TargetPoint
+    std::array<JumpNode*, 9> Child{}; // by direction 1..8; [0] unused
+};
+
+// Grid sized for both boards: columns 1..16, rows 1..17.
+inline constexpr int GridColumns = 16;
+inline constexpr int GridRows = 17;
+inline constexpr int MaxPieces = 19;
+
+template <typename T> using Grid = std::array<std::array<T, GridRows + 1>, GridColumns + 1>;
+
+// Receives the drawing points of a set-up, in the order the board is built,
+// so a picture can be drawn cell by cell alongside the data.
+class SetUpObserver {
+  public:
+    virtual ~SetUpObserver() = default;
+    // A cell outside the camps got its kind (every square cell; the star's
+    // interior block).
+    virtual void CellKindSet(int /*x*/, int /*y*/) {}
+    // A camp cell was marked; player is the owner of the piece now standing
+    // there, or 0 when it stays empty.
+    virtual void CampCellMarked(int /*camp*/, int /*x*/, int /*y*/, int /*player*/) {}
+    // Star board only: before its cell loop, before its camps, at the end.
+    virtual void StarBeforeCells() {}
+    virtual void StarBeforeCamps() {}
+    virtual void StarFinished() {}
+};
+
+struct ComputerMove {
+    std::int32_t fromX = 0, fromY = 0, toX = 0, toY = 0;
+};
+
+class UnitTahy {
+  public:
+    UnitTahy();
+    UnitTahy(const UnitTahy&) = delete;
+    UnitTahy& operator=(const UnitTahy&) = delete;
+
+    // ---- game state ----
+    std::uint8_t CurrentPlayer = 0;
+    std::uint8_t PlayerCount = 0;
+    std::uint8_t PieceCount = 0;
+    std::int32_t BoardWidth = 0;
+    std::int32_t BoardHeight = 0;
+    Grid<std::uint8_t> CellKind{};
+    Grid<std::uint8_t> Occupied{};
+    std::array<std::array<CellPos, MaxPieces + 1>, 5> Pieces{};
+    std::array<std::array<CellPos, MaxPieces + 1>, 7> Camps{};
+    std::array<CellPos, 25> RimCells{};
+    std::array<LastMovesEntry, 5> LastMoves{};
+    std::uint8_t DirectionCount = 0;
+
+    CellPos CampTip;
+    CellPos TargetPoint;
+    JumpNode* JumpTreeRoot = nullptr;
+
+    // ---- set-up (data steps; the observer draws) ----
+    void SetUpSquareBoard(SetUpObserver* observer = nullptr);
+    void SetUpStarBoard(SetUpObserver* observer = nullptr);
+    // Recomputes the per-player cell tables (usable, in the target camp) from
+    // CellKind, Camps and RimCells; the set-ups call it, and so must anyone
+    // who edits those tables by hand.
+    void RefreshCellTables();
+
+    // ---- move rules ----
+    bool StepTarget(std::uint8_t d, std::int32_t x, std::int32_t y, std::int32_t& nx,
+                    std::int32_t& ny) const;
+    bool JumpTarget(std::uint8_t d, std::int32_t x, std::int32_t y, std::int32_t& nx,
+                    std::int32_t& ny) const;
+    bool IsUsableCell(std::int32_t x, std::int32_t y) const;
+    std::uint8_t TargetCampOf(std::uint8_t p) const;
+    bool InTargetCamp(std::int32_t x, std::int32_t y) const;
+    bool HasFinished() const;
+    bool IsSquareBoard() const { return BoardWidth == 16; }
+
+    // ---- jump tree ----
+    void UpdateTargetPoint();
+    void CreateJumpRoot(std::int32_t x, std::int32_t y);
+    void ExpandJumpNode(JumpNode* node);
+    bool JumpTreeContains(const JumpNode* node, std::int32_t x, std::int32_t y) const;
+    void FreeJumpTree(JumpNode* node);
+    bool IsLegalMove(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by);
+
+    // ---- computer player ----
+    void ChooseComputerMove(std::int32_t& fromX, std::int32_t& fromY, std::int32_t& toX,
+                            std::int32_t& toY);
+    ComputerMove ChooseComputerMove() {
+        ComputerMove m;
+        ChooseComputerMove(m.fromX, m.fromY, m.toX, m.toY);
+        return m;
+    }
+
+    // Nodes handed out and not yet released (for leak checks).
+    std::size_t LiveJumpNodes() const { return live_; }
+
+  private:
+    bool StepCell(std::uint8_t d, std::int32_t x, std::int32_t y, std::int32_t& nx,
+                  std::int32_t& ny) const;
+    bool IsUsableCellByScan(std::int32_t x, std::int32_t y, std::uint8_t player) const;
+    // root == nullptr makes n a root; otherwise Progress is measured from root.
+    void FillNode(JumpNode& n, std::int32_t x, std::int32_t y, const JumpNode* root) const;
+    JumpNode* NewNode();
+    void BuildStepNode(std::uint8_t piece, JumpNode& stepNode, JumpNode* children) const;
+
+    bool InTargetCampByScan(std::int32_t x, std::int32_t y, std::uint8_t player) const;
+    void NextTreeStamp();
+    void MarkJumpReach(std::int32_t x, std::int32_t y);
+
+    // IsUsableCell and InTargetCamp for each player 1..4, per set-up.
+    std::array<Grid<std::uint8_t>, 5> usable_{};
+    std::array<Grid<std::uint8_t>, 5> inTarget_{};
+    // Distance from CampTip to the root of the tree under construction.
+    long double rootTipDistance_ = 0;
+
+    // Node pool: chunks keep their addresses; the pool rewinds once every
+    // node handed out has been released again.
+    static constexpr std::size_t ChunkSize = 256;
+    std::vector<std::unique_ptr<JumpNode[]>> chunks_;
+    std::size_t top_ = 0;
+    std::size_t live_ = 0;
+
+    // Cells already in the tree under construction: stamp == current stamp.
+    Grid<std::uint32_t> inTree_{};
+    std::uint32_t treeStamp_ = 0;
+};
+
+// Board and player-count combinations that a game may be set up with.
+bool IsAllowedSetUp(bool square, int players);
+
+} // namespace gubra
