@@ -1,0 +1,215 @@
+#include "SelfPlay.h"
+
+#include "TurnFlow.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+namespace gubra {
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: gubra-selfplay --board square|star --players N [--moves FILE] [--max-moves M]";
+
+// Answers every box with OK and writes the game's events as lines.
+class HeadlessView : public PlayerView {
+  public:
+    HeadlessView(std::ostream& out, long long maxMoves) : out_(out), maxMoves_(maxMoves) {}
+
+    MessageButton ShowMessage(MessageKind, const std::string&) override {
+        return MessageButton::OK;
+    }
+    void SetPlayerNames(const std::array<std::string, 5>& names) override { names_ = names; }
+    std::string PlayerName(int player) override { return names_[player]; }
+
+    bool HoldComputerMove() override {
+        if (movesMade_ < maxMoves_) return false;
+        Stop();
+        return true;
+    }
+    void MoveMade(int player, const MoveRecord& m) override {
+        ++movesMade_;
+        out_ << "move " << player << ' ' << m.FromX << ' ' << m.FromY << ' ' << m.ToX << ' '
+             << m.ToY << '\n';
+    }
+    void PlaceTaken(int player, int place) override {
+        out_ << "place " << player << ' ' << place << '\n';
+    }
+    void Resigned(int player) override { out_ << "resign " << player << '\n'; }
+    void GameOver() override { out_ << "over\n"; }
+
+    bool LimitReached() const { return movesMade_ >= maxMoves_; }
+    void Stop() {
+        if (!stopped_) out_ << "stopped\n";
+        stopped_ = true;
+    }
+
+  private:
+    std::ostream& out_;
+    long long maxMoves_;
+    long long movesMade_ = 0;
+    bool stopped_ = false;
+    std::array<std::string, 5> names_{};
+};
+
+std::optional<long long> ParseInt(std::string_view s) {
+    long long v = 0;
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+    return v;
+}
+
+std::string Cell(long long x, long long y) {
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+struct Options {
+    bool square = true;
+    int players = 0;
+    std::string movesFile;
+    bool haveMoves = false;
+    long long maxMoves = 10000;
+};
+
+// Parses the arguments; on failure writes the reason and returns nullopt.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::ostream& err) {
+    Options o;
+    bool haveBoard = false;
+    bool havePlayers = false;
+    auto fail = [&](const std::string& why) {
+        err << "gubra-selfplay: " << why << '\n' << Usage << '\n';
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool known =
+            a == "--board" || a == "--players" || a == "--moves" || a == "--max-moves";
+        if (!known) return fail("unknown option '" + a + "'");
+        if (i + 1 >= args.size()) return fail("option '" + a + "' needs a value");
+        const std::string& v = args[++i];
+        if (a == "--board") {
+            if (v != "square" && v != "star") return fail("--board takes square or star");
+            o.square = v == "square";
+            haveBoard = true;
+        } else if (a == "--players") {
+            const auto n = ParseInt(v);
+            if (!n || *n < 1 || *n > 4) return fail("--players takes 1, 2, 3 or 4");
+            o.players = static_cast<int>(*n);
+            havePlayers = true;
+        } else if (a == "--moves") {
+            o.movesFile = v;
+            o.haveMoves = true;
+        } else {
+            const auto n = ParseInt(v);
+            if (!n || *n < 0) return fail("--max-moves takes a whole number of 0 or more");
+            o.maxMoves = *n;
+        }
+    }
+    if (!haveBoard) return fail("--board is required");
+    if (!havePlayers) return fail("--players is required");
+    if (!IsAllowedSetUp(o.square, o.players))
+        return fail(std::string("the ") + (o.square ? "square" : "star") +
+                    " board is not played by " + std::to_string(o.players) + " players");
+    return o;
+}
+
+// Plays the scripted moves; returns 0, or 2 after reporting a bad line.
+int PlayScript(std::istream& in, TurnFlow& flow, HeadlessView& view, std::ostream& err) {
+    std::string line;
+    long long number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#') continue;
+        auto bad = [&](const std::string& why) {
+            err << "line " << number << ": " << why << '\n';
+            return 2;
+        };
+        std::istringstream fields(line);
+        std::string token;
+        std::vector<long long> v;
+        while (fields >> token) {
+            const auto n = ParseInt(token);
+            if (!n) return bad("'" + token + "' is not a whole number");
+            v.push_back(*n);
+        }
+        if (v.size() != 4) return bad("expected four numbers: fromX fromY toX toY");
+        if (!flow.GameRunning()) return bad("the game is already over");
+        if (view.LimitReached()) {
+            view.Stop();
+            return 0;
+        }
+        const UnitTahy& t = flow.Tahy;
+        const int p = t.CurrentPlayer;
+        for (int k = 0; k < 4; k += 2)
+            if (!flow.InGridInUse(static_cast<std::int32_t>(std::clamp(v[k], -1LL, 99LL)),
+                                  static_cast<std::int32_t>(std::clamp(v[k + 1], -1LL, 99LL))))
+                return bad(Cell(v[k], v[k + 1]) + " lies outside the board");
+        const auto fx = static_cast<std::int32_t>(v[0]), fy = static_cast<std::int32_t>(v[1]);
+        const auto tx = static_cast<std::int32_t>(v[2]), ty = static_cast<std::int32_t>(v[3]);
+        bool own = false;
+        for (int i = 1; i <= t.PieceCount; ++i) own |= t.Pieces[p][i] == CellPos{fx, fy};
+        if (!own || t.Occupied[fx][fy] == 0)
+            return bad(Cell(fx, fy) + " holds no piece of player " + std::to_string(p));
+        if (!flow.Tahy.IsUsableCell(tx, ty) || !flow.Tahy.IsLegalMove(fx, fy, tx, ty))
+            return bad("moving " + Cell(fx, fy) + " to " + Cell(tx, ty) +
+                       " is not a legal move for player " + std::to_string(p));
+        flow.SelectCell(fx, fy);
+        flow.HraClovek(tx, ty);
+    }
+    return 0;
+}
+
+} // namespace
+
+int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::ostream& out,
+                std::ostream& err) {
+    const std::optional<Options> o = ParseOptions(args, err);
+    if (!o) return 2;
+
+    std::ifstream file;
+    std::istream* moves = nullptr;
+    if (o->haveMoves) {
+        if (o->movesFile == "-") {
+            moves = &input;
+        } else {
+            file.open(o->movesFile);
+            if (!file) {
+                err << "gubra-selfplay: cannot read the moves file '" << o->movesFile << "'\n";
+                return 2;
+            }
+            moves = &file;
+        }
+    }
+
+    HeadlessView view(out, o->maxMoves);
+    TurnFlow flow(view);
+    flow.MMNactiStandardClick();
+    flow.MMDeskaClick(o->square ? MenuItem::MMDeskaCtverec : MenuItem::MMDeskaHvezda);
+    constexpr MenuItem counts[] = {MenuItem::MMHraci1, MenuItem::MMHraci1, MenuItem::MMHraci2,
+                                   MenuItem::MMHraci3, MenuItem::MMHraci4};
+    flow.MMHraciClick(counts[o->players]);
+    for (int p = 1; p <= 4; ++p) flow.SetComputer(p, !moves);
+    flow.MMNovaHraClick();
+
+    if (moves) {
+        const int status = PlayScript(*moves, flow, view, err);
+        if (status != 0 || !flow.GameRunning() || view.LimitReached()) {
+            if (status == 0 && flow.GameRunning()) view.Stop();
+            out.flush();
+            return status;
+        }
+        for (int p = 1; p <= 4; ++p) flow.IsComputer[p] = 1;
+        flow.HraPocitac();
+    }
+    out.flush();
+    return 0;
+}
+
+} // namespace gubra

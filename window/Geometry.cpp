@@ -1,0 +1,43 @@
+#include "Geometry.h"
+
+#include <cmath>
+
+namespace gubra {
+
+ScaleSet ScaleForScreenWidth(int width) {
+    if (width < 800) return {24, 3, 1, 37, 6};
+    if (width > 1024) return {48, 5, 3, 75, 12};
+    return {32, 3, 2, 50, 8};
+}
+
+std::int32_t Round(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
+std::int32_t Trunc(double v) { return static_cast<std::int32_t>(std::trunc(v)); }
+
+double Tan60() {
+    const double a = std::acos(-1.0) / 3.0;
+    return std::sin(a) / std::cos(a);
+}
+
+PixelRect SquareCellRect(const ScaleSet& s, int x, int y) {
+    const int c = s.CellSize;
+    return {(x - 1) * c, (y - 1) * c, x * c, y * c};
+}
+
+Pixel StarCellCentre(const ScaleSet& s, int x, int y) {
+    const double c = s.CellSize;
+    const int odd = ((y % 2) + 2) % 2;
+    return {s.StarOffsetX + Round((x - 1 + 0.5 * odd) * c),
+            s.StarOffsetY + Round(y * c * Tan60() / 2.0)};
+}
+
+CellXY CellAtPixel(const ScaleSet& s, int tag, int X, int Y) {
+    const double c = s.CellSize;
+    if (tag == 1) return {Trunc(X / c) + 1, Trunc(Y / c) + 1};
+    const double a = std::acos(-1.0) / 3.0;
+    const int y = Round((2.0 * (Y - s.StarOffsetY) / c) / std::sin(a) * std::cos(a));
+    const int odd = ((y % 2) + 2) % 2;
+    const int x = Round((X - s.StarOffsetX) / c + 1 - 0.5 * odd);
+    return {x, y};
+}
+
+} // namespace gubra

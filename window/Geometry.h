@@ -1,0 +1,46 @@
+// Display scale and the mappings between cells and client-area pixels.
+#pragma once
+
+#include <cstdint>
+
+namespace gubra {
+
+struct ScaleSet {
+    std::int32_t CellSize = 32;
+    std::int32_t HoleUnit = 3;
+    std::int32_t LineWidth = 2;
+    std::int32_t StarOffsetX = 50;
+    std::int32_t StarOffsetY = 8;
+    std::int32_t ClientSize() const { return 16 * CellSize; }
+};
+
+// One of three fixed scales, chosen from the screen width.
+ScaleSet ScaleForScreenWidth(int width);
+
+struct PixelRect {
+    std::int32_t Left, Top, Right, Bottom; // Right and Bottom exclusive
+};
+
+struct Pixel {
+    std::int32_t X, Y;
+    friend bool operator==(const Pixel&, const Pixel&) = default;
+};
+
+struct CellXY {
+    std::int32_t x, y;
+    friend bool operator==(const CellXY&, const CellXY&) = default;
+};
+
+// Round to nearest, halves to even; Trunc towards zero.
+std::int32_t Round(double v);
+std::int32_t Trunc(double v);
+// tan 60 degrees, the lattice's row factor.
+double Tan60();
+
+PixelRect SquareCellRect(const ScaleSet& s, int x, int y);
+Pixel StarCellCentre(const ScaleSet& s, int x, int y);
+// Tag 1 is the square board; any other value maps as the star. The result is
+// not clamped: near the star's edges it may name no cell at all.
+CellXY CellAtPixel(const ScaleSet& s, int tag, int X, int Y);
+
+} // namespace gubra

@@ -1,0 +1,111 @@
+// A human's move: select one of his pieces, then name the target cell, with
+// the mouse or with his own five keys. Input that does not fit is ignored.
+#include "TurnFlow.h"
+
+namespace gubra {
+
+KeyRole KeyRoleFor(int player, std::uint16_t key) {
+    struct KeySet {
+        std::uint16_t up, down, left, right, confirm;
+    };
+    static constexpr KeySet sets[5] = {
+        {0, 0, 0, 0, 0},
+        {vk::Up, vk::Down, vk::Left, vk::Right, vk::End},
+        {vk::Numpad8, vk::Numpad2, vk::Numpad4, vk::Numpad6, vk::Numpad0},
+        {'I', 'M', 'J', 'K', vk::Enter},
+        {'W', 'Z', 'A', 'S', vk::Space},
+    };
+    if (player < 1 || player > 4 || key == 0) return KeyRole::None;
+    const KeySet& s = sets[player];
+    if (key == s.up) return KeyRole::Up;
+    if (key == s.down) return KeyRole::Down;
+    if (key == s.left) return KeyRole::Left;
+    if (key == s.right) return KeyRole::Right;
+    if (key == s.confirm) return KeyRole::Confirm;
+    return KeyRole::None;
+}
+
+void TurnFlow::FormMouseDown(std::int32_t X, std::int32_t Y) {
+    if (!InputAllowed()) return;
+    if (CursorShown) {
+        CursorShown = 0;
+        view_.Paint();
+    }
+    CursorX = CursorY = 8;
+    const CellXY c = CellAtPixel(Scale, Tag, X, Y);
+    if (!InGridInUse(c.x, c.y)) return;
+    if (!SelectCell(c.x, c.y) && SelX > 0) HraClovek(c.x, c.y);
+}
+
+void TurnFlow::FormKeyDown(std::uint16_t key) {
+    if (!InputAllowed()) return;
+    const KeyRole role = KeyRoleFor(Tahy.CurrentPlayer, key);
+    if (role == KeyRole::None) return;
+    if (CursorShown) view_.Paint();
+    CursorShown = 1;
+    const auto& kind = Tahy.CellKind;
+    switch (role) {
+    case KeyRole::Up:
+        if (CursorY > 1 && kind[CursorX][CursorY - 1] != 0) --CursorY;
+        break;
+    case KeyRole::Down:
+        if (CursorY < Tahy.BoardHeight && kind[CursorX][CursorY + 1] != 0) ++CursorY;
+        break;
+    case KeyRole::Left:
+        if (CursorX > 1 && kind[CursorX - 1][CursorY] != 0) --CursorX;
+        break;
+    case KeyRole::Right:
+        if (CursorX < Tahy.BoardWidth && kind[CursorX + 1][CursorY] != 0) ++CursorX;
+        break;
+    case KeyRole::Confirm:
+        if (!SelectCell(CursorX, CursorY) && SelX > 0) HraClovek(CursorX, CursorY);
+        break;
+    case KeyRole::None: break;
+    }
+    view_.Paint();
+}
+
+bool TurnFlow::SelectCell(std::int32_t X, std::int32_t Y) {
+    const std::uint8_t p = Tahy.CurrentPlayer;
+    bool found = false;
+    for (int i = 1; i <= Tahy.PieceCount && !found; ++i) found = Tahy.Pieces[p][i] == CellPos{X, Y};
+    if (!found) return false;
+    if (SelX == 0) {
+        Menu.Enable(MenuItem::MMZpetTah, false);
+        view_.DrawSelectionMark(X, Y);
+        SelX = X;
+        SelY = Y;
+        view_.SetCursorShape(CursorShape::CrossHair);
+    } else if (SelX == X && SelY == Y) {
+        RestoreCellOnWindow(X, Y);
+        SelX = SelY = 0;
+        view_.SetCursorShape(CursorShape::PointingHand);
+    } else {
+        RestoreCellOnWindow(SelX, SelY);
+        view_.DrawSelectionMark(X, Y);
+        SelX = X;
+        SelY = Y;
+    }
+    return true;
+}
+
+void TurnFlow::RestoreCellOnWindow(std::int32_t x, std::int32_t y) {
+    if (Tag == 1) view_.DrawCell(x, y, Surface::Window, 0);
+    view_.DrawCell(x, y, Surface::Window, Tahy.CurrentPlayer);
+}
+
+void TurnFlow::HraClovek(std::int32_t X, std::int32_t Y) {
+    if (!Tahy.IsUsableCell(X, Y)) return;
+    if (!Tahy.IsLegalMove(SelX, SelY, X, Y)) return;
+    const MoveRecord move{SelX, SelY, X, Y};
+    FigTah(SelX, SelY, X, Y);
+    RecordMove(move);
+    SelX = SelY = 0;
+    CursorX = CursorY = 8;
+    CursorShown = 0;
+    OfferTakeBack();
+    DalsiHrac();
+    HraPocitac();
+}
+
+} // namespace gubra

@@ -1,0 +1,294 @@
+// Settings, new and ended games, the order of turns, finishing and resigning,
+// computer turns, move execution and take-back.
+#include "TurnFlow.h"
+
+namespace gubra {
+
+TurnFlow::TurnFlow(PlayerView& view) : view_(view) { Menu.SetView(&view); }
+
+// ---- settings ----
+
+void TurnFlow::MMDeskaClick(MenuItem sender) {
+    if (!Menu.Enabled(MenuItem::MMNastaveni)) return;
+    if (sender == MenuItem::MMDeskaCtverec) {
+        Menu.Enable(MenuItem::MMHraci4, true);
+        Menu.Enable(MenuItem::MMHraci2, true);
+        if (Menu.Checked(MenuItem::MMHraci3)) {
+            Menu.Check(MenuItem::MMHraci4);
+            Tahy.PlayerCount = 4;
+        }
+        Menu.Enable(MenuItem::MMHraci3, false);
+        Menu.Check(MenuItem::MMDeskaCtverec);
+    } else {
+        Menu.Enable(MenuItem::MMHraci3, true);
+        if (Menu.Checked(MenuItem::MMHraci2) || Menu.Checked(MenuItem::MMHraci4)) {
+            Menu.Check(MenuItem::MMHraci3);
+            Tahy.PlayerCount = 3;
+        }
+        Menu.Enable(MenuItem::MMHraci2, false);
+        Menu.Enable(MenuItem::MMHraci4, false);
+        Menu.Check(MenuItem::MMDeskaHvezda);
+    }
+}
+
+void TurnFlow::MMHraciClick(MenuItem sender) {
+    if (!Menu.Enabled(MenuItem::MMNastaveni) || !Menu.Enabled(sender)) return;
+    switch (sender) {
+    case MenuItem::MMHraci1: Tahy.PlayerCount = 1; break;
+    case MenuItem::MMHraci2: Tahy.PlayerCount = 2; break;
+    case MenuItem::MMHraci3: Tahy.PlayerCount = 3; break;
+    default: Tahy.PlayerCount = 4; sender = MenuItem::MMHraci4; break;
+    }
+    Menu.Check(sender);
+}
+
+void TurnFlow::MMNactiStandardClick() {
+    if (!Menu.Enabled(MenuItem::MMNactiStandard)) return;
+    Menu.Enable(MenuItem::MMHraci4, true);
+    Menu.Check(MenuItem::MMHraci4);
+    Menu.Enable(MenuItem::MMHraci3, false);
+    Menu.Check(MenuItem::MMDeskaCtverec);
+    Tahy.PlayerCount = 4;
+    Menu.Check(MenuItem::MMUkladatNastaveni, false);
+    view_.SetStandardColours(
+        {0, Rgb(0, 128, 0), Rgb(0, 0, 128), Rgb(255, 0, 0), Rgb(255, 0, 255)});
+    view_.RecolourPieces();
+    for (int p = 1; p <= 4; ++p) SetComputer(p, false);
+    view_.SetPlayerNames({"", "HRÁČ1", "HRÁČ2", "HRÁČ3", "HRÁČ4"});
+}
+
+void TurnFlow::SetComputer(int player, bool computer) {
+    if (player < 1 || player > 4) return;
+    IsComputer[player] = computer ? 1 : 0;
+    constexpr MenuItem items[] = {MenuItem::MMPocitac1, MenuItem::MMPocitac1,
+                                  MenuItem::MMPocitac2, MenuItem::MMPocitac3,
+                                  MenuItem::MMPocitac4};
+    Menu.Check(items[player], computer);
+}
+
+// ---- games ----
+
+void TurnFlow::MMNovaHraClick() {
+    if (!Menu.Enabled(MenuItem::MMNovaHra)) return;
+    ++gameNumber_;
+    Menu.Enable(MenuItem::MMNastaveni, false);
+    Menu.Enable(MenuItem::MMNactiStandard, false);
+    Menu.Enable(MenuItem::MMNovaHra, false);
+    Menu.Enable(MenuItem::MMUkoncitHra, true);
+    Menu.Enable(MenuItem::MMZpetTah, false);
+    Tahy.CurrentPlayer = 1;
+    SelX = SelY = 0;
+    CursorX = CursorY = 8;
+    CursorShown = 0;
+    for (int p = 1; p <= 4; ++p) {
+        Place[p] = 0;
+        Tahy.LastMoves[p] = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+    }
+    FinishedCount = 0;
+    ResignCount = 0;
+    if (!IsComputer[1]) view_.SetCursorShape(CursorShape::PointingHand);
+    SetUpBoard();
+    view_.Paint();
+    HraPocitac();
+}
+
+void TurnFlow::SetUpBoard() {
+    const bool square = Tahy.PlayerCount == 4 ||
+                        (Tahy.PlayerCount != 3 && Menu.Checked(MenuItem::MMDeskaCtverec));
+    if (square) {
+        Tahy.PieceCount = Tahy.PlayerCount == 4 ? 13 : 19;
+        Tag = 1;
+        Tahy.SetUpSquareBoard(view_.BoardPainter());
+    } else {
+        Tahy.PieceCount = 15;
+        Tag = 2;
+        Tahy.SetUpStarBoard(view_.BoardPainter());
+    }
+}
+
+void TurnFlow::MMUkoncitHraClick(bool fromWindow) {
+    if (!fromWindow) {
+        if (!Menu.Enabled(MenuItem::MMUkoncitHra)) return;
+        if (view_.ShowMessage(MessageKind::Confirmation, "Opravdu ukončit hru?") !=
+            MessageButton::OK)
+            return;
+    }
+    Tag = 0;
+    view_.SetCursorShape(CursorShape::Arrow);
+    Menu.Enable(MenuItem::MMZpetTah, false);
+    Menu.Enable(MenuItem::MMUkoncitHra, false);
+    Menu.Enable(MenuItem::MMNovaHra, true);
+    Menu.Enable(MenuItem::MMNastaveni, true);
+    Menu.Enable(MenuItem::MMNactiStandard, true);
+    view_.Paint();
+    if (fromWindow) view_.GameOver();
+}
+
+void TurnFlow::MMHelpClick() { view_.ShowMessage(MessageKind::Plain, "Tady bude nápověda."); }
+
+void TurnFlow::MMAboutClick() {
+    view_.ShowMessage(MessageKind::Plain,
+                      "Gubra - Preview\r"
+                      "Závod figurek do protějšího tábora (halma) pro jednoho až čtyři "
+                      "hráče u jednoho počítače, na čtvercové desce nebo na hvězdě.");
+}
+
+bool TurnFlow::FormCloseQuery() {
+    return view_.ShowMessage(MessageKind::Confirmation, "Opravdu ukončit Gubru?") ==
+           MessageButton::OK;
+}
+
+std::string TurnFlow::PlayerName(int player) {
+    return player >= 1 && player <= 4 ? view_.PlayerName(player) : std::string();
+}
+
+bool TurnFlow::HumanToMove() const {
+    const std::uint8_t p = Tahy.CurrentPlayer;
+    return p >= 1 && p <= 4 && !IsComputer[p] && Place[p] == 0;
+}
+
+// ---- turns ----
+
+void TurnFlow::DalsiHrac() {
+    const std::uint8_t p = Tahy.CurrentPlayer;
+    if (Place[p] == 0) {
+        const LastMovesEntry& e = Tahy.LastMoves[p];
+        const bool reverses = e.PrevMove.FromX == e.LastMove.ToX &&
+                              e.PrevMove.FromY == e.LastMove.ToY &&
+                              e.PrevMove.ToX == e.LastMove.FromX &&
+                              e.PrevMove.ToY == e.LastMove.FromY;
+        auto resign = [&] {
+            ResignCount = static_cast<std::int8_t>(ResignCount - 1);
+            Place[p] = ResignCount;
+            view_.Resigned(p);
+        };
+        if (reverses) {
+            if (IsComputer[p]) {
+                view_.ShowMessage(MessageKind::Information, PlayerName(p) + " vzdal.");
+                resign();
+            } else if (view_.ShowMessage(MessageKind::Confirmation,
+                                         PlayerName(p) + " vzdává?") == MessageButton::OK) {
+                resign();
+            } else {
+                FigTahZpet(true);
+            }
+            if (!GameOver())
+                Menu.Enable(MenuItem::MMZpetTah, false);
+            else
+                MMUkoncitHraClick(true);
+        } else if (Tahy.HasFinished()) {
+            ++FinishedCount;
+            Place[p] = static_cast<std::int8_t>(FinishedCount);
+            view_.PlaceTaken(p, FinishedCount);
+            const std::string text = "Na " + std::to_string(FinishedCount) +
+                                     ". místě se umístil " + PlayerName(p) + ".";
+            if (!GameOver()) {
+                view_.ShowMessage(MessageKind::Information, text);
+                Menu.Enable(MenuItem::MMZpetTah, false);
+            } else {
+                view_.ShowMessage(MessageKind::Information, text + "\r" + "Konec hry.");
+                MMUkoncitHraClick(true);
+            }
+        }
+    }
+
+    std::uint8_t& cp = Tahy.CurrentPlayer;
+    if (Tahy.PlayerCount == 2)
+        cp = cp == 3 ? 1 : 3;
+    else
+        cp = cp == Tahy.PlayerCount ? 1 : static_cast<std::uint8_t>(cp + 1);
+
+    if (Place[cp] == 0)
+        view_.SetCursorShape(IsComputer[cp] ? CursorShape::Arrow : CursorShape::PointingHand);
+}
+
+void TurnFlow::HraPocitac() {
+    bool resumed = resumeWithoutHold_;
+    resumeWithoutHold_ = false;
+    for (;;) {
+        const std::uint8_t cp = Tahy.CurrentPlayer;
+        if (!((IsComputer[cp] || Place[cp] != 0) && !GameOver())) return;
+        if (IsComputer[cp] && Place[cp] == 0) {
+            if (!resumed && view_.HoldComputerMove()) return;
+            resumed = false;
+            const ComputerMove m = Tahy.ChooseComputerMove();
+            FigTah(m.fromX, m.fromY, m.toX, m.toY);
+            RecordMove({m.fromX, m.fromY, m.toX, m.toY});
+        }
+        DalsiHrac();
+    }
+}
+
+void TurnFlow::ContinueComputerTurns(std::uint64_t game) {
+    if (game != gameNumber_ || !GameRunning()) return;
+    resumeWithoutHold_ = true;
+    HraPocitac();
+}
+
+void TurnFlow::RecordMove(const MoveRecord& move) {
+    LastMovesEntry& e = Tahy.LastMoves[Tahy.CurrentPlayer];
+    e.PrevMove = e.LastMove;
+    e.LastMove = move;
+    view_.MoveMade(Tahy.CurrentPlayer, move);
+}
+
+// ---- moves ----
+
+void TurnFlow::FigTah(std::int32_t fromX, std::int32_t fromY, std::int32_t toX,
+                      std::int32_t toY) {
+    const std::uint8_t p = Tahy.CurrentPlayer;
+    Tahy.Occupied[fromX][fromY] = 0;
+    view_.DrawCell(fromX, fromY, Surface::BoardImage, 0);
+    view_.DrawCell(fromX, fromY, Surface::Window, 0);
+    Tahy.Occupied[toX][toY] = 1;
+    view_.DrawCell(toX, toY, Surface::BoardImage, p);
+    view_.DrawCell(toX, toY, Surface::Window, p);
+    for (int i = 1; i <= Tahy.PieceCount; ++i) {
+        if (Tahy.Pieces[p][i] == CellPos{fromX, fromY}) {
+            Tahy.Pieces[p][i] = {toX, toY};
+            break;
+        }
+    }
+}
+
+void TurnFlow::FigTahZpet(bool ownMove) {
+    auto takeBack = [&] {
+        LastMovesEntry& e = Tahy.LastMoves[Tahy.CurrentPlayer];
+        FigTah(e.LastMove.ToX, e.LastMove.ToY, e.LastMove.FromX, e.LastMove.FromY);
+        e.LastMove = e.PrevMove;
+    };
+    if (ownMove) takeBack();
+    std::uint8_t& cp = Tahy.CurrentPlayer;
+    if (Tahy.PlayerCount == 2)
+        cp = cp == 3 ? 1 : 3;
+    else
+        cp = cp == 1 ? Tahy.PlayerCount : static_cast<std::uint8_t>(cp - 1);
+    if (!ownMove && Place[cp] == 0) takeBack();
+}
+
+void TurnFlow::MMZpetTahClick() {
+    if (!Menu.Enabled(MenuItem::MMZpetTah) || !GameRunning()) return;
+    // The walk goes once round the turn order back to the one human; the
+    // bound only guards against a position where no human is left.
+    int steps = 0;
+    do {
+        FigTahZpet(false);
+    } while ((IsComputer[Tahy.CurrentPlayer] || Place[Tahy.CurrentPlayer] != 0) &&
+             ++steps < 4);
+    Menu.Enable(MenuItem::MMZpetTah, false);
+}
+
+void TurnFlow::OfferTakeBack() {
+    const auto& c = IsComputer;
+    bool offer = false;
+    switch (Tahy.PlayerCount) {
+    case 1: offer = true; break;
+    case 2: offer = c[1] + c[3] == 1; break;
+    case 3: offer = c[1] + c[2] + c[3] == 2; break;
+    case 4: offer = c[1] + c[2] + c[3] + c[4] == 3; break;
+    default: break;
+    }
+    if (offer) Menu.Enable(MenuItem::MMZpetTah, true);
+}
+
+} // namespace gubra

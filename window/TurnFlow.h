@@ -1,0 +1,107 @@
+// The life of a game, written once for the window and the headless tools:
+// settings, new and ended games, turns, places and resignations, human move
+// entry, move execution and take-back. It talks to the player only through
+// PlayerView.
+#pragma once
+
+#include "Geometry.h"
+#include "MenuState.h"
+#include "PlayerView.h"
+#include "UnitTahy.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace gubra {
+
+// Roles of a player's five keys.
+enum class KeyRole { None, Up, Down, Left, Right, Confirm };
+// The role of a Windows virtual-key code in player p's key set.
+KeyRole KeyRoleFor(int player, std::uint16_t key);
+
+namespace vk {
+inline constexpr std::uint16_t Enter = 0x0D, Space = 0x20, End = 0x23, Left = 0x25, Up = 0x26,
+                               Right = 0x27, Down = 0x28, Numpad0 = 0x60, Numpad2 = 0x62,
+                               Numpad4 = 0x64, Numpad6 = 0x66, Numpad8 = 0x68;
+}
+
+class TurnFlow {
+  public:
+    explicit TurnFlow(PlayerView& view);
+
+    UnitTahy Tahy;
+    MenuState Menu;
+    ScaleSet Scale;
+    // 0 no game, 1 square board, 2 star board.
+    int Tag = 0;
+
+    // Turn state.
+    std::array<std::uint8_t, 5> IsComputer{};
+    std::array<std::int8_t, 5> Place{};
+    std::uint8_t FinishedCount = 0;
+    std::int8_t ResignCount = 0;
+
+    // Input state.
+    std::int32_t SelX = 0, SelY = 0;
+    std::int32_t CursorX = 8, CursorY = 8;
+    std::uint8_t CursorShown = 0;
+
+    // Settings menu.
+    void MMDeskaClick(MenuItem sender);
+    void MMHraciClick(MenuItem sender);
+    void MMNactiStandardClick();
+    void SetComputer(int player, bool computer);
+
+    // Game menu.
+    void MMNovaHraClick();
+    // fromWindow: the game ran to its end, so no question is asked.
+    void MMUkoncitHraClick(bool fromWindow = false);
+    void MMZpetTahClick();
+    void MMHelpClick();
+    void MMAboutClick();
+    // The quit question; true when the window may close.
+    bool FormCloseQuery();
+
+    // Turns.
+    void HraPocitac();
+    // Resumes computer turns that the view held back; ignored when the game
+    // it was held in is no longer running.
+    void ContinueComputerTurns(std::uint64_t game);
+    std::uint64_t GameNumber() const { return gameNumber_; }
+    void DalsiHrac();
+    std::string PlayerName(int player);
+
+    // Moves.
+    void FigTah(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY);
+    void FigTahZpet(bool ownMove);
+
+    // Human move entry.
+    void FormMouseDown(std::int32_t X, std::int32_t Y);
+    void FormKeyDown(std::uint16_t key);
+    bool SelectCell(std::int32_t X, std::int32_t Y);
+    void HraClovek(std::int32_t X, std::int32_t Y);
+
+    // Derived.
+    bool GameRunning() const { return Tag > 0; }
+    int OutCount() const { return int(FinishedCount) - int(ResignCount); }
+    bool GameOver() const { return OutCount() >= Tahy.PlayerCount; }
+    // A human who is still playing has the turn.
+    bool HumanToMove() const;
+    bool InputAllowed() const { return GameRunning() && HumanToMove(); }
+    bool InGridInUse(std::int32_t x, std::int32_t y) const {
+        return x >= 1 && x <= Tahy.BoardWidth && y >= 1 && y <= Tahy.BoardHeight;
+    }
+
+  private:
+    void RecordMove(const MoveRecord& move);
+    void OfferTakeBack();
+    void RestoreCellOnWindow(std::int32_t x, std::int32_t y);
+    void SetUpBoard();
+
+    PlayerView& view_;
+    std::uint64_t gameNumber_ = 0;
+    bool resumeWithoutHold_ = false;
+};
+
+} // namespace gubra
