@@ -149,6 +149,14 @@ void BM_IsLegalMove(benchmark::State& state) {
 }
 BENCHMARK(BM_IsLegalMove)->DenseRange(0, 3);
 
+void BM_ChooseComputerMove(benchmark::State& state) {
+    UnitTahy g;
+    SetUpPosition(g, static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(g.ChooseComputerMove());
+    state.SetLabel(PositionNames[state.range(0)]);
+}
+BENCHMARK(BM_ChooseComputerMove)->DenseRange(0, 3);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -51,13 +51,15 @@ void UnitTahy::ChooseComputerMove(std::int32_t& fromX, std::int32_t& fromY, std:
     std::array<MoveCandidate, 4> steps{}; // Best, Outside, Forward, ForwardOutside
     MoveCandidate bestJump;
 
-    std::array<JumpNode, MaxPieces + 1> stepNodes{};
-    std::array<std::array<JumpNode, 9>, MaxPieces + 1> stepChildren{};
+    // Step nodes live in buffers kept between calls, so a decision does not
+    // construct a few hundred nodes it never reads.
+    JumpNode* stepNodes = stepNodes_.get();
+    JumpNode* stepChildren = stepChildren_.get();
     std::array<JumpNode*, MaxPieces + 1> jumpRoots{};
 
     const std::uint8_t pieces = PieceCount <= MaxPieces ? PieceCount : MaxPieces;
     for (std::uint8_t i = 1; i <= pieces; ++i) {
-        BuildStepNode(i, stepNodes[i], stepChildren[i].data());
+        BuildStepNode(i, stepNodes[i], stepChildren + 9 * i);
         const CellPos at = Pieces[CurrentPlayer][i];
         CreateJumpRoot(at.x, at.y);
         ExpandJumpNode(JumpTreeRoot);

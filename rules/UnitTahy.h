@@ -159,6 +159,9 @@ class UnitTahy {
     std::size_t top_ = 0;
     std::size_t live_ = 0;
 
+    std::unique_ptr<JumpNode[]> stepNodes_ = std::make_unique<JumpNode[]>(MaxPieces + 1);
+    std::unique_ptr<JumpNode[]> stepChildren_ = std::make_unique<JumpNode[]>(9 * (MaxPieces + 1));
+
     // Cells already in the tree under construction: stamp == current stamp.
     Grid<std::uint32_t> inTree_{};
     std::uint32_t treeStamp_ = 0;

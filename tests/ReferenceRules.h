@@ -277,6 +277,47 @@ class ReferenceRules {
         return order;
     }
 
+    // The computer's choice by the five rankings, from the literal trees.
+    // Needs CampTip and TargetPoint already set for the player to move.
+    ComputerMove Choose() const {
+        struct Best {
+            double dist = 1024.0;
+            int piece = 0, x = 0, y = 0;
+            bool valid = false;
+            void offer(double d, int i, int cx, int cy) {
+                if (d < dist) *this = {d, i, cx, cy, true};
+            }
+        } step, outside, forward, forwardOutside, jump;
+        const int p = g_.CurrentPlayer;
+        const CellPos tip = g_.CampTip, tp = g_.TargetPoint;
+        auto dist = [](CellPos a, int cx, int cy) {
+            return std::sqrt(
+                static_cast<long double>((a.x - cx) * (a.x - cx) + (a.y - cy) * (a.y - cy)));
+        };
+        for (int i = 1; i <= g_.PieceCount; ++i) {
+            const CellPos a = g_.Pieces[p][i];
+            const bool in = InTarget(a.x, a.y);
+            for (int d = 1; d <= g_.DirectionCount; ++d) {
+                int nx = 0, ny = 0;
+                if (!StepTarget(d, a.x, a.y, nx, ny)) continue;
+                const double dd = static_cast<double>(dist(tp, nx, ny));
+                const double progress =
+                    static_cast<double>(dist(tip, a.x, a.y) - dist(tip, nx, ny));
+                step.offer(dd, i, nx, ny);
+                if (!in) outside.offer(dd, i, nx, ny);
+                if (progress > 0) forward.offer(dd, i, nx, ny);
+                if (progress > 0 && !in) forwardOutside.offer(dd, i, nx, ny);
+            }
+            const auto tree = Tree(a.x, a.y);
+            for (std::size_t k = 1; k < tree.size(); ++k)
+                jump.offer(tree[k].Distance, i, tree[k].X, tree[k].Y);
+        }
+        ComputerMove m{g_.Pieces[p][1].x, g_.Pieces[p][1].y, g_.Pieces[p][1].x, g_.Pieces[p][1].y};
+        for (const Best* b : {&step, &outside, &forward, &forwardOutside, &jump})
+            if (b->valid) m = {g_.Pieces[p][b->piece].x, g_.Pieces[p][b->piece].y, b->x, b->y};
+        return m;
+    }
+
   private:
     const UnitTahy& g_;
 };

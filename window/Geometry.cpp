@@ -10,8 +10,12 @@ ScaleSet ScaleForScreenWidth(int width) {
     return {32, 3, 2, 50, 8};
 }
 
-std::int32_t Round(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
-std::int32_t Trunc(double v) { return static_cast<std::int32_t>(std::trunc(v)); }
+std::int32_t Round(double v) {
+    return static_cast<std::int32_t>(std::nearbyint(v));
+}
+std::int32_t Trunc(double v) {
+    return static_cast<std::int32_t>(std::trunc(v));
+}
 
 double Tan60() {
     const double a = std::acos(-1.0) / 3.0;

@@ -7,11 +7,31 @@ namespace gubra {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(MenuItem::Count)> Names{
-    "MMHra",          "MMNovaHra",         "MMUkoncitHra",      "MMZpetTah",      "MMKonec",
-    "MMNastaveni",    "MMDeskaCtverec",    "MMDeskaHvezda",     "MMHraci4",       "MMHraci3",
-    "MMHraci2",       "MMHraci1",          "MMPocitac1",        "MMPocitac2",     "MMPocitac3",
-    "MMPocitac4",     "MMBarvy",           "MMJmena",           "MMMoznosti",     "MMNactiStandard",
-    "MMUlozitNastaveni", "MMUkladatNastaveni", "MMNapoveda",     "MMHelp",         "MMAbout",
+    "MMHra",
+    "MMNovaHra",
+    "MMUkoncitHra",
+    "MMZpetTah",
+    "MMKonec",
+    "MMNastaveni",
+    "MMDeskaCtverec",
+    "MMDeskaHvezda",
+    "MMHraci4",
+    "MMHraci3",
+    "MMHraci2",
+    "MMHraci1",
+    "MMPocitac1",
+    "MMPocitac2",
+    "MMPocitac3",
+    "MMPocitac4",
+    "MMBarvy",
+    "MMJmena",
+    "MMMoznosti",
+    "MMNactiStandard",
+    "MMUlozitNastaveni",
+    "MMUkladatNastaveni",
+    "MMNapoveda",
+    "MMHelp",
+    "MMAbout",
 };
 
 constexpr std::array<MenuItem, 2> BoardGroup{MenuItem::MMDeskaCtverec, MenuItem::MMDeskaHvezda};
@@ -20,7 +40,9 @@ constexpr std::array<MenuItem, 4> PlayersGroup{MenuItem::MMHraci4, MenuItem::MMH
 
 } // namespace
 
-std::string_view MenuItemName(MenuItem item) { return Names[static_cast<std::size_t>(item)]; }
+std::string_view MenuItemName(MenuItem item) {
+    return Names[static_cast<std::size_t>(item)];
+}
 
 MenuState::MenuState() {
     items_[Index(MenuItem::MMUkoncitHra)].enabled = false;

@@ -60,7 +60,8 @@ void TurnFlow::FormKeyDown(std::uint16_t key) {
     case KeyRole::Confirm:
         if (!SelectCell(CursorX, CursorY) && SelX > 0) HraClovek(CursorX, CursorY);
         break;
-    case KeyRole::None: break;
+    case KeyRole::None:
+        break;
     }
     view_.Paint();
 }

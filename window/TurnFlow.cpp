@@ -4,7 +4,9 @@
 
 namespace gubra {
 
-TurnFlow::TurnFlow(PlayerView& view) : view_(view) { Menu.SetView(&view); }
+TurnFlow::TurnFlow(PlayerView& view) : view_(view) {
+    Menu.SetView(&view);
+}
 
 // ---- settings ----
 
@@ -34,10 +36,19 @@ void TurnFlow::MMDeskaClick(MenuItem sender) {
 void TurnFlow::MMHraciClick(MenuItem sender) {
     if (!Menu.Enabled(MenuItem::MMNastaveni) || !Menu.Enabled(sender)) return;
     switch (sender) {
-    case MenuItem::MMHraci1: Tahy.PlayerCount = 1; break;
-    case MenuItem::MMHraci2: Tahy.PlayerCount = 2; break;
-    case MenuItem::MMHraci3: Tahy.PlayerCount = 3; break;
-    default: Tahy.PlayerCount = 4; sender = MenuItem::MMHraci4; break;
+    case MenuItem::MMHraci1:
+        Tahy.PlayerCount = 1;
+        break;
+    case MenuItem::MMHraci2:
+        Tahy.PlayerCount = 2;
+        break;
+    case MenuItem::MMHraci3:
+        Tahy.PlayerCount = 3;
+        break;
+    default:
+        Tahy.PlayerCount = 4;
+        sender = MenuItem::MMHraci4;
+        break;
     }
     Menu.Check(sender);
 }
@@ -50,8 +61,7 @@ void TurnFlow::MMNactiStandardClick() {
     Menu.Check(MenuItem::MMDeskaCtverec);
     Tahy.PlayerCount = 4;
     Menu.Check(MenuItem::MMUkladatNastaveni, false);
-    view_.SetStandardColours(
-        {0, Rgb(0, 128, 0), Rgb(0, 0, 128), Rgb(255, 0, 0), Rgb(255, 0, 255)});
+    view_.SetStandardColours({0, Rgb(0, 128, 0), Rgb(0, 0, 128), Rgb(255, 0, 0), Rgb(255, 0, 255)});
     view_.RecolourPieces();
     for (int p = 1; p <= 4; ++p) SetComputer(p, false);
     view_.SetPlayerNames({"", "HRÁČ1", "HRÁČ2", "HRÁČ3", "HRÁČ4"});
@@ -60,9 +70,8 @@ void TurnFlow::MMNactiStandardClick() {
 void TurnFlow::SetComputer(int player, bool computer) {
     if (player < 1 || player > 4) return;
     IsComputer[player] = computer ? 1 : 0;
-    constexpr MenuItem items[] = {MenuItem::MMPocitac1, MenuItem::MMPocitac1,
-                                  MenuItem::MMPocitac2, MenuItem::MMPocitac3,
-                                  MenuItem::MMPocitac4};
+    constexpr MenuItem items[] = {MenuItem::MMPocitac1, MenuItem::MMPocitac1, MenuItem::MMPocitac2,
+                                  MenuItem::MMPocitac3, MenuItem::MMPocitac4};
     Menu.Check(items[player], computer);
 }
 
@@ -93,8 +102,8 @@ void TurnFlow::MMNovaHraClick() {
 }
 
 void TurnFlow::SetUpBoard() {
-    const bool square = Tahy.PlayerCount == 4 ||
-                        (Tahy.PlayerCount != 3 && Menu.Checked(MenuItem::MMDeskaCtverec));
+    const bool square =
+        Tahy.PlayerCount == 4 || (Tahy.PlayerCount != 3 && Menu.Checked(MenuItem::MMDeskaCtverec));
     if (square) {
         Tahy.PieceCount = Tahy.PlayerCount == 4 ? 13 : 19;
         Tag = 1;
@@ -124,7 +133,9 @@ void TurnFlow::MMUkoncitHraClick(bool fromWindow) {
     if (fromWindow) view_.GameOver();
 }
 
-void TurnFlow::MMHelpClick() { view_.ShowMessage(MessageKind::Plain, "Tady bude nápověda."); }
+void TurnFlow::MMHelpClick() {
+    view_.ShowMessage(MessageKind::Plain, "Tady bude nápověda.");
+}
 
 void TurnFlow::MMAboutClick() {
     view_.ShowMessage(MessageKind::Plain,
@@ -153,10 +164,9 @@ void TurnFlow::DalsiHrac() {
     const std::uint8_t p = Tahy.CurrentPlayer;
     if (Place[p] == 0) {
         const LastMovesEntry& e = Tahy.LastMoves[p];
-        const bool reverses = e.PrevMove.FromX == e.LastMove.ToX &&
-                              e.PrevMove.FromY == e.LastMove.ToY &&
-                              e.PrevMove.ToX == e.LastMove.FromX &&
-                              e.PrevMove.ToY == e.LastMove.FromY;
+        const bool reverses =
+            e.PrevMove.FromX == e.LastMove.ToX && e.PrevMove.FromY == e.LastMove.ToY &&
+            e.PrevMove.ToX == e.LastMove.FromX && e.PrevMove.ToY == e.LastMove.FromY;
         auto resign = [&] {
             ResignCount = static_cast<std::int8_t>(ResignCount - 1);
             Place[p] = ResignCount;
@@ -166,8 +176,8 @@ void TurnFlow::DalsiHrac() {
             if (IsComputer[p]) {
                 view_.ShowMessage(MessageKind::Information, PlayerName(p) + " vzdal.");
                 resign();
-            } else if (view_.ShowMessage(MessageKind::Confirmation,
-                                         PlayerName(p) + " vzdává?") == MessageButton::OK) {
+            } else if (view_.ShowMessage(MessageKind::Confirmation, PlayerName(p) + " vzdává?") ==
+                       MessageButton::OK) {
                 resign();
             } else {
                 FigTahZpet(true);
@@ -180,8 +190,8 @@ void TurnFlow::DalsiHrac() {
             ++FinishedCount;
             Place[p] = static_cast<std::int8_t>(FinishedCount);
             view_.PlaceTaken(p, FinishedCount);
-            const std::string text = "Na " + std::to_string(FinishedCount) +
-                                     ". místě se umístil " + PlayerName(p) + ".";
+            const std::string text =
+                "Na " + std::to_string(FinishedCount) + ". místě se umístil " + PlayerName(p) + ".";
             if (!GameOver()) {
                 view_.ShowMessage(MessageKind::Information, text);
                 Menu.Enable(MenuItem::MMZpetTah, false);
@@ -234,8 +244,7 @@ void TurnFlow::RecordMove(const MoveRecord& move) {
 
 // ---- moves ----
 
-void TurnFlow::FigTah(std::int32_t fromX, std::int32_t fromY, std::int32_t toX,
-                      std::int32_t toY) {
+void TurnFlow::FigTah(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY) {
     const std::uint8_t p = Tahy.CurrentPlayer;
     Tahy.Occupied[fromX][fromY] = 0;
     view_.DrawCell(fromX, fromY, Surface::BoardImage, 0);
@@ -273,8 +282,7 @@ void TurnFlow::MMZpetTahClick() {
     int steps = 0;
     do {
         FigTahZpet(false);
-    } while ((IsComputer[Tahy.CurrentPlayer] || Place[Tahy.CurrentPlayer] != 0) &&
-             ++steps < 4);
+    } while ((IsComputer[Tahy.CurrentPlayer] || Place[Tahy.CurrentPlayer] != 0) && ++steps < 4);
     Menu.Enable(MenuItem::MMZpetTah, false);
 }
 
@@ -282,11 +290,20 @@ void TurnFlow::OfferTakeBack() {
     const auto& c = IsComputer;
     bool offer = false;
     switch (Tahy.PlayerCount) {
-    case 1: offer = true; break;
-    case 2: offer = c[1] + c[3] == 1; break;
-    case 3: offer = c[1] + c[2] + c[3] == 2; break;
-    case 4: offer = c[1] + c[2] + c[3] + c[4] == 3; break;
-    default: break;
+    case 1:
+        offer = true;
+        break;
+    case 2:
+        offer = c[1] + c[3] == 1;
+        break;
+    case 3:
+        offer = c[1] + c[2] + c[3] == 2;
+        break;
+    case 4:
+        offer = c[1] + c[2] + c[3] + c[4] == 3;
+        break;
+    default:
+        break;
     }
     if (offer) Menu.Enable(MenuItem::MMZpetTah, true);
 }

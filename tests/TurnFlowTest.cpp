@@ -1,0 +1,306 @@
+// Settings, new and ended games, turn order, places, resignations and
+// take-back, run through the turn flow with a recording view.
+#include "TurnFlow.h"
+#include "RecordingView.h"
+
+#include <gtest/gtest.h>
+
+namespace gubra::test {
+namespace {
+
+using MI = MenuItem;
+
+class Flow : public ::testing::Test {
+  protected:
+    RecordingView view;
+    TurnFlow flow{view};
+    void SetUp() override { flow.MMNactiStandardClick(); }
+
+    // Chooses board and players as the settings menu would.
+    void Settings(bool square, int players) {
+        flow.MMDeskaClick(square ? MI::MMDeskaCtverec : MI::MMDeskaHvezda);
+        const MI items[] = {MI::MMHraci1, MI::MMHraci1, MI::MMHraci2, MI::MMHraci3, MI::MMHraci4};
+        flow.MMHraciClick(items[players]);
+    }
+    // The current (human) player moves his piece from one cell to another.
+    void Human(int fx, int fy, int tx, int ty) {
+        ASSERT_TRUE(flow.InputAllowed());
+        ASSERT_TRUE(flow.SelectCell(fx, fy)) << fx << "," << fy;
+        const auto before = view.events.size();
+        flow.HraClovek(tx, ty);
+        ASSERT_GT(view.events.size(), before) << "move refused: " << tx << "," << ty;
+    }
+    // Passes the turn as after a move that neither reverses nor finishes.
+    void PassTurn() {
+        flow.Tahy.LastMoves[flow.Tahy.CurrentPlayer] = {{2, 2, 3, 3}, {4, 4, 5, 5}};
+        flow.DalsiHrac();
+    }
+};
+
+TEST_F(Flow, StandardSettingsAfterStartUp) {
+    EXPECT_TRUE(flow.Menu.Checked(MI::MMDeskaCtverec));
+    EXPECT_FALSE(flow.Menu.Checked(MI::MMDeskaHvezda));
+    EXPECT_TRUE(flow.Menu.Checked(MI::MMHraci4));
+    EXPECT_FALSE(flow.Menu.Checked(MI::MMHraci3));
+    EXPECT_FALSE(flow.Menu.Enabled(MI::MMHraci3));
+    EXPECT_TRUE(flow.Menu.Enabled(MI::MMHraci2));
+    EXPECT_TRUE(flow.Menu.Enabled(MI::MMHraci1));
+    EXPECT_TRUE(flow.Menu.Enabled(MI::MMNovaHra));
+    EXPECT_FALSE(flow.Menu.Enabled(MI::MMUkoncitHra));
+    EXPECT_FALSE(flow.Menu.Enabled(MI::MMZpetTah));
+    EXPECT_EQ(flow.Tahy.PlayerCount, 4);
+    EXPECT_EQ(view.names[1], "HRÁČ1");
+    EXPECT_EQ(view.names[4], "HRÁČ4");
+    EXPECT_EQ(flow.Tag, 0);
+}
+
+TEST_F(Flow, BoardChoiceKeepsThePlayerCountValid) {
+    struct Step {
+        MI click;
+        int players;
+        bool enabled2, enabled3, enabled4;
+    };
+    const Step steps[] = {
+        {MI::MMDeskaHvezda, 3, false, true, false}, // four players become three
+        {MI::MMDeskaCtverec, 4, true, false, true}, // and back to four
+        {MI::MMHraci2, 2, true, false, true},
+        {MI::MMDeskaHvezda, 3, false, true, false}, // two become three
+        {MI::MMHraci1, 1, false, true, false},
+        {MI::MMDeskaCtverec, 1, true, false, true}, // one player survives
+        {MI::MMDeskaHvezda, 1, false, true, false},
+    };
+    for (const Step& s : steps) {
+        if (s.click == MI::MMDeskaHvezda || s.click == MI::MMDeskaCtverec)
+            flow.MMDeskaClick(s.click);
+        else
+            flow.MMHraciClick(s.click);
+        EXPECT_EQ(flow.Tahy.PlayerCount, s.players) << MenuItemName(s.click);
+        EXPECT_EQ(flow.Menu.Enabled(MI::MMHraci2), s.enabled2);
+        EXPECT_EQ(flow.Menu.Enabled(MI::MMHraci3), s.enabled3);
+        EXPECT_EQ(flow.Menu.Enabled(MI::MMHraci4), s.enabled4);
+        EXPECT_TRUE(flow.Menu.Enabled(MI::MMHraci1));
+    }
+}
+
+TEST_F(Flow, NewAndEndedGame) {
+    flow.MMNovaHraClick();
+    EXPECT_EQ(flow.Tag, 1);
+    EXPECT_FALSE(flow.Menu.Enabled(MI::MMNastaveni));
+    EXPECT_FALSE(flow.Menu.Enabled(MI::MMNovaHra));
+    EXPECT_TRUE(flow.Menu.Enabled(MI::MMUkoncitHra));
+    EXPECT_EQ(view.cursor, CursorShape::PointingHand);
+    EXPECT_EQ(view.paints, 1);
+
+    view.answers = {MessageButton::Storno};
+    flow.MMUkoncitHraClick();
+    EXPECT_EQ(view.messages.back(), "confirm: Opravdu ukončit hru?");
+    EXPECT_EQ(flow.Tag, 1);
+
+    flow.MMUkoncitHraClick();
+    EXPECT_EQ(flow.Tag, 0);
+    EXPECT_TRUE(flow.Menu.Enabled(MI::MMNastaveni));
+    EXPECT_TRUE(flow.Menu.Enabled(MI::MMNovaHra));
+    EXPECT_FALSE(flow.Menu.Enabled(MI::MMUkoncitHra));
+    EXPECT_EQ(view.cursor, CursorShape::Arrow);
+    EXPECT_EQ(view.paints, 2);
+}
+
+TEST_F(Flow, QuitQuestionAndPlainBoxes) {
+    view.answers = {MessageButton::Storno, MessageButton::OK};
+    EXPECT_FALSE(flow.FormCloseQuery());
+    EXPECT_TRUE(flow.FormCloseQuery());
+    EXPECT_EQ(view.messages[0], "confirm: Opravdu ukončit Gubru?");
+    flow.MMHelpClick();
+    EXPECT_EQ(view.messages.back(), "plain: Tady bude nápověda.");
+}
+
+TEST_F(Flow, TurnOrderSkipsPlayersWhoAreOut) {
+    struct Case {
+        bool square;
+        int players;
+        std::vector<int> out;
+        std::vector<int> order; // players to move after each pass, from player 1
+    };
+    const Case cases[] = {
+        {true, 1, {}, {1, 1, 1}},       {true, 2, {}, {3, 1, 3, 1}},  {false, 3, {}, {2, 3, 1, 2}},
+        {true, 4, {}, {2, 3, 4, 1, 2}}, {true, 4, {2}, {3, 4, 1, 3}}, {false, 3, {1, 3}, {2, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        RecordingView v;
+        TurnFlow f(v);
+        f.MMNactiStandardClick();
+        f.MMDeskaClick(c.square ? MI::MMDeskaCtverec : MI::MMDeskaHvezda);
+        const MI items[] = {MI::MMHraci1, MI::MMHraci1, MI::MMHraci2, MI::MMHraci3, MI::MMHraci4};
+        f.MMHraciClick(items[c.players]);
+        f.MMNovaHraClick();
+        for (int p : c.out) {
+            f.Place[p] = 1;
+            ++f.FinishedCount;
+        }
+        std::vector<int> seen;
+        // A real game would let HraPocitac skip out players; do it the same way.
+        f.HraPocitac();
+        for (std::size_t k = 0; k < c.order.size(); ++k) {
+            f.Tahy.LastMoves[f.Tahy.CurrentPlayer] = {{2, 2, 3, 3}, {4, 4, 5, 5}};
+            f.DalsiHrac();
+            f.HraPocitac();
+            seen.push_back(f.Tahy.CurrentPlayer);
+        }
+        EXPECT_EQ(seen, c.order) << c.players << " players";
+    }
+}
+
+TEST_F(Flow, ComputerWithoutMovesResignsOnItsSecondEmptyMove) {
+    Settings(true, 1);
+    flow.MMNovaHraClick();
+    // Fill the board but for (16, 16), which no piece of player 1 can reach.
+    for (int x = 1; x <= 16; ++x)
+        for (int y = 1; y <= 16; ++y) flow.Tahy.Occupied[x][y] = 1;
+    flow.Tahy.Occupied[16][16] = 0;
+    flow.Tahy.Pieces[1][1] = {8, 8};
+    flow.SetComputer(1, true);
+    flow.HraPocitac();
+    const std::vector<std::string> expected{"move 1 8 8 8 8", "move 1 8 8 8 8", "resign 1", "over"};
+    EXPECT_EQ(view.events, expected);
+    EXPECT_EQ(view.messages, std::vector<std::string>{"info: HRÁČ1 vzdal."});
+    EXPECT_EQ(flow.Tag, 0);
+    EXPECT_EQ(flow.Place[1], -1);
+}
+
+TEST_F(Flow, HumanDecliningToResignGetsTheMoveBackAndTheTurn) {
+    Settings(true, 2);
+    flow.MMNovaHraClick();
+    Human(5, 1, 6, 1);
+    Human(12, 16, 11, 16);
+    view.answers = {MessageButton::Storno};
+    Human(6, 1, 5, 1);
+    EXPECT_EQ(view.messages.back(), "confirm: HRÁČ1 vzdává?");
+    EXPECT_EQ(flow.Tahy.CurrentPlayer, 1);
+    EXPECT_EQ(flow.Tahy.Occupied[6][1], 1);
+    EXPECT_EQ(flow.Tahy.Occupied[5][1], 0);
+    EXPECT_EQ(flow.Place[1], 0);
+    EXPECT_FALSE(flow.Menu.Enabled(MI::MMZpetTah));
+    // Answering OK the next time makes it a resignation.
+    Human(6, 1, 5, 1);
+    EXPECT_EQ(flow.Place[1], -1);
+    EXPECT_EQ(flow.Tahy.CurrentPlayer, 3);
+}
+
+TEST_F(Flow, PlacesCountFinishersOnly) {
+    Settings(true, 2);
+    flow.MMNovaHraClick();
+    Human(5, 1, 6, 1);
+    Human(12, 16, 11, 16);
+    Human(6, 1, 5, 1); // reverses: player 1 resigns (OK)
+    ASSERT_EQ(flow.Place[1], -1);
+    // Player 3 plays on alone; put all but one of his pieces home by hand.
+    auto& t = flow.Tahy;
+    for (int i = 1; i <= 19; ++i) t.Occupied[t.Pieces[3][i].x][t.Pieces[3][i].y] = 0;
+    for (int i = 1; i <= 19; ++i) {
+        t.Pieces[3][i] = t.Camps[1][i];
+        t.Occupied[t.Camps[1][i].x][t.Camps[1][i].y] = 1;
+    }
+    // Player 1's pieces still stand in camp 1: clear them off the board.
+    for (int i = 1; i <= 19; ++i) t.Pieces[1][i] = {8 + i % 4, 8 + i / 4};
+    for (int i = 1; i <= 19; ++i) t.Occupied[t.Pieces[1][i].x][t.Pieces[1][i].y] = 1;
+    t.Pieces[3][19] = {2, 6};
+    t.Occupied[1][5] = 0;
+    t.Occupied[2][6] = 1;
+    view.messages.clear();
+    Human(2, 6, 1, 5);
+    EXPECT_EQ(view.messages,
+              std::vector<std::string>{"info: Na 1. místě se umístil HRÁČ3.\rKonec hry."});
+    EXPECT_EQ(flow.Place[3], 1);
+    EXPECT_EQ(flow.Tag, 0);
+    EXPECT_EQ(view.events.back(), "over");
+}
+
+TEST_F(Flow, OnePlayerFinishing) {
+    Settings(false, 1);
+    flow.MMNovaHraClick();
+    // Every piece in the top point but piece 13, which waits on (7, 6) below
+    // the empty target cell (7, 5).
+    auto& t = flow.Tahy;
+    for (auto& column : t.Occupied) column.fill(0);
+    for (int i = 1; i <= 15; ++i) {
+        const CellPos c = i == 13 ? CellPos{7, 6} : t.Camps[4][i];
+        t.Pieces[1][i] = c;
+        t.Occupied[c.x][c.y] = 1;
+    }
+    view.messages.clear();
+    Human(7, 6, 7, 5);
+    EXPECT_EQ(view.messages,
+              std::vector<std::string>{"info: Na 1. místě se umístil HRÁČ1.\rKonec hry."});
+    EXPECT_EQ(flow.Tag, 0);
+    EXPECT_EQ(flow.Place[1], 1);
+}
+
+TEST_F(Flow, TakeBackAgainstThreeComputers) {
+    for (bool playerThreeFinished : {false, true}) {
+        RecordingView v;
+        TurnFlow f(v);
+        f.MMNactiStandardClick();
+        for (int p = 2; p <= 4; ++p) f.SetComputer(p, true);
+        f.MMNovaHraClick();
+        ASSERT_EQ(f.Tahy.CurrentPlayer, 1);
+        // One round first, so that a finished player 3 has a piece off home.
+        ASSERT_TRUE(f.SelectCell(4, 2));
+        f.HraClovek(5, 3);
+        if (playerThreeFinished) {
+            f.Place[3] = 1;
+            f.FinishedCount = 1;
+        }
+        const auto before = f.Tahy.Pieces;
+        const auto occupiedBefore = f.Tahy.Occupied;
+        ASSERT_TRUE(f.SelectCell(4, 1));
+        f.HraClovek(5, 2);
+        ASSERT_TRUE(f.Menu.Enabled(MI::MMZpetTah));
+        v.boardDraws.clear();
+        f.MMZpetTahClick();
+        // Each take-back draws the left cell empty and the piece back: the
+        // owners, in order.
+        std::vector<int> owners;
+        for (std::size_t k = 1; k < v.boardDraws.size(); k += 2)
+            owners.push_back(v.boardDraws[k].back() - '0');
+        const std::vector<int> expected =
+            playerThreeFinished ? std::vector<int>{4, 2, 1} : std::vector<int>{4, 3, 2, 1};
+        EXPECT_EQ(owners, expected);
+        EXPECT_TRUE(f.Tahy.Pieces == before);
+        EXPECT_TRUE(f.Tahy.Occupied == occupiedBefore);
+        EXPECT_EQ(f.Tahy.CurrentPlayer, 1);
+        EXPECT_FALSE(f.Menu.Enabled(MI::MMZpetTah));
+        // Each player's last two moves are now equal.
+        EXPECT_EQ(f.Tahy.LastMoves[1].PrevMove, f.Tahy.LastMoves[1].LastMove);
+    }
+}
+
+TEST_F(Flow, TakeBackIsOfferedOnlyToALoneHuman) {
+    struct Case {
+        int players;
+        std::vector<int> computers;
+        bool offered;
+    };
+    const Case cases[] = {{1, {}, true},  {2, {}, false},     {2, {3}, true},
+                          {4, {}, false}, {4, {2, 3}, false}, {4, {2, 3, 4}, true}};
+    for (const Case& c : cases) {
+        RecordingView v;
+        TurnFlow f(v);
+        f.MMNactiStandardClick();
+        const MI items[] = {MI::MMHraci1, MI::MMHraci1, MI::MMHraci2, MI::MMHraci3, MI::MMHraci4};
+        f.MMHraciClick(items[c.players]);
+        for (int p : c.computers) f.SetComputer(p, true);
+        f.MMNovaHraClick();
+        ASSERT_TRUE(f.SelectCell(4, 2));
+        f.HraClovek(5, 3);
+        EXPECT_EQ(f.Menu.Enabled(MI::MMZpetTah), c.offered) << c.players << " players";
+        if (c.offered && f.Tahy.CurrentPlayer == 1) {
+            // Selecting a piece withdraws the offer for the rest of the turn.
+            ASSERT_TRUE(f.SelectCell(4, 1));
+            ASSERT_TRUE(f.SelectCell(4, 1));
+            EXPECT_FALSE(f.Menu.Enabled(MI::MMZpetTah));
+        }
+    }
+}
+
+} // namespace
+} // namespace gubra::test
