@@ -1,11 +1,13 @@
 #include "SelfPlay.h"
 
+#include "BoardPicture.h"
 #include "TurnFlow.h"
 
 #include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -14,7 +16,8 @@ namespace gubra {
 namespace {
 
 constexpr const char* Usage =
-    "usage: gubra-selfplay --board square|star --players N [--moves FILE] [--max-moves M]";
+    "usage: gubra-selfplay --board square|star --players N [--moves FILE] [--max-moves M]\n"
+    "                      [--png FILE [--cell 24|32|48]]";
 
 // Answers every box with OK and writes the game's events as lines.
 class HeadlessView : public PlayerView {
@@ -42,6 +45,20 @@ class HeadlessView : public PlayerView {
     }
     void Resigned(int player) override { out_ << "resign " << player << '\n'; }
     void GameOver() override { out_ << "over\n"; }
+
+    // The board picture, drawn by the same code as the window's, if wanted.
+    std::unique_ptr<BoardPicture> picture;
+    std::array<Colour, 5> colours{};
+    void DrawCell(int x, int y, Surface surface, int player) override {
+        if (picture && surface == Surface::BoardImage)
+            picture->DrawCell(x, y, picture->BoardBitmap, player);
+    }
+    SetUpObserver* BoardPainter() override { return picture.get(); }
+    void SetStandardColours(const std::array<Colour, 5>& c) override { colours = c; }
+    void RecolourPieces() override {
+        if (picture)
+            for (int p = 1; p <= 4; ++p) picture->RecolourPiece(colours[p], p);
+    }
 
     bool LimitReached() const { return movesMade_ >= maxMoves_; }
     void Stop() {
@@ -75,6 +92,8 @@ struct Options {
     std::string movesFile;
     bool haveMoves = false;
     long long maxMoves = 10000;
+    std::string png;
+    int cell = 48;
 };
 
 // Parses the arguments; on failure writes the reason and returns nullopt.
@@ -88,8 +107,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool known =
-            a == "--board" || a == "--players" || a == "--moves" || a == "--max-moves";
+        const bool known = a == "--board" || a == "--players" || a == "--moves" ||
+                           a == "--max-moves" || a == "--png" || a == "--cell";
         if (!known) return fail("unknown option '" + a + "'");
         if (i + 1 >= args.size()) return fail("option '" + a + "' needs a value");
         const std::string& v = args[++i];
@@ -105,6 +124,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
         } else if (a == "--moves") {
             o.movesFile = v;
             o.haveMoves = true;
+        } else if (a == "--png") {
+            if (v.empty()) return fail("--png needs a file name");
+            o.png = v;
+        } else if (a == "--cell") {
+            const auto n = ParseInt(v);
+            if (!n || (*n != 24 && *n != 32 && *n != 48)) return fail("--cell takes 24, 32 or 48");
+            o.cell = static_cast<int>(*n);
         } else {
             const auto n = ParseInt(v);
             if (!n || *n < 0) return fail("--max-moves takes a whole number of 0 or more");
@@ -190,6 +216,14 @@ int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::
 
     HeadlessView view(out, o->maxMoves);
     TurnFlow flow(view);
+    if (!o->png.empty()) {
+        flow.Scale = ScaleForScreenWidth(o->cell == 24 ? 799 : o->cell == 32 ? 1024 : 1025);
+        view.picture = std::make_unique<BoardPicture>(flow.Scale, flow.Tahy, flow.Tag);
+        if (!view.picture->LoadImages()) {
+            err << "gubra-selfplay: the embedded images are missing\n";
+            return 2;
+        }
+    }
     flow.MMNactiStandardClick();
     flow.MMDeskaClick(o->square ? MenuItem::MMDeskaCtverec : MenuItem::MMDeskaHvezda);
     constexpr MenuItem counts[] = {MenuItem::MMHraci1, MenuItem::MMHraci1, MenuItem::MMHraci2,
@@ -198,18 +232,25 @@ int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::
     for (int p = 1; p <= 4; ++p) flow.SetComputer(p, !moves);
     flow.MMNovaHraClick();
 
+    int status = 0;
     if (moves) {
-        const int status = PlayScript(*moves, flow, view, err);
-        if (status != 0 || !flow.GameRunning() || view.LimitReached()) {
-            if (status == 0 && flow.GameRunning()) view.Stop();
-            out.flush();
-            return status;
+        status = PlayScript(*moves, flow, view, err);
+        if (status == 0 && flow.GameRunning()) {
+            if (view.LimitReached()) {
+                view.Stop();
+            } else {
+                for (int p = 1; p <= 4; ++p) flow.IsComputer[p] = 1;
+                flow.HraPocitac();
+            }
         }
-        for (int p = 1; p <= 4; ++p) flow.IsComputer[p] = 1;
-        flow.HraPocitac();
     }
     out.flush();
-    return 0;
+    if (view.picture &&
+        !view.picture->BoardBitmap.Image().save(QString::fromStdString(o->png), "PNG")) {
+        err << "gubra-selfplay: cannot write the picture '" << o->png << "'\n";
+        return 2;
+    }
+    return status;
 }
 
 } // namespace gubra

@@ -1,0 +1,155 @@
+#include "BoardPicture.h"
+
+#include <QFile>
+
+namespace gubra {
+
+BoardPicture::BoardPicture(const ScaleSet& scale, const UnitTahy& tahy, const int& tag)
+    : BoardBitmap(scale.ClientSize(), scale.ClientSize()), scale_(scale), tahy_(tahy), tag_(tag) {
+    for (int p = 1; p <= 4; ++p) PieceBitmaps[p] = Canvas(32, 32);
+}
+
+bool BoardPicture::LoadImages() {
+    auto load = [](const char* name, Canvas& into) {
+        QImage image(QStringLiteral(":/") + QLatin1String(name) + QStringLiteral(".bmp"));
+        if (image.isNull()) return false;
+        into = Canvas(image);
+        return true;
+    };
+    bool ok = load("FIGURA", FiguraBitmap);
+    const char* const tiles[] = {nullptr, "POLEDOMTM", "POLEDOMSV", "POLETMAVE", "POLESVETE"};
+    for (int k = 1; k <= 4; ++k) ok &= load(tiles[k], FieldBitmaps[k]);
+    return ok;
+}
+
+void BoardPicture::RecolourPiece(Colour colour, int player) {
+    Canvas& image = PieceBitmaps[player];
+    image = FiguraBitmap.IsNull() ? Canvas(32, 32) : Canvas(FiguraBitmap.Image());
+    for (int x = 0; x < image.Width(); ++x)
+        for (int y = 0; y < image.Height(); ++y)
+            if (image.Pixel(x, y) == 0xFFFFFF) image.SetPixel(x, y, colour);
+}
+
+void BoardPicture::DrawCell(int x, int y, Canvas& surface, int player) {
+    if (tag_ == 1) {
+        const PixelRect r = SquareCellRect(scale_, x, y);
+        if (player == 0) {
+            const int kind = tahy_.CellKind[x][y];
+            if (kind >= 1 && kind <= 4)
+                surface.StretchDraw(r.Left, r.Top, r.Right, r.Bottom, FieldBitmaps[kind]);
+        } else {
+            surface.StretchDraw(r.Left, r.Top, r.Right, r.Bottom, PieceBitmaps[player], true);
+        }
+        return;
+    }
+    const Pixel c = Centre(x, y);
+    const int r = 2 * scale_.HoleUnit;
+    surface.SetPen(StarOutlineColour, scale_.LineWidth);
+    surface.SetBrush(player == 0 ? StarLineColour : StarColours[player]);
+    surface.Ellipse(c.X - r, c.Y - r, c.X + r, c.Y + r);
+}
+
+void BoardPicture::DrawSelectionMark(Canvas& window, int x, int y) {
+    const int w = scale_.LineWidth;
+    window.SetPen(MarkColour, w);
+    window.SetBrush(MarkColour, BrushStyle::Clear);
+    if (tag_ == 1) {
+        const int c = scale_.CellSize, d = w / 2;
+        window.Rectangle((x - 1) * c + d, (y - 1) * c + d, x * c - w + 1 + d, y * c - w + 1 + d);
+    } else {
+        const Pixel p = Centre(x, y);
+        const int r = 2 * scale_.HoleUnit;
+        window.Ellipse(p.X - r, p.Y - r, p.X + r, p.Y + r);
+    }
+}
+
+void BoardPicture::Paint(Canvas& window, const Marks& marks) {
+    if (tag_ <= 0) {
+        window.StretchDraw(0, 0, window.Width(), window.Height(), FiguraBitmap);
+        return;
+    }
+    window.CopyFrom(BoardBitmap);
+    if (marks.CursorShown) {
+        // The cursor square keeps its fixed insets at every scale.
+        window.SetPen(MarkColour, scale_.LineWidth);
+        window.SetBrush(MarkColour);
+        if (tag_ == 1) {
+            const int c = scale_.CellSize;
+            window.FillRect((marks.CursorX - 1) * c + 11, (marks.CursorY - 1) * c + 11,
+                            marks.CursorX * c - 10, marks.CursorY * c - 10);
+        } else {
+            const Pixel p = Centre(marks.CursorX, marks.CursorY);
+            const int w = scale_.LineWidth;
+            window.FillRect(p.X - w, p.Y - w, p.X + w, p.Y + w);
+        }
+    }
+    if (marks.SelX > 0) DrawSelectionMark(window, marks.SelX, marks.SelY);
+}
+
+// ---- set-up drawing ----
+
+void BoardPicture::CellKindSet(int x, int y) {
+    DrawCell(x, y, BoardBitmap, 0);
+}
+
+void BoardPicture::CampCellMarked(int camp, int x, int y, int player) {
+    if (tag_ == 1) {
+        DrawCell(x, y, BoardBitmap, 0);
+        if (player > 0) DrawCell(x, y, BoardBitmap, player);
+        return;
+    }
+    DrawCell(x, y, BoardBitmap, player);
+    const int k = tahy_.CellKind[x][y];
+    BoardBitmap.SetBrush(StarColours[k >= 1 && k <= 3 ? k : 0]);
+    const Pixel c = Centre(x, y);
+    const int u = scale_.HoleUnit;
+    // Seeds beside the hole, in the lattice triangles that touch the cell.
+    struct Seeds {
+        int dx1, dy1, dx2, dy2;
+    };
+    static constexpr Seeds seeds[7] = {
+        {0, 0, 0, 0},   {0, 3, 3, 2},  {-3, 2, -3, -2}, {-3, -2, -3, 2},
+        {0, -3, 3, -2}, {3, -2, 3, 2}, {3, 2, 3, -2},
+    };
+    const Seeds& s = seeds[camp];
+    BoardBitmap.FloodFill(c.X + s.dx1 * u, c.Y + s.dy1 * u, StarFieldColour, FillMode::Surface);
+    BoardBitmap.FloodFill(c.X + s.dx2 * u, c.Y + s.dy2 * u, StarFieldColour, FillMode::Surface);
+}
+
+void BoardPicture::StarBeforeCells() {
+    Canvas& b = BoardBitmap;
+    b.SetBrush(StarFieldColour);
+    b.FillRect(0, 0, b.Width(), b.Height());
+    const int c = scale_.CellSize, ox = scale_.StarOffsetX, oy = scale_.StarOffsetY;
+    const double h = Tan60();
+    b.SetPen(StarLineColour, scale_.LineWidth);
+    for (int i = 1; i <= 21; ++i) {
+        b.MoveTo(ox, oy + Round(i * c * h));
+        b.LineTo(ox + i * c, oy);
+        b.MoveTo(ox, oy + Round((11 - i) * c * h));
+        b.LineTo(ox + i * c, oy + Round(11 * c * h));
+        b.MoveTo(ox, oy + Round(i * c * h / 2));
+        b.LineTo(ox + 16 * c, oy + Round(i * c * h / 2));
+    }
+}
+
+void BoardPicture::StarBeforeCamps() {
+    Canvas& b = BoardBitmap;
+    b.SetPen(StarOutlineColour, 3 * scale_.LineWidth);
+    auto triangle = [&](CellPos a, CellPos m, CellPos z) {
+        const Pixel pa = Centre(a.x, a.y), pm = Centre(m.x, m.y), pz = Centre(z.x, z.y);
+        b.MoveTo(pa.X, pa.Y);
+        b.LineTo(pm.X, pm.Y);
+        b.LineTo(pz.X, pz.Y);
+        b.LineTo(pa.X, pa.Y);
+    };
+    triangle({1, 13}, {7, 1}, {13, 13});
+    triangle({1, 5}, {13, 5}, {7, 17});
+}
+
+void BoardPicture::StarFinished() {
+    BoardBitmap.SetBrush(StarSurroundColour);
+    BoardBitmap.FloodFill(1, 1, StarOutlineColour, FillMode::Border);
+}
+
+} // namespace gubra

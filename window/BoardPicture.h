@@ -1,0 +1,65 @@
+// The board image and the pictures it is made of: the square board's tiles
+// and piece images, the piece template, the star board's colours; drawing a
+// cell, drawing both boards while they are set up, and painting the window
+// (board or preview, with the cursor and selection marks).
+#pragma once
+
+#include "Canvas.h"
+#include "Geometry.h"
+#include "UnitTahy.h"
+
+#include <array>
+
+namespace gubra {
+
+inline constexpr Colour StarSurroundColour = 0x008080; // olive
+inline constexpr Colour StarFieldColour = 0x800000;    // navy
+inline constexpr Colour StarLineColour = 0x808080;     // grey
+inline constexpr Colour StarOutlineColour = 0x000000;  // black
+inline constexpr Colour MarkColour = 0xFFFF00;         // aqua
+
+// What the window shows on top of the board: the input state.
+struct Marks {
+    int SelX = 0, SelY = 0;
+    int CursorX = 8, CursorY = 8;
+    bool CursorShown = false;
+};
+
+class BoardPicture : public SetUpObserver {
+  public:
+    // `tag` is the window's game state (0 none, 1 square, 2 star), read live.
+    BoardPicture(const ScaleSet& scale, const UnitTahy& tahy, const int& tag);
+
+    // Loads the template and the tiles from the embedded images; false when
+    // one is missing.
+    bool LoadImages();
+    void RecolourPiece(Colour colour, int player);
+
+    void DrawCell(int x, int y, Canvas& surface, int player);
+    void DrawSelectionMark(Canvas& window, int x, int y);
+    // Brings the window's image up to date.
+    void Paint(Canvas& window, const Marks& marks);
+
+    // Set-up drawing, called by the rules as the board is laid out.
+    void CellKindSet(int x, int y) override;
+    void CampCellMarked(int camp, int x, int y, int player) override;
+    void StarBeforeCells() override;
+    void StarBeforeCamps() override;
+    void StarFinished() override;
+
+    Canvas BoardBitmap;
+    Canvas FiguraBitmap;
+    std::array<Canvas, 5> FieldBitmaps;
+    std::array<Canvas, 5> PieceBitmaps;
+    std::array<Colour, 4> StarColours{0, 0x008000, 0x0000FF, 0x00FFFF};
+    const ScaleSet& Scale() const { return scale_; }
+
+  private:
+    Pixel Centre(int x, int y) const { return StarCellCentre(scale_, x, y); }
+
+    ScaleSet scale_;
+    const UnitTahy& tahy_;
+    const int& tag_;
+};
+
+} // namespace gubra

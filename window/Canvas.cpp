@@ -1,0 +1,198 @@
+#include "Canvas.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace gubra {
+
+namespace {
+
+QRgb ToQRgb(Colour c) {
+    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+Colour FromQRgb(QRgb q) {
+    return Rgb(qRed(q), qGreen(q), qBlue(q));
+}
+
+} // namespace
+
+Canvas::Canvas(int width, int height) : image_(width, height, QImage::Format_RGB32) {
+    image_.fill(Qt::white);
+}
+
+Canvas::Canvas(QImage image) : image_(image.convertToFormat(QImage::Format_RGB32)) {}
+
+void Canvas::SetPen(Colour colour, int width, PenStyle style) {
+    pen_ = colour;
+    penWidth_ = std::max(1, width);
+    penStyle_ = style;
+}
+
+void Canvas::SetBrush(Colour colour, BrushStyle style) {
+    brush_ = colour;
+    brushStyle_ = style;
+}
+
+void Canvas::Plot(int x, int y, Colour colour) {
+    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
+    reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = ToQRgb(colour);
+}
+
+Colour Canvas::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return 0;
+    return FromQRgb(reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x]);
+}
+
+void Canvas::SetPixel(int x, int y, Colour colour) {
+    Plot(x, y, colour);
+}
+
+void Canvas::StampPen(int x, int y) {
+    const int from = -(penWidth_ / 2);
+    for (int dy = from; dy < from + penWidth_; ++dy)
+        for (int dx = from; dx < from + penWidth_; ++dx) Plot(x + dx, y + dy, pen_);
+}
+
+void Canvas::MoveTo(int x, int y) {
+    curX_ = x;
+    curY_ = y;
+}
+
+// Bresenham: an 8-connected path, which a 4-neighbour fill cannot cross.
+void Canvas::LineTo(int x, int y) {
+    if (penStyle_ == PenStyle::Solid) {
+        int x0 = curX_, y0 = curY_;
+        const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
+        const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
+        int err = dx + dy;
+        // Far off-image segments are clipped to a margin so a line's length
+        // cannot make drawing slow.
+        const int margin = penWidth_ + 2;
+        for (;;) {
+            if (x0 >= -margin && y0 >= -margin && x0 < image_.width() + margin &&
+                y0 < image_.height() + margin)
+                StampPen(x0, y0);
+            if (x0 == x && y0 == y) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+    }
+    MoveTo(x, y);
+}
+
+void Canvas::Rectangle(int left, int top, int right, int bottom) {
+    if (brushStyle_ == BrushStyle::Solid) FillRect(left, top, right, bottom);
+    if (penStyle_ == PenStyle::Clear) return;
+    const int r = right - 1, b = bottom - 1;
+    MoveTo(left, top);
+    LineTo(r, top);
+    LineTo(r, b);
+    LineTo(left, b);
+    LineTo(left, top);
+}
+
+void Canvas::FillRect(int left, int top, int right, int bottom) {
+    if (brushStyle_ == BrushStyle::Clear) return;
+    const int l = std::max(0, left), t = std::max(0, top);
+    const int r = std::min(image_.width(), right), b = std::min(image_.height(), bottom);
+    const QRgb c = ToQRgb(brush_);
+    for (int y = t; y < b; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        std::fill(line + l, line + std::max(l, r), c);
+    }
+}
+
+bool Canvas::InsideEllipse(int px, int py, double cx, double cy, double rx, double ry) const {
+    if (rx <= 0 || ry <= 0) return false;
+    const double u = (px + 0.5 - cx) / rx, v = (py + 0.5 - cy) / ry;
+    return u * u + v * v <= 1.0;
+}
+
+void Canvas::Ellipse(int left, int top, int right, int bottom) {
+    const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
+    const double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
+    const int w = penStyle_ == PenStyle::Solid ? penWidth_ : 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            if (!InsideEllipse(x, y, cx, cy, rx, ry)) continue;
+            if (w > 0 && !InsideEllipse(x, y, cx, cy, rx - w, ry - w))
+                Plot(x, y, pen_);
+            else if (brushStyle_ == BrushStyle::Solid)
+                Plot(x, y, brush_);
+        }
+}
+
+// Scanline fill with an explicit stack: no recursion, each pixel visited a
+// bounded number of times.
+void Canvas::FloodFill(int x, int y, Colour colour, FillMode mode) {
+    const int w = image_.width(), h = image_.height();
+    if (x < 0 || y < 0 || x >= w || y >= h || brushStyle_ == BrushStyle::Clear) return;
+    const QRgb key = ToQRgb(colour);
+    const QRgb fill = ToQRgb(brush_);
+    std::vector<std::uint8_t> done(std::size_t(w) * std::size_t(h), 0);
+    auto at = [&](int px, int py) -> QRgb& {
+        return reinterpret_cast<QRgb*>(image_.scanLine(py))[px];
+    };
+    auto fillable = [&](int px, int py) {
+        if (done[std::size_t(py) * std::size_t(w) + std::size_t(px)]) return false;
+        const QRgb c = at(px, py);
+        return mode == FillMode::Surface ? c == key : c != key;
+    };
+    if (!fillable(x, y)) return;
+    std::vector<std::pair<int, int>> stack{{x, y}};
+    while (!stack.empty()) {
+        auto [sx, sy] = stack.back();
+        stack.pop_back();
+        if (!fillable(sx, sy)) continue;
+        int l = sx, r = sx;
+        while (l > 0 && fillable(l - 1, sy)) --l;
+        while (r < w - 1 && fillable(r + 1, sy)) ++r;
+        for (int px = l; px <= r; ++px) {
+            at(px, sy) = fill;
+            done[std::size_t(sy) * std::size_t(w) + std::size_t(px)] = 1;
+        }
+        for (int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= h) continue;
+            bool open = false;
+            for (int px = l; px <= r; ++px) {
+                const bool f = fillable(px, ny);
+                if (f && !open) stack.push_back({px, ny});
+                open = f;
+            }
+        }
+    }
+}
+
+void Canvas::StretchDraw(int left, int top, int right, int bottom, const Canvas& source,
+                         bool transparent) {
+    const int sw = source.Width(), sh = source.Height();
+    const int dw = right - left, dh = bottom - top;
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+    const QRgb clear = reinterpret_cast<const QRgb*>(source.image_.constScanLine(sh - 1))[0];
+    for (int y = std::max(0, top); y < std::min(image_.height(), bottom); ++y) {
+        const int sy = (y - top) * sh / dh;
+        const QRgb* src = reinterpret_cast<const QRgb*>(source.image_.constScanLine(sy));
+        QRgb* dst = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        for (int x = std::max(0, left); x < std::min(image_.width(), right); ++x) {
+            const QRgb c = src[(x - left) * sw / dw];
+            if (!transparent || c != clear) dst[x] = c;
+        }
+    }
+}
+
+void Canvas::CopyFrom(const Canvas& source) {
+    if (source.image_.size() == image_.size())
+        image_ = source.image_.copy();
+    else
+        StretchDraw(0, 0, Width(), Height(), source);
+}
+
+} // namespace gubra

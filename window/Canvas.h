@@ -1,0 +1,69 @@
+// A small drawing surface over a QImage with exact, aliased rasterisation of
+// its own: pen and brush, lines, rectangles, ellipses, flood fills spreading
+// to the four direct neighbours, stretched bitmaps and single pixels. Every
+// colour is 0x00BBGGRR, red in the low byte.
+#pragma once
+
+#include "PlayerView.h"
+
+#include <QImage>
+
+namespace gubra {
+
+enum class PenStyle { Solid, Clear };
+enum class BrushStyle { Solid, Clear };
+enum class FillMode { Surface, Border };
+
+class Canvas {
+  public:
+    Canvas() = default;
+    Canvas(int width, int height);
+    explicit Canvas(QImage image); // converted to 32-bit pixels
+
+    int Width() const { return image_.width(); }
+    int Height() const { return image_.height(); }
+    bool IsNull() const { return image_.isNull(); }
+    const QImage& Image() const { return image_; }
+
+    void SetPen(Colour colour, int width = 1, PenStyle style = PenStyle::Solid);
+    void SetBrush(Colour colour, BrushStyle style = BrushStyle::Solid);
+
+    void MoveTo(int x, int y);
+    // Draws from the current position to (x, y) inclusive with a square pen
+    // centred on the path, and moves there.
+    void LineTo(int x, int y);
+    // Right and bottom exclusive. The pen is centred on the outline through
+    // (left, top) and (right - 1, bottom - 1); the brush fills the inside.
+    void Rectangle(int left, int top, int right, int bottom);
+    // The ellipse inscribed in the box (right and bottom exclusive); the pen
+    // runs inside the box's edge.
+    void Ellipse(int left, int top, int right, int bottom);
+    void FillRect(int left, int top, int right, int bottom); // brush only
+    // Surface: recolour the 4-connected region of `colour` around (x, y).
+    // Border: recolour everything 4-connected to (x, y) that is not `colour`.
+    void FloodFill(int x, int y, Colour colour, FillMode mode);
+    // Nearest-neighbour stretch of `source` into the box; with `transparent`,
+    // pixels of the source's bottom-left colour are left out.
+    void StretchDraw(int left, int top, int right, int bottom, const Canvas& source,
+                     bool transparent = false);
+    // A plain copy of another canvas of the same size.
+    void CopyFrom(const Canvas& source);
+
+    Colour Pixel(int x, int y) const;
+    void SetPixel(int x, int y, Colour colour);
+
+  private:
+    void Plot(int x, int y, Colour colour);
+    void StampPen(int x, int y);
+    bool InsideEllipse(int px, int py, double cx, double cy, double rx, double ry) const;
+
+    QImage image_;
+    Colour pen_ = 0;
+    int penWidth_ = 1;
+    PenStyle penStyle_ = PenStyle::Solid;
+    Colour brush_ = 0xFFFFFF;
+    BrushStyle brushStyle_ = BrushStyle::Solid;
+    int curX_ = 0, curY_ = 0;
+};
+
+} // namespace gubra
