@@ -1,0 +1,64 @@
+#include "PlayerBoxes.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace gubra {
+
+bool BoxShown(int tag, int box, bool current) {
+    static constexpr bool shown[5][5] = {{},
+                                         {false, true, false, false, false},
+                                         {false, true, false, true, false},
+                                         {false, true, true, true, false},
+                                         {false, true, true, true, true}};
+    if (tag < 1 || tag > 4 || box < 1 || box > 4) return current;
+    return shown[tag][box];
+}
+
+QFrame* BuildDialogFrame(QDialog* dialog, const QString& caption, const QString& panelName,
+                         std::array<QFrame*, 5>& bevels, QPushButton*& ok, QPushButton*& storno) {
+    dialog->setWindowTitle(caption);
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowStaysOnTopHint);
+    dialog->setFixedSize(200, 232);
+    dialog->setModal(true);
+
+    auto* panel = new QFrame(dialog);
+    panel->setObjectName(panelName);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setGeometry(8, 8, 185, 185);
+
+    const int left[5] = {0, 13, 109, 109, 13};
+    const int top[5] = {0, 13, 13, 109, 109};
+    for (int n = 1; n <= 4; ++n) {
+        auto* bevel = new QFrame(panel);
+        bevel->setObjectName(QStringLiteral("BevelHrac%1").arg(n));
+        bevel->setFrameShape(QFrame::Box);
+        bevel->setFrameShadow(QFrame::Sunken);
+        bevel->setGeometry(left[n], top[n], 64, 64);
+        bevels[n] = bevel;
+    }
+
+    ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("ButtonOK"));
+    ok->setGeometry(8, 200, 80, 25);
+    ok->setDefault(true);
+    storno = new QPushButton(QStringLiteral("Storno"), dialog);
+    storno->setObjectName(QStringLiteral("ButtonStorno"));
+    storno->setGeometry(112, 200, 80, 25);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(storno, &QPushButton::clicked, dialog, &QDialog::reject);
+    return panel;
+}
+
+void CentreOnParent(QDialog* dialog) {
+    QRect area;
+    if (QWidget* parent = dialog->parentWidget())
+        area = parent->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid()) dialog->move(area.center() - dialog->rect().center());
+}
+
+} // namespace gubra

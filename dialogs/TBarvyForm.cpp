@@ -1,0 +1,104 @@
+#include "TBarvyForm.h"
+
+#include <QColorDialog>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace gubra {
+
+namespace {
+QColor ToQColor(Colour c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int(c >> 16));
+}
+} // namespace
+
+std::optional<Colour> SystemColourPicker::Pick(QWidget* parent) {
+    const QColor c = QColorDialog::getColor(ToQColor(last_), parent);
+    if (!c.isValid()) return std::nullopt;
+    last_ = Rgb(c.red(), c.green(), c.blue());
+    return last_;
+}
+
+void ColourSquare::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), ToQColor(FillColour));
+}
+
+TBarvyForm::TBarvyForm(ColourPicker& picker, QWidget* parent) : QDialog(parent), picker_(picker) {
+    setObjectName(QStringLiteral("BarvyForm"));
+    QFrame* panel = BuildDialogFrame(this, QStringLiteral("Gubra - Barvy"),
+                                     QStringLiteral("PanelBarvy"), bevels_, ok_, storno_);
+    const int left[5] = {0, 16, 112, 112, 16};
+    const int top[5] = {0, 16, 16, 112, 112};
+    QFont bold = font();
+    bold.setBold(true);
+    for (int n = 1; n <= 4; ++n) {
+        auto* shape = new ColourSquare(panel);
+        shape->setObjectName(QStringLiteral("ShapeHrac%1").arg(n));
+        shape->setGeometry(left[n], top[n], 58, 58);
+        shape->installEventFilter(this);
+        shapes_[n] = shape;
+        auto* label = new QLabel(panel);
+        label->setObjectName(QStringLiteral("LabelHrac%1").arg(n));
+        label->setGeometry(left[n], top[n] + 23, 58, 13);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(bold);
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        label->installEventFilter(this);
+        labels_[n] = label;
+    }
+    setTabOrder(ok_, storno_);
+}
+
+void TBarvyForm::SetColour(int n, Colour c) {
+    shapes_[n]->FillColour = c;
+    shapes_[n]->OutlineColour = c;
+    shapes_[n]->update();
+}
+
+void TBarvyForm::FormActivate() {
+    ok_->setFocus();
+    for (int n = 1; n <= 4; ++n) {
+        const bool shown = BoxShown(Tag, n, bevels_[n]->isVisibleTo(this));
+        bevels_[n]->setVisible(shown);
+        shapes_[n]->setVisible(shown);
+        labels_[n]->setVisible(shown);
+    }
+}
+
+void TBarvyForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    CentreOnParent(this);
+    FormActivate();
+}
+
+bool TBarvyForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (int n = 1; n <= 4; ++n)
+            if (watched == shapes_[n] || watched == labels_[n]) {
+                ShapeHracMouseDown(n);
+                return true;
+            }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TBarvyForm::ShapeHracMouseDown(int n) {
+    const std::optional<Colour> c = picker_.Pick(this);
+    if (!c) return;
+    shapes_[n < 1 || n > 4 ? 4 : n]->FillColour = *c;
+    shapes_[n < 1 || n > 4 ? 4 : n]->update();
+}
+
+void TBarvyForm::done(int result) {
+    for (int n = 1; n <= 4; ++n) {
+        if (result == QDialog::Accepted)
+            shapes_[n]->OutlineColour = shapes_[n]->FillColour;
+        else
+            shapes_[n]->FillColour = shapes_[n]->OutlineColour;
+        shapes_[n]->update();
+    }
+    QDialog::done(result);
+}
+
+} // namespace gubra

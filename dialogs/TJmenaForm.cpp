@@ -1,0 +1,65 @@
+#include "TJmenaForm.h"
+
+#include <QValidator>
+
+namespace gubra {
+
+namespace {
+
+// Turns typed letters into capitals as they arrive.
+class UpperCase : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+TJmenaForm::TJmenaForm(TBarvyForm& barvy, QWidget* parent) : QDialog(parent), barvy_(barvy) {
+    setObjectName(QStringLiteral("JmenaForm"));
+    QFrame* panel = BuildDialogFrame(this, QStringLiteral("Gubra - Jména"),
+                                     QStringLiteral("PanelJmena"), bevels_, ok_, storno_);
+    const int left[5] = {0, 17, 113, 113, 17};
+    const int top[5] = {0, 34, 34, 130, 130};
+    auto* upper = new UpperCase(this);
+    for (int n = 1; n <= 4; ++n) {
+        auto* edit = new QLineEdit(panel);
+        edit->setObjectName(QStringLiteral("EditHrac%1").arg(n));
+        edit->setGeometry(left[n], top[n], 56, 21);
+        edit->setMaxLength(5);
+        edit->setValidator(upper);
+        edits_[n] = edit;
+    }
+    setTabOrder(edits_[1], edits_[2]);
+    setTabOrder(edits_[2], edits_[3]);
+    setTabOrder(edits_[3], edits_[4]);
+    setTabOrder(edits_[4], ok_);
+    setTabOrder(ok_, storno_);
+}
+
+void TJmenaForm::FormActivate() {
+    ok_->setFocus();
+    for (int n = 1; n <= 4; ++n) {
+        edits_[n]->setText(barvy_.LabelCaption(n));
+        const bool shown = BoxShown(Tag, n, bevels_[n]->isVisibleTo(this));
+        bevels_[n]->setVisible(shown);
+        edits_[n]->setVisible(shown);
+    }
+}
+
+void TJmenaForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    CentreOnParent(this);
+    FormActivate();
+}
+
+void TJmenaForm::done(int result) {
+    if (result == QDialog::Accepted)
+        for (int n = 1; n <= 4; ++n) barvy_.SetLabelCaption(n, edits_[n]->text());
+    QDialog::done(result);
+}
+
+} // namespace gubra

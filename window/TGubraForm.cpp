@@ -1,0 +1,300 @@
+#include "TGubraForm.h"
+
+#include "KeyMap.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+namespace gubra {
+
+// The client area: shows the window image and passes on presses and keys.
+class BoardArea : public QWidget {
+  public:
+    BoardArea(TGubraForm& form, const Canvas& image, int size)
+        : QWidget(&form), form_(form), image_(image) {
+        setObjectName(QStringLiteral("BoardArea"));
+        setFixedSize(size, size);
+        setFocusPolicy(Qt::StrongFocus);
+        // Every paint covers the whole area, so nothing is erased first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        p.drawImage(event->rect(), image_.Image(), event->rect());
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        form_.BoardMousePress(at.x(), at.y());
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        form_.BoardKeyPress(event->key(), event->modifiers().testFlag(Qt::KeypadModifier));
+    }
+
+  private:
+    TGubraForm& form_;
+    const Canvas& image_;
+};
+
+TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptions options)
+    : boxes_(boxes), options_(options), flow_(*this) {
+    setObjectName(QStringLiteral("GubraForm"));
+    setWindowTitle(QStringLiteral("Gubra - Preview"));
+    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    // Scale, pictures and the board image, in the order a new window needs them.
+    flow_.Scale = ScaleForScreenWidth(options_.screenWidth);
+    picture_ = std::make_unique<BoardPicture>(flow_.Scale, flow_.Tahy, flow_.Tag);
+    picture_->LoadImages();
+    const int size = flow_.Scale.ClientSize();
+    window_ = Canvas(size, size);
+    board_ = new BoardArea(*this, window_, size);
+    setCentralWidget(board_);
+    CreateMenus();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    barvy_ = new TBarvyForm(picker, this);
+    jmena_ = new TJmenaForm(*barvy_, this);
+    flow_.MMNactiStandardClick();
+    SyncMenu();
+    Paint();
+    board_->setFocus();
+
+    adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+}
+
+TGubraForm::~TGubraForm() = default;
+
+QWidget* TGubraForm::Board() const {
+    return board_;
+}
+
+QAction* TGubraForm::AddAction(QMenu* menu, MenuItem item, const QString& caption,
+                               const QKeySequence& shortcut) {
+    auto* a = menu->addAction(caption);
+    a->setObjectName(
+        QString::fromLatin1(MenuItemName(item).data(), qsizetype(MenuItemName(item).size())));
+    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+    actions_[std::size_t(item)] = a;
+    return a;
+}
+
+void TGubraForm::CreateMenus() {
+    using MI = MenuItem;
+    auto menu = [&](MI item, const QString& caption) {
+        QMenu* m = menuBar()->addMenu(caption);
+        const auto name = MenuItemName(item);
+        m->setObjectName(QString::fromLatin1(name.data(), qsizetype(name.size())));
+        m->menuAction()->setObjectName(m->objectName());
+        menus_[std::size_t(item)] = m;
+        actions_[std::size_t(item)] = m->menuAction();
+        return m;
+    };
+    auto after = [this](auto&& f) {
+        return [this, f] {
+            f();
+            SyncMenu();
+        };
+    };
+
+    QMenu* hra = menu(MI::MMHra, QStringLiteral("&Hra"));
+    connect(AddAction(hra, MI::MMNovaHra, QStringLiteral("&Nová hra"),
+                      QKeySequence(Qt::CTRL | Qt::Key_N)),
+            &QAction::triggered, this, after([this] { flow_.MMNovaHraClick(); }));
+    connect(AddAction(hra, MI::MMUkoncitHra, QStringLiteral("&Ukončit hru"),
+                      QKeySequence(Qt::CTRL | Qt::Key_U)),
+            &QAction::triggered, this, after([this] { flow_.MMUkoncitHraClick(); }));
+    connect(AddAction(hra, MI::MMZpetTah, QStringLiteral("Tah &zpět"),
+                      QKeySequence(Qt::CTRL | Qt::Key_Z)),
+            &QAction::triggered, this, after([this] { MMZpetTahClick(); }));
+    hra->addSeparator()->setObjectName(QStringLiteral("MMHraHR"));
+    connect(
+        AddAction(hra, MI::MMKonec, QStringLiteral("&Konec"), QKeySequence(Qt::CTRL | Qt::Key_K)),
+        &QAction::triggered, this, &QWidget::close);
+
+    QMenu* nastaveni = menu(MI::MMNastaveni, QStringLiteral("&Nastavení"));
+    auto* boards = new QActionGroup(this);
+    for (auto [item, caption] : {std::pair{MI::MMDeskaCtverec, QStringLiteral("Č&tverec")},
+                                 std::pair{MI::MMDeskaHvezda, QStringLiteral("&Hvězda")}}) {
+        QAction* a = AddAction(nastaveni, item, caption);
+        a->setCheckable(true);
+        boards->addAction(a);
+        connect(a, &QAction::triggered, this, after([this, item] { flow_.MMDeskaClick(item); }));
+    }
+    nastaveni->addSeparator()->setObjectName(QStringLiteral("MMMoznostiHR1"));
+    auto* counts = new QActionGroup(this);
+    for (auto [item, caption] : {std::pair{MI::MMHraci4, QStringLiteral("&4 hráči")},
+                                 std::pair{MI::MMHraci3, QStringLiteral("&3 hráči")},
+                                 std::pair{MI::MMHraci2, QStringLiteral("&2 hráči")},
+                                 std::pair{MI::MMHraci1, QStringLiteral("&1 hráč")}}) {
+        QAction* a = AddAction(nastaveni, item, caption);
+        a->setCheckable(true);
+        counts->addAction(a);
+        connect(a, &QAction::triggered, this, after([this, item] { flow_.MMHraciClick(item); }));
+    }
+    nastaveni->addSeparator();
+    const MI computers[] = {MI::MMPocitac1, MI::MMPocitac2, MI::MMPocitac3, MI::MMPocitac4};
+    for (int p = 1; p <= 4; ++p) {
+        QAction* a = AddAction(nastaveni, computers[p - 1],
+                               QStringLiteral("Počítač hraje za hráče &%1").arg(p));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this,
+                after([this, p] { flow_.SetComputer(p, !flow_.IsComputer[p]); }));
+    }
+    nastaveni->addSeparator();
+    connect(AddAction(nastaveni, MI::MMBarvy, QStringLiteral("&Barvy hráčů…")), &QAction::triggered,
+            this, after([this] { MMBarvyClick(); }));
+    connect(AddAction(nastaveni, MI::MMJmena, QStringLiteral("&Jména hráčů…")), &QAction::triggered,
+            this, after([this] { MMJmenaClick(); }));
+
+    QMenu* moznosti = menu(MI::MMMoznosti, QStringLiteral("&Možnosti"));
+    connect(
+        AddAction(moznosti, MI::MMNactiStandard, QStringLiteral("Načíst &standardní nastavení")),
+        &QAction::triggered, this, after([this] { flow_.MMNactiStandardClick(); }));
+    AddAction(moznosti, MI::MMUlozitNastaveni, QStringLiteral("&Uložit nastavení"));
+    AddAction(moznosti, MI::MMUkladatNastaveni, QStringLiteral("Při ukončení &ukládat nastavení"))
+        ->setCheckable(true);
+    moznosti->menuAction()->setVisible(false);
+
+    QMenu* napoveda = menu(MI::MMNapoveda, QStringLiteral("Ná&pověda"));
+    connect(AddAction(napoveda, MI::MMHelp, QStringLiteral("&Témata nápovědy"),
+                      QKeySequence(Qt::Key_F1)),
+            &QAction::triggered, this, [this] { flow_.MMHelpClick(); });
+    connect(
+        AddAction(napoveda, MI::MMAbout, QStringLiteral("&O aplikaci"), QKeySequence(Qt::Key_F2)),
+        &QAction::triggered, this, [this] { flow_.MMAboutClick(); });
+
+    // Shortcuts work while the board has the focus and the menus are closed.
+    for (QAction* a : actions_)
+        if (a) a->setShortcutContext(Qt::WindowShortcut);
+}
+
+void TGubraForm::SyncMenu() {
+    for (std::size_t i = 0; i < actions_.size(); ++i) MenuChanged(MenuItem(i));
+}
+
+void TGubraForm::MenuChanged(MenuItem item) {
+    QAction* a = actions_[std::size_t(item)];
+    if (!a) return;
+    a->setEnabled(flow_.Menu.Enabled(item));
+    if (a->isCheckable()) a->setChecked(flow_.Menu.Checked(item));
+}
+
+void TGubraForm::MMZpetTahClick() {
+    // Take-back waits while computers are still moving.
+    if (flow_.HumanToMove()) flow_.MMZpetTahClick();
+}
+
+void TGubraForm::MMBarvyClick() {
+    if (!flow_.Menu.Enabled(MenuItem::MMNastaveni)) return;
+    barvy_->Tag = flow_.Tahy.PlayerCount;
+    if (barvy_->exec() == QDialog::Accepted) RecolourPieces();
+}
+
+void TGubraForm::MMJmenaClick() {
+    if (!flow_.Menu.Enabled(MenuItem::MMNastaveni)) return;
+    jmena_->Tag = flow_.Tahy.PlayerCount;
+    jmena_->exec();
+}
+
+MessageButton TGubraForm::ShowMessage(MessageKind kind, const std::string& text) {
+    return boxes_.Show(kind, text, this);
+}
+
+void TGubraForm::SetCursorShape(CursorShape shape) {
+    switch (shape) {
+    case CursorShape::Arrow:
+        board_->setCursor(Qt::ArrowCursor);
+        break;
+    case CursorShape::PointingHand:
+        board_->setCursor(Qt::PointingHandCursor);
+        break;
+    case CursorShape::CrossHair:
+        board_->setCursor(Qt::CrossCursor);
+        break;
+    }
+}
+
+void TGubraForm::ShowBoard() {
+    if (board_->isVisible()) board_->repaint();
+}
+
+void TGubraForm::DrawCell(int x, int y, Surface surface, int player) {
+    if (surface == Surface::BoardImage) {
+        picture_->DrawCell(x, y, picture_->BoardBitmap, player);
+        return;
+    }
+    picture_->DrawCell(x, y, window_, player);
+    ShowBoard();
+}
+
+void TGubraForm::DrawSelectionMark(int x, int y) {
+    picture_->DrawSelectionMark(window_, x, y);
+    ShowBoard();
+}
+
+void TGubraForm::Paint() {
+    picture_->Paint(window_,
+                    {flow_.SelX, flow_.SelY, flow_.CursorX, flow_.CursorY, flow_.CursorShown != 0});
+    ShowBoard();
+}
+
+void TGubraForm::SetStandardColours(const std::array<Colour, 5>& colours) {
+    for (int n = 1; n <= 4; ++n) barvy_->SetColour(n, colours[n]);
+}
+
+void TGubraForm::RecolourPieces() {
+    for (int n = 1; n <= 4; ++n) picture_->RecolourPiece(barvy_->FillColour(n), n);
+}
+
+void TGubraForm::SetPlayerNames(const std::array<std::string, 5>& names) {
+    for (int n = 1; n <= 4; ++n) barvy_->SetLabelCaption(n, QString::fromStdString(names[n]));
+}
+
+std::string TGubraForm::PlayerName(int player) {
+    return barvy_->LabelCaption(player).toStdString();
+}
+
+// Every computer move waits for the event loop, so the window stays alive
+// and the players can follow the moves, even in a game that never ends.
+bool TGubraForm::HoldComputerMove() {
+    const std::uint64_t game = flow_.GameNumber();
+    QTimer::singleShot(options_.computerDelayMs, this, [this, game] {
+        flow_.ContinueComputerTurns(game);
+        SyncMenu();
+    });
+    return true;
+}
+
+void TGubraForm::BoardMousePress(int x, int y) {
+    flow_.FormMouseDown(x, y);
+    SyncMenu();
+}
+
+void TGubraForm::BoardKeyPress(int qtKey, bool keypad) {
+    flow_.FormKeyDown(VirtualKeyFromQt(qtKey, keypad));
+    SyncMenu();
+}
+
+void TGubraForm::closeEvent(QCloseEvent* event) {
+    if (flow_.FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace gubra

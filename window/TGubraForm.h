@@ -1,0 +1,88 @@
+// The main window: menus, the board area and the message boxes. It shows
+// what the turn flow decides and hands it the player's input.
+#pragma once
+
+#include "BoardPicture.h"
+#include "MessageBoxes.h"
+#include "TBarvyForm.h"
+#include "TJmenaForm.h"
+#include "TurnFlow.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace gubra {
+
+class BoardArea;
+
+struct GubraFormOptions {
+    int screenWidth = 1024;
+    // Pause before each computer move, so people can follow; 0 in tests.
+    int computerDelayMs = 250;
+};
+
+class TGubraForm : public QMainWindow, public PlayerView {
+    Q_OBJECT
+  public:
+    TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptions options = {});
+    ~TGubraForm() override;
+
+    TurnFlow& Flow() { return flow_; }
+    BoardPicture& Picture() { return *picture_; }
+    const Canvas& WindowImage() const { return window_; }
+    QWidget* Board() const;
+    TBarvyForm& BarvyForm() { return *barvy_; }
+    TJmenaForm& JmenaForm() { return *jmena_; }
+    QAction* Action(MenuItem item) const { return actions_[std::size_t(item)]; }
+
+    // Menu commands.
+    void MMBarvyClick();
+    void MMJmenaClick();
+    void MMZpetTahClick();
+
+    // PlayerView.
+    MessageButton ShowMessage(MessageKind kind, const std::string& text) override;
+    void MenuChanged(MenuItem item) override;
+    void SetCursorShape(CursorShape shape) override;
+    void DrawCell(int x, int y, Surface surface, int player) override;
+    void DrawSelectionMark(int x, int y) override;
+    void Paint() override;
+    SetUpObserver* BoardPainter() override { return picture_.get(); }
+    void SetStandardColours(const std::array<Colour, 5>& colours) override;
+    void RecolourPieces() override;
+    void SetPlayerNames(const std::array<std::string, 5>& names) override;
+    std::string PlayerName(int player) override;
+    bool HoldComputerMove() override;
+
+    // Input from the board area.
+    void BoardMousePress(int x, int y);
+    void BoardKeyPress(int qtKey, bool keypad);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void CreateMenus();
+    QAction* AddAction(QMenu* menu, MenuItem item, const QString& caption,
+                       const QKeySequence& shortcut = {});
+    void SyncMenu();
+    void ShowBoard(); // the window image to the screen, now
+
+    MessageBoxes& boxes_;
+    GubraFormOptions options_;
+    TurnFlow flow_;
+    std::unique_ptr<BoardPicture> picture_;
+    Canvas window_;
+    BoardArea* board_ = nullptr;
+    TBarvyForm* barvy_ = nullptr;
+    TJmenaForm* jmena_ = nullptr;
+    std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
+    std::array<QMenu*, std::size_t(MenuItem::Count)> menus_{};
+};
+
+} // namespace gubra
