@@ -48,10 +48,17 @@ void Canvas::SetPixel(int x, int y, Colour colour) {
     Plot(x, y, colour);
 }
 
+// A round pen tip of the pen's width; for an even width its centre lies
+// half a pixel up and left of the path pixel.
 void Canvas::StampPen(int x, int y) {
     const int from = -(penWidth_ / 2);
+    const double shift = penWidth_ % 2 == 0 ? 0.5 : 0.0;
+    const double r2 = penWidth_ * penWidth_ / 4.0;
     for (int dy = from; dy < from + penWidth_; ++dy)
-        for (int dx = from; dx < from + penWidth_; ++dx) Plot(x + dx, y + dy, pen_);
+        for (int dx = from; dx < from + penWidth_; ++dx) {
+            const double u = dx + shift, v = dy + shift;
+            if (u * u + v * v <= r2) Plot(x + dx, y + dy, pen_);
+        }
 }
 
 void Canvas::MoveTo(int x, int y) {

@@ -1,0 +1,284 @@
+// The drawn boards, checked pixel by pixel at chosen points.
+#include "BoardFixtures.h"
+#include "BoardPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace gubra::test {
+namespace {
+
+constexpr Colour Black = 0x000000, Red = 0x0000FF, Grey = 0x808080, Maroon = 0x000080,
+                 Olive = 0x008080, Yellow = 0x00FFFF, Green = 0x008000, Navy = 0x800000,
+                 Fuchsia = 0xFF00FF, Template = 0x000020;
+
+// A board drawn exactly as a new game draws it.
+struct Drawn {
+    UnitTahy tahy;
+    int tag = 0;
+    ScaleSet scale;
+    std::unique_ptr<BoardPicture> picture;
+
+    Drawn(bool square, int players, int screenWidth) : scale(ScaleForScreenWidth(screenWidth)) {
+        picture = std::make_unique<BoardPicture>(scale, tahy, tag);
+        EXPECT_TRUE(picture->LoadImages());
+        const Colour colours[] = {0, Green, Navy, Red, Fuchsia};
+        for (int p = 1; p <= 4; ++p) picture->RecolourPiece(colours[p], p);
+        SetUp(square, players);
+    }
+    void SetUp(bool square, int players) {
+        tahy.PlayerCount = std::uint8_t(players);
+        tahy.CurrentPlayer = 1;
+        tag = square ? 1 : 2;
+        if (square) {
+            tahy.PieceCount = players == 4 ? 13 : 19;
+            tahy.SetUpSquareBoard(picture.get());
+        } else {
+            tahy.PieceCount = 15;
+            tahy.SetUpStarBoard(picture.get());
+        }
+    }
+    const Canvas& Image() const { return picture->BoardBitmap; }
+    std::set<Colour> ColoursIn(int l, int t, int r, int b) const {
+        std::set<Colour> c;
+        for (int y = t; y < b; ++y)
+            for (int x = l; x < r; ++x) c.insert(Image().Pixel(x, y));
+        return c;
+    }
+};
+
+const int Widths[3] = {799, 1024, 1025};
+
+TEST(SquarePicture, TilesByCellKind) {
+    for (int w : Widths) {
+        Drawn d(true, 2, w);
+        struct Cell {
+            int x, y;
+            std::set<Colour> tile;
+        };
+        const Cell cells[] = {{16, 1, {Black, Red}},    // empty camp cell on a dark square
+                              {15, 1, {Black, Grey}},   // empty camp cell on a light square
+                              {8, 8, {Maroon, Yellow}}, // light square
+                              {8, 9, {Maroon, Olive}}}; // dark square
+        for (const Cell& c : cells) {
+            const PixelRect r = SquareCellRect(d.scale, c.x, c.y);
+            EXPECT_EQ(d.ColoursIn(r.Left, r.Top, r.Right, r.Bottom), c.tile)
+                << Show({c.x, c.y}) << " at " << d.scale.CellSize;
+        }
+    }
+}
+
+TEST(SquarePicture, PiecesShowTheirColourOnTheTile) {
+    for (int w : Widths) {
+        Drawn d(true, 4, w);
+        const struct {
+            int x, y;
+            Colour body;
+        } pieces[] = {{1, 1, Green}, {16, 1, Navy}, {16, 16, Red}, {1, 16, Fuchsia}};
+        for (const auto& p : pieces) {
+            const PixelRect r = SquareCellRect(d.scale, p.x, p.y);
+            const int c = d.scale.CellSize;
+            // The body's middle (template pixel (15, 20)) and the cell's corner.
+            EXPECT_EQ(d.Image().Pixel(r.Left + 15 * c / 32, r.Top + 20 * c / 32), p.body);
+            const std::set<Colour> all = d.ColoursIn(r.Left, r.Top, r.Right, r.Bottom);
+            EXPECT_EQ(all.count(Template), 0u) << "background of the template shows";
+            EXPECT_TRUE(all.count(Black));
+            const int kind = d.tahy.CellKind[p.x][p.y];
+            const Colour check = kind == 1 ? Red : Grey;
+            EXPECT_TRUE(all.count(check)) << "the tile shows round the piece";
+        }
+    }
+}
+
+TEST(SquarePicture, PieceColoursThatMeetTheTemplate) {
+    Drawn d(true, 1, 1024);
+    d.picture->RecolourPiece(0xFFFFFF, 1);
+    d.picture->RecolourPiece(Template, 2);
+    Canvas cell(32, 32);
+    cell.SetBrush(Yellow);
+    cell.FillRect(0, 0, 32, 32);
+    cell.StretchDraw(0, 0, 32, 32, d.picture->PieceBitmaps[1], true);
+    EXPECT_EQ(cell.Pixel(15, 20), 0xFFFFFFu);
+    cell.FillRect(0, 0, 32, 32);
+    cell.StretchDraw(0, 0, 32, 32, d.picture->PieceBitmaps[2], true);
+    EXPECT_EQ(cell.Pixel(15, 20), Yellow) << "a body in the template's background is clear";
+}
+
+TEST(StarPicture, PointsSurroundAndHoles) {
+    for (int w : Widths) {
+        Drawn d(false, 1, w);
+        const ScaleSet& s = d.scale;
+        const double h = Tan60() * s.CellSize;
+        // The lattice triangle just above a cell's centre, in each point.
+        auto above = [&](int x, int y) {
+            const Pixel p = StarCellCentre(s, x, y);
+            return d.Image().Pixel(p.X, p.Y - int(h / 3));
+        };
+        EXPECT_EQ(above(7, 3), Green);   // top
+        EXPECT_EQ(above(7, 16), Green);  // bottom
+        EXPECT_EQ(above(3, 7), Red);     // upper left
+        EXPECT_EQ(above(11, 12), Red);   // lower right
+        EXPECT_EQ(above(11, 7), Yellow); // upper right
+        EXPECT_EQ(above(3, 12), Yellow); // lower left
+        EXPECT_EQ(above(7, 9), Navy);    // the hexagon
+        EXPECT_EQ(d.Image().Pixel(1, 1), Olive);
+        const int last = s.ClientSize() - 1;
+        EXPECT_EQ(d.Image().Pixel(last, last), Olive);
+        EXPECT_EQ(d.Image().Pixel(0, last), Olive);
+        // Pieces of player 1 in the bottom point; every other hole empty.
+        const Pixel bottom = StarCellCentre(s, 7, 17);
+        EXPECT_EQ(d.Image().Pixel(bottom.X, bottom.Y), Green);
+        for (CellPos c : {CellPos{7, 1}, CellPos{1, 5}, CellPos{7, 9}, CellPos{5, 5}}) {
+            const Pixel p = StarCellCentre(s, c.x, c.y);
+            EXPECT_EQ(d.Image().Pixel(p.X, p.Y), Grey) << Show(c);
+        }
+        // Hole size and rim: 4u across, a black rim LineWidth wide.
+        const Pixel p = StarCellCentre(s, 7, 9);
+        const int r = 2 * s.HoleUnit;
+        EXPECT_EQ(d.Image().Pixel(p.X - r, p.Y), Black);
+        EXPECT_EQ(d.Image().Pixel(p.X + r - 1, p.Y), Black);
+        EXPECT_NE(d.Image().Pixel(p.X - r - 1, p.Y), Black);
+        EXPECT_NE(d.Image().Pixel(p.X + r, p.Y), Black);
+        EXPECT_EQ(d.Image().Pixel(p.X - r + s.LineWidth - 1, p.Y), Black);
+        EXPECT_EQ(d.Image().Pixel(p.X - r + s.LineWidth, p.Y), Grey);
+    }
+}
+
+TEST(StarPicture, ThreePlayersPiecesInTheirPoints) {
+    Drawn d(false, 3, 1025);
+    const struct {
+        int x, y;
+        Colour c;
+    } cells[] = {{7, 17, Green}, {1, 5, Red},    {13, 5, Yellow}, {7, 1, Grey},   {5, 5, Red},
+                 {9, 5, Yellow}, {9, 13, Green}, {3, 9, Red},     {11, 9, Yellow}};
+    for (const auto& c : cells) {
+        const Pixel p = StarCellCentre(d.scale, c.x, c.y);
+        EXPECT_EQ(d.Image().Pixel(p.X, p.Y), c.c) << Show({c.x, c.y});
+    }
+}
+
+// Before any camp is filled, every seed lies on a navy pixel of the lattice
+// triangle that it is meant to colour: its navy region holds that triangle's
+// centroid.
+class SeedCheck : public BoardPicture {
+  public:
+    using BoardPicture::BoardPicture;
+    int checked = 0;
+    std::vector<std::string> faults;
+    Canvas before;
+    void StarBeforeCamps() override {
+        BoardPicture::StarBeforeCamps();
+        before = Canvas(BoardBitmap.Image());
+    }
+    void CampCellMarked(int camp, int x, int y, int player) override {
+        const ScaleSet& s = Scale();
+        const Pixel c = StarCellCentre(s, x, y);
+        const int u = s.HoleUnit;
+        const double cs = s.CellSize, h = Tan60() * cs;
+        struct Seed {
+            int dx, dy;    // in HoleUnits
+            double cx, cy; // the triangle's centroid from the cell centre
+        };
+        const Seed above{0, -3, 0, -h / 3}, below{0, 3, 0, h / 3};
+        const Seed upRight{3, -2, cs / 2, -h / 6}, downRight{3, 2, cs / 2, h / 6};
+        const Seed upLeft{-3, -2, -cs / 2, -h / 6}, downLeft{-3, 2, -cs / 2, h / 6};
+        const std::vector<Seed> seeds[7] = {{},
+                                            {below, downRight},
+                                            {downLeft, upLeft},
+                                            {upLeft, downLeft},
+                                            {above, upRight},
+                                            {upRight, downRight},
+                                            {downRight, upRight}};
+        for (const Seed& sd : seeds[camp]) {
+            Canvas probe(before.Image());
+            // This cell's own hole is drawn now; so are the holes drawn before.
+            DrawCell(x, y, probe, 0);
+            const int sx = c.X + sd.dx * u, sy = c.Y + sd.dy * u;
+            ++checked;
+            if (probe.Pixel(sx, sy) != StarFieldColour) {
+                faults.push_back("seed of " + Show({x, y}) + " not navy");
+                continue;
+            }
+            probe.SetBrush(0x123456);
+            probe.FloodFill(sx, sy, StarFieldColour, FillMode::Surface);
+            const int tx = c.X + int(std::lround(sd.cx)), ty = c.Y + int(std::lround(sd.cy));
+            if (probe.Pixel(tx, ty) != 0x123456)
+                faults.push_back("seed of " + Show({x, y}) + " camp " + std::to_string(camp) +
+                                 " outside its triangle");
+        }
+        BoardPicture::CampCellMarked(camp, x, y, player);
+        // Later seeds are judged with every hole drawn so far.
+        DrawCell(x, y, before, 0);
+    }
+};
+
+TEST(StarPicture, EverySeedFallsInItsTriangleAtEveryScale) {
+    for (int w : Widths) {
+        UnitTahy tahy;
+        int tag = 2;
+        const ScaleSet s = ScaleForScreenWidth(w);
+        SeedCheck picture(s, tahy, tag);
+        ASSERT_TRUE(picture.LoadImages());
+        tahy.PlayerCount = 3;
+        tahy.PieceCount = 15;
+        tahy.CurrentPlayer = 1;
+        tahy.SetUpStarBoard(&picture);
+        EXPECT_EQ(picture.checked, 180);
+        EXPECT_TRUE(picture.faults.empty())
+            << s.CellSize << ": " << picture.faults.size() << " e.g. "
+            << (picture.faults.empty() ? "" : picture.faults[0]);
+    }
+}
+
+TEST(Pictures, ANewGameLeavesNoTraceOfTheLastBoard) {
+    for (int w : Widths) {
+        Drawn afterStar(false, 3, w);
+        afterStar.SetUp(true, 4);
+        Drawn fresh(true, 4, w);
+        EXPECT_TRUE(afterStar.Image().Image() == fresh.Image().Image());
+        Drawn afterSquare(true, 1, w);
+        afterSquare.SetUp(false, 1);
+        Drawn freshStar(false, 1, w);
+        EXPECT_TRUE(afterSquare.Image().Image() == freshStar.Image().Image());
+    }
+}
+
+TEST(Pictures, MarksOnTheWindow) {
+    Drawn d(true, 4, 1025); // CellSize 48, LineWidth 3
+    Canvas window(768, 768);
+    // Cursor on (8, 8) and the selection on (1, 1).
+    d.picture->Paint(window, {1, 1, 8, 8, true});
+    EXPECT_EQ(window.Pixel(7 * 48 + 11, 7 * 48 + 11), MarkColour);
+    EXPECT_EQ(window.Pixel(8 * 48 - 11, 8 * 48 - 11), MarkColour);
+    EXPECT_NE(window.Pixel(7 * 48 + 10, 7 * 48 + 10), MarkColour);
+    EXPECT_NE(window.Pixel(8 * 48 - 10, 8 * 48 - 10), MarkColour);
+    // The frame keeps to its cell's pixels: 0..47.
+    EXPECT_EQ(window.Pixel(0, 20), MarkColour);
+    EXPECT_EQ(window.Pixel(47, 20), MarkColour);
+    EXPECT_NE(window.Pixel(48, 20), MarkColour);
+    // Redrawing the cell restores it exactly.
+    d.picture->DrawCell(1, 1, window, 0);
+    d.picture->DrawCell(1, 1, window, 1);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            ASSERT_EQ(window.Pixel(x, y), d.Image().Pixel(x, y)) << x << "," << y;
+    // No game: the preview, the pawn over the whole area.
+    d.tag = 0;
+    d.picture->Paint(window, {});
+    EXPECT_EQ(window.Pixel(5, 5), Template);
+    EXPECT_EQ(window.Pixel(16 * 24, 20 * 24), 0xFFFFFFu);
+}
+
+TEST(Pictures, StarSelectionRingIsCoveredByTheHole) {
+    Drawn d(false, 1, 1024);
+    Canvas window(512, 512);
+    d.picture->Paint(window, {7, 17, 8, 8, false});
+    const Pixel p = StarCellCentre(d.scale, 7, 17);
+    EXPECT_EQ(window.Pixel(p.X - 2 * d.scale.HoleUnit, p.Y), MarkColour);
+    d.picture->DrawCell(7, 17, window, 1);
+    EXPECT_TRUE(window.Image() == d.Image().Image());
+}
+
+} // namespace
+} // namespace gubra::test
