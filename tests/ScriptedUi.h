@@ -1,0 +1,44 @@
+// Message boxes and a colour picker that answer from a script, for widget
+// tests without a person.
+#pragma once
+
+#include "ColourPicker.h"
+#include "MessageBoxes.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gubra::test {
+
+class ScriptedBoxes : public MessageBoxes {
+  public:
+    std::deque<MessageButton> answers; // OK once the script runs out
+    std::vector<std::string> shown;
+    MessageButton Show(MessageKind kind, const std::string& text, QWidget*) override {
+        const char* k = kind == MessageKind::Confirmation  ? "confirm"
+                        : kind == MessageKind::Information ? "info"
+                                                           : "plain";
+        shown.push_back(std::string(k) + ": " + text);
+        if (answers.empty()) return MessageButton::OK;
+        const MessageButton b = answers.front();
+        answers.pop_front();
+        return b;
+    }
+};
+
+class ScriptedPicker : public ColourPicker {
+  public:
+    std::deque<std::optional<Colour>> answers;
+    int calls = 0;
+    std::optional<Colour> Pick(QWidget*) override {
+        ++calls;
+        if (answers.empty()) return std::nullopt;
+        const auto c = answers.front();
+        answers.pop_front();
+        return c;
+    }
+};
+
+} // namespace gubra::test

@@ -1,0 +1,275 @@
+// The main window and the dialogs, offscreen: menus and their states, the
+// quit question, standard settings, dialogs, drawing and input.
+#include "ScriptedUi.h"
+#include "TGubraForm.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+using namespace gubra;
+using gubra::test::ScriptedBoxes;
+using gubra::test::ScriptedPicker;
+using MI = gubra::MenuItem;
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<ScriptedBoxes> boxes;
+    std::unique_ptr<ScriptedPicker> picker;
+    std::unique_ptr<TGubraForm> form;
+
+    void Make(int screenWidth = 1024) {
+        boxes = std::make_unique<ScriptedBoxes>();
+        picker = std::make_unique<ScriptedPicker>();
+        form = std::make_unique<TGubraForm>(*boxes, *picker, GubraFormOptions{screenWidth, 0});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    QAction* A(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
+    Colour WindowPixel(int x, int y) { return form->WindowImage().Pixel(x, y); }
+    void ClickCell(int x, int y) {
+        const int c = form->Flow().Scale.CellSize;
+        QTest::mouseClick(form->Board(), Qt::LeftButton, {},
+                          QPoint((x - 1) * c + c / 2, (y - 1) * c + c / 2));
+    }
+
+  private slots:
+    void cleanup() { form.reset(); }
+
+    void windowAndMenusAfterStartUp() {
+        Make();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Gubra - Preview"));
+        QCOMPARE(form->Board()->size(), QSize(512, 512));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!form->windowIcon().isNull());
+        struct Item {
+            const char* name;
+            const char* caption;
+            QKeySequence shortcut;
+        };
+        const Item items[] = {
+            {"MMNovaHra", "&Nová hra", QKeySequence(Qt::CTRL | Qt::Key_N)},
+            {"MMUkoncitHra", "&Ukončit hru", QKeySequence(Qt::CTRL | Qt::Key_U)},
+            {"MMZpetTah", "Tah &zpět", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+            {"MMKonec", "&Konec", QKeySequence(Qt::CTRL | Qt::Key_K)},
+            {"MMDeskaCtverec", "Č&tverec", {}},
+            {"MMDeskaHvezda", "&Hvězda", {}},
+            {"MMHraci4", "&4 hráči", {}},
+            {"MMHraci3", "&3 hráči", {}},
+            {"MMHraci2", "&2 hráči", {}},
+            {"MMHraci1", "&1 hráč", {}},
+            {"MMNactiStandard", "Načíst &standardní nastavení", {}},
+            {"MMUlozitNastaveni", "&Uložit nastavení", {}},
+            {"MMUkladatNastaveni", "Při ukončení &ukládat nastavení", {}},
+            {"MMHelp", "&Témata nápovědy", QKeySequence(Qt::Key_F1)},
+            {"MMAbout", "&O aplikaci", QKeySequence(Qt::Key_F2)},
+        };
+        for (const Item& it : items) {
+            QAction* a = A(it.name);
+            QVERIFY2(a, it.name);
+            QCOMPARE(a->text(), QString::fromUtf8(it.caption));
+            QCOMPARE(a->shortcut(), it.shortcut);
+        }
+        QStringList titles;
+        for (QAction* a : form->menuBar()->actions())
+            if (a->isVisible()) titles << a->text();
+        QCOMPARE(titles, (QStringList{"&Hra", "&Nastavení", "Ná&pověda"}));
+        QVERIFY(!A("MMMoznosti")->isVisible());
+
+        // The state the standard settings leave.
+        QVERIFY(A("MMDeskaCtverec")->isChecked());
+        QVERIFY(!A("MMDeskaHvezda")->isChecked());
+        QVERIFY(A("MMHraci4")->isChecked());
+        QVERIFY(!A("MMHraci3")->isEnabled());
+        QVERIFY(A("MMHraci2")->isEnabled() && A("MMHraci1")->isEnabled());
+        QVERIFY(A("MMNovaHra")->isEnabled());
+        QVERIFY(!A("MMUkoncitHra")->isEnabled());
+        QVERIFY(!A("MMZpetTah")->isEnabled());
+        QVERIFY(A("MMNastaveni")->isEnabled());
+        // The preview: the template's dark red background and white pawn.
+        QCOMPARE(WindowPixel(2, 2), Colour(0x000020));
+        QCOMPARE(WindowPixel(256, 320), Colour(0xFFFFFF));
+    }
+
+    void clientSizeFollowsTheScreen() {
+        for (auto [width, size] :
+             {std::pair{799, 384}, std::pair{800, 512}, std::pair{1025, 768}}) {
+            Make(width);
+            QCOMPARE(form->Board()->size(), QSize(size, size));
+        }
+    }
+
+    void boardAndPlayerMenus() {
+        Make();
+        A("MMDeskaHvezda")->trigger();
+        QVERIFY(A("MMHraci3")->isChecked());
+        QVERIFY(!A("MMHraci4")->isChecked());
+        QVERIFY(!A("MMHraci2")->isEnabled() && !A("MMHraci4")->isEnabled());
+        QCOMPARE(int(form->Flow().Tahy.PlayerCount), 3);
+        A("MMHraci1")->trigger();
+        A("MMDeskaCtverec")->trigger();
+        QVERIFY(A("MMHraci1")->isChecked());
+        QVERIFY(A("MMDeskaCtverec")->isChecked());
+        QVERIFY(!A("MMHraci3")->isEnabled());
+        // Choosing the checked item again keeps it checked.
+        A("MMHraci1")->trigger();
+        QVERIFY(A("MMHraci1")->isChecked());
+        QCOMPARE(int(form->Flow().Tahy.PlayerCount), 1);
+    }
+
+    void newGameAndEndGame() {
+        Make();
+        A("MMNovaHra")->trigger();
+        QVERIFY(!A("MMNastaveni")->isEnabled());
+        QVERIFY(!A("MMNovaHra")->isEnabled());
+        QVERIFY(A("MMUkoncitHra")->isEnabled());
+        QCOMPARE(form->Board()->cursor().shape(), Qt::PointingHandCursor);
+        // Player 1's green piece on (1, 1): its body's middle.
+        QCOMPARE(WindowPixel(15, 20), Colour(0x008000));
+        boxes->answers = {MessageButton::Storno};
+        A("MMUkoncitHra")->trigger();
+        QCOMPARE(boxes->shown.back(), std::string("confirm: Opravdu ukončit hru?"));
+        QCOMPARE(form->Flow().Tag, 1);
+        A("MMUkoncitHra")->trigger();
+        QCOMPARE(form->Flow().Tag, 0);
+        QVERIFY(A("MMNastaveni")->isEnabled());
+        QCOMPARE(WindowPixel(2, 2), Colour(0x000020));
+    }
+
+    void quitQuestion() {
+        Make();
+        A("MMNovaHra")->trigger();
+        ClickCell(4, 2);
+        boxes->answers = {MessageButton::Storno};
+        QVERIFY(!form->close());
+        QCOMPARE(boxes->shown.back(), std::string("confirm: Opravdu ukončit Gubru?"));
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->Flow().Tag, 1);
+        QCOMPARE(form->Flow().SelX, 4);
+        boxes->answers = {MessageButton::OK};
+        QVERIFY(form->close());
+    }
+
+    void helpAndCredits() {
+        Make();
+        A("MMNovaHra")->trigger();
+        A("MMHelp")->trigger();
+        QCOMPARE(boxes->shown.back(), std::string("plain: Tady bude nápověda."));
+        A("MMAbout")->trigger();
+        QVERIFY(boxes->shown.back().rfind("plain: Gubra - Preview", 0) == 0);
+        QCOMPARE(form->Flow().Tag, 1);
+    }
+
+    void standardColoursAndNames() {
+        Make();
+        TBarvyForm& b = form->BarvyForm();
+        const Colour colours[] = {0, 0x008000, 0x800000, 0x0000FF, 0xFF00FF};
+        for (int n = 1; n <= 4; ++n) {
+            QCOMPARE(b.FillColour(n), colours[n]);
+            QCOMPARE(b.OutlineColour(n), colours[n]);
+            QCOMPARE(b.LabelCaption(n), QStringLiteral("HRÁČ%1").arg(n));
+        }
+        QCOMPARE(b.windowTitle(), QStringLiteral("Gubra - Barvy"));
+        QCOMPARE(b.size(), QSize(200, 232));
+        QVERIFY(b.isHidden());
+    }
+
+    void coloursDialog() {
+        Make();
+        TBarvyForm& b = form->BarvyForm();
+        b.Tag = 2;
+        b.show();
+        QVERIFY(b.findChild<QWidget*>("ShapeHrac1")->isVisible());
+        QVERIFY(!b.findChild<QWidget*>("ShapeHrac2")->isVisible());
+        QVERIFY(b.findChild<QWidget*>("ShapeHrac3")->isVisible());
+        QVERIFY(!b.findChild<QWidget*>("BevelHrac4")->isVisible());
+        QCOMPARE(b.focusWidget(), b.findChild<QWidget*>("ButtonOK"));
+        // The label of box 3 opens the picker for box 3; a cancelled pick
+        // changes nothing.
+        picker->answers = {Colour(0x00FFFF), std::nullopt};
+        QTest::mouseClick(b.findChild<QWidget*>("LabelHrac3"), Qt::LeftButton);
+        QCOMPARE(b.FillColour(3), Colour(0x00FFFF));
+        QCOMPARE(b.OutlineColour(3), Colour(0x0000FF));
+        QTest::mouseClick(b.findChild<QWidget*>("ShapeHrac1"), Qt::LeftButton);
+        QCOMPARE(picker->calls, 2);
+        QCOMPARE(b.FillColour(1), Colour(0x008000));
+        b.reject();
+        QCOMPARE(b.FillColour(3), Colour(0x0000FF));
+        b.show();
+        picker->answers = {Colour(0xFFFFFF)};
+        QTest::mouseClick(b.findChild<QWidget*>("ShapeHrac3"), Qt::LeftButton);
+        b.accept();
+        QCOMPARE(b.FillColour(3), Colour(0xFFFFFF));
+        QCOMPARE(b.OutlineColour(3), Colour(0xFFFFFF));
+    }
+
+    void coloursFromTheMenuRecolourTheSquarePieces() {
+        Make();
+        picker->answers = {Colour(0xFFFF00)};
+        QTimer::singleShot(0, [this] {
+            auto* b = &form->BarvyForm();
+            QTest::mouseClick(b->findChild<QWidget*>("ShapeHrac1"), Qt::LeftButton);
+            b->accept();
+        });
+        A("MMBarvy")->trigger();
+        A("MMNovaHra")->trigger();
+        QCOMPARE(WindowPixel(15, 20), Colour(0xFFFF00));
+    }
+
+    void namesDialog() {
+        Make();
+        TJmenaForm& j = form->JmenaForm();
+        QCOMPARE(j.windowTitle(), QStringLiteral("Gubra - Jména"));
+        j.Tag = 2;
+        j.show();
+        QCOMPARE(j.Edit(2)->text(), QStringLiteral("HRÁČ2"));
+        QVERIFY(!j.Edit(2)->isVisible());
+        j.Edit(1)->clear();
+        QTest::keyClicks(j.Edit(1), QStringLiteral("abcdef"));
+        QCOMPARE(j.Edit(1)->text(), QStringLiteral("ABCDE"));
+        j.Edit(3)->clear();
+        for (QChar ch : QStringLiteral("hráč12"))
+            QTest::sendKeyEvent(QTest::Click, j.Edit(3), Qt::Key_unknown, QString(ch),
+                                Qt::NoModifier);
+        QCOMPARE(j.Edit(3)->text(), QStringLiteral("HRÁČ1"));
+        j.reject();
+        QCOMPARE(form->BarvyForm().LabelCaption(1), QStringLiteral("HRÁČ1"));
+        j.show();
+        QCOMPARE(j.Edit(1)->text(), QStringLiteral("HRÁČ1"));
+        j.Edit(1)->setText(QStringLiteral("EVA"));
+        j.accept();
+        QCOMPARE(form->BarvyForm().LabelCaption(1), QStringLiteral("EVA"));
+        QCOMPARE(form->BarvyForm().LabelCaption(2), QStringLiteral("HRÁČ2"));
+        QCOMPARE(form->Flow().PlayerName(1), std::string("EVA"));
+    }
+
+    void mouseSelectsAndMoves() {
+        Make();
+        A("MMNovaHra")->trigger();
+        ClickCell(4, 2);
+        QCOMPARE(form->Board()->cursor().shape(), Qt::CrossCursor);
+        QCOMPARE(WindowPixel(3 * 32 + 1, 32 + 1), Colour(0xFFFF00)); // the frame
+        QTest::mouseClick(form->Board(), Qt::RightButton, {}, QPoint(4 * 32 + 16, 2 * 32 + 16));
+        QCOMPARE(form->Flow().Tahy.Occupied[5][3], std::uint8_t(1));
+        QCOMPARE(form->Flow().Tahy.CurrentPlayer, std::uint8_t(2));
+        QCOMPARE(WindowPixel(4 * 32 + 15, 2 * 32 + 20), Colour(0x008000));
+    }
+
+    void computersMoveThroughTheEventLoop() {
+        Make();
+        for (int p = 1; p <= 4; ++p) A(QString("MMPocitac%1").arg(p).toLatin1())->trigger();
+        A("MMNovaHra")->trigger();
+        // The new game returns at once; the moves follow from the event loop.
+        QCOMPARE(form->Flow().Tag, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().Tag, 0, 10000);
+        QVERIFY(boxes->shown.size() >= 4); // the four resignations or places
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "WindowTest.moc"

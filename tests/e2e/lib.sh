@@ -1,0 +1,113 @@
+# Helpers for end-to-end tests: a private X server, the real game, and the
+# mouse, keyboard and screen as a person would use them.
+# Usage: source lib.sh BUILD_DIR
+set -euo pipefail
+
+BUILD=${1:?build directory}
+PROBE="$BUILD/probe"
+WORK=$(mktemp -d)
+GAME_PID=""
+XVFB_PID=""
+
+cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$WORK/shot.png" ] && cp "$WORK/shot.png" "$BUILD/e2e-failure-$(basename "$0" .sh).png"
+    exit 1
+}
+
+# Starts an X server of the given width on a free display.
+start_x() {
+    local width=${1:-1024}
+    exec 5>"$WORK/display"
+    Xvfb -displayfd 5 -screen 0 "${width}x768x24" -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+    [ -s "$WORK/display" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(cat "$WORK/display")"
+    export XDG_RUNTIME_DIR="$WORK"
+}
+
+start_game() {
+    "$BUILD/gubra" >"$WORK/game.log" 2>&1 &
+    GAME_PID=$!
+    MAIN=""
+    for _ in $(seq 100); do
+        MAIN=$(xdotool search --onlyvisible --name '^Gubra - Preview$' 2>/dev/null | head -1 || true)
+        [ -n "$MAIN" ] && break
+        sleep 0.05
+    done
+    [ -n "$MAIN" ] || fail "no game window"
+    xdotool windowfocus --sync "$MAIN"
+    # The board fills the bottom of the window, under the menu bar.
+    eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+    BOARD_X=$X
+    BOARD_SIZE=$WIDTH
+    BOARD_Y=$((Y + HEIGHT - WIDTH))
+}
+
+game_running() { kill -0 "$GAME_PID" 2>/dev/null; }
+
+# Waits for the game to end and checks its exit status.
+expect_exit() {
+    local want=$1
+    for _ in $(seq 100); do game_running || break; sleep 0.05; done
+    game_running && fail "the game is still running"
+    local status=0
+    wait "$GAME_PID" || status=$?
+    GAME_PID=""
+    [ "$status" -eq "$want" ] || fail "exit status $status, expected $want"
+}
+
+# The top window of the game (a message box when one is open).
+top_window() { xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | tail -1; }
+
+# Sends keys to the game's top window, as a window manager would focus it.
+keys() {
+    local w
+    w=$(top_window)
+    [ -n "$w" ] || fail "no window to type into"
+    xdotool windowfocus --sync "$w" 2>/dev/null || true
+    xdotool key --delay 30 "$@"
+    sleep 0.3
+}
+
+# Waits for a window with this exact title to appear (or, with "gone", vanish).
+wait_window() {
+    local name=$1 gone=${2:-}
+    for _ in $(seq 60); do
+        if xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1; then
+            [ -z "$gone" ] && return 0
+        else
+            [ -n "$gone" ] && return 0
+        fi
+        sleep 0.05
+    done
+    fail "window '$name' ${gone:-did not appear}"
+}
+
+# Clicks at a pixel of the board (client coordinates).
+click() {
+    xdotool mousemove "$((BOARD_X + $1))" "$((BOARD_Y + $2))" click "${3:-1}"
+    sleep 0.25
+}
+
+# Clicks the middle of square cell (x, y) at cell size $CELL.
+click_cell() { click "$(( ($1 - 1) * CELL + CELL / 2 ))" "$(( ($2 - 1) * CELL + CELL / 2 ))" "${3:-1}"; }
+
+shot() { "$PROBE" grab "$WORK/shot.png" 2>/dev/null || fail "no screenshot"; }
+
+# The colour (RRGGBB) of a board pixel in the last screenshot.
+pixel() { "$PROBE" pixel "$WORK/shot.png" "$((BOARD_X + $1))" "$((BOARD_Y + $2))"; }
+
+expect_pixel() {
+    local got
+    got=$(pixel "$1" "$2")
+    [ "$got" = "$3" ] || fail "${4:-pixel} at ($1, $2): $got, expected $3"
+}
