@@ -147,10 +147,11 @@ void TGubraForm::CreateMenus() {
         connect(a, &QAction::triggered, this, after([this, item] { flow_.MMHraciClick(item); }));
     }
     nastaveni->addSeparator();
+    QMenu* pocitac = nastaveni->addMenu(QStringLiteral("&Počítač hraje za"));
+    pocitac->setObjectName(QStringLiteral("MMPocitac"));
     const MI computers[] = {MI::MMPocitac1, MI::MMPocitac2, MI::MMPocitac3, MI::MMPocitac4};
     for (int p = 1; p <= 4; ++p) {
-        QAction* a = AddAction(nastaveni, computers[p - 1],
-                               QStringLiteral("Počítač hraje za hráče &%1").arg(p));
+        QAction* a = AddAction(pocitac, computers[p - 1], QStringLiteral("hráče &%1").arg(p));
         a->setCheckable(true);
         connect(a, &QAction::triggered, this,
                 after([this, p] { flow_.SetComputer(p, !flow_.IsComputer[p]); }));

@@ -1,12 +1,16 @@
 // A helper for the end-to-end tests: reads the X screen as a person would see
-// it. "probe grab FILE" saves the whole screen as PNG; "probe pixel FILE X Y"
-// prints the colour at (X, Y) of a saved PNG as RRGGBB.
+// it.
+//   probe grab FILE                    saves the whole screen as PNG
+//   probe pixel FILE X Y               prints the colour at (X, Y) as RRGGBB
+//   probe diff A B X Y SIZE CELL       counts the CELL x CELL squares of the
+//                                      SIZE x SIZE area at (X, Y) that differ
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char* argv[]) {
@@ -17,12 +21,31 @@ int main(int argc, char* argv[]) {
         std::printf("%06X\n", image.pixel(x, y) & 0xFFFFFF);
         return 0;
     }
+    if (argc == 8 && std::strcmp(argv[1], "diff") == 0) {
+        const QImage a(QString::fromLocal8Bit(argv[2])), b(QString::fromLocal8Bit(argv[3]));
+        const int x0 = std::atoi(argv[4]), y0 = std::atoi(argv[5]);
+        const int size = std::atoi(argv[6]), cell = std::atoi(argv[7]);
+        if (a.isNull() || b.isNull() || cell <= 0) return 2;
+        int changed = 0;
+        for (int cy = 0; cy < size / cell; ++cy)
+            for (int cx = 0; cx < size / cell; ++cx) {
+                bool differs = false;
+                for (int y = 0; y < cell && !differs; ++y)
+                    for (int x = 0; x < cell && !differs; ++x) {
+                        const int px = x0 + cx * cell + x, py = y0 + cy * cell + y;
+                        differs = a.pixel(px, py) != b.pixel(px, py);
+                    }
+                changed += differs;
+            }
+        std::printf("%d\n", changed);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "grab") == 0) {
         QGuiApplication app(argc, argv);
         QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen) return 2;
         return screen->grabWindow(0).save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: probe grab FILE | probe pixel FILE X Y\n");
+    std::fprintf(stderr, "usage: probe grab FILE | pixel FILE X Y | diff A B X Y SIZE CELL\n");
     return 2;
 }

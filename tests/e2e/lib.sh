@@ -111,3 +111,13 @@ expect_pixel() {
     got=$(pixel "$1" "$2")
     [ "$got" = "$3" ] || fail "${4:-pixel} at ($1, $2): $got, expected $3"
 }
+
+# Counts the board's cells that differ between two screenshots.
+changed_cells() { "$PROBE" diff "$1" "$2" "$BOARD_X" "$BOARD_Y" "$BOARD_SIZE" "$CELL"; }
+
+# Centre of star cell (x, y) at the scale of a 1024-pixel screen.
+star_xy() {
+    local x=$1 y=$2
+    STAR_X=$((50 + (x - 1) * 32 + (y % 2) * 16))
+    STAR_Y=$(awk -v y="$y" 'BEGIN { v = 8 + y * 32 * sqrt(3) / 2; r = int(v + 0.5); if (r - v == 0.5 && r % 2) r--; print r }')
+}
