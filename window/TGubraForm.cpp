@@ -38,7 +38,13 @@ class BoardArea : public QWidget {
         form_.BoardMousePress(at.x(), at.y());
     }
     void keyPressEvent(QKeyEvent* event) override {
-        form_.BoardKeyPress(event->key(), event->modifiers().testFlag(Qt::KeypadModifier));
+#ifdef Q_OS_WIN
+        // Windows hands over the virtual-key code itself.
+        form_.BoardVirtualKey(static_cast<std::uint16_t>(event->nativeVirtualKey()));
+#else
+        form_.BoardVirtualKey(
+            VirtualKeyFromQt(event->key(), event->modifiers().testFlag(Qt::KeypadModifier)));
+#endif
     }
 
   private:
@@ -286,8 +292,8 @@ void TGubraForm::BoardMousePress(int x, int y) {
     SyncMenu();
 }
 
-void TGubraForm::BoardKeyPress(int qtKey, bool keypad) {
-    flow_.FormKeyDown(VirtualKeyFromQt(qtKey, keypad));
+void TGubraForm::BoardVirtualKey(std::uint16_t key) {
+    flow_.FormKeyDown(key);
     SyncMenu();
 }
 

@@ -61,7 +61,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
 
     // Input from the board area.
     void BoardMousePress(int x, int y);
-    void BoardKeyPress(int qtKey, bool keypad);
+    void BoardVirtualKey(std::uint16_t key);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
