@@ -1,5 +1,6 @@
 // The main window and the dialogs, offscreen: menus and their states, the
 // quit question, standard settings, dialogs, drawing and input.
+#include "KeyMap.h"
 #include "ScriptedUi.h"
 #include "TGubraForm.h"
 
@@ -258,6 +259,45 @@ class WindowTest : public QObject {
         QCOMPARE(form->Flow().Tahy.Occupied[5][3], std::uint8_t(1));
         QCOMPARE(form->Flow().Tahy.CurrentPlayer, std::uint8_t(2));
         QCOMPARE(WindowPixel(4 * 32 + 15, 2 * 32 + 20), Colour(0x008000));
+    }
+
+    void keyCodes() {
+        struct Row {
+            int key;
+            bool keypad;
+            std::uint16_t vk;
+        };
+        const Row rows[] = {{Qt::Key_Up, false, 0x26},    {Qt::Key_Down, false, 0x28},
+                            {Qt::Key_Left, false, 0x25},  {Qt::Key_Right, false, 0x27},
+                            {Qt::Key_End, false, 0x23},   {Qt::Key_8, true, 0x68},
+                            {Qt::Key_0, true, 0x60},      {Qt::Key_8, false, 0x38},
+                            {Qt::Key_I, false, 0x49},     {Qt::Key_Return, false, 0x0D},
+                            {Qt::Key_Enter, true, 0x0D},  {Qt::Key_Space, false, 0x20},
+                            {Qt::Key_W, false, 0x57},     {Qt::Key_F5, false, 0}};
+        for (const Row& r : rows) QCOMPARE(VirtualKeyFromQt(r.key, r.keypad), r.vk);
+    }
+
+    void keyboardCursorAndMove() {
+        Make(1025); // CellSize 48
+        A("MMNovaHra")->trigger();
+        // Player 3's Enter on player 1's turn does nothing at all.
+        QTest::keyClick(form->Board(), Qt::Key_Return);
+        QCOMPARE(form->Flow().CursorShown, std::uint8_t(0));
+        for (int i = 0; i < 3; ++i) QTest::keyClick(form->Board(), Qt::Key_Right);
+        QCOMPARE(form->Flow().CursorX, 11);
+        QCOMPARE(WindowPixel(10 * 48 + 11, 7 * 48 + 11), Colour(0xFFFF00));
+        // To (4, 2), select, then down-right to (5, 3) and confirm.
+        for (int i = 0; i < 7; ++i) QTest::keyClick(form->Board(), Qt::Key_Left);
+        for (int i = 0; i < 6; ++i) QTest::keyClick(form->Board(), Qt::Key_Up);
+        QTest::keyClick(form->Board(), Qt::Key_End);
+        QCOMPARE(form->Flow().SelX, 4);
+        QTest::keyClick(form->Board(), Qt::Key_Right);
+        QTest::keyClick(form->Board(), Qt::Key_Down);
+        QTest::keyClick(form->Board(), Qt::Key_End);
+        QCOMPARE(form->Flow().Tahy.Occupied[5][3], std::uint8_t(1));
+        QCOMPARE(form->Flow().CursorShown, std::uint8_t(0));
+        QCOMPARE(form->Flow().CursorX, 8);
+        QCOMPARE(form->Flow().Tahy.CurrentPlayer, std::uint8_t(2));
     }
 
     void computersMoveThroughTheEventLoop() {
