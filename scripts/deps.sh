@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config qt6-base-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xdotool x11-utils x11-apps)
+          libbenchmark-dev xvfb xdotool x11-utils clang-14 libclang-rt-14-dev
+          dpkg-dev file)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,30 @@
 #!/usr/bin/env bash
-# Builds Gubra and runs every test.
+# Builds Gubra and runs every test: the unit, widget, soak and end-to-end
+# tests; the unit tests and the soak again under AddressSanitizer and
+# UndefinedBehaviorSanitizer; and a bounded fuzzing run of gubra-selfplay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
 bash scripts/build.sh
-cd build
-ctest --output-on-failure -j"$(nproc)"
+echo "== tests"
+(cd build && ctest --output-on-failure -j"$jobs")
+
+echo "== sanitizers"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Sanitize -DGUBRA_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs" --target rules_tests flow_tests picture_tests gubra-soak
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build-asan && ./rules_tests --gtest_brief=1 && ./flow_tests --gtest_brief=1 &&
+    ./picture_tests --gtest_brief=1 && ./gubra-soak --games 3000 --seed 20261217)
+
+echo "== fuzzing"
+CXX=clang++-14 cmake -S . -B build-fuzz -DGUBRA_FUZZ=ON -DGUBRA_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs" --target selfplay_fuzz
+corpus=$(mktemp -d)
+cp tests/fuzz/corpus/* "$corpus"/
+./build-fuzz/selfplay_fuzz -max_total_time="${GUBRA_FUZZ_SECONDS:-60}" -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+rm -rf "$corpus"
+
+echo "test.sh: every test passed"
