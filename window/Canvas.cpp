@@ -34,9 +34,16 @@ void Canvas::SetBrush(Colour colour, BrushStyle style) {
     brushStyle_ = style;
 }
 
+// Detaches the image once per drawing operation, not once per pixel.
+QRgb* Canvas::Begin() {
+    bits_ = image_.isNull() ? nullptr : image_.bits();
+    stride_ = image_.bytesPerLine();
+    return reinterpret_cast<QRgb*>(bits_);
+}
+
 void Canvas::Plot(int x, int y, Colour colour) {
     if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
-    reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = ToQRgb(colour);
+    Row(y)[x] = ToQRgb(colour);
 }
 
 Colour Canvas::Pixel(int x, int y) const {
@@ -45,6 +52,7 @@ Colour Canvas::Pixel(int x, int y) const {
 }
 
 void Canvas::SetPixel(int x, int y, Colour colour) {
+    Begin();
     Plot(x, y, colour);
 }
 
@@ -68,6 +76,7 @@ void Canvas::MoveTo(int x, int y) {
 
 // Bresenham: an 8-connected path, which a 4-neighbour fill cannot cross.
 void Canvas::LineTo(int x, int y) {
+    Begin();
     if (penStyle_ == PenStyle::Solid) {
         int x0 = curX_, y0 = curY_;
         const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
@@ -108,11 +117,12 @@ void Canvas::Rectangle(int left, int top, int right, int bottom) {
 
 void Canvas::FillRect(int left, int top, int right, int bottom) {
     if (brushStyle_ == BrushStyle::Clear) return;
+    Begin();
     const int l = std::max(0, left), t = std::max(0, top);
     const int r = std::min(image_.width(), right), b = std::min(image_.height(), bottom);
     const QRgb c = ToQRgb(brush_);
     for (int y = t; y < b; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        QRgb* line = Row(y);
         std::fill(line + l, line + std::max(l, r), c);
     }
 }
@@ -127,6 +137,7 @@ void Canvas::Ellipse(int left, int top, int right, int bottom) {
     const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
     const double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
     const int w = penStyle_ == PenStyle::Solid ? penWidth_ : 0;
+    Begin();
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) {
             if (!InsideEllipse(x, y, cx, cy, rx, ry)) continue;
@@ -137,21 +148,25 @@ void Canvas::Ellipse(int left, int top, int right, int bottom) {
         }
 }
 
-// Scanline fill with an explicit stack: no recursion, each pixel visited a
-// bounded number of times.
+// Scanline fill with an explicit stack: no recursion, and each pixel is
+// filled once, so the cost is linear in the pixels filled.
 void Canvas::FloodFill(int x, int y, Colour colour, FillMode mode) {
     const int w = image_.width(), h = image_.height();
     if (x < 0 || y < 0 || x >= w || y >= h || brushStyle_ == BrushStyle::Clear) return;
     const QRgb key = ToQRgb(colour);
     const QRgb fill = ToQRgb(brush_);
-    std::vector<std::uint8_t> done(std::size_t(w) * std::size_t(h), 0);
-    auto at = [&](int px, int py) -> QRgb& {
-        return reinterpret_cast<QRgb*>(image_.scanLine(py))[px];
-    };
+    // Filling a surface with its own colour changes nothing; a surface fill
+    // otherwise marks its own progress, as filled pixels no longer match.
+    // A border fill keeps a record of the pixels it has filled.
+    if (mode == FillMode::Surface && fill == key) return;
+    std::vector<std::uint8_t> done;
+    if (mode == FillMode::Border) done.assign(std::size_t(w) * std::size_t(h), 0);
+    Begin();
+    auto at = [&](int px, int py) -> QRgb& { return Row(py)[px]; };
     auto fillable = [&](int px, int py) {
-        if (done[std::size_t(py) * std::size_t(w) + std::size_t(px)]) return false;
         const QRgb c = at(px, py);
-        return mode == FillMode::Surface ? c == key : c != key;
+        if (mode == FillMode::Surface) return c == key;
+        return c != key && !done[std::size_t(py) * std::size_t(w) + std::size_t(px)];
     };
     if (!fillable(x, y)) return;
     std::vector<std::pair<int, int>> stack{{x, y}};
@@ -164,7 +179,8 @@ void Canvas::FloodFill(int x, int y, Colour colour, FillMode mode) {
         while (r < w - 1 && fillable(r + 1, sy)) ++r;
         for (int px = l; px <= r; ++px) {
             at(px, sy) = fill;
-            done[std::size_t(sy) * std::size_t(w) + std::size_t(px)] = 1;
+            if (mode == FillMode::Border)
+                done[std::size_t(sy) * std::size_t(w) + std::size_t(px)] = 1;
         }
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= h) continue;
@@ -184,10 +200,11 @@ void Canvas::StretchDraw(int left, int top, int right, int bottom, const Canvas&
     const int dw = right - left, dh = bottom - top;
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
     const QRgb clear = reinterpret_cast<const QRgb*>(source.image_.constScanLine(sh - 1))[0];
+    Begin();
     for (int y = std::max(0, top); y < std::min(image_.height(), bottom); ++y) {
         const int sy = (y - top) * sh / dh;
         const QRgb* src = reinterpret_cast<const QRgb*>(source.image_.constScanLine(sy));
-        QRgb* dst = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        QRgb* dst = Row(y);
         for (int x = std::max(0, left); x < std::min(image_.width(), right); ++x) {
             const QRgb c = src[(x - left) * sw / dw];
             if (!transparent || c != clear) dst[x] = c;

@@ -53,11 +53,15 @@ class Canvas {
     void SetPixel(int x, int y, Colour colour);
 
   private:
+    QRgb* Begin();
+    QRgb* Row(int y) { return reinterpret_cast<QRgb*>(bits_ + std::ptrdiff_t(y) * stride_); }
     void Plot(int x, int y, Colour colour);
     void StampPen(int x, int y);
     bool InsideEllipse(int px, int py, double cx, double cy, double rx, double ry) const;
 
     QImage image_;
+    uchar* bits_ = nullptr; // valid from Begin() to the end of one operation
+    qsizetype stride_ = 0;
     Colour pen_ = 0;
     int penWidth_ = 1;
     PenStyle penStyle_ = PenStyle::Solid;
