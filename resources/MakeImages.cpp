@@ -42,8 +42,7 @@ std::vector<Rgb> Palette256() {
     std::vector<Rgb> p;
     for (int r : rg)
         for (int g : rg)
-            for (int bl : b)
-                p.push_back({std::uint8_t(r), std::uint8_t(g), std::uint8_t(bl)});
+            for (int bl : b) p.push_back({std::uint8_t(r), std::uint8_t(g), std::uint8_t(bl)});
     return p;
 }
 
@@ -146,13 +145,20 @@ std::array<std::array<int, 32>, 32> Pawn() {
     for (int x = 14; x <= 17; ++x) p[2][x] = 2;
     for (int y = 3; y <= 28; ++y) {
         int a = 10;
-        if (y == 3) a = 13;
-        else if (y <= 7) a = 12;
-        else if (y <= 10) a = 13;
-        else if (y <= 15) a = 14;
-        else if (y <= 17) a = 13;
-        else if (y <= 19) a = 12;
-        else if (y <= 22) a = 11;
+        if (y == 3)
+            a = 13;
+        else if (y <= 7)
+            a = 12;
+        else if (y <= 10)
+            a = 13;
+        else if (y <= 15)
+            a = 14;
+        else if (y <= 17)
+            a = 13;
+        else if (y <= 19)
+            a = 12;
+        else if (y <= 22)
+            a = 11;
         for (int x = a; x <= 31 - a; ++x) p[y][x] = 2;
         p[y][a - 1] = 1;
         p[y][32 - a] = 1;

@@ -5,6 +5,7 @@ set -euo pipefail
 
 BUILD=${1:?build directory}
 PROBE="$BUILD/probe"
+GAME=${GUBRA_BIN:-$BUILD/gubra}
 WORK=$(mktemp -d)
 GAME_PID=""
 XVFB_PID=""
@@ -35,7 +36,7 @@ start_x() {
 }
 
 start_game() {
-    "$BUILD/gubra" >"$WORK/game.log" 2>&1 &
+    "$GAME" >"$WORK/game.log" 2>&1 &
     GAME_PID=$!
     MAIN=""
     for _ in $(seq 100); do

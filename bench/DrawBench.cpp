@@ -1,0 +1,85 @@
+// Drawing: a whole new board at each scale, one move's redraw, one paint.
+#include "BoardPicture.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace gubra;
+
+const int Widths[3] = {799, 1024, 1025};
+
+struct Board {
+    UnitTahy tahy;
+    int tag = 0;
+    ScaleSet scale;
+    BoardPicture picture;
+    explicit Board(int width) : scale(ScaleForScreenWidth(width)), picture(scale, tahy, tag) {
+        picture.LoadImages();
+        const Colour colours[] = {0, 0x008000, 0x800000, 0x0000FF, 0xFF00FF};
+        for (int p = 1; p <= 4; ++p) picture.RecolourPiece(colours[p], p);
+    }
+    void SetUp(bool square) {
+        tahy.CurrentPlayer = 1;
+        if (square) {
+            tag = 1;
+            tahy.PlayerCount = 4;
+            tahy.PieceCount = 13;
+            tahy.SetUpSquareBoard(&picture);
+        } else {
+            tag = 2;
+            tahy.PlayerCount = 3;
+            tahy.PieceCount = 15;
+            tahy.SetUpStarBoard(&picture);
+        }
+    }
+};
+
+// range(0): scale 0..2; range(1): 1 square, 0 star.
+void BM_NewGameDrawn(benchmark::State& state) {
+    Board b(Widths[state.range(0)]);
+    const bool square = state.range(1) != 0;
+    for (auto _ : state) {
+        b.SetUp(square);
+        benchmark::DoNotOptimize(b.picture.BoardBitmap.Pixel(0, 0));
+    }
+    state.SetLabel(std::string(square ? "square/4" : "star/3") + " cell " +
+                   std::to_string(b.scale.CellSize));
+}
+BENCHMARK(BM_NewGameDrawn)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+// The four draws of a move (source empty, target with the piece, each into
+// the board image and onto the window), at CellSize 48.
+void BM_MoveRedraw(benchmark::State& state) {
+    Board b(1025);
+    const bool square = state.range(0) != 0;
+    b.SetUp(square);
+    Canvas window(b.scale.ClientSize(), b.scale.ClientSize());
+    const int fx = square ? 4 : 7, fy = square ? 2 : 13, tx = square ? 5 : 7, ty = square ? 3 : 12;
+    for (auto _ : state) {
+        b.picture.DrawCell(fx, fy, b.picture.BoardBitmap, 0);
+        b.picture.DrawCell(fx, fy, window, 0);
+        b.picture.DrawCell(tx, ty, b.picture.BoardBitmap, 1);
+        b.picture.DrawCell(tx, ty, window, 1);
+        benchmark::DoNotOptimize(window.Pixel(0, 0));
+    }
+    state.SetLabel(square ? "square cell 48" : "star cell 48");
+}
+BENCHMARK(BM_MoveRedraw)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// A paint with both marks, at CellSize 48.
+void BM_Paint(benchmark::State& state) {
+    Board b(1025);
+    b.SetUp(state.range(0) != 0);
+    Canvas window(b.scale.ClientSize(), b.scale.ClientSize());
+    for (auto _ : state) {
+        b.picture.Paint(window, {4, 2, 8, 8, true});
+        benchmark::DoNotOptimize(window.Pixel(0, 0));
+    }
+    state.SetLabel(state.range(0) ? "square cell 48" : "star cell 48");
+}
+BENCHMARK(BM_Paint)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

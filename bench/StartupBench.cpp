@@ -1,0 +1,78 @@
+// Start-up to the first painted frame, and peak memory after whole games of
+// computers on both boards, with the game's own window. Run under an X
+// server (bench/startup.sh starts one).
+#include "TGubraForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+class AnswerOK : public gubra::MessageBoxes {
+  public:
+    gubra::MessageButton Show(gubra::MessageKind, const std::string&, QWidget*) override {
+        return gubra::MessageButton::OK;
+    }
+};
+
+class FirstPaint : public QObject {
+  public:
+    std::chrono::steady_clock::time_point start;
+    double ms = -1;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && ms < 0) {
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count();
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    FirstPaint first;
+    first.start = std::chrono::steady_clock::now();
+    QApplication app(argc, argv);
+    AnswerOK boxes;
+    gubra::SystemColourPicker picker;
+    gubra::GubraFormOptions options;
+    options.computerDelayMs = 0;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        options.screenWidth = screen->geometry().width();
+    gubra::TGubraForm form(boxes, picker, options);
+    form.Board()->installEventFilter(&first);
+    form.show();
+    app.exec();
+    std::printf("first frame: %.1f ms (cell %d)\n", first.ms, form.Flow().Scale.CellSize);
+
+    // Whole computer games on every set-up, through the window.
+    const char* const settings[][2] = {{"MMDeskaCtverec", "MMHraci4"},
+                                       {"MMDeskaCtverec", "MMHraci2"},
+                                       {"MMDeskaHvezda", "MMHraci3"},
+                                       {"MMDeskaHvezda", "MMHraci1"}};
+    for (int p = 1; p <= 4; ++p) form.Flow().SetComputer(p, true);
+    int finished = 0;
+    for (const auto& s : settings) {
+        form.findChild<QAction*>(s[0])->trigger();
+        form.findChild<QAction*>(s[1])->trigger();
+        form.findChild<QAction*>("MMNovaHra")->trigger();
+        QElapsedTimer limit;
+        limit.start();
+        while (form.Flow().Tag != 0 && limit.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        finished += form.Flow().Tag == 0;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory: %.1f MB after %d whole games\n", usage.ru_maxrss / 1024.0, finished);
+    return 0;
+}

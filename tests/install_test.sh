@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installation: `cmake --install` lays out the game, its desktop entry and its
+# icons; the Debian package carries them with the right dependencies, and the
+# game it carries starts.
+set -euo pipefail
+build=$(cd "${1:?build directory}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+for f in bin/gubra bin/gubra-selfplay share/applications/gubra.desktop \
+         share/icons/hicolor/32x32/apps/gubra.png share/icons/hicolor/16x16/apps/gubra.png; do
+    [ -s "$work/prefix/$f" ] || fail "$f not installed"
+done
+grep -qx 'Exec=gubra' "$work/prefix/share/applications/gubra.desktop" || fail "desktop Exec"
+grep -qx 'Icon=gubra' "$work/prefix/share/applications/gubra.desktop" || fail "desktop Icon"
+"$work/prefix/bin/gubra-selfplay" --board star --players 3 --max-moves 3 >/dev/null || fail "installed selfplay"
+
+(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack"
+deb=$(ls "$work"/package/gubra_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libqt6widgets6 libqt6gui6 libqt6core6; do
+    [[ "$depends" == *"$lib"* ]] || fail "the package does not depend on $lib: $depends"
+done
+dpkg-deb -c "$deb" | grep -q './usr/share/applications/gubra.desktop' || fail "no desktop entry in the package"
+dpkg-deb -x "$deb" "$work/root"
+GUBRA_BIN="$work/root/usr/bin/gubra" bash "$here/e2e/startup_test.sh" "$build"
+echo "install: passed"
