@@ -5,7 +5,7 @@ build=${1:?build directory}
 resources=$(cd "$(dirname "$0")/../resources" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/resources/make_images" "$work"
+"$build/make_images" "$work"
 for f in FIGURA.bmp POLEDOMTM.bmp POLEDOMSV.bmp POLETMAVE.bmp POLESVETE.bmp MAINICON.ico; do
     cmp "$work/$f" "$resources/$f" || { echo "FAIL: $f differs from the generator's" >&2; exit 1; }
 done
