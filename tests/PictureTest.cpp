@@ -50,6 +50,43 @@ struct Drawn {
 
 const int Widths[3] = {799, 1024, 1025};
 
+TEST(EmbeddedImages, AsDescribed) {
+    UnitTahy tahy;
+    int tag = 0;
+    BoardPicture p(ScaleForScreenWidth(1024), tahy, tag);
+    ASSERT_TRUE(p.LoadImages());
+    const Canvas& f = p.FiguraBitmap;
+    ASSERT_EQ(f.Width(), 32);
+    ASSERT_EQ(f.Height(), 32);
+    auto expected = [](int x, int y) -> Colour {
+        if (y == 1) return x >= 14 && x <= 17 ? Black : Template;
+        if (y == 2) {
+            if (x >= 14 && x <= 17) return 0xFFFFFF;
+            return (x == 12 || x == 13 || x == 18 || x == 19) ? Black : Template;
+        }
+        if (y == 29) return x >= 9 && x <= 22 ? Black : Template;
+        if (y < 3 || y > 28) return Template;
+        const int a = y == 3    ? 13
+                      : y <= 7  ? 12
+                      : y <= 10 ? 13
+                      : y <= 15 ? 14
+                      : y <= 17 ? 13
+                      : y <= 19 ? 12
+                      : y <= 22 ? 11
+                                : 10;
+        if (x >= a && x <= 31 - a) return 0xFFFFFF;
+        return (x == a - 1 || x == 32 - a) ? Black : Template;
+    };
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(f.Pixel(x, y), expected(x, y)) << x << "," << y;
+    const Colour a[5] = {0, Black, Black, Maroon, Maroon};
+    const Colour b[5] = {0, Red, Grey, Olive, Yellow};
+    for (int k = 1; k <= 4; ++k)
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                ASSERT_EQ(p.FieldBitmaps[k].Pixel(x, y), (x + y) % 2 == 0 ? a[k] : b[k]) << k;
+}
+
 TEST(SquarePicture, TilesByCellKind) {
     for (int w : Widths) {
         Drawn d(true, 2, w);
