@@ -3,6 +3,7 @@
 
 #include "UnitTahy.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,36 @@ inline void Put(UnitTahy& g, int p, int i, int x, int y) {
 inline void PutAll(UnitTahy& g, int p, const std::vector<CellPos>& cells) {
     for (std::size_t i = 0; i < cells.size(); ++i)
         Put(g, p, static_cast<int>(i) + 1, cells[i].x, cells[i].y);
+}
+
+// The players on the board for a player count, in turn order.
+inline std::vector<int> Seats(int players) {
+    switch (players) {
+    case 1:
+        return {1};
+    case 2:
+        return {1, 3};
+    case 3:
+        return {1, 2, 3};
+    default:
+        return {1, 2, 3, 4};
+    }
+}
+
+// Puts every playing player's pieces on random cells open to him.
+inline void Scatter(UnitTahy& g, std::mt19937& rng) {
+    ClearBoard(g);
+    for (int p : Seats(g.PlayerCount)) {
+        g.CurrentPlayer = static_cast<std::uint8_t>(p);
+        for (int i = 1; i <= g.PieceCount; ++i)
+            for (;;) {
+                const int x = 1 + int(rng() % std::uint32_t(g.BoardWidth));
+                const int y = 1 + int(rng() % std::uint32_t(g.BoardHeight));
+                if (g.Occupied[x][y] || !g.IsUsableCell(x, y)) continue;
+                Put(g, p, i, x, y);
+                break;
+            }
+    }
 }
 
 inline std::string Show(CellPos c) {

@@ -128,23 +128,9 @@ TEST(ChoiceAgreesWithReference, OnRandomPositions) {
         for (int round = 0; round < 60; ++round) {
             UnitTahy g;
             NewGame(g, square, players);
-            // Every playing player's pieces scattered on cells open to him.
-            ClearBoard(g);
-            const int seats[5][4] = {{}, {1}, {1, 3}, {1, 2, 3}, {1, 2, 3, 4}};
-            for (int s = 0; s < players; ++s) {
-                const int p = seats[players][s];
+            Scatter(g, rng);
+            for (int p : Seats(players)) {
                 g.CurrentPlayer = static_cast<std::uint8_t>(p);
-                for (int i = 1; i <= g.PieceCount; ++i)
-                    for (;;) {
-                        const int x = 1 + int(rng() % g.BoardWidth);
-                        const int y = 1 + int(rng() % g.BoardHeight);
-                        if (g.Occupied[x][y] || !g.IsUsableCell(x, y)) continue;
-                        Put(g, p, i, x, y);
-                        break;
-                    }
-            }
-            for (int s = 0; s < players; ++s) {
-                g.CurrentPlayer = static_cast<std::uint8_t>(seats[players][s]);
                 const ComputerMove fast = g.ChooseComputerMove();
                 const ComputerMove slow = ReferenceRules(g).Choose();
                 ASSERT_EQ((MoveRecord{fast.fromX, fast.fromY, fast.toX, fast.toY}),

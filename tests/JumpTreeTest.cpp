@@ -195,25 +195,9 @@ TEST_P(AgreesWithReference, OnRandomPositions) {
     for (int round = 0; round < 40; ++round) {
         UnitTahy g;
         NewGame(g, square, players);
-        ClearBoard(g);
-        const int seats[5][5] = {{}, {1}, {1, 3}, {1, 2, 3}, {1, 2, 3, 4}};
-        const int seatCount = players;
-        // Scatter every playing player's pieces on cells open to him.
-        for (int s = 0; s < seatCount; ++s) {
-            const int p = seats[players][s];
+        Scatter(g, rng);
+        for (int p : Seats(players)) {
             g.CurrentPlayer = static_cast<std::uint8_t>(p);
-            for (int i = 1; i <= g.PieceCount; ++i) {
-                for (;;) {
-                    const int x = 1 + int(rng() % g.BoardWidth);
-                    const int y = 1 + int(rng() % g.BoardHeight);
-                    if (g.Occupied[x][y] || !g.IsUsableCell(x, y)) continue;
-                    Put(g, p, i, x, y);
-                    break;
-                }
-            }
-        }
-        for (int s = 0; s < seatCount; ++s) {
-            g.CurrentPlayer = static_cast<std::uint8_t>(seats[players][s]);
             ReferenceRules ref(g);
             for (int x = 1; x <= g.BoardWidth; ++x) {
                 for (int y = 1; y <= g.BoardHeight; ++y) {

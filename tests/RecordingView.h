@@ -10,6 +10,12 @@
 
 namespace gubra::test {
 
+inline const char* KindName(MessageKind kind) {
+    return kind == MessageKind::Confirmation  ? "confirm"
+           : kind == MessageKind::Information ? "info"
+                                              : "plain";
+}
+
 class RecordingView : public PlayerView {
   public:
     std::deque<MessageButton> answers;
@@ -21,10 +27,7 @@ class RecordingView : public PlayerView {
     std::array<std::string, 5> names{};
 
     MessageButton ShowMessage(MessageKind kind, const std::string& text) override {
-        const char* k = kind == MessageKind::Confirmation  ? "confirm"
-                        : kind == MessageKind::Information ? "info"
-                                                           : "plain";
-        messages.push_back(std::string(k) + ": " + text);
+        messages.push_back(std::string(KindName(kind)) + ": " + text);
         if (answers.empty()) return MessageButton::OK;
         const MessageButton b = answers.front();
         answers.pop_front();

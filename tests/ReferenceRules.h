@@ -239,13 +239,15 @@ class ReferenceRules {
         return false;
     }
 
-    // The tree in creation order, with the target point computed literally.
+    static long double Dist(CellPos a, int cx, int cy) {
+        return std::sqrt(
+            static_cast<long double>((a.x - cx) * (a.x - cx) + (a.y - cy) * (a.y - cy)));
+    }
+
+    // The tree in creation order, measured against CampTip and TargetPoint.
     std::vector<FlatNode> Tree(int x, int y) const {
         const CellPos tip = g_.CampTip, tp = g_.TargetPoint;
-        auto dist = [](CellPos a, int cx, int cy) {
-            const long double d2 = (a.x - cx) * (a.x - cx) + (a.y - cy) * (a.y - cy);
-            return std::sqrt(d2);
-        };
+        const auto dist = Dist;
         std::vector<FlatNode> order;
         auto make = [&](int cx, int cy, bool root) {
             auto n = std::make_unique<RefNode>();
@@ -290,10 +292,7 @@ class ReferenceRules {
         } step, outside, forward, forwardOutside, jump;
         const int p = g_.CurrentPlayer;
         const CellPos tip = g_.CampTip, tp = g_.TargetPoint;
-        auto dist = [](CellPos a, int cx, int cy) {
-            return std::sqrt(
-                static_cast<long double>((a.x - cx) * (a.x - cx) + (a.y - cy) * (a.y - cy)));
-        };
+        const auto dist = Dist;
         for (int i = 1; i <= g_.PieceCount; ++i) {
             const CellPos a = g_.Pieces[p][i];
             const bool in = InTarget(a.x, a.y);

@@ -4,6 +4,7 @@
 
 #include "ColourPicker.h"
 #include "MessageBoxes.h"
+#include "RecordingView.h"
 
 #include <deque>
 #include <optional>
@@ -17,10 +18,7 @@ class ScriptedBoxes : public MessageBoxes {
     std::deque<MessageButton> answers; // OK once the script runs out
     std::vector<std::string> shown;
     MessageButton Show(MessageKind kind, const std::string& text, QWidget*) override {
-        const char* k = kind == MessageKind::Confirmation  ? "confirm"
-                        : kind == MessageKind::Information ? "info"
-                                                           : "plain";
-        shown.push_back(std::string(k) + ": " + text);
+        shown.push_back(std::string(KindName(kind)) + ": " + text);
         if (answers.empty()) return MessageButton::OK;
         const MessageButton b = answers.front();
         answers.pop_front();

@@ -10,6 +10,11 @@ namespace {
 
 using MI = MenuItem;
 
+MI PlayersItem(int players) {
+    const MI items[] = {MI::MMHraci1, MI::MMHraci1, MI::MMHraci2, MI::MMHraci3, MI::MMHraci4};
+    return items[players];
+}
+
 class Flow : public ::testing::Test {
   protected:
     RecordingView view;
@@ -19,8 +24,7 @@ class Flow : public ::testing::Test {
     // Chooses board and players as the settings menu would.
     void Settings(bool square, int players) {
         flow.MMDeskaClick(square ? MI::MMDeskaCtverec : MI::MMDeskaHvezda);
-        const MI items[] = {MI::MMHraci1, MI::MMHraci1, MI::MMHraci2, MI::MMHraci3, MI::MMHraci4};
-        flow.MMHraciClick(items[players]);
+        flow.MMHraciClick(PlayersItem(players));
     }
     // The current (human) player moves his piece from one cell to another.
     void Human(int fx, int fy, int tx, int ty) {
@@ -130,8 +134,7 @@ TEST_F(Flow, TurnOrderSkipsPlayersWhoAreOut) {
         TurnFlow f(v);
         f.MMNactiStandardClick();
         f.MMDeskaClick(c.square ? MI::MMDeskaCtverec : MI::MMDeskaHvezda);
-        const MI items[] = {MI::MMHraci1, MI::MMHraci1, MI::MMHraci2, MI::MMHraci3, MI::MMHraci4};
-        f.MMHraciClick(items[c.players]);
+        f.MMHraciClick(PlayersItem(c.players));
         f.MMNovaHraClick();
         for (int p : c.out) {
             f.Place[p] = 1;
@@ -286,8 +289,7 @@ TEST_F(Flow, TakeBackIsOfferedOnlyToALoneHuman) {
         RecordingView v;
         TurnFlow f(v);
         f.MMNactiStandardClick();
-        const MI items[] = {MI::MMHraci1, MI::MMHraci1, MI::MMHraci2, MI::MMHraci3, MI::MMHraci4};
-        f.MMHraciClick(items[c.players]);
+        f.MMHraciClick(PlayersItem(c.players));
         for (int p : c.computers) f.SetComputer(p, true);
         f.MMNovaHraClick();
         ASSERT_TRUE(f.SelectCell(4, 2));

@@ -267,13 +267,13 @@ class WindowTest : public QObject {
             bool keypad;
             std::uint16_t vk;
         };
-        const Row rows[] = {{Qt::Key_Up, false, 0x26},    {Qt::Key_Down, false, 0x28},
-                            {Qt::Key_Left, false, 0x25},  {Qt::Key_Right, false, 0x27},
-                            {Qt::Key_End, false, 0x23},   {Qt::Key_8, true, 0x68},
-                            {Qt::Key_0, true, 0x60},      {Qt::Key_8, false, 0x38},
-                            {Qt::Key_I, false, 0x49},     {Qt::Key_Return, false, 0x0D},
-                            {Qt::Key_Enter, true, 0x0D},  {Qt::Key_Space, false, 0x20},
-                            {Qt::Key_W, false, 0x57},     {Qt::Key_F5, false, 0}};
+        const Row rows[] = {{Qt::Key_Up, false, 0x26},   {Qt::Key_Down, false, 0x28},
+                            {Qt::Key_Left, false, 0x25}, {Qt::Key_Right, false, 0x27},
+                            {Qt::Key_End, false, 0x23},  {Qt::Key_8, true, 0x68},
+                            {Qt::Key_0, true, 0x60},     {Qt::Key_8, false, 0x38},
+                            {Qt::Key_I, false, 0x49},    {Qt::Key_Return, false, 0x0D},
+                            {Qt::Key_Enter, true, 0x0D}, {Qt::Key_Space, false, 0x20},
+                            {Qt::Key_W, false, 0x57},    {Qt::Key_F5, false, 0}};
         for (const Row& r : rows) QCOMPARE(VirtualKeyFromQt(r.key, r.keypad), r.vk);
     }
 
