@@ -300,6 +300,22 @@ class WindowTest : public QObject {
         QCOMPARE(form->Flow().Tahy.CurrentPlayer, std::uint8_t(2));
     }
 
+    void computersWaitWhileAQuestionIsOpen() {
+        Make();
+        for (int p = 2; p <= 4; ++p) A(QString("MMPocitac%1").arg(p).toLatin1())->trigger();
+        A("MMNovaHra")->trigger();
+        ClickCell(4, 2);
+        ClickCell(5, 3);
+        // A real box runs its own event loop; the computers must not move under it.
+        QDialog question(form.get());
+        question.setModal(true);
+        const auto before = form->Flow().Tahy.Pieces;
+        QTimer::singleShot(200, &question, &QDialog::reject);
+        question.exec();
+        QVERIFY(form->Flow().Tahy.Pieces == before);
+        QTRY_COMPARE_WITH_TIMEOUT(int(form->Flow().Tahy.CurrentPlayer), 1, 5000);
+    }
+
     void computersMoveThroughTheEventLoop() {
         Make();
         for (int p = 1; p <= 4; ++p) A(QString("MMPocitac%1").arg(p).toLatin1())->trigger();

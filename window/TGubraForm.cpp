@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace gubra {
 
@@ -279,12 +282,22 @@ std::string TGubraForm::PlayerName(int player) {
 // Every computer move waits for the event loop, so the window stays alive
 // and the players can follow the moves, even in a game that never ends.
 bool TGubraForm::HoldComputerMove() {
-    const std::uint64_t game = flow_.GameNumber();
-    QTimer::singleShot(options_.computerDelayMs, this, [this, game] {
+    ScheduleComputerMove(flow_.GameNumber());
+    return true;
+}
+
+// While a question is open (quitting, ending the game) the computers wait, so
+// that "Storno" finds the game exactly as it was.
+void TGubraForm::ScheduleComputerMove(std::uint64_t game, bool waiting) {
+    const int delay = waiting ? std::max(options_.computerDelayMs, 50) : options_.computerDelayMs;
+    QTimer::singleShot(delay, this, [this, game] {
+        if (QApplication::activeModalWidget()) {
+            ScheduleComputerMove(game, true);
+            return;
+        }
         flow_.ContinueComputerTurns(game);
         SyncMenu();
     });
-    return true;
 }
 
 void TGubraForm::BoardMousePress(int x, int y) {

@@ -71,6 +71,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     QAction* AddAction(QMenu* menu, MenuItem item, const QString& caption,
                        const QKeySequence& shortcut = {});
     void SyncMenu();
+    void ScheduleComputerMove(std::uint64_t game, bool waiting = false);
     void ShowBoard(); // the window image to the screen, now
 
     MessageBoxes& boxes_;
