@@ -24,7 +24,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6gui6 libqt6core6; do
     [[ "$depends" == *"$lib"* ]] || fail "the package does not depend on $lib: $depends"
 done
-dpkg-deb -c "$deb" | grep -q './usr/share/applications/gubra.desktop' || fail "no desktop entry in the package"
+contents=$(dpkg-deb -c "$deb")
+[[ "$contents" == *./usr/share/applications/gubra.desktop* ]] || fail "no desktop entry in the package"
+[[ "$contents" == *./usr/bin/gubra* ]] || fail "no game in the package"
 dpkg-deb -x "$deb" "$work/root"
 GUBRA_BIN="$work/root/usr/bin/gubra" bash "$here/e2e/startup_test.sh" "$build"
 echo "install: passed"
