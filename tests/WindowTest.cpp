@@ -310,9 +310,13 @@ class WindowTest : public QObject {
         QDialog question(form.get());
         question.setModal(true);
         const auto before = form->Flow().Tahy.Pieces;
-        QTimer::singleShot(200, &question, &QDialog::reject);
+        bool unchanged = false;
+        QTimer::singleShot(300, &question, [&] {
+            unchanged = form->Flow().Tahy.Pieces == before;
+            question.reject();
+        });
         question.exec();
-        QVERIFY(form->Flow().Tahy.Pieces == before);
+        QVERIFY(unchanged);
         QTRY_COMPARE_WITH_TIMEOUT(int(form->Flow().Tahy.CurrentPlayer), 1, 5000);
     }
 
