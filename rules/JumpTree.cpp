@@ -98,11 +98,10 @@ void UnitTahy::NextTreeStamp() {
 
 void UnitTahy::MarkJumpReach(std::int32_t x, std::int32_t y) {
     for (std::uint8_t d = 1; d <= DirectionCount; ++d) {
-        std::int32_t lx = 0;
-        std::int32_t ly = 0;
-        if (!JumpTarget(d, x, y, lx, ly) || inTree_[lx][ly] == treeStamp_) continue;
-        inTree_[lx][ly] = treeStamp_;
-        MarkJumpReach(lx, ly);
+        CellPos l;
+        if (!JumpFromTables(d, x, y, l) || inTree_[l.x][l.y] == treeStamp_) continue;
+        inTree_[l.x][l.y] = treeStamp_;
+        MarkJumpReach(l.x, l.y);
     }
 }
 
@@ -120,15 +119,14 @@ void UnitTahy::CreateJumpRoot(std::int32_t x, std::int32_t y) {
 // as a search from JumpTreeRoot would, without walking the tree.
 void UnitTahy::ExpandJumpNode(JumpNode* node) {
     for (std::uint8_t d = 1; d <= DirectionCount; ++d) {
-        std::int32_t lx = 0;
-        std::int32_t ly = 0;
-        if (!JumpTarget(d, node->X, node->Y, lx, ly) || inTree_[lx][ly] == treeStamp_) {
+        CellPos l;
+        if (!JumpFromTables(d, node->X, node->Y, l) || inTree_[l.x][l.y] == treeStamp_) {
             node->Child[d] = nullptr;
             continue;
         }
         JumpNode* child = NewNode();
-        FillNode(*child, lx, ly, JumpTreeRoot);
-        inTree_[lx][ly] = treeStamp_;
+        FillNode(*child, l.x, l.y, JumpTreeRoot);
+        inTree_[l.x][l.y] = treeStamp_;
         node->Child[d] = child;
         ExpandJumpNode(child);
     }

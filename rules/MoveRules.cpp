@@ -46,6 +46,16 @@ bool InGrid(std::int32_t x, std::int32_t y) {
 
 bool UnitTahy::StepCell(std::uint8_t d, std::int32_t x, std::int32_t y, std::int32_t& nx,
                         std::int32_t& ny) const {
+    if (d < 1 || d > 8 || !InGrid(x, y)) return StepCellByRule(d, x, y, nx, ny);
+    const CellPos c = step_[d][x][y];
+    if (c.x == 0) return false;
+    nx = c.x;
+    ny = c.y;
+    return true;
+}
+
+bool UnitTahy::StepCellByRule(std::uint8_t d, std::int32_t x, std::int32_t y, std::int32_t& nx,
+                              std::int32_t& ny) const {
     std::int32_t sx = 0;
     std::int32_t sy = 0;
     if (IsSquareBoard()) {
@@ -77,6 +87,16 @@ bool UnitTahy::JumpTarget(std::uint8_t d, std::int32_t x, std::int32_t y, std::i
                           std::int32_t& ny) const {
     nx = x;
     ny = y;
+    if (d >= 1 && d <= 8 && InGrid(x, y)) {
+        CellPos land;
+        const CellPos over = step_[d][x][y];
+        if (over.x == 0) return false;
+        land = step_[d][over.x][over.y];
+        if (land.x == 0) return false;
+        nx = land.x;
+        ny = land.y;
+        return JumpFromTables(d, x, y, land);
+    }
     std::int32_t ox = 0;
     std::int32_t oy = 0;
     // The landing is the step cell's own step cell, so both lie in the grid
@@ -105,6 +125,12 @@ bool UnitTahy::IsUsableCellByScan(std::int32_t x, std::int32_t y, std::uint8_t p
 }
 
 void UnitTahy::RefreshCellTables() {
+    for (std::uint8_t d = 1; d <= 8; ++d)
+        for (int x = 1; x <= GridColumns; ++x)
+            for (int y = 1; y <= GridRows; ++y) {
+                std::int32_t nx = 0, ny = 0;
+                step_[d][x][y] = StepCellByRule(d, x, y, nx, ny) ? CellPos{nx, ny} : CellPos{};
+            }
     for (std::uint8_t p = 1; p <= 4; ++p)
         for (int x = 1; x <= GridColumns; ++x)
             for (int y = 1; y <= GridRows; ++y) {

@@ -97,9 +97,10 @@ class UnitTahy {
     // ---- set-up (data steps; the observer draws) ----
     void SetUpSquareBoard(SetUpObserver* observer = nullptr);
     void SetUpStarBoard(SetUpObserver* observer = nullptr);
-    // Recomputes the per-player cell tables (usable, in the target camp) from
-    // CellKind, Camps and RimCells; the set-ups call it, and so must anyone
-    // who edits those tables by hand.
+    // Recomputes the cell tables (neighbours, and per player usable cells and
+    // target camp) from BoardWidth, BoardHeight, CellKind, Camps and
+    // RimCells; the set-ups call it, and so must anyone who edits those by
+    // hand.
     void RefreshCellTables();
 
     // ---- move rules ----
@@ -136,6 +137,19 @@ class UnitTahy {
   private:
     bool StepCell(std::uint8_t d, std::int32_t x, std::int32_t y, std::int32_t& nx,
                   std::int32_t& ny) const;
+    bool StepCellByRule(std::uint8_t d, std::int32_t x, std::int32_t y, std::int32_t& nx,
+                        std::int32_t& ny) const;
+    // JumpTarget for a direction in range and a cell of the grid, from the
+    // tables alone: the hot path of the jump tree.
+    bool JumpFromTables(std::uint8_t d, std::int32_t x, std::int32_t y, CellPos& land) const {
+        const CellPos over = step_[d][x][y];
+        if (over.x == 0 || Occupied[over.x][over.y] == 0) return false;
+        land = step_[d][over.x][over.y];
+        if (land.x == 0 || Occupied[land.x][land.y] != 0) return false;
+        return CurrentPlayer >= 1 && CurrentPlayer <= 4
+                   ? usable_[CurrentPlayer][land.x][land.y] != 0
+                   : IsUsableCell(land.x, land.y);
+    }
     bool IsUsableCellByScan(std::int32_t x, std::int32_t y, std::uint8_t player) const;
     // root == nullptr makes n a root; otherwise Progress is measured from root.
     void FillNode(JumpNode& n, std::int32_t x, std::int32_t y, const JumpNode* root) const;
@@ -146,6 +160,9 @@ class UnitTahy {
     void NextTreeStamp();
     void MarkJumpReach(std::int32_t x, std::int32_t y);
 
+    // step_[d][x][y]: the step cell in direction d inside the grid in use,
+    // or (0, 0) where there is none.
+    std::array<Grid<CellPos>, 9> step_{};
     // IsUsableCell and InTargetCamp for each player 1..4, per set-up.
     std::array<Grid<std::uint8_t>, 5> usable_{};
     std::array<Grid<std::uint8_t>, 5> inTarget_{};
