@@ -21,17 +21,8 @@ struct Board {
     }
     void SetUp(bool square) {
         tahy.CurrentPlayer = 1;
-        if (square) {
-            tag = 1;
-            tahy.PlayerCount = 4;
-            tahy.PieceCount = 13;
-            tahy.SetUpSquareBoard(&picture);
-        } else {
-            tag = 2;
-            tahy.PlayerCount = 3;
-            tahy.PieceCount = 15;
-            tahy.SetUpStarBoard(&picture);
-        }
+        tag = square ? 1 : 2;
+        tahy.SetUpBoard(square, square ? 4 : 3, &picture);
     }
 };
 

@@ -12,13 +12,8 @@ using gubra::JumpNode;
 using gubra::UnitTahy;
 
 void NewGame(UnitTahy& g, bool square, int players) {
-    g.PlayerCount = static_cast<std::uint8_t>(players);
     g.CurrentPlayer = 1;
-    g.PieceCount = square ? (players == 4 ? 13 : 19) : 15;
-    if (square)
-        g.SetUpSquareBoard();
-    else
-        g.SetUpStarBoard();
+    g.SetUpBoard(square, static_cast<std::uint8_t>(players));
 }
 
 void Move(UnitTahy& g, int p, int i, int x, int y) {

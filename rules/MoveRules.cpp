@@ -88,14 +88,11 @@ bool UnitTahy::JumpTarget(std::uint8_t d, std::int32_t x, std::int32_t y, std::i
     nx = x;
     ny = y;
     if (d >= 1 && d <= 8 && InGrid(x, y)) {
-        CellPos land;
-        const CellPos over = step_[d][x][y];
-        if (over.x == 0) return false;
-        land = step_[d][over.x][over.y];
-        if (land.x == 0) return false;
+        CellPos land{x, y};
+        const bool jumps = JumpFromTables(d, x, y, land);
         nx = land.x;
         ny = land.y;
-        return JumpFromTables(d, x, y, land);
+        return jumps;
     }
     std::int32_t ox = 0;
     std::int32_t oy = 0;

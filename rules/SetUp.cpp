@@ -47,6 +47,17 @@ bool IsAllowedSetUp(bool square, int players) {
 
 UnitTahy::UnitTahy() = default;
 
+void UnitTahy::SetUpBoard(bool square, std::uint8_t players, SetUpObserver* observer) {
+    PlayerCount = players;
+    if (square) {
+        PieceCount = players == 4 ? 13 : 19;
+        SetUpSquareBoard(observer);
+    } else {
+        PieceCount = 15;
+        SetUpStarBoard(observer);
+    }
+}
+
 void UnitTahy::SetUpSquareBoard(SetUpObserver* observer) {
     BoardWidth = 16;
     BoardHeight = 16;

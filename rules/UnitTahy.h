@@ -97,6 +97,10 @@ class UnitTahy {
     // ---- set-up (data steps; the observer draws) ----
     void SetUpSquareBoard(SetUpObserver* observer = nullptr);
     void SetUpStarBoard(SetUpObserver* observer = nullptr);
+    // A new board for a player count: PlayerCount and PieceCount (19 on the
+    // square board for 1 or 2 players, 13 for 4, 15 on the star), then the
+    // board's set-up. CurrentPlayer is left alone.
+    void SetUpBoard(bool square, std::uint8_t players, SetUpObserver* observer = nullptr);
     // Recomputes the cell tables (neighbours, and per player usable cells and
     // target camp) from BoardWidth, BoardHeight, CellKind, Camps and
     // RimCells; the set-ups call it, and so must anyone who edits those by
@@ -141,14 +145,16 @@ class UnitTahy {
                         std::int32_t& ny) const;
     // JumpTarget for a direction in range and a cell of the grid, from the
     // tables alone: the hot path of the jump tree.
+    // `land` is set whenever the jump stays inside the grid.
     bool JumpFromTables(std::uint8_t d, std::int32_t x, std::int32_t y, CellPos& land) const {
         const CellPos over = step_[d][x][y];
-        if (over.x == 0 || Occupied[over.x][over.y] == 0) return false;
-        land = step_[d][over.x][over.y];
-        if (land.x == 0 || Occupied[land.x][land.y] != 0) return false;
-        return CurrentPlayer >= 1 && CurrentPlayer <= 4
-                   ? usable_[CurrentPlayer][land.x][land.y] != 0
-                   : IsUsableCell(land.x, land.y);
+        if (over.x == 0) return false;
+        const CellPos l = step_[d][over.x][over.y];
+        if (l.x == 0) return false;
+        land = l;
+        if (Occupied[over.x][over.y] == 0 || Occupied[l.x][l.y] != 0) return false;
+        return CurrentPlayer >= 1 && CurrentPlayer <= 4 ? usable_[CurrentPlayer][l.x][l.y] != 0
+                                                        : IsUsableCell(l.x, l.y);
     }
     bool IsUsableCellByScan(std::int32_t x, std::int32_t y, std::uint8_t player) const;
     // root == nullptr makes n a root; otherwise Progress is measured from root.

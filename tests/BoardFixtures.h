@@ -11,15 +11,8 @@ namespace gubra::test {
 
 // A fresh game as a new game would set it up; player 1 to move.
 inline void NewGame(UnitTahy& g, bool square, int players) {
-    g.PlayerCount = static_cast<std::uint8_t>(players);
     g.CurrentPlayer = 1;
-    if (square) {
-        g.PieceCount = players == 4 ? 13 : 19;
-        g.SetUpSquareBoard();
-    } else {
-        g.PieceCount = 15;
-        g.SetUpStarBoard();
-    }
+    g.SetUpBoard(square, static_cast<std::uint8_t>(players));
 }
 
 // Takes every piece off the board; the piece lists keep their cells.

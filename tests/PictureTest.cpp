@@ -28,16 +28,9 @@ struct Drawn {
         SetUp(square, players);
     }
     void SetUp(bool square, int players) {
-        tahy.PlayerCount = std::uint8_t(players);
         tahy.CurrentPlayer = 1;
         tag = square ? 1 : 2;
-        if (square) {
-            tahy.PieceCount = players == 4 ? 13 : 19;
-            tahy.SetUpSquareBoard(picture.get());
-        } else {
-            tahy.PieceCount = 15;
-            tahy.SetUpStarBoard(picture.get());
-        }
+        tahy.SetUpBoard(square, std::uint8_t(players), picture.get());
     }
     const Canvas& Image() const { return picture->BoardBitmap; }
     std::set<Colour> ColoursIn(int l, int t, int r, int b) const {
@@ -257,10 +250,8 @@ TEST(StarPicture, EverySeedFallsInItsTriangleAtEveryScale) {
         const ScaleSet s = ScaleForScreenWidth(w);
         SeedCheck picture(s, tahy, tag);
         ASSERT_TRUE(picture.LoadImages());
-        tahy.PlayerCount = 3;
-        tahy.PieceCount = 15;
         tahy.CurrentPlayer = 1;
-        tahy.SetUpStarBoard(&picture);
+        tahy.SetUpBoard(false, 3, &picture);
         EXPECT_EQ(picture.checked, 180);
         EXPECT_TRUE(picture.faults.empty())
             << s.CellSize << ": " << picture.faults.size() << " e.g. "

@@ -10,11 +10,6 @@ namespace {
 
 using MI = MenuItem;
 
-MI PlayersItem(int players) {
-    const MI items[] = {MI::MMHraci1, MI::MMHraci1, MI::MMHraci2, MI::MMHraci3, MI::MMHraci4};
-    return items[players];
-}
-
 class Flow : public ::testing::Test {
   protected:
     RecordingView view;
@@ -22,10 +17,7 @@ class Flow : public ::testing::Test {
     void SetUp() override { flow.MMNactiStandardClick(); }
 
     // Chooses board and players as the settings menu would.
-    void Settings(bool square, int players) {
-        flow.MMDeskaClick(square ? MI::MMDeskaCtverec : MI::MMDeskaHvezda);
-        flow.MMHraciClick(PlayersItem(players));
-    }
+    void Settings(bool square, int players) { flow.ChooseSettings(square, players); }
     // The current (human) player moves his piece from one cell to another.
     void Human(int fx, int fy, int tx, int ty) {
         ASSERT_TRUE(flow.InputAllowed());
@@ -133,8 +125,7 @@ TEST_F(Flow, TurnOrderSkipsPlayersWhoAreOut) {
         RecordingView v;
         TurnFlow f(v);
         f.MMNactiStandardClick();
-        f.MMDeskaClick(c.square ? MI::MMDeskaCtverec : MI::MMDeskaHvezda);
-        f.MMHraciClick(PlayersItem(c.players));
+        f.ChooseSettings(c.square, c.players);
         f.MMNovaHraClick();
         for (int p : c.out) {
             f.Place[p] = 1;
@@ -289,7 +280,7 @@ TEST_F(Flow, TakeBackIsOfferedOnlyToALoneHuman) {
         RecordingView v;
         TurnFlow f(v);
         f.MMNactiStandardClick();
-        f.MMHraciClick(PlayersItem(c.players));
+        f.ChooseSettings(true, c.players);
         for (int p : c.computers) f.SetComputer(p, true);
         f.MMNovaHraClick();
         ASSERT_TRUE(f.SelectCell(4, 2));

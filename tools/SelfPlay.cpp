@@ -171,7 +171,7 @@ int PlayScript(std::istream& in, TurnFlow& flow, HeadlessView& view, std::ostrea
             view.Stop();
             return 0;
         }
-        const UnitTahy& t = flow.Tahy;
+        UnitTahy& t = flow.Tahy;
         const int p = t.CurrentPlayer;
         for (int k = 0; k < 4; k += 2)
             if (!flow.InGridInUse(static_cast<std::int32_t>(std::clamp(v[k], -1LL, 99LL)),
@@ -179,14 +179,12 @@ int PlayScript(std::istream& in, TurnFlow& flow, HeadlessView& view, std::ostrea
                 return bad(Cell(v[k], v[k + 1]) + " lies outside the board");
         const auto fx = static_cast<std::int32_t>(v[0]), fy = static_cast<std::int32_t>(v[1]);
         const auto tx = static_cast<std::int32_t>(v[2]), ty = static_cast<std::int32_t>(v[3]);
-        bool own = false;
-        for (int i = 1; i <= t.PieceCount; ++i) own |= t.Pieces[p][i] == CellPos{fx, fy};
-        if (!own || t.Occupied[fx][fy] == 0)
+        // As with the mouse: select the piece, then name the target.
+        if (!flow.SelectCell(fx, fy))
             return bad(Cell(fx, fy) + " holds no piece of player " + std::to_string(p));
-        if (!flow.Tahy.IsUsableCell(tx, ty) || !flow.Tahy.IsLegalMove(fx, fy, tx, ty))
+        if (!t.IsUsableCell(tx, ty) || !t.IsLegalMove(fx, fy, tx, ty))
             return bad("moving " + Cell(fx, fy) + " to " + Cell(tx, ty) +
                        " is not a legal move for player " + std::to_string(p));
-        flow.SelectCell(fx, fy);
         flow.HraClovek(tx, ty);
     }
     return 0;
@@ -225,10 +223,7 @@ int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::
         }
     }
     flow.MMNactiStandardClick();
-    flow.MMDeskaClick(o->square ? MenuItem::MMDeskaCtverec : MenuItem::MMDeskaHvezda);
-    constexpr MenuItem counts[] = {MenuItem::MMHraci1, MenuItem::MMHraci1, MenuItem::MMHraci2,
-                                   MenuItem::MMHraci3, MenuItem::MMHraci4};
-    flow.MMHraciClick(counts[o->players]);
+    flow.ChooseSettings(o->square, o->players);
     for (int p = 1; p <= 4; ++p) flow.SetComputer(p, !moves);
     flow.MMNovaHraClick();
 
@@ -239,7 +234,7 @@ int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::
             if (view.LimitReached()) {
                 view.Stop();
             } else {
-                for (int p = 1; p <= 4; ++p) flow.IsComputer[p] = 1;
+                for (int p = 1; p <= 4; ++p) flow.SetComputer(p, true);
                 flow.HraPocitac();
             }
         }

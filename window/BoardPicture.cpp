@@ -71,7 +71,6 @@ void BoardPicture::Paint(Canvas& window, const Marks& marks) {
     window.CopyFrom(BoardBitmap);
     if (marks.CursorShown) {
         // The cursor square keeps its fixed insets at every scale.
-        window.SetPen(MarkColour, scale_.LineWidth);
         window.SetBrush(MarkColour);
         if (tag_ == 1) {
             const int c = scale_.CellSize;

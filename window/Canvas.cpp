@@ -35,10 +35,9 @@ void Canvas::SetBrush(Colour colour, BrushStyle style) {
 }
 
 // Detaches the image once per drawing operation, not once per pixel.
-QRgb* Canvas::Begin() {
+void Canvas::Begin() {
     bits_ = image_.isNull() ? nullptr : image_.bits();
     stride_ = image_.bytesPerLine();
-    return reinterpret_cast<QRgb*>(bits_);
 }
 
 void Canvas::Plot(int x, int y, Colour colour) {

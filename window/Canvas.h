@@ -53,7 +53,7 @@ class Canvas {
     void SetPixel(int x, int y, Colour colour);
 
   private:
-    QRgb* Begin();
+    void Begin();
     QRgb* Row(int y) { return reinterpret_cast<QRgb*>(bits_ + std::ptrdiff_t(y) * stride_); }
     void Plot(int x, int y, Colour colour);
     void StampPen(int x, int y);

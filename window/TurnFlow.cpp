@@ -67,6 +67,13 @@ void TurnFlow::MMNactiStandardClick() {
     view_.SetPlayerNames({"", "HRÁČ1", "HRÁČ2", "HRÁČ3", "HRÁČ4"});
 }
 
+void TurnFlow::ChooseSettings(bool square, int players) {
+    constexpr MenuItem counts[] = {MenuItem::MMHraci1, MenuItem::MMHraci1, MenuItem::MMHraci2,
+                                   MenuItem::MMHraci3, MenuItem::MMHraci4};
+    MMDeskaClick(square ? MenuItem::MMDeskaCtverec : MenuItem::MMDeskaHvezda);
+    if (players >= 1 && players <= 4) MMHraciClick(counts[players]);
+}
+
 void TurnFlow::SetComputer(int player, bool computer) {
     if (player < 1 || player > 4) return;
     IsComputer[player] = computer ? 1 : 0;
@@ -104,15 +111,8 @@ void TurnFlow::MMNovaHraClick() {
 void TurnFlow::SetUpBoard() {
     const bool square =
         Tahy.PlayerCount == 4 || (Tahy.PlayerCount != 3 && Menu.Checked(MenuItem::MMDeskaCtverec));
-    if (square) {
-        Tahy.PieceCount = Tahy.PlayerCount == 4 ? 13 : 19;
-        Tag = 1;
-        Tahy.SetUpSquareBoard(view_.BoardPainter());
-    } else {
-        Tahy.PieceCount = 15;
-        Tag = 2;
-        Tahy.SetUpStarBoard(view_.BoardPainter());
-    }
+    Tag = square ? 1 : 2; // the drawing reads it while the board is laid out
+    Tahy.SetUpBoard(square, Tahy.PlayerCount, view_.BoardPainter());
 }
 
 void TurnFlow::MMUkoncitHraClick(bool fromWindow) {

@@ -52,6 +52,8 @@ class TurnFlow {
     void MMHraciClick(MenuItem sender);
     void MMNactiStandardClick();
     void SetComputer(int player, bool computer);
+    // Chooses a board and a player count through the two settings commands.
+    void ChooseSettings(bool square, int players);
 
     // Game menu.
     void MMNovaHraClick();

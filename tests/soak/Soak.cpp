@@ -184,19 +184,11 @@ std::vector<std::string> PlayGame(std::uint64_t gameSeed, const Options& o, long
     TurnFlow flow(view);
     view.flow = &flow;
     flow.MMNactiStandardClick();
-    flow.MMDeskaClick(kind.square ? MenuItem::MMDeskaCtverec : MenuItem::MMDeskaHvezda);
-    const MenuItem counts[] = {MenuItem::MMHraci1, MenuItem::MMHraci1, MenuItem::MMHraci2,
-                               MenuItem::MMHraci3, MenuItem::MMHraci4};
-    flow.MMHraciClick(counts[kind.players]);
+    flow.ChooseSettings(kind.square, kind.players);
     flow.MMNovaHraClick();
 
     UnitTahy checker;
-    checker.PlayerCount = flow.Tahy.PlayerCount;
-    checker.PieceCount = flow.Tahy.PieceCount;
-    if (kind.square)
-        checker.SetUpSquareBoard();
-    else
-        checker.SetUpStarBoard();
+    checker.SetUpBoard(kind.square, flow.Tahy.PlayerCount);
     view.checker = &checker;
     view.CheckPosition("at the start");
 
@@ -235,7 +227,7 @@ std::vector<std::string> PlayGame(std::uint64_t gameSeed, const Options& o, long
         if (view.moves == before) view.Fault("a legal move was refused");
     }
     if (flow.GameRunning()) {
-        for (int p = 1; p <= 4; ++p) flow.IsComputer[p] = 1;
+        for (int p = 1; p <= 4; ++p) flow.SetComputer(p, true);
         flow.HraPocitac();
     }
     view.CheckPosition("at the end");
