@@ -11,6 +11,7 @@ Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 for _ in $(seq 10); do "$build/startup_bench" >>"$work/runs" 2>/dev/null; done
 grep 'first frame' "$work/runs" | awk '{print $3}' | sort -n |
     awk '{a[NR]=$1} END {printf "start-up to first frame: median %.1f ms, min %.1f, max %.1f (10 runs)\n", (a[5]+a[6])/2, a[1], a[NR]}'

@@ -88,6 +88,13 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
 
 TGubraForm::~TGubraForm() = default;
 
+namespace {
+QString ObjectName(MenuItem item) {
+    const std::string_view name = MenuItemName(item);
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+} // namespace
+
 QWidget* TGubraForm::Board() const {
     return board_;
 }
@@ -95,8 +102,7 @@ QWidget* TGubraForm::Board() const {
 QAction* TGubraForm::AddAction(QMenu* menu, MenuItem item, const QString& caption,
                                const QKeySequence& shortcut) {
     auto* a = menu->addAction(caption);
-    a->setObjectName(
-        QString::fromLatin1(MenuItemName(item).data(), qsizetype(MenuItemName(item).size())));
+    a->setObjectName(ObjectName(item));
     if (!shortcut.isEmpty()) a->setShortcut(shortcut);
     actions_[std::size_t(item)] = a;
     return a;
@@ -106,13 +112,13 @@ void TGubraForm::CreateMenus() {
     using MI = MenuItem;
     auto menu = [&](MI item, const QString& caption) {
         QMenu* m = menuBar()->addMenu(caption);
-        const auto name = MenuItemName(item);
-        m->setObjectName(QString::fromLatin1(name.data(), qsizetype(name.size())));
+        m->setObjectName(ObjectName(item));
         m->menuAction()->setObjectName(m->objectName());
-        menus_[std::size_t(item)] = m;
         actions_[std::size_t(item)] = m->menuAction();
         return m;
     };
+    // A checkable item toggles itself when chosen; afterwards every item
+    // shows the flow's state again, also where the flow refused the command.
     auto after = [this](auto&& f) {
         return [this, f] {
             f();
@@ -296,18 +302,15 @@ void TGubraForm::ScheduleComputerMove(std::uint64_t game, bool waiting) {
             return;
         }
         flow_.ContinueComputerTurns(game);
-        SyncMenu();
     });
 }
 
 void TGubraForm::BoardMousePress(int x, int y) {
     flow_.FormMouseDown(x, y);
-    SyncMenu();
 }
 
 void TGubraForm::BoardVirtualKey(std::uint16_t key) {
     flow_.FormKeyDown(key);
-    SyncMenu();
 }
 
 void TGubraForm::closeEvent(QCloseEvent* event) {

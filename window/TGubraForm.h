@@ -83,7 +83,6 @@ class TGubraForm : public QMainWindow, public PlayerView {
     TBarvyForm* barvy_ = nullptr;
     TJmenaForm* jmena_ = nullptr;
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
-    std::array<QMenu*, std::size_t(MenuItem::Count)> menus_{};
 };
 
 } // namespace gubra

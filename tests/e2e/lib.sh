@@ -19,20 +19,33 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    [ -s "$WORK/game.log" ] && sed 's/^/game: /' "$WORK/game.log" >&2
     [ -f "$WORK/shot.png" ] && cp "$WORK/shot.png" "$BUILD/e2e-failure-$(basename "$0" .sh).png"
     exit 1
 }
 
-# Starts an X server of the given width on a free display.
+# Starts an X server of the given width on a free display, and waits until
+# it answers (a server that loses the race for a display number is retried).
 start_x() {
     local width=${1:-1024}
-    exec 5>"$WORK/display"
-    Xvfb -displayfd 5 -screen 0 "${width}x768x24" -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-    [ -s "$WORK/display" ] || fail "Xvfb did not start"
-    export DISPLAY=":$(cat "$WORK/display")"
     export XDG_RUNTIME_DIR="$WORK"
+    for _ in 1 2 3; do
+        : >"$WORK/display"
+        Xvfb -displayfd 5 -screen 0 "${width}x768x24" -nolisten tcp 5>"$WORK/display" >/dev/null 2>&1 &
+        XVFB_PID=$!
+        for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+        if [ -s "$WORK/display" ]; then
+            export DISPLAY=":$(cat "$WORK/display")"
+            for _ in $(seq 100); do
+                xdpyinfo >/dev/null 2>&1 && return 0
+                kill -0 "$XVFB_PID" 2>/dev/null || break
+                sleep 0.05
+            done
+        fi
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    done
+    fail "Xvfb did not start"
 }
 
 start_game() {
