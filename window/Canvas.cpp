@@ -81,8 +81,7 @@ void Canvas::LineTo(int x, int y) {
         const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
         const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
         int err = dx + dy;
-        // Far off-image segments are clipped to a margin so a line's length
-        // cannot make drawing slow.
+        // Path pixels far off the image are not stamped.
         const int margin = penWidth_ + 2;
         for (;;) {
             if (x0 >= -margin && y0 >= -margin && x0 < image_.width() + margin &&

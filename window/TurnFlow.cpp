@@ -213,8 +213,11 @@ void TurnFlow::DalsiHrac() {
 }
 
 void TurnFlow::HraPocitac() {
-    bool resumed = resumeWithoutHold_;
-    resumeWithoutHold_ = false;
+    RunComputerTurns(false);
+}
+
+// `resumed`: the view already held the next computer move and now lets it go.
+void TurnFlow::RunComputerTurns(bool resumed) {
     for (;;) {
         const std::uint8_t cp = Tahy.CurrentPlayer;
         if (!((IsComputer[cp] || Place[cp] != 0) && !GameOver())) return;
@@ -231,8 +234,7 @@ void TurnFlow::HraPocitac() {
 
 void TurnFlow::ContinueComputerTurns(std::uint64_t game) {
     if (game != gameNumber_ || !GameRunning()) return;
-    resumeWithoutHold_ = true;
-    HraPocitac();
+    RunComputerTurns(true);
 }
 
 void TurnFlow::RecordMove(const MoveRecord& move) {

@@ -96,6 +96,7 @@ class TurnFlow {
     }
 
   private:
+    void RunComputerTurns(bool resumed);
     void RecordMove(const MoveRecord& move);
     void OfferTakeBack();
     void RestoreCellOnWindow(std::int32_t x, std::int32_t y);
@@ -103,7 +104,6 @@ class TurnFlow {
 
     PlayerView& view_;
     std::uint64_t gameNumber_ = 0;
-    bool resumeWithoutHold_ = false;
 };
 
 } // namespace gubra
