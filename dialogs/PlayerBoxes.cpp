@@ -1,18 +1,15 @@
 #include "PlayerBoxes.h"
 
+#include "UnitTahy.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace gubra {
 
 bool BoxShown(int tag, int box, bool current) {
-    static constexpr bool shown[5][5] = {{},
-                                         {false, true, false, false, false},
-                                         {false, true, false, true, false},
-                                         {false, true, true, true, false},
-                                         {false, true, true, true, true}};
     if (tag < 1 || tag > 4 || box < 1 || box > 4) return current;
-    return shown[tag][box];
+    return TakesPart(box, tag);
 }
 
 QFrame* BuildDialogFrame(QDialog* dialog, const QString& caption, const QString& panelName,

@@ -1,5 +1,7 @@
 #include "TBarvyForm.h"
 
+#include "Canvas.h"
+
 #include <QColorDialog>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,14 +10,14 @@ namespace gubra {
 
 namespace {
 QColor ToQColor(Colour c) {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int(c >> 16));
+    return QColor::fromRgb(ToQRgb(c));
 }
 } // namespace
 
 std::optional<Colour> SystemColourPicker::Pick(QWidget* parent) {
     const QColor c = QColorDialog::getColor(ToQColor(last_), parent);
     if (!c.isValid()) return std::nullopt;
-    last_ = Rgb(c.red(), c.green(), c.blue());
+    last_ = FromQRgb(c.rgb());
     return last_;
 }
 

@@ -165,15 +165,25 @@ bool UnitTahy::InTargetCampByScan(std::int32_t x, std::int32_t y, std::uint8_t p
     return false;
 }
 
+bool UnitTahy::OwnedBy(CellPos c, std::uint8_t player) const {
+    for (int k = 1; k <= PieceCount; ++k)
+        if (Pieces[player][k] == c) return true;
+    return false;
+}
+
 bool UnitTahy::HasFinished() const {
     const std::uint8_t t = TargetCampOf(CurrentPlayer);
     if (t == 0 || CurrentPlayer > 4) return false;
     for (int i = 1; i <= PieceCount; ++i) {
         const CellPos c = Camps[t][i];
         if (Occupied[c.x][c.y] == 0) return false;
-        bool own = false;
-        for (int k = 1; k <= PieceCount && !own; ++k) own = Pieces[CurrentPlayer][k] == c;
-        if (own) continue;
+        if (OwnedBy(c, CurrentPlayer)) continue;
+        // A resigned player's pieces never move again: they fill the cell
+        // for good, wherever they could still go.
+        bool resigned = false;
+        for (std::uint8_t r = 1; r <= 4 && !resigned; ++r)
+            resigned = Resigned[r] && r != CurrentPlayer && OwnedBy(c, r);
+        if (resigned) continue;
         for (std::uint8_t d = 1; d <= DirectionCount; ++d) {
             std::int32_t nx = 0;
             std::int32_t ny = 0;

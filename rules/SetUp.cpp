@@ -58,7 +58,19 @@ void UnitTahy::SetUpBoard(bool square, std::uint8_t players, SetUpObserver* obse
     }
 }
 
+// The board in play covers only part of the grid, so whatever the previous
+// board left outside it must go too.
+void UnitTahy::ClearBoard() {
+    CellKind = {};
+    Occupied = {};
+    Pieces = {};
+    Camps = {};
+    RimCells = {};
+    Resigned = {};
+}
+
 void UnitTahy::SetUpSquareBoard(SetUpObserver* observer) {
+    ClearBoard();
     BoardWidth = 16;
     BoardHeight = 16;
     DirectionCount = 8;
@@ -102,6 +114,7 @@ void UnitTahy::SetUpSquareBoard(SetUpObserver* observer) {
 }
 
 void UnitTahy::SetUpStarBoard(SetUpObserver* observer) {
+    ClearBoard();
     BoardWidth = 13;
     BoardHeight = 17;
     DirectionCount = 6;

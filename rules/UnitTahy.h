@@ -89,6 +89,9 @@ class UnitTahy {
     std::array<CellPos, 25> RimCells{};
     std::array<LastMovesEntry, 5> LastMoves{};
     std::uint8_t DirectionCount = 0;
+    // Players who have resigned in this game: their pieces stay where they
+    // are, and a target cell one of them holds counts as filled.
+    std::array<bool, 5> Resigned{};
 
     CellPos CampTip;
     CellPos TargetPoint;
@@ -139,6 +142,8 @@ class UnitTahy {
     std::size_t LiveJumpNodes() const { return live_; }
 
   private:
+    void ClearBoard();
+    bool OwnedBy(CellPos c, std::uint8_t player) const;
     bool StepCell(std::uint8_t d, std::int32_t x, std::int32_t y, std::int32_t& nx,
                   std::int32_t& ny) const;
     bool StepCellByRule(std::uint8_t d, std::int32_t x, std::int32_t y, std::int32_t& nx,
@@ -192,5 +197,20 @@ class UnitTahy {
 
 // Board and player-count combinations that a game may be set up with.
 bool IsAllowedSetUp(bool square, int players);
+
+// The order of turns: players 1..count in turn, except that two players are
+// seated opposite each other as players 1 and 3.
+constexpr std::uint8_t NextPlayer(std::uint8_t p, std::uint8_t count) {
+    if (count == 2) return p == 3 ? 1 : 3;
+    return p == count ? 1 : static_cast<std::uint8_t>(p + 1);
+}
+constexpr std::uint8_t PreviousPlayer(std::uint8_t p, std::uint8_t count) {
+    if (count == 2) return p == 3 ? 1 : 3;
+    return p == 1 ? count : static_cast<std::uint8_t>(p - 1);
+}
+// Whether player p takes part in a game of `count` players.
+constexpr bool TakesPart(int p, int count) {
+    return count == 2 ? p == 1 || p == 3 : p >= 1 && p <= count;
+}
 
 } // namespace gubra

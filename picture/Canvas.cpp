@@ -6,16 +6,12 @@
 
 namespace gubra {
 
-namespace {
-
 QRgb ToQRgb(Colour c) {
     return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 Colour FromQRgb(QRgb q) {
     return Rgb(qRed(q), qGreen(q), qBlue(q));
 }
-
-} // namespace
 
 Canvas::Canvas(int width, int height) : image_(width, height, QImage::Format_RGB32) {
     image_.fill(Qt::white);

@@ -170,6 +170,7 @@ void TurnFlow::DalsiHrac() {
         auto resign = [&] {
             ResignCount = static_cast<std::int8_t>(ResignCount - 1);
             Place[p] = ResignCount;
+            Tahy.Resigned[p] = true;
             view_.Resigned(p);
         };
         if (reverses) {
@@ -203,10 +204,7 @@ void TurnFlow::DalsiHrac() {
     }
 
     std::uint8_t& cp = Tahy.CurrentPlayer;
-    if (Tahy.PlayerCount == 2)
-        cp = cp == 3 ? 1 : 3;
-    else
-        cp = cp == Tahy.PlayerCount ? 1 : static_cast<std::uint8_t>(cp + 1);
+    cp = NextPlayer(cp, Tahy.PlayerCount);
 
     if (Place[cp] == 0)
         view_.SetCursorShape(IsComputer[cp] ? CursorShape::Arrow : CursorShape::PointingHand);
@@ -270,10 +268,7 @@ void TurnFlow::FigTahZpet(bool ownMove) {
     };
     if (ownMove) takeBack();
     std::uint8_t& cp = Tahy.CurrentPlayer;
-    if (Tahy.PlayerCount == 2)
-        cp = cp == 3 ? 1 : 3;
-    else
-        cp = cp == 1 ? Tahy.PlayerCount : static_cast<std::uint8_t>(cp - 1);
+    cp = PreviousPlayer(cp, Tahy.PlayerCount);
     if (!ownMove && Place[cp] == 0) takeBack();
 }
 

@@ -4,27 +4,6 @@
 
 namespace gubra {
 
-KeyRole KeyRoleFor(int player, std::uint16_t key) {
-    struct KeySet {
-        std::uint16_t up, down, left, right, confirm;
-    };
-    static constexpr KeySet sets[5] = {
-        {0, 0, 0, 0, 0},
-        {vk::Up, vk::Down, vk::Left, vk::Right, vk::End},
-        {vk::Numpad8, vk::Numpad2, vk::Numpad4, vk::Numpad6, vk::Numpad0},
-        {'I', 'M', 'J', 'K', vk::Enter},
-        {'W', 'Z', 'A', 'S', vk::Space},
-    };
-    if (player < 1 || player > 4 || key == 0) return KeyRole::None;
-    const KeySet& s = sets[player];
-    if (key == s.up) return KeyRole::Up;
-    if (key == s.down) return KeyRole::Down;
-    if (key == s.left) return KeyRole::Left;
-    if (key == s.right) return KeyRole::Right;
-    if (key == s.confirm) return KeyRole::Confirm;
-    return KeyRole::None;
-}
-
 void TurnFlow::FormMouseDown(std::int32_t X, std::int32_t Y) {
     if (!InputAllowed()) return;
     if (CursorShown) {

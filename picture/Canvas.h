@@ -10,6 +10,10 @@
 
 namespace gubra {
 
+// Our colours to Qt's 0xAARRGGBB pixels (opaque) and back.
+QRgb ToQRgb(Colour c);
+Colour FromQRgb(QRgb q);
+
 enum class PenStyle { Solid, Clear };
 enum class BrushStyle { Solid, Clear };
 enum class FillMode { Surface, Border };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Geometry.h"
+#include "Keys.h"
 #include "MenuState.h"
 #include "PlayerView.h"
 #include "UnitTahy.h"
@@ -14,17 +15,6 @@
 #include <string>
 
 namespace gubra {
-
-// Roles of a player's five keys.
-enum class KeyRole { None, Up, Down, Left, Right, Confirm };
-// The role of a Windows virtual-key code in player p's key set.
-KeyRole KeyRoleFor(int player, std::uint16_t key);
-
-namespace vk {
-inline constexpr std::uint16_t Enter = 0x0D, Space = 0x20, End = 0x23, Left = 0x25, Up = 0x26,
-                               Right = 0x27, Down = 0x28, Numpad0 = 0x60, Numpad2 = 0x62,
-                               Numpad4 = 0x64, Numpad6 = 0x66, Numpad8 = 0x68;
-}
 
 class TurnFlow {
   public:
