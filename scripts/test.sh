@@ -11,7 +11,7 @@ echo "== tests"
 (cd build && ctest --output-on-failure -j"$jobs")
 
 echo "== sanitizers"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Sanitize -DGUBRA_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Sanitize -DGUBRA_WERROR=ON -DGUBRA_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs" --target rules_tests flow_tests picture_tests gubra-soak
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -19,7 +19,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ./picture_tests --gtest_brief=1 && ./gubra-soak --games 3000 --seed 20261217)
 
 echo "== fuzzing"
-CXX=clang++-14 cmake -S . -B build-fuzz -DGUBRA_FUZZ=ON -DGUBRA_BUILD_BENCH=OFF >/dev/null
+CXX=clang++-14 cmake -S . -B build-fuzz -DGUBRA_FUZZ=ON -DGUBRA_WERROR=ON -DGUBRA_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target selfplay_fuzz
 corpus=$(mktemp -d)
 cp tests/fuzz/corpus/* "$corpus"/

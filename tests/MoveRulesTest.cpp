@@ -201,6 +201,16 @@ TEST_F(Finished, AllOwnPieces) {
     EXPECT_TRUE(g.HasFinished());
 }
 
+TEST_F(Finished, AResignedPlayersPieceFillsItsCellEvenWhenItCouldMove) {
+    g.Occupied[9][6] = 0; // player 2's piece could step out again
+    EXPECT_FALSE(g.HasFinished());
+    g.Resigned[2] = true;
+    EXPECT_TRUE(g.HasFinished());
+    g.Resigned[2] = false;
+    g.Resigned[1] = true; // the mover's own flag changes nothing
+    EXPECT_FALSE(g.HasFinished());
+}
+
 TEST(FinishedStar, CornerWhoseOnlyExitIsForbiddenToTheMover) {
     // (5, 5) holds player 2's piece; the one empty cell it could reach is
     // (4, 5), in camp 3 and no rim cell: shut for player 1, open for player 2.

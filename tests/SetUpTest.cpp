@@ -160,6 +160,30 @@ TEST(SetUp, SquareAfterStarRewritesTheWholeSquare) {
     EXPECT_EQ(CountOccupied(g), 19);
 }
 
+TEST(SetUp, StarAfterSquareLeavesNothingOutsideTheStar) {
+    UnitTahy g;
+    NewGame(g, true, 4);
+    g.Resigned[3] = true;
+    NewGame(g, false, 3);
+    int cells = 0;
+    for (int x = 1; x <= GridColumns; ++x)
+        for (int y = 1; y <= GridRows; ++y) {
+            const bool star = x <= 13 && g.CellKind[x][y] != 0;
+            cells += star;
+            if (star) continue;
+            EXPECT_EQ(g.CellKind[x][y], 0) << Show({x, y});
+            EXPECT_EQ(g.Occupied[x][y], 0) << Show({x, y});
+            for (std::uint8_t p = 1; p <= 3; ++p) {
+                g.CurrentPlayer = p;
+                EXPECT_FALSE(g.IsUsableCell(x, y)) << Show({x, y});
+            }
+        }
+    EXPECT_EQ(cells, 121);
+    EXPECT_EQ(CountOccupied(g), 45);
+    EXPECT_FALSE(g.Resigned[3]);
+    for (int p = 1; p <= 4; ++p) EXPECT_EQ(g.Pieces[p][19], (CellPos{})) << p;
+}
+
 // Records the drawing points of a set-up as text.
 class Recorder : public SetUpObserver {
   public:
