@@ -2,6 +2,7 @@
 // the legality of a whole move.
 #include "UnitTahy.h"
 
+#include <cassert>
 #include <cmath>
 
 namespace gubra {
@@ -81,10 +82,17 @@ void UnitTahy::FillNode(JumpNode& n, std::int32_t x, std::int32_t y, const JumpN
 }
 
 JumpNode* UnitTahy::NewNode() {
-    const std::size_t chunk = top_ / ChunkSize;
-    if (chunk == chunks_.size()) chunks_.push_back(std::make_unique<JumpNode[]>(ChunkSize));
-    JumpNode* n = &chunks_[chunk][top_ % ChunkSize];
-    ++top_;
+    JumpNode* n = nullptr;
+    if (top_ == chunks_.size() * ChunkSize && !released_.empty()) {
+        n = released_.back();
+        released_.pop_back();
+    } else {
+        const std::size_t chunk = top_ / ChunkSize;
+        if (chunk == chunks_.size()) chunks_.push_back(std::make_unique<JumpNode[]>(ChunkSize));
+        n = &chunks_[chunk][top_ % ChunkSize];
+        ++top_;
+    }
+    n->Live = true;
     ++live_;
     return n;
 }
@@ -141,9 +149,18 @@ bool UnitTahy::JumpTreeContains(const JumpNode* node, std::int32_t x, std::int32
 
 void UnitTahy::FreeJumpTree(JumpNode* node) {
     if (!node) return;
+    // A second release would hand the same node out twice.
+    assert(node->Live && "jump tree released twice");
+    if (!node->Live) return;
     for (std::uint8_t d = 1; d <= DirectionCount; ++d) FreeJumpTree(node->Child[d]);
-    if (live_ > 0) --live_;
-    if (live_ == 0) top_ = 0;
+    node->Live = false;
+    --live_;
+    if (live_ == 0) {
+        top_ = 0;
+        released_.clear();
+    } else {
+        released_.push_back(node);
+    }
 }
 
 bool UnitTahy::IsLegalMove(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {

@@ -1,6 +1,8 @@
 // Laying out a fresh board: cell kinds, camps, rim cells, pieces, occupancy.
 #include "UnitTahy.h"
 
+#include <cassert>
+
 namespace gubra {
 
 namespace {
@@ -46,6 +48,10 @@ bool IsAllowedSetUp(bool square, int players) {
 }
 
 UnitTahy::UnitTahy() = default;
+
+UnitTahy::~UnitTahy() {
+    assert(live_ == 0 && "a jump tree was never released");
+}
 
 void UnitTahy::SetUpBoard(bool square, std::uint8_t players, SetUpObserver* observer) {
     PlayerCount = players;

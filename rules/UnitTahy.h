@@ -40,6 +40,7 @@ struct JumpNode {
     double Progress = 0.0;            // nearer to CampTip than the root by this much
     double Distance = 0.0;            // from TargetPoint
     std::array<JumpNode*, 9> Child{}; // by direction 1..8; [0] unused
+    bool Live = false;                // handed out by the pool and not yet released
 };
 
 // Grid sized for both boards: columns 1..16, rows 1..17.
@@ -73,6 +74,9 @@ struct ComputerMove {
 class UnitTahy {
   public:
     UnitTahy();
+    // Every jump tree must have been released by now (checked in debug and
+    // sanitizer builds).
+    ~UnitTahy();
     UnitTahy(const UnitTahy&) = delete;
     UnitTahy& operator=(const UnitTahy&) = delete;
 
@@ -180,10 +184,13 @@ class UnitTahy {
     // Distance from CampTip to the root of the tree under construction.
     long double rootTipDistance_ = 0;
 
-    // Node pool: chunks keep their addresses; the pool rewinds once every
-    // node handed out has been released again.
+    // Node pool: chunks keep their addresses. Fresh slots go first; once the
+    // chunks are used up, released nodes are handed out again, so a tree
+    // that is never released costs only its own nodes. The pool rewinds once
+    // every node handed out has been released.
     static constexpr std::size_t ChunkSize = 256;
     std::vector<std::unique_ptr<JumpNode[]>> chunks_;
+    std::vector<JumpNode*> released_;
     std::size_t top_ = 0;
     std::size_t live_ = 0;
 

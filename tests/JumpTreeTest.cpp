@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace gubra::test {
@@ -88,6 +89,73 @@ TEST(JumpTree, APieceWithoutJumpsIsTheRootAlone) {
     EXPECT_TRUE(g.JumpTreeContains(root, 8, 8));
     EXPECT_FALSE(g.JumpTreeContains(root, 9, 9));
     g.FreeJumpTree(g.JumpTreeRoot);
+    EXPECT_EQ(g.LiveJumpNodes(), 0u);
+}
+
+// A board where the piece on (5, 9) has a tree of four nodes.
+void FourNodeTree(UnitTahy& g) {
+    NewGame(g, true, 1);
+    ClearBoard(g);
+    Put(g, 1, 1, 5, 9);
+    Put(g, 1, 2, 5, 8);
+    Put(g, 1, 3, 6, 7);
+    Put(g, 1, 4, 6, 9);
+    Put(g, 1, 5, 7, 8);
+    g.UpdateTargetPoint();
+}
+
+JumpNode* Tree(UnitTahy& g) {
+    g.CreateJumpRoot(5, 9);
+    g.ExpandJumpNode(g.JumpTreeRoot);
+    return g.JumpTreeRoot;
+}
+
+TEST(JumpTreePool, ALeakedTreeKeepsItsNodesAndThePoolStaysBounded) {
+    UnitTahy g;
+    FourNodeTree(g);
+    JumpNode* kept = Tree(g);
+    const std::vector<FlatNode> before = [&] {
+        std::vector<FlatNode> v;
+        Flatten(kept, 8, v);
+        return v;
+    }();
+    std::vector<const JumpNode*> seen;
+    for (int i = 0; i < 100000; ++i) {
+        JumpNode* t = Tree(g);
+        if (i % 1000 == 0) seen.push_back(t);
+        g.FreeJumpTree(t);
+    }
+    // Nodes are reused: a handful of addresses, not a hundred thousand trees.
+    std::sort(seen.begin(), seen.end());
+    EXPECT_LE(std::unique(seen.begin(), seen.end()) - seen.begin(), 4);
+    EXPECT_EQ(g.LiveJumpNodes(), 4u);
+    std::vector<FlatNode> after;
+    Flatten(kept, 8, after);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].X, before[i].X);
+        EXPECT_EQ(after[i].Y, before[i].Y);
+    }
+    g.FreeJumpTree(kept);
+    EXPECT_EQ(g.LiveJumpNodes(), 0u);
+}
+
+TEST(JumpTreePool, ASecondReleaseIsCaughtAndNeverFreesALiveTree) {
+    UnitTahy g;
+    FourNodeTree(g);
+    JumpNode* kept = Tree(g);
+    JumpNode* twice = Tree(g);
+    g.FreeJumpTree(twice);
+    // Debug and sanitizer builds stop here; a release build ignores it.
+    EXPECT_DEBUG_DEATH(g.FreeJumpTree(twice), "released twice");
+    EXPECT_EQ(g.LiveJumpNodes(), 4u);
+    JumpNode* next = Tree(g);
+    std::vector<FlatNode> nodes;
+    Flatten(kept, 8, nodes);
+    EXPECT_EQ(nodes.size(), 4u);
+    EXPECT_TRUE(kept->Live);
+    g.FreeJumpTree(next);
+    g.FreeJumpTree(kept);
     EXPECT_EQ(g.LiveJumpNodes(), 0u);
 }
 

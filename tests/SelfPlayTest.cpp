@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -97,7 +98,28 @@ TEST(SelfPlay, BadInputIsReportedWithItsLine) {
         {square2, "3 2 5\n", "", "line 1: expected four numbers"},
         {square2, "3 2 5 4 7\n", "", "line 1: expected four numbers"},
         {square2, "3 two 5 4\n", "", "line 1: 'two' is not a whole number"},
-        {square2, "3 2 5 99999999999999999999\n", "", "line 1: '99999999999999999999' is not"},
+        {square2, "3 2 5 99999999999999999999\n", "",
+         "line 1: '99999999999999999999' is too large"},
+        {square2, "3 2 5 -99999999999999999999\n", "", "line 1: '-99999999999999999999' is too"},
+        {square2, "3 2 5 +-4\n", "", "line 1: '+-4' is not a whole number"},
+        {square2, "3 2 5 ++4\n", "", "line 1: '++4' is not a whole number"},
+        {square2, "3 2 5 4x\n", "", "line 1: '4x' is not a whole number"},
+        {{"--board", "star", "--players", "1", "--max-moves", "99999999999999999999"},
+         "",
+         "",
+         "gubra-selfplay: --max-moves: '99999999999999999999' is too large"},
+        {{"--board", "star", "--players", "1", "--board", "square"},
+         "",
+         "",
+         "gubra-selfplay: option '--board' is given twice"},
+        {{"--board", "star", "--players", "1", "--cell", "32"},
+         "",
+         "",
+         "gubra-selfplay: --cell goes with --png"},
+        {{"--board", "star", "--players", "1", "--moves", "/"},
+         "",
+         "",
+         "gubra-selfplay: the moves file '/' is a directory"},
         {square2, "\n3 2 17 4\n", "", "line 2: (17, 4) lies outside the board"},
         {square2, "0 2 1 1\n", "", "line 1: (0, 2) lies outside the board"},
         {square2, "8 8 9 9\n", "", "line 1: (8, 8) holds no piece of player 1"},
@@ -134,6 +156,26 @@ TEST(SelfPlay, BadInputIsReportedWithItsLine) {
         EXPECT_EQ(r.out, c.out) << c.input;
         EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n') >= 1, true);
+    }
+}
+
+TEST(SelfPlay, AFailedWriteIsAnError) {
+    // The transcript to a full stream, the picture to a file that cannot be made.
+    std::istringstream in;
+    std::ostringstream out, err;
+    out.setstate(std::ios::badbit);
+    EXPECT_EQ(RunSelfPlay({"--board", "star", "--players", "1"}, in, out, err), 1);
+    EXPECT_EQ(err.str(), "gubra-selfplay: cannot write the transcript\n");
+    const Outcome r = SelfPlay({"--board", "star", "--players", "1", "--max-moves", "0", "--png",
+                                "/nonexistent/dir/board.png"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "gubra-selfplay: cannot write the picture '/nonexistent/dir/board.png'\n");
+    // A full device is reported, and never replaced by a file.
+    if (std::filesystem::is_character_file("/dev/full")) {
+        const Outcome full = SelfPlay(
+            {"--board", "star", "--players", "1", "--max-moves", "0", "--png", "/dev/full"});
+        EXPECT_EQ(full.status, 1);
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
     }
 }
 

@@ -3,8 +3,13 @@
 #include "BoardPicture.h"
 #include "TurnFlow.h"
 
+#include <QBuffer>
+#include <QFileInfo>
+#include <QSaveFile>
+
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -74,12 +79,32 @@ class HeadlessView : public PlayerView {
     std::array<std::string, 5> names_{};
 };
 
-std::optional<long long> ParseInt(std::string_view s) {
+// A whole number: digits with at most one sign in front.
+struct Number {
+    long long value = 0;
+    std::string error; // empty when the text is a number
+};
+
+Number ParseNumber(std::string_view text) {
+    std::string_view digits = text;
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '+' || negative)) digits.remove_prefix(1);
+    const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+        return c >= '0' && c <= '9';
+    });
+    const std::string quoted = "'" + std::string(text) + "'";
+    if (!allDigits) return {0, quoted + " is not a whole number"};
     long long v = 0;
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
-    return v;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (ec == std::errc::result_out_of_range)
+        return {0, quoted + " is too " + (negative ? "small" : "large")};
+    return {negative ? -v : v, {}};
+}
+
+std::optional<long long> ParseInt(std::string_view s) {
+    const Number n = ParseNumber(s);
+    if (!n.error.empty()) return std::nullopt;
+    return n.value;
 }
 
 std::string Cell(long long x, long long y) {
@@ -105,11 +130,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
         err << "gubra-selfplay: " << why << '\n' << Usage << '\n';
         return std::nullopt;
     };
+    std::vector<std::string> given;
+    bool haveCell = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool known = a == "--board" || a == "--players" || a == "--moves" ||
                            a == "--max-moves" || a == "--png" || a == "--cell";
         if (!known) return fail("unknown option '" + a + "'");
+        if (std::find(given.begin(), given.end(), a) != given.end())
+            return fail("option '" + a + "' is given twice");
+        given.push_back(a);
         if (i + 1 >= args.size()) return fail("option '" + a + "' needs a value");
         const std::string& v = args[++i];
         if (a == "--board") {
@@ -131,12 +161,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
             const auto n = ParseInt(v);
             if (!n || (*n != 24 && *n != 32 && *n != 48)) return fail("--cell takes 24, 32 or 48");
             o.cell = static_cast<int>(*n);
+            haveCell = true;
         } else {
-            const auto n = ParseInt(v);
-            if (!n || *n < 0) return fail("--max-moves takes a whole number of 0 or more");
-            o.maxMoves = *n;
+            const Number n = ParseNumber(v);
+            if (!n.error.empty()) return fail("--max-moves: " + n.error);
+            if (n.value < 0) return fail("--max-moves takes a whole number of 0 or more");
+            o.maxMoves = n.value;
         }
     }
+    if (haveCell && o.png.empty()) return fail("--cell goes with --png");
     if (!haveBoard) return fail("--board is required");
     if (!havePlayers) return fail("--players is required");
     if (!IsAllowedSetUp(o.square, o.players))
@@ -161,9 +194,9 @@ int PlayScript(std::istream& in, TurnFlow& flow, HeadlessView& view, std::ostrea
         std::string token;
         std::vector<long long> v;
         while (fields >> token) {
-            const auto n = ParseInt(token);
-            if (!n) return bad("'" + token + "' is not a whole number");
-            v.push_back(*n);
+            const Number n = ParseNumber(token);
+            if (!n.error.empty()) return bad(n.error);
+            v.push_back(n.value);
         }
         if (v.size() != 4) return bad("expected four numbers: fromX fromY toX toY");
         if (!flow.GameRunning()) return bad("the game is already over");
@@ -190,6 +223,25 @@ int PlayScript(std::istream& in, TurnFlow& flow, HeadlessView& view, std::ostrea
     return 0;
 }
 
+// A file is written whole or not at all, so a full disk leaves no half
+// picture behind; a device or a pipe is written to as it is, never replaced.
+bool SavePng(const QImage& image, const std::string& path) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
+    const QString name = QString::fromStdString(path);
+    const QFileInfo info(name);
+    if (info.exists() && !info.isFile()) {
+        QFile file(name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+            return false;
+        file.close();
+        return file.error() == QFileDevice::NoError;
+    }
+    QSaveFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
 } // namespace
 
 int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::ostream& out,
@@ -203,6 +255,11 @@ int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::
         if (o->movesFile == "-") {
             moves = &input;
         } else {
+            std::error_code ec;
+            if (std::filesystem::is_directory(o->movesFile, ec)) {
+                err << "gubra-selfplay: the moves file '" << o->movesFile << "' is a directory\n";
+                return 2;
+            }
             file.open(o->movesFile);
             if (!file) {
                 err << "gubra-selfplay: cannot read the moves file '" << o->movesFile << "'\n";
@@ -230,6 +287,10 @@ int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::
     int status = 0;
     if (moves) {
         status = PlayScript(*moves, flow, view, err);
+        if (status == 0 && moves->bad()) {
+            err << "gubra-selfplay: reading the moves failed\n";
+            status = 2;
+        }
         if (status == 0 && flow.GameRunning()) {
             if (view.LimitReached()) {
                 view.Stop();
@@ -240,10 +301,13 @@ int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::
         }
     }
     out.flush();
-    if (view.picture &&
-        !view.picture->BoardBitmap.Image().save(QString::fromStdString(o->png), "PNG")) {
+    if (!out) {
+        err << "gubra-selfplay: cannot write the transcript\n";
+        return 1;
+    }
+    if (view.picture && !SavePng(view.picture->BoardBitmap.Image(), o->png)) {
         err << "gubra-selfplay: cannot write the picture '" << o->png << "'\n";
-        return 2;
+        return 1;
     }
     return status;
 }
