@@ -1,19 +1,15 @@
 // The game: one main window, asked before it closes.
-#include "TGubraForm.h"
+#include "CommandLine.h"
+#include "Game.h"
 
 #include <QApplication>
-#include <QScreen>
 
 int main(int argc, char* argv[]) {
+    const int status = gubra::ParseCommandLine(argc, argv, stdout, stderr);
+    if (status >= 0) return status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Gubra - Preview"));
-
     gubra::QtMessageBoxes boxes;
     gubra::SystemColourPicker picker;
-    gubra::GubraFormOptions options;
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        options.screenWidth = screen->geometry().width();
-    gubra::TGubraForm form(boxes, picker, options);
-    form.show();
-    return app.exec();
+    return gubra::RunGame(boxes, picker, gubra::OptionsForScreen());
 }

@@ -46,8 +46,7 @@ int main(int argc, char* argv[]) {
     gubra::SystemColourPicker picker;
     gubra::GubraFormOptions options;
     options.computerDelayMs = 0;
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        options.screenWidth = screen->geometry().width();
+    options = gubra::OptionsForScreen(options);
     gubra::TGubraForm form(boxes, picker, options);
     form.Board()->installEventFilter(&first);
     form.show();

@@ -10,6 +10,20 @@ ScaleSet ScaleForScreenWidth(int width) {
     return {32, 3, 2, 50, 8};
 }
 
+ScaleSet ScaleForScreen(int screenWidth, int availableWidth, int availableHeight, int extraWidth,
+                        int extraHeight) {
+    ScaleSet s = ScaleForScreenWidth(screenWidth);
+    if (availableWidth <= 0 || availableHeight <= 0) return s;
+    auto fits = [&](const ScaleSet& c) {
+        return c.ClientSize() + extraWidth <= availableWidth &&
+               c.ClientSize() + extraHeight <= availableHeight;
+    };
+    // 1025 and 800 choose the two smaller scales by the width rule.
+    if (!fits(s) && s.CellSize == 48) s = ScaleForScreenWidth(1024);
+    if (!fits(s) && s.CellSize == 32) s = ScaleForScreenWidth(799);
+    return s;
+}
+
 std::int32_t Round(double v) {
     return static_cast<std::int32_t>(std::nearbyint(v));
 }

@@ -16,6 +16,12 @@ struct ScaleSet {
 
 // One of three fixed scales, chosen from the screen width.
 ScaleSet ScaleForScreenWidth(int width);
+// The same choice, stepped down to the next smaller scale while the whole
+// window (the client area plus extraWidth x extraHeight of frame and menu
+// bar) would not fit the screen's available area; the smallest scale is
+// kept even where it does not fit. An unknown area (0) changes nothing.
+ScaleSet ScaleForScreen(int screenWidth, int availableWidth, int availableHeight, int extraWidth,
+                        int extraHeight);
 
 struct PixelRect {
     std::int32_t Left, Top, Right, Bottom; // Right and Bottom exclusive

@@ -31,6 +31,13 @@ void TurnFlow::MMDeskaClick(MenuItem sender) {
         Menu.Enable(MenuItem::MMHraci4, false);
         Menu.Check(MenuItem::MMDeskaHvezda);
     }
+    OfferComputerSeats();
+}
+
+void TurnFlow::OfferComputerSeats() {
+    constexpr MenuItem items[] = {MenuItem::MMPocitac1, MenuItem::MMPocitac2, MenuItem::MMPocitac3,
+                                  MenuItem::MMPocitac4};
+    for (int p = 1; p <= 4; ++p) Menu.Enable(items[p - 1], TakesPart(p, Tahy.PlayerCount));
 }
 
 void TurnFlow::MMHraciClick(MenuItem sender) {
@@ -51,6 +58,7 @@ void TurnFlow::MMHraciClick(MenuItem sender) {
         break;
     }
     Menu.Check(sender);
+    OfferComputerSeats();
 }
 
 void TurnFlow::MMNactiStandardClick() {
@@ -64,6 +72,7 @@ void TurnFlow::MMNactiStandardClick() {
     view_.SetStandardColours({0, Rgb(0, 128, 0), Rgb(0, 0, 128), Rgb(255, 0, 0), Rgb(255, 0, 255)});
     view_.RecolourPieces();
     for (int p = 1; p <= 4; ++p) SetComputer(p, false);
+    OfferComputerSeats();
     view_.SetPlayerNames({"", "HRÁČ1", "HRÁČ2", "HRÁČ3", "HRÁČ4"});
 }
 

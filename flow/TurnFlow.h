@@ -86,6 +86,8 @@ class TurnFlow {
     }
 
   private:
+    // "Počítač hraje za" offers the seats of the players who take part.
+    void OfferComputerSeats();
     void RunComputerTurns(bool resumed);
     void RecordMove(const MoveRecord& move);
     void OfferTakeBack();

@@ -63,7 +63,14 @@ inline void Scatter(UnitTahy& g, std::mt19937& rng) {
 }
 
 inline std::string Show(CellPos c) {
-    return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) about a
+    // literal + std::string temporary.
+    std::string s(1, '(');
+    s += std::to_string(c.x);
+    s += ", ";
+    s += std::to_string(c.y);
+    s += ')';
+    return s;
 }
 
 } // namespace gubra::test

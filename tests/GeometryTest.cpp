@@ -25,6 +25,23 @@ TEST(Scale, ChosenFromTheScreenWidth) {
     EXPECT_EQ(small.StarOffsetY, 6);
 }
 
+TEST(Scale, StepsDownUntilTheWholeWindowFits) {
+    struct Case {
+        int width, availableWidth, availableHeight, cell;
+    };
+    // 20 x 60 pixels of frame, title and menu bar around the client area.
+    const Case cases[] = {
+        {1920, 1920, 1040, 48}, {1366, 1366, 728, 32}, {1366, 1366, 828, 48}, {1024, 1024, 738, 32},
+        {1024, 1024, 560, 24},  {1025, 1025, 500, 24}, {800, 800, 400, 24},   {799, 799, 100, 24},
+        {1920, 0, 0, 48},       {1024, 1024, 572, 32}, {1024, 1024, 571, 24}, {1920, 788, 2000, 48},
+        {1920, 787, 2000, 32},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScaleForScreen(c.width, c.availableWidth, c.availableHeight, 20, 60).CellSize,
+                  c.cell)
+            << c.width << " " << c.availableWidth << "x" << c.availableHeight;
+}
+
 TEST(Rounding, HalvesGoToEven) {
     EXPECT_EQ(Round(1.5), 2);
     EXPECT_EQ(Round(2.5), 2);

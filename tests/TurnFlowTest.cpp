@@ -75,7 +75,16 @@ TEST_F(Flow, BoardChoiceKeepsThePlayerCountValid) {
         EXPECT_EQ(flow.Menu.Enabled(MI::MMHraci3), s.enabled3);
         EXPECT_EQ(flow.Menu.Enabled(MI::MMHraci4), s.enabled4);
         EXPECT_TRUE(flow.Menu.Enabled(MI::MMHraci1));
+        // "Počítač hraje za" offers exactly the seats that take part.
+        const MI seats[] = {MI::MMPocitac1, MI::MMPocitac2, MI::MMPocitac3, MI::MMPocitac4};
+        for (int p = 1; p <= 4; ++p)
+            EXPECT_EQ(flow.Menu.Enabled(seats[p - 1]), p == 1 || (p == 3 && s.players >= 2) ||
+                                                           (p == 2 && s.players >= 3) ||
+                                                           (p == 4 && s.players == 4))
+                << MenuItemName(s.click) << " seat " << p;
     }
+    flow.MMNactiStandardClick();
+    EXPECT_TRUE(flow.Menu.Enabled(MI::MMPocitac4));
 }
 
 TEST_F(Flow, NewAndEndedGame) {

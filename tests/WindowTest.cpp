@@ -1,5 +1,7 @@
 // The main window and the dialogs, offscreen: menus and their states, the
 // quit question, standard settings, dialogs, drawing and input.
+#include "CommandLine.h"
+#include "Game.h"
 #include "KeyMap.h"
 #include "ScriptedUi.h"
 #include "TGubraForm.h"
@@ -328,6 +330,101 @@ class WindowTest : public QObject {
         QCOMPARE(form->Flow().Tag, 1);
         QTRY_COMPARE_WITH_TIMEOUT(form->Flow().Tag, 0, 10000);
         QVERIFY(boxes->shown.size() >= 4); // the four resignations or places
+    }
+
+    void theWindowFitsTheScreen_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("availableHeight");
+        QTest::addColumn<int>("cell");
+        QTest::newRow("laptop 1366x768") << 1366 << 728 << 32;
+        QTest::newRow("full HD") << 1920 << 1040 << 48;
+        QTest::newRow("1280x1024") << 1280 << 984 << 48;
+        QTest::newRow("1024x768") << 1024 << 728 << 32;
+        QTest::newRow("1024 wide, 520 high") << 1024 << 520 << 24;
+        QTest::newRow("800 wide, 500 high") << 800 << 500 << 24;
+    }
+    void theWindowFitsTheScreen() {
+        QFETCH(int, width);
+        QFETCH(int, availableHeight);
+        QFETCH(int, cell);
+        boxes = std::make_unique<ScriptedBoxes>();
+        picker = std::make_unique<ScriptedPicker>();
+        GubraFormOptions o{width, 0};
+        o.availableWidth = width;
+        o.availableHeight = availableHeight;
+        form = std::make_unique<TGubraForm>(*boxes, *picker, o);
+        QCOMPARE(form->Flow().Scale.CellSize, cell);
+        if (cell > 24) QVERIFY(form->sizeHint().height() <= availableHeight);
+    }
+
+    void computerSeatsFollowThePlayers() {
+        Make();
+        A("MMDeskaHvezda")->trigger();
+        QVERIFY(A("MMPocitac3")->isEnabled());
+        QVERIFY(!A("MMPocitac4")->isEnabled());
+        A("MMHraci1")->trigger();
+        QVERIFY(A("MMPocitac1")->isEnabled());
+        QVERIFY(!A("MMPocitac2")->isEnabled());
+        QVERIFY(!A("MMPocitac3")->isEnabled());
+    }
+
+    void missingImagesAreReportedAndTheGameStops() {
+        Q_CLEANUP_RESOURCE(gubra_images);
+        ScriptedBoxes b;
+        ScriptedPicker p;
+        const int status = RunGame(b, p, {});
+        Q_INIT_RESOURCE(gubra_images);
+        QCOMPARE(status, 1);
+        QCOMPARE(b.shown.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(b.shown[0]),
+                 QStringLiteral("info: Obrázky hry se nepodařilo načíst.\rGubra se ukončí."));
+    }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("none") << QStringList{} << -1 << ""
+                              << "";
+        QTest::newRow("Qt's own") << QStringList{"-platform", "offscreen", "-reverse"} << -1 << ""
+                                  << "";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "Použití: gubra [volby]"
+                              << "";
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << "Použití: gubra [volby]"
+                            << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "gubra 0.1.0\n"
+                                 << "";
+        QTest::newRow("unknown") << QStringList{"--fast"} << 2 << ""
+                                 << "gubra: neznámá volba '--fast'\nPoužití";
+        QTest::newRow("argument") << QStringList{"hra.txt"} << 2 << ""
+                                  << "gubra: nečekaný argument 'hra.txt'";
+    }
+    void commandLine() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        std::vector<QByteArray> bytes{"gubra"};
+        for (const QString& a : args) bytes.push_back(a.toLocal8Bit());
+        std::vector<const char*> argv;
+        for (const QByteArray& b : bytes) argv.push_back(b.constData());
+        std::FILE* o = std::tmpfile();
+        std::FILE* e = std::tmpfile();
+        QCOMPARE(ParseCommandLine(int(argv.size()), argv.data(), o, e), status);
+        auto read = [](std::FILE* f) {
+            std::rewind(f);
+            QByteArray all;
+            char buf[512];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) all.append(buf, n);
+            std::fclose(f);
+            return QString::fromUtf8(all);
+        };
+        const QString printedOut = read(o), printedErr = read(e);
+        QVERIFY2(out.isEmpty() || printedOut.startsWith(out), qPrintable(printedOut));
+        QVERIFY2(err.isEmpty() || printedErr.startsWith(err), qPrintable(printedErr));
+        QCOMPARE(printedOut.isEmpty(), out.isEmpty());
+        QCOMPARE(printedErr.isEmpty(), err.isEmpty());
     }
 };
 

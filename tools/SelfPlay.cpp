@@ -92,7 +92,9 @@ Number ParseNumber(std::string_view text) {
     const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
         return c >= '0' && c <= '9';
     });
-    const std::string quoted = "'" + std::string(text) + "'";
+    std::string quoted(1, '\'');
+    quoted += text;
+    quoted += '\'';
     if (!allDigits) return {0, quoted + " is not a whole number"};
     long long v = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
@@ -108,7 +110,14 @@ std::optional<long long> ParseInt(std::string_view s) {
 }
 
 std::string Cell(long long x, long long y) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) about a
+    // literal + std::string temporary.
+    std::string s(1, '(');
+    s += std::to_string(x);
+    s += ", ";
+    s += std::to_string(y);
+    s += ')';
+    return s;
 }
 
 struct Options {

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QWidget>
 
 namespace gubra {
 
@@ -37,7 +38,7 @@ MessageButton QtMessageBoxes::Show(MessageKind kind, const std::string& text, QW
     }
     box.setDefaultButton(ok);
     box.adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         box.move(screen->availableGeometry().center() - box.rect().center());
     box.exec();
     return box.clickedButton() == ok ? MessageButton::OK : MessageButton::Storno;

@@ -17,7 +17,7 @@ class MessageBoxes {
 };
 
 // QMessageBox: fixed caption and icon per kind, "OK" (Enter) and "Storno"
-// (Esc, or closing the box) buttons, centred on the screen.
+// (Esc, or closing the box) buttons, centred on the screen of the window.
 class QtMessageBoxes : public MessageBoxes {
   public:
     MessageButton Show(MessageKind kind, const std::string& text, QWidget* parent) override;

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -63,15 +64,20 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    // Scale, pictures and the board image, in the order a new window needs them.
-    flow_.Scale = ScaleForScreenWidth(options_.screenWidth);
+    // The menu bar first: its height counts when the scale must fit the screen.
+    CreateMenus();
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2;
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    flow_.Scale =
+        ScaleForScreen(options_.screenWidth, options_.availableWidth, options_.availableHeight,
+                       frame, frame + title + menuBar()->sizeHint().height());
+    // Pictures and the board image, in the order a new window needs them.
     picture_ = std::make_unique<BoardPicture>(flow_.Scale, flow_.Tahy, flow_.Tag);
-    picture_->LoadImages();
+    imagesLoaded_ = picture_->LoadImages();
     const int size = flow_.Scale.ClientSize();
     window_ = Canvas(size, size);
     board_ = new BoardArea(*this, window_, size);
     setCentralWidget(board_);
-    CreateMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     barvy_ = new TBarvyForm(picker, this);
@@ -87,6 +93,15 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
 }
 
 TGubraForm::~TGubraForm() = default;
+
+GubraFormOptions OptionsForScreen(GubraFormOptions options) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        options.screenWidth = screen->geometry().width();
+        options.availableWidth = screen->availableGeometry().width();
+        options.availableHeight = screen->availableGeometry().height();
+    }
+    return options;
+}
 
 namespace {
 QString ObjectName(MenuItem item) {

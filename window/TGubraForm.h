@@ -24,7 +24,14 @@ struct GubraFormOptions {
     int screenWidth = 1024;
     // Pause before each computer move, so people can follow; 0 in tests.
     int computerDelayMs = 250;
+    // The screen's area for windows; the scale steps down until the whole
+    // window fits it. 0 leaves the scale to the screen width alone.
+    int availableWidth = 0;
+    int availableHeight = 0;
 };
+
+// The options for the screen the window opens on.
+GubraFormOptions OptionsForScreen(GubraFormOptions options = {});
 
 class TGubraForm : public QMainWindow, public PlayerView {
     Q_OBJECT
@@ -33,6 +40,8 @@ class TGubraForm : public QMainWindow, public PlayerView {
     ~TGubraForm() override;
 
     TurnFlow& Flow() { return flow_; }
+    // False when the embedded images could not be loaded.
+    bool ImagesLoaded() const { return imagesLoaded_; }
     BoardPicture& Picture() { return *picture_; }
     const Canvas& WindowImage() const { return window_; }
     QWidget* Board() const;
@@ -83,6 +92,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     TBarvyForm* barvy_ = nullptr;
     TJmenaForm* jmena_ = nullptr;
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
+    bool imagesLoaded_ = false;
 };
 
 } // namespace gubra

@@ -1,0 +1,14 @@
+// The game's command line, read before any window exists, so that --help
+// and --version work without a display.
+#pragma once
+
+#include <cstdio>
+
+namespace gubra {
+
+// Reads the arguments (Qt's own platform options pass through to Qt).
+// Returns -1 when the game should start; otherwise the exit status, after
+// the help, the version or an error has been printed.
+int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+
+} // namespace gubra

@@ -1,0 +1,12 @@
+// Runs the game: the main window until it closes.
+#pragma once
+
+#include "TGubraForm.h"
+
+namespace gubra {
+
+// Shows the main window and runs the event loop; returns the exit status.
+// When the embedded images cannot be loaded, says so and returns 1 at once.
+int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& options);
+
+} // namespace gubra
