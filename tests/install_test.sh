@@ -11,9 +11,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 for f in bin/gubra bin/gubra-selfplay share/applications/gubra.desktop \
+         share/metainfo/cz.gubra.Gubra.metainfo.xml \
          share/icons/hicolor/32x32/apps/gubra.png share/icons/hicolor/16x16/apps/gubra.png; do
     [ -s "$work/prefix/$f" ] || fail "$f not installed"
 done
+desktop-file-validate "$work/prefix/share/applications/gubra.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$work/prefix/share/metainfo/cz.gubra.Gubra.metainfo.xml" >/dev/null ||
+    fail "metainfo: $(appstreamcli validate --no-net "$work/prefix/share/metainfo/cz.gubra.Gubra.metainfo.xml")"
 grep -qx 'Exec=gubra' "$work/prefix/share/applications/gubra.desktop" || fail "desktop Exec"
 grep -qx 'Icon=gubra' "$work/prefix/share/applications/gubra.desktop" || fail "desktop Icon"
 "$work/prefix/bin/gubra-selfplay" --board star --players 3 --max-moves 3 >/dev/null || fail "installed selfplay"
@@ -27,6 +31,9 @@ done
 contents=$(dpkg-deb -c "$deb")
 [[ "$contents" == *./usr/share/applications/gubra.desktop* ]] || fail "no desktop entry in the package"
 [[ "$contents" == *./usr/bin/gubra* ]] || fail "no game in the package"
+[[ "$contents" == *./usr/share/metainfo/cz.gubra.Gubra.metainfo.xml* ]] || fail "no metainfo in the package"
+"$work/prefix/bin/gubra" --version | grep -qx 'gubra [0-9.]*' || fail "gubra --version"
+"$work/prefix/bin/gubra" --help >/dev/null || fail "gubra --help"
 dpkg-deb -x "$deb" "$work/root"
 GUBRA_BIN="$work/root/usr/bin/gubra" bash "$here/e2e/startup_test.sh" "$build"
 echo "install: passed"

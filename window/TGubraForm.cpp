@@ -163,7 +163,8 @@ void TGubraForm::CreateMenus() {
         QAction* a = AddAction(nastaveni, item, caption);
         a->setCheckable(true);
         boards->addAction(a);
-        connect(a, &QAction::triggered, this, after([this, item] { flow_.MMDeskaClick(item); }));
+        connect(a, &QAction::triggered, this,
+                after([this, item = item] { flow_.MMDeskaClick(item); }));
     }
     nastaveni->addSeparator()->setObjectName(QStringLiteral("MMMoznostiHR1"));
     auto* counts = new QActionGroup(this);
@@ -174,7 +175,8 @@ void TGubraForm::CreateMenus() {
         QAction* a = AddAction(nastaveni, item, caption);
         a->setCheckable(true);
         counts->addAction(a);
-        connect(a, &QAction::triggered, this, after([this, item] { flow_.MMHraciClick(item); }));
+        connect(a, &QAction::triggered, this,
+                after([this, item = item] { flow_.MMHraciClick(item); }));
     }
     nastaveni->addSeparator();
     QMenu* pocitac = nastaveni->addMenu(QStringLiteral("&Počítač hraje za"));
