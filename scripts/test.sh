@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Gubra and runs every test: the unit, widget, soak and end-to-end
 # tests; the unit tests and the soak again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; and a bounded fuzzing run of gubra-selfplay.
+# UndefinedBehaviorSanitizer; a Release build with clang and its rule and
+# flow tests; and a bounded fuzzing run of gubra-selfplay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -17,6 +18,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ./rules_tests --gtest_brief=1 && ./flow_tests --gtest_brief=1 &&
     ./picture_tests --gtest_brief=1 && ./gubra-soak --games 3000 --seed 20261217)
+
+echo "== clang, Release"
+CXX=clang++-14 cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DGUBRA_WERROR=ON >/dev/null
+cmake --build build-clang -j"$jobs"
+(cd build-clang && ./rules_tests --gtest_brief=1 && ./flow_tests --gtest_brief=1)
 
 echo "== fuzzing"
 CXX=clang++-14 cmake -S . -B build-fuzz -DGUBRA_FUZZ=ON -DGUBRA_WERROR=ON -DGUBRA_BUILD_BENCH=OFF >/dev/null
