@@ -41,6 +41,8 @@ for mode in plain dbus; do
         fi
     done
     echo "startup loop ($mode): $runs starts, $bad failed"
+    [ "$bad" -gt 0 ] && grep -h -o 'could not connect to display\|FAIL: .*' "$build"/startup-loop-"$mode"-*.log |
+        sort | uniq -c
     failures=$((failures + bad))
 done
 [ "$failures" -eq 0 ]
