@@ -124,6 +124,18 @@ class UnitTahy {
     bool InTargetCamp(std::int32_t x, std::int32_t y) const;
     bool HasFinished() const;
     bool IsSquareBoard() const { return BoardWidth == 16; }
+    // The tables behind the rules, for any player: the step cell of (x, y)
+    // in direction d inside the board in play ((0, 0) for none), and the
+    // usable and target cells of player p.
+    CellPos StepCellAt(std::uint8_t d, std::int32_t x, std::int32_t y) const {
+        return step_[d][x][y];
+    }
+    bool UsableFor(std::uint8_t p, std::int32_t x, std::int32_t y) const {
+        return usable_[p][x][y] != 0;
+    }
+    bool InTargetOf(std::uint8_t p, std::int32_t x, std::int32_t y) const {
+        return inTarget_[p][x][y] != 0;
+    }
 
     // ---- jump tree ----
     void UpdateTargetPoint();

@@ -1,0 +1,125 @@
+// A compact copy of a game for the computer's search: cells are small
+// integers, every piece knows its owner, and a move is made and unmade in a
+// few stores with its hash and distance sums kept up to date. It is a value:
+// a search thread works on its own copy while the window keeps the game.
+#pragma once
+
+#include "UnitTahy.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace gubra {
+
+// A cell of the 16 x 17 grid: (x - 1) * GridRows + (y - 1); NoCell for none.
+using Cell = std::int16_t;
+inline constexpr int CellCount = GridColumns * GridRows;
+inline constexpr Cell NoCell = -1;
+constexpr Cell CellOf(std::int32_t x, std::int32_t y) {
+    return static_cast<Cell>((x - 1) * GridRows + (y - 1));
+}
+constexpr CellPos PosOf(Cell c) {
+    return {c / GridRows + 1, c % GridRows + 1};
+}
+
+struct SearchMove {
+    Cell from = NoCell;
+    Cell to = NoCell;
+    friend bool operator==(const SearchMove&, const SearchMove&) = default;
+};
+
+// Every complete move of the side to move fits: at most 19 pieces with 8
+// steps and the jump landings of one colour class of cells each.
+struct MoveList {
+    static constexpr int Capacity = 19 * (8 + 72);
+    std::array<SearchMove, Capacity> moves;
+    int size = 0;
+    void Add(Cell from, Cell to) { moves[size++] = {from, to}; }
+    const SearchMove* begin() const { return moves.data(); }
+    const SearchMove* end() const { return moves.data() + size; }
+};
+
+// What never changes during a game: the board's shape, who may stand where,
+// the distance tables and the hash keys. Shared by every copy of a board.
+struct SearchGeometry {
+    bool square = true;
+    std::uint8_t directions = 0;
+    std::uint8_t playerCount = 0;
+    std::uint8_t pieceCount = 0;
+    // step[d][c]: the neighbour of c in direction d (1-based), or NoCell.
+    std::array<std::array<Cell, CellCount>, 9> step{};
+    // usable[p][c], inTarget[p][c] for players 1..4.
+    std::array<std::array<std::uint8_t, CellCount>, 5> usable{};
+    std::array<std::array<std::uint8_t, CellCount>, 5> inTarget{};
+    // cost[p][c]: how far a piece of p on c still has to go, in quarter
+    // steps; the PieceCount cheapest cells are exactly p's target camp.
+    std::array<std::array<std::int16_t, CellCount>, 5> cost{};
+    // The sum of cost over p's target camp: p's cost sum when he is home.
+    std::array<std::int32_t, 5> homeCost{};
+    std::array<std::array<std::uint64_t, CellCount>, 5> zobrist{};
+    std::array<std::uint64_t, 5> sideKey{};
+
+    // Built from a game that has been set up.
+    static std::shared_ptr<const SearchGeometry> From(const UnitTahy& game);
+};
+
+class SearchBoard {
+  public:
+    SearchBoard() = default;
+    // The game's position, with its player to move.
+    explicit SearchBoard(const UnitTahy& game);
+    SearchBoard(const UnitTahy& game, std::shared_ptr<const SearchGeometry> geometry);
+
+    const SearchGeometry& Geometry() const { return *geo_; }
+    std::uint8_t SideToMove() const { return side_; }
+    void SetSideToMove(std::uint8_t p);
+    std::uint8_t Owner(Cell c) const { return owner_[c]; }
+    Cell PieceCell(std::uint8_t p, int i) const { return pieces_[p][i]; }
+    std::uint64_t Hash() const { return hash_; }
+    // The sum of cost over player p's pieces.
+    std::int32_t CostSum(std::uint8_t p) const { return costSum_[p]; }
+    // p's pieces still outside his target camp.
+    int Outside(std::uint8_t p) const { return outside_[p]; }
+    // p has filled his target camp with his own pieces.
+    bool Home(std::uint8_t p) const { return outside_[p] == 0; }
+    // Whether p takes part and still moves (not resigned, not finished).
+    bool Active(std::uint8_t p) const { return active_[p]; }
+    void SetActive(std::uint8_t p, bool on) { active_[p] = on; }
+
+    // Moves a piece of the side to move; the caller passes a generated move.
+    void Make(SearchMove m);
+    void Unmake(SearchMove m);
+
+  private:
+    std::shared_ptr<const SearchGeometry> geo_;
+    std::array<std::uint8_t, CellCount> owner_{};
+    std::array<std::uint8_t, CellCount> index_{}; // piece number on a cell
+    std::array<std::array<Cell, MaxPieces + 1>, 5> pieces_{};
+    std::array<std::int32_t, 5> costSum_{};
+    std::array<int, 5> outside_{};
+    std::array<bool, 5> active_{};
+    std::uint64_t hash_ = 0;
+    std::uint8_t side_ = 0;
+};
+
+// Scratch memory of one search: the marks of the jump search.
+class MoveGenScratch {
+  public:
+    // Every complete move of the side to move: for each piece in order, its
+    // steps by direction, then every landing of its chains of jumps.
+    void Generate(const SearchBoard& board, MoveList& list);
+    // The landings of p's piece on c, as Generate finds them.
+    void PieceMoves(const SearchBoard& board, std::uint8_t p, Cell c, MoveList& list);
+    // The cells a move passes: its start, every landing in order, its end.
+    // Empty when the move is no step and no chain of jumps.
+    int Path(const SearchBoard& board, SearchMove m, std::array<Cell, 128>& path);
+
+  private:
+    std::uint32_t NextStamp();
+    std::array<std::uint32_t, CellCount> seen_{};
+    std::uint32_t stamp_ = 0;
+    std::array<Cell, CellCount> stack_{};
+};
+
+} // namespace gubra

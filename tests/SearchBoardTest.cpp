@@ -1,0 +1,185 @@
+// The search's board: its moves agree with the rules on random positions of
+// every set-up, and making and unmaking a move restores it exactly.
+#include "SearchBoard.h"
+#include "BoardFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace gubra::test {
+namespace {
+
+void TreeCells(const JumpNode* n, int directions, std::vector<Cell>& out) {
+    for (int d = 1; d <= directions; ++d)
+        if (const JumpNode* c = n->Child[d]) {
+            out.push_back(CellOf(c->X, c->Y));
+            TreeCells(c, directions, out);
+        }
+}
+
+// Every destination of the piece on `at` by the rules: its steps and every
+// node of its jump tree but the root.
+std::vector<Cell> RuleMoves(UnitTahy& g, CellPos at) {
+    std::vector<Cell> out;
+    for (std::uint8_t d = 1; d <= g.DirectionCount; ++d) {
+        std::int32_t nx = 0, ny = 0;
+        if (g.StepTarget(d, at.x, at.y, nx, ny)) out.push_back(CellOf(nx, ny));
+    }
+    g.UpdateTargetPoint();
+    g.CreateJumpRoot(at.x, at.y);
+    g.ExpandJumpNode(g.JumpTreeRoot);
+    TreeCells(g.JumpTreeRoot, g.DirectionCount, out);
+    g.FreeJumpTree(g.JumpTreeRoot);
+    return out;
+}
+
+// Random legal moves from the start, chosen through the rules alone, so the
+// positions are as crowded as real games.
+void RandomPlayout(UnitTahy& g, std::mt19937& rng, int moves) {
+    const std::vector<int> seats = Seats(g.PlayerCount);
+    for (int k = 0; k < moves; ++k) {
+        const int p = seats[std::size_t(k) % seats.size()];
+        g.CurrentPlayer = static_cast<std::uint8_t>(p);
+        for (int tries = 0; tries < 20; ++tries) {
+            const int i = 1 + int(rng() % g.PieceCount);
+            const CellPos at = g.Pieces[p][i];
+            const std::vector<Cell> to = RuleMoves(g, at);
+            if (to.empty()) continue;
+            const CellPos t = PosOf(to[rng() % to.size()]);
+            g.Occupied[at.x][at.y] = 0;
+            Put(g, p, i, t.x, t.y);
+            break;
+        }
+    }
+}
+
+class SearchMoves : public ::testing::TestWithParam<std::pair<bool, int>> {};
+
+TEST_P(SearchMoves, AgreeWithTheRulesOnRandomPositions) {
+    const auto [square, players] = GetParam();
+    std::mt19937 rng(square * 100 + players);
+    MoveGenScratch scratch;
+    MoveList list;
+    UnitTahy g;
+    NewGame(g, square, players);
+    const auto geometry = SearchGeometry::From(g);
+    for (int round = 0; round < 2000; ++round) {
+        NewGame(g, square, players);
+        if (round % 2 == 0)
+            Scatter(g, rng);
+        else
+            RandomPlayout(g, rng, int(rng() % 120));
+        for (int p : Seats(players)) {
+            g.CurrentPlayer = static_cast<std::uint8_t>(p);
+            const SearchBoard board(g, geometry);
+            scratch.Generate(board, list);
+            std::vector<SearchMove> fast(list.begin(), list.end());
+            std::vector<SearchMove> rules;
+            for (int i = 1; i <= g.PieceCount; ++i) {
+                const CellPos at = g.Pieces[p][i];
+                for (Cell to : RuleMoves(g, at)) rules.push_back({CellOf(at.x, at.y), to});
+            }
+            auto order = [](SearchMove a, SearchMove b) {
+                return a.from != b.from ? a.from < b.from : a.to < b.to;
+            };
+            std::sort(fast.begin(), fast.end(), order);
+            std::sort(rules.begin(), rules.end(), order);
+            ASSERT_EQ(fast, rules) << "round " << round << " player " << p;
+            for (SearchMove m : fast) {
+                const CellPos a = PosOf(m.from), b = PosOf(m.to);
+                ASSERT_TRUE(g.IsLegalMove(a.x, a.y, b.x, b.y));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBoard, SearchMoves,
+                         ::testing::Values(std::pair{true, 1}, std::pair{true, 2},
+                                           std::pair{true, 4}, std::pair{false, 1},
+                                           std::pair{false, 3}),
+                         [](const auto& info) {
+                             return std::string(info.param.first ? "square" : "star") +
+                                    std::to_string(info.param.second);
+                         });
+
+TEST(SearchBoard, MakeAndUnmakeRestoreEverything) {
+    std::mt19937 rng(7);
+    UnitTahy g;
+    NewGame(g, false, 3);
+    RandomPlayout(g, rng, 60);
+    g.CurrentPlayer = 2;
+    SearchBoard board(g);
+    MoveGenScratch scratch;
+    MoveList list;
+    scratch.Generate(board, list);
+    ASSERT_GT(list.size, 0);
+    for (SearchMove m : list) {
+        const std::uint64_t hash = board.Hash();
+        const std::int32_t cost = board.CostSum(2);
+        board.Make(m);
+        EXPECT_NE(board.Hash(), hash);
+        // The kept sums equal a board built afresh from the moved position.
+        UnitTahy moved;
+        NewGame(moved, false, 3);
+        moved.Occupied = g.Occupied;
+        moved.Pieces = g.Pieces;
+        const CellPos a = PosOf(m.from), b = PosOf(m.to);
+        for (int i = 1; i <= g.PieceCount; ++i)
+            if (moved.Pieces[2][i] == a) moved.Pieces[2][i] = b;
+        moved.Occupied[a.x][a.y] = 0;
+        moved.Occupied[b.x][b.y] = 1;
+        moved.CurrentPlayer = 2;
+        const SearchBoard fresh(moved);
+        EXPECT_EQ(board.Hash(), fresh.Hash());
+        EXPECT_EQ(board.CostSum(2), fresh.CostSum(2));
+        EXPECT_EQ(board.Outside(2), fresh.Outside(2));
+        board.Unmake(m);
+        EXPECT_EQ(board.Hash(), hash);
+        EXPECT_EQ(board.CostSum(2), cost);
+    }
+}
+
+TEST(SearchBoard, TheCheapestCellsAreTheTargetCamp) {
+    for (auto [square, players] : {std::pair{true, 1}, std::pair{true, 4}, std::pair{false, 3}}) {
+        UnitTahy g;
+        NewGame(g, square, players);
+        const auto geo = SearchGeometry::From(g);
+        for (int p : Seats(players)) {
+            std::vector<std::pair<int, bool>> cells; // cost, in the target camp
+            for (int x = 1; x <= g.BoardWidth; ++x)
+                for (int y = 1; y <= g.BoardHeight; ++y)
+                    if (geo->usable[p][CellOf(x, y)])
+                        cells.push_back({geo->cost[p][CellOf(x, y)], g.InTargetOf(p, x, y)});
+            std::sort(cells.begin(), cells.end());
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                EXPECT_EQ(cells[i].second, i < g.PieceCount) << square << players << " p" << p;
+            EXPECT_LT(cells[g.PieceCount - 1].first, cells[g.PieceCount].first);
+        }
+    }
+}
+
+TEST(SearchBoard, PathsFollowTheJumpChain) {
+    UnitTahy g;
+    NewGame(g, true, 1);
+    ClearBoard(g);
+    Put(g, 1, 1, 8, 8);
+    Put(g, 1, 2, 9, 8);
+    Put(g, 1, 3, 10, 9);
+    Put(g, 1, 4, 11, 10);
+    const SearchBoard board(g);
+    MoveGenScratch scratch;
+    std::array<Cell, 128> path{};
+    // Over (9, 8), down over (10, 9), right over (11, 10).
+    ASSERT_EQ(scratch.Path(board, {CellOf(8, 8), CellOf(12, 10)}, path), 4);
+    EXPECT_EQ(path[0], CellOf(8, 8));
+    EXPECT_EQ(path[1], CellOf(10, 8));
+    EXPECT_EQ(path[2], CellOf(10, 10));
+    EXPECT_EQ(path[3], CellOf(12, 10));
+    EXPECT_EQ(scratch.Path(board, {CellOf(8, 8), CellOf(8, 9)}, path), 2);
+    EXPECT_EQ(scratch.Path(board, {CellOf(8, 8), CellOf(12, 9)}, path), 0);
+}
+
+} // namespace
+} // namespace gubra::test
