@@ -23,6 +23,10 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(MenuItem::Count)
     "MMPocitac2",
     "MMPocitac3",
     "MMPocitac4",
+    "MMSila",
+    "MMSilaZacatecnik",
+    "MMSilaPokrocily",
+    "MMSilaMistr",
     "MMBarvy",
     "MMJmena",
     "MMMoznosti",
@@ -37,6 +41,8 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(MenuItem::Count)
 constexpr std::array<MenuItem, 2> BoardGroup{MenuItem::MMDeskaCtverec, MenuItem::MMDeskaHvezda};
 constexpr std::array<MenuItem, 4> PlayersGroup{MenuItem::MMHraci4, MenuItem::MMHraci3,
                                                MenuItem::MMHraci2, MenuItem::MMHraci1};
+constexpr std::array<MenuItem, 3> StrengthGroup{MenuItem::MMSilaZacatecnik,
+                                                MenuItem::MMSilaPokrocily, MenuItem::MMSilaMistr};
 
 } // namespace
 
@@ -71,6 +77,7 @@ void MenuState::Check(MenuItem item, bool on) {
     };
     uncheckOthers(BoardGroup);
     uncheckOthers(PlayersGroup);
+    uncheckOthers(StrengthGroup);
     Item& it = items_[Index(item)];
     if (it.checked == on) return;
     it.checked = on;

@@ -73,6 +73,7 @@ void TurnFlow::MMNactiStandardClick() {
     view_.RecolourPieces();
     for (int p = 1; p <= 4; ++p) SetComputer(p, false);
     OfferComputerSeats();
+    MMSilaClick(MenuItem::MMSilaZacatecnik);
     view_.SetPlayerNames({"", "HRÁČ1", "HRÁČ2", "HRÁČ3", "HRÁČ4"});
 }
 
@@ -81,6 +82,16 @@ void TurnFlow::ChooseSettings(bool square, int players) {
                                    MenuItem::MMHraci3, MenuItem::MMHraci4};
     MMDeskaClick(square ? MenuItem::MMDeskaCtverec : MenuItem::MMDeskaHvezda);
     if (players >= 1 && players <= 4) MMHraciClick(counts[players]);
+}
+
+void TurnFlow::MMSilaClick(MenuItem sender) {
+    if (!Menu.Enabled(MenuItem::MMNastaveni)) return;
+    Strength strength = Strength::Zacatecnik;
+    if (sender == MenuItem::MMSilaPokrocily) strength = Strength::Pokrocily;
+    if (sender == MenuItem::MMSilaMistr) strength = Strength::Mistr;
+    if (strength == Strength::Zacatecnik) sender = MenuItem::MMSilaZacatecnik;
+    for (int p = 1; p <= 4; ++p) Level[p] = strength;
+    Menu.Check(sender);
 }
 
 void TurnFlow::SetComputer(int player, bool computer) {
@@ -113,6 +124,7 @@ void TurnFlow::MMNovaHraClick() {
     ResignCount = 0;
     if (!IsComputer[1]) view_.SetCursorShape(CursorShape::PointingHand);
     SetUpBoard();
+    geometry_ = SearchGeometry::From(Tahy);
     view_.Paint();
     HraPocitac();
 }
@@ -220,18 +232,20 @@ void TurnFlow::DalsiHrac() {
 }
 
 void TurnFlow::HraPocitac() {
-    RunComputerTurns(false);
+    RunComputerTurns(false, std::nullopt);
 }
 
-// `resumed`: the view already held the next computer move and now lets it go.
-void TurnFlow::RunComputerTurns(bool resumed) {
+// `resumed`: the view already held the next computer move and now lets it
+// go, with the move if it was chosen meanwhile.
+void TurnFlow::RunComputerTurns(bool resumed, std::optional<ComputerMove> chosen) {
     for (;;) {
         const std::uint8_t cp = Tahy.CurrentPlayer;
         if (!((IsComputer[cp] || Place[cp] != 0) && !GameOver())) return;
         if (IsComputer[cp] && Place[cp] == 0) {
             if (!resumed && view_.HoldComputerMove()) return;
             resumed = false;
-            const ComputerMove m = Tahy.ChooseComputerMove();
+            const ComputerMove m = chosen ? *chosen : ChooseComputerMove();
+            chosen.reset();
             FigTah(m.fromX, m.fromY, m.toX, m.toY);
             RecordMove({m.fromX, m.fromY, m.toX, m.toY});
         }
@@ -239,9 +253,53 @@ void TurnFlow::RunComputerTurns(bool resumed) {
     }
 }
 
-void TurnFlow::ContinueComputerTurns(std::uint64_t game) {
+void TurnFlow::ContinueComputerTurns(std::uint64_t game, std::optional<ComputerMove> chosen) {
     if (game != gameNumber_ || !GameRunning()) return;
-    RunComputerTurns(true);
+    RunComputerTurns(true, chosen);
+}
+
+SearchBoard TurnFlow::SearchPosition() const {
+    SearchBoard board(Tahy, geometry_);
+    for (std::uint8_t p = 1; p <= 4; ++p)
+        board.SetActive(p, TakesPart(p, Tahy.PlayerCount) && Place[p] == 0);
+    return board;
+}
+
+SearchMove TurnFlow::LastSearchMove(std::uint8_t p) const {
+    const MoveRecord& m = Tahy.LastMoves[p].LastMove;
+    return {CellOf(m.FromX, m.FromY), CellOf(m.ToX, m.ToY)};
+}
+
+ComputerMove TurnFlow::ChooseComputerMove() {
+    const std::uint8_t p = Tahy.CurrentPlayer;
+    if (Level[p] == Strength::Zacatecnik) return Tahy.ChooseComputerMove();
+    if (Level[p] == Strength::NoReverse) {
+        const ComputerMove m = Tahy.ChooseComputerMove();
+        const MoveRecord& last = Tahy.LastMoves[p].LastMove;
+        if (!(m.fromX == last.ToX && m.fromY == last.ToY && m.toX == last.FromX &&
+              m.toY == last.FromY))
+            return m;
+        const SearchBoard board = SearchPosition();
+        MoveGenScratch gen;
+        MoveList list;
+        gen.Generate(board, list);
+        const auto& cost = board.Geometry().cost[p];
+        std::optional<SearchMove> best;
+        for (SearchMove s : list) {
+            if (s.from == CellOf(last.ToX, last.ToY) && s.to == CellOf(last.FromX, last.FromY))
+                continue;
+            if (!best || cost[s.from] - cost[s.to] > cost[best->from] - cost[best->to]) best = s;
+        }
+        return best ? ToComputerMove(*best) : m;
+    }
+    if (!engine_) engine_ = std::make_unique<Engine>();
+    const SearchMove m = engine_->Choose(SearchPosition(), Level[p], LastSearchMove(p)).move;
+    return ToComputerMove(m);
+}
+
+ComputerMove ToComputerMove(SearchMove m) {
+    const CellPos a = PosOf(m.from), b = PosOf(m.to);
+    return {a.x, a.y, b.x, b.y};
 }
 
 void TurnFlow::RecordMove(const MoveRecord& move) {

@@ -4,6 +4,7 @@
 // PlayerView.
 #pragma once
 
+#include "Engine.h"
 #include "Geometry.h"
 #include "Keys.h"
 #include "MenuState.h"
@@ -12,9 +13,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace gubra {
+
+ComputerMove ToComputerMove(SearchMove m);
 
 class TurnFlow {
   public:
@@ -28,6 +33,9 @@ class TurnFlow {
 
     // Turn state.
     std::array<std::uint8_t, 5> IsComputer{};
+    // How well each computer seat plays.
+    std::array<Strength, 5> Level{Strength::Zacatecnik, Strength::Zacatecnik, Strength::Zacatecnik,
+                                  Strength::Zacatecnik, Strength::Zacatecnik};
     std::array<std::int8_t, 5> Place{};
     std::uint8_t FinishedCount = 0;
     std::int8_t ResignCount = 0;
@@ -42,6 +50,8 @@ class TurnFlow {
     void MMHraciClick(MenuItem sender);
     void MMNactiStandardClick();
     void SetComputer(int player, bool computer);
+    // "Síla počítače": one strength for every computer seat.
+    void MMSilaClick(MenuItem sender);
     // Chooses a board and a player count through the two settings commands.
     void ChooseSettings(bool square, int players);
 
@@ -59,7 +69,13 @@ class TurnFlow {
     void HraPocitac();
     // Resumes computer turns that the view held back; ignored when the game
     // it was held in is no longer running.
-    void ContinueComputerTurns(std::uint64_t game);
+    void ContinueComputerTurns(std::uint64_t game,
+                               std::optional<ComputerMove> chosen = std::nullopt);
+    // The computer's move for the player to move, at his strength.
+    ComputerMove ChooseComputerMove();
+    // The game as the search sees it: players still in play are active.
+    SearchBoard SearchPosition() const;
+    SearchMove LastSearchMove(std::uint8_t p) const;
     std::uint64_t GameNumber() const { return gameNumber_; }
     void DalsiHrac();
     std::string PlayerName(int player);
@@ -88,7 +104,7 @@ class TurnFlow {
   private:
     // "Počítač hraje za" offers the seats of the players who take part.
     void OfferComputerSeats();
-    void RunComputerTurns(bool resumed);
+    void RunComputerTurns(bool resumed, std::optional<ComputerMove> chosen);
     void RecordMove(const MoveRecord& move);
     void OfferTakeBack();
     void RestoreCellOnWindow(std::int32_t x, std::int32_t y);
@@ -96,6 +112,8 @@ class TurnFlow {
 
     PlayerView& view_;
     std::uint64_t gameNumber_ = 0;
+    std::shared_ptr<const SearchGeometry> geometry_;
+    std::unique_ptr<Engine> engine_;
 };
 
 } // namespace gubra

@@ -109,7 +109,23 @@ SearchBoard::SearchBoard(const UnitTahy& game, std::shared_ptr<const SearchGeome
             hash_ ^= geo_->zobrist[p][c];
         }
     }
+    CountFilled();
     SetSideToMove(game.CurrentPlayer);
+}
+
+void SearchBoard::SetActive(std::uint8_t p, bool on) {
+    active_[p] = on;
+    CountFilled();
+}
+
+void SearchBoard::CountFilled() {
+    targetFilled_ = {};
+    for (Cell c = 0; c < CellCount; ++c) {
+        const std::uint8_t o = owner_[c];
+        if (o == 0) continue;
+        for (std::uint8_t q = 1; q <= 4; ++q)
+            targetFilled_[q] += geo_->inTarget[q][c] && (o == q || !active_[o]);
+    }
 }
 
 void SearchBoard::SetSideToMove(std::uint8_t p) {
@@ -127,6 +143,9 @@ void SearchBoard::Make(SearchMove m) {
     pieces_[p][i] = m.to;
     costSum_[p] += g.cost[p][m.to] - g.cost[p][m.from];
     outside_[p] += int(g.inTarget[p][m.from]) - int(g.inTarget[p][m.to]);
+    for (std::uint8_t q = 1; q <= 4; ++q)
+        if (q == p || !active_[p])
+            targetFilled_[q] += int(g.inTarget[q][m.to]) - int(g.inTarget[q][m.from]);
     hash_ ^= g.zobrist[p][m.from] ^ g.zobrist[p][m.to];
 }
 

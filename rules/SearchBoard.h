@@ -81,11 +81,13 @@ class SearchBoard {
     std::int32_t CostSum(std::uint8_t p) const { return costSum_[p]; }
     // p's pieces still outside his target camp.
     int Outside(std::uint8_t p) const { return outside_[p]; }
-    // p has filled his target camp with his own pieces.
-    bool Home(std::uint8_t p) const { return outside_[p] == 0; }
+    // Every cell of p's target camp holds his own piece or one of a player
+    // who no longer moves: what the rules count as finished, but for the
+    // rare piece walled in for good.
+    bool Home(std::uint8_t p) const { return targetFilled_[p] == geo_->pieceCount; }
     // Whether p takes part and still moves (not resigned, not finished).
     bool Active(std::uint8_t p) const { return active_[p]; }
-    void SetActive(std::uint8_t p, bool on) { active_[p] = on; }
+    void SetActive(std::uint8_t p, bool on);
 
     // Moves a piece of the side to move; the caller passes a generated move.
     void Make(SearchMove m);
@@ -98,6 +100,9 @@ class SearchBoard {
     std::array<std::array<Cell, MaxPieces + 1>, 5> pieces_{};
     std::array<std::int32_t, 5> costSum_{};
     std::array<int, 5> outside_{};
+    // Target cells holding the player's own piece or an inactive player's.
+    std::array<int, 5> targetFilled_{};
+    void CountFilled();
     std::array<bool, 5> active_{};
     std::uint64_t hash_ = 0;
     std::uint8_t side_ = 0;

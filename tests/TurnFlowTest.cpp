@@ -87,6 +87,21 @@ TEST_F(Flow, BoardChoiceKeepsThePlayerCountValid) {
     EXPECT_TRUE(flow.Menu.Enabled(MI::MMPocitac4));
 }
 
+TEST_F(Flow, OneStrengthForEveryComputerSeat) {
+    EXPECT_TRUE(flow.Menu.Checked(MI::MMSilaZacatecnik));
+    flow.MMSilaClick(MI::MMSilaMistr);
+    EXPECT_TRUE(flow.Menu.Checked(MI::MMSilaMistr));
+    EXPECT_FALSE(flow.Menu.Checked(MI::MMSilaZacatecnik));
+    for (int p = 1; p <= 4; ++p) EXPECT_EQ(flow.Level[p], Strength::Mistr);
+    flow.MMNovaHraClick();
+    flow.MMSilaClick(MI::MMSilaPokrocily); // refused during a game
+    EXPECT_EQ(flow.Level[1], Strength::Mistr);
+    flow.MMUkoncitHraClick();
+    flow.MMNactiStandardClick();
+    EXPECT_TRUE(flow.Menu.Checked(MI::MMSilaZacatecnik));
+    EXPECT_EQ(flow.Level[4], Strength::Zacatecnik);
+}
+
 TEST_F(Flow, NewAndEndedGame) {
     flow.MMNovaHraClick();
     EXPECT_EQ(flow.Tag, 1);

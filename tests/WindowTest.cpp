@@ -332,6 +332,38 @@ class WindowTest : public QObject {
         QVERIFY(boxes->shown.size() >= 4); // the four resignations or places
     }
 
+    void endingTheGameWhileTheMasterThinksDropsHisMove() {
+        Make();
+        A("MMSilaMistr")->trigger();
+        QVERIFY(A("MMSilaMistr")->isChecked());
+        for (int p = 2; p <= 4; ++p) A(QString("MMPocitac%1").arg(p).toLatin1())->trigger();
+        A("MMNovaHra")->trigger();
+        QVERIFY(!A("MMSilaZacatecnik")->isEnabled() || !A("MMNastaveni")->isEnabled());
+        ClickCell(4, 2);
+        ClickCell(5, 3);
+        // Player 2 thinks now, off the window's thread; the window still answers.
+        QCOMPARE(int(form->Flow().Tahy.CurrentPlayer), 2);
+        QCoreApplication::processEvents();
+        A("MMUkoncitHra")->trigger();
+        QCOMPARE(form->Flow().Tag, 0);
+        const auto after = form->Flow().Tahy.Pieces;
+        QTest::qWait(600);
+        QVERIFY(form->Flow().Tahy.Pieces == after);
+        QCOMPARE(int(form->Flow().Tahy.CurrentPlayer), 2);
+    }
+
+    void strongerComputersPlayThroughTheWindow() {
+        Make();
+        A("MMSilaPokrocily")->trigger();
+        A("MMDeskaHvezda")->trigger();
+        A("MMHraci1")->trigger();
+        A("MMPocitac1")->trigger();
+        A("MMNovaHra")->trigger();
+        // A solo crossing to its end, every move from the thinking thread.
+        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().Tag, 0, 30000);
+        QCOMPARE(int(form->Flow().Place[1]), 1);
+    }
+
     void theWindowFitsTheScreen_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("availableHeight");

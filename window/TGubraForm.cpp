@@ -6,6 +6,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -80,6 +81,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     setCentralWidget(board_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
+    thinker_ = new ComputerThinker(this);
     barvy_ = new TBarvyForm(picker, this);
     jmena_ = new TJmenaForm(*barvy_, this);
     flow_.MMNactiStandardClick();
@@ -147,7 +149,11 @@ void TGubraForm::CreateMenus() {
             &QAction::triggered, this, after([this] { flow_.MMNovaHraClick(); }));
     connect(AddAction(hra, MI::MMUkoncitHra, QStringLiteral("&Ukončit hru"),
                       QKeySequence(Qt::CTRL | Qt::Key_U)),
-            &QAction::triggered, this, after([this] { flow_.MMUkoncitHraClick(); }));
+            &QAction::triggered, this, after([this] {
+                flow_.MMUkoncitHraClick();
+                // A computer still thinking about the ended game stops now.
+                if (!flow_.GameRunning()) thinker_->Stop();
+            }));
     connect(AddAction(hra, MI::MMZpetTah, QStringLiteral("Tah &zpět"),
                       QKeySequence(Qt::CTRL | Qt::Key_Z)),
             &QAction::triggered, this, after([this] { MMZpetTahClick(); }));
@@ -187,6 +193,20 @@ void TGubraForm::CreateMenus() {
         a->setCheckable(true);
         connect(a, &QAction::triggered, this,
                 after([this, p] { flow_.SetComputer(p, !flow_.IsComputer[p]); }));
+    }
+    QMenu* sila = nastaveni->addMenu(QStringLiteral("&Síla počítače"));
+    sila->setObjectName(ObjectName(MI::MMSila));
+    sila->menuAction()->setObjectName(sila->objectName());
+    actions_[std::size_t(MI::MMSila)] = sila->menuAction();
+    auto* strengths = new QActionGroup(this);
+    for (auto [item, caption] : {std::pair{MI::MMSilaZacatecnik, QStringLiteral("&Začátečník")},
+                                 std::pair{MI::MMSilaPokrocily, QStringLiteral("&Pokročilý")},
+                                 std::pair{MI::MMSilaMistr, QStringLiteral("&Mistr")}}) {
+        QAction* a = AddAction(sila, item, caption);
+        a->setCheckable(true);
+        strengths->addAction(a);
+        connect(a, &QAction::triggered, this,
+                after([this, item = item] { flow_.MMSilaClick(item); }));
     }
     nastaveni->addSeparator();
     connect(AddAction(nastaveni, MI::MMBarvy, QStringLiteral("&Barvy hráčů…")), &QAction::triggered,
@@ -303,22 +323,36 @@ std::string TGubraForm::PlayerName(int player) {
 }
 
 // Every computer move waits for the event loop, so the window stays alive
-// and the players can follow the moves, even in a game that never ends.
+// and the players can follow the moves, even in a game that never ends. The
+// stronger players think on a thread of their own within that pause.
 bool TGubraForm::HoldComputerMove() {
-    ScheduleComputerMove(flow_.GameNumber());
+    const std::uint64_t game = flow_.GameNumber();
+    const std::uint8_t p = flow_.Tahy.CurrentPlayer;
+    const Strength strength = flow_.Level[p];
+    if (strength != Strength::Pokrocily && strength != Strength::Mistr) {
+        ScheduleComputerMove(game, options_.computerDelayMs, std::nullopt);
+        return true;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    thinker_->Start(flow_.SearchPosition(), strength, flow_.LastSearchMove(p),
+                    [this, game, clock](SearchMove m) {
+                        const int rest = options_.computerDelayMs - int(clock.elapsed());
+                        ScheduleComputerMove(game, std::max(rest, 0), ToComputerMove(m));
+                    });
     return true;
 }
 
 // While a question is open (quitting, ending the game) the computers wait, so
 // that "Storno" finds the game exactly as it was.
-void TGubraForm::ScheduleComputerMove(std::uint64_t game, bool waiting) {
-    const int delay = waiting ? std::max(options_.computerDelayMs, 50) : options_.computerDelayMs;
-    QTimer::singleShot(delay, this, [this, game] {
+void TGubraForm::ScheduleComputerMove(std::uint64_t game, int delay,
+                                      std::optional<ComputerMove> chosen) {
+    QTimer::singleShot(delay, this, [this, game, chosen] {
         if (QApplication::activeModalWidget()) {
-            ScheduleComputerMove(game, true);
+            ScheduleComputerMove(game, std::max(options_.computerDelayMs, 50), chosen);
             return;
         }
-        flow_.ContinueComputerTurns(game);
+        flow_.ContinueComputerTurns(game, chosen);
     });
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BoardPicture.h"
+#include "ComputerThinker.h"
 #include "MessageBoxes.h"
 #include "TBarvyForm.h"
 #include "TJmenaForm.h"
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -80,7 +82,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     QAction* AddAction(QMenu* menu, MenuItem item, const QString& caption,
                        const QKeySequence& shortcut = {});
     void SyncMenu();
-    void ScheduleComputerMove(std::uint64_t game, bool waiting = false);
+    void ScheduleComputerMove(std::uint64_t game, int delay, std::optional<ComputerMove> chosen);
     void ShowBoard(); // the window image to the screen, now
 
     MessageBoxes& boxes_;
@@ -91,6 +93,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     BoardArea* board_ = nullptr;
     TBarvyForm* barvy_ = nullptr;
     TJmenaForm* jmena_ = nullptr;
+    ComputerThinker* thinker_ = nullptr;
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
     bool imagesLoaded_ = false;
 };

@@ -1,0 +1,254 @@
+#include "Engine.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+
+namespace gubra {
+
+namespace {
+
+constexpr std::int32_t Win = 1 << 24;
+constexpr std::int32_t Infinity = 1 << 28;
+
+// Search limits per strength. Node counts, not time, so that every machine
+// plays the same move.
+constexpr int PokrocilyPlanDepth = 2;
+// The solo plan looks ahead until every piece is home (no crossing takes
+// longer), keeping the best hundred positions of each move.
+constexpr int MistrPlanDepth = 80;
+constexpr int MistrPlanWidth = 100;
+constexpr int MistrTreeDepth = 4;
+constexpr std::uint64_t MistrTreeBudget = 400000;
+
+bool Reverses(SearchMove m, SearchMove last) {
+    return m.from == last.to && m.to == last.from;
+}
+
+} // namespace
+
+std::int32_t Engine::Score(const SearchBoard& board, std::uint8_t p) {
+    const SearchGeometry& g = board.Geometry();
+    std::int32_t behind = 0;
+    for (int i = 1; i <= g.pieceCount; ++i) {
+        const Cell c = board.PieceCell(p, i);
+        behind = std::max<std::int32_t>(behind, g.cost[p][c]);
+    }
+    // The last piece on its way counts four times: a straggler left at home
+    // loses the race, and may be walled in there for good.
+    return -(board.CostSum(p) - g.homeCost[p]) - 3 * behind;
+}
+
+bool Engine::Stop() {
+    if (nodes_ > budget_) outOfBudget_ = true;
+    if (cancel_ && (nodes_ & 1023) == 0 && cancel_->load(std::memory_order_relaxed))
+        outOfBudget_ = true;
+    return outOfBudget_;
+}
+
+EngineResult Engine::Choose(const SearchBoard& board, Strength strength, SearchMove last,
+                            const std::atomic<bool>* cancel) {
+    cancel_ = cancel;
+    nodes_ = 0;
+    outOfBudget_ = false;
+    root_ = board.SideToMove();
+
+    MoveList roots;
+    gen_.Generate(board, roots);
+    if (roots.size == 0) {
+        const Cell own = board.PieceCell(root_, 1);
+        return {{own, own}, 0, false};
+    }
+    if (roots.size > 1 && last.from != NoCell) {
+        int kept = 0;
+        for (SearchMove m : roots)
+            if (!Reverses(m, last)) roots.moves[kept++] = m;
+        roots.size = kept;
+    }
+
+    int others = 0;
+    for (std::uint8_t p = 1; p <= 4; ++p) others += p != root_ && board.Active(p) && !board.Home(p);
+    EngineResult r;
+    if (strength == Strength::Pokrocily)
+        r = Plan(board, PokrocilyPlanDepth, MoveList::Capacity, roots);
+    else if (others == 0)
+        r = Plan(board, MistrPlanDepth, MistrPlanWidth, roots);
+    else
+        r = Tree(board, MistrTreeDepth, MistrTreeBudget, roots);
+    r.cancelled = cancel_ && cancel_->load();
+    return r;
+}
+
+// A plan of the mover's own moves only: a beam of the best positions after
+// 1, 2, ... moves; the first move of the best one is played. A position where
+// every piece is home ends the plan at once.
+EngineResult Engine::Plan(const SearchBoard& board, int depth, int width, const MoveList& roots) {
+    struct Node {
+        SearchBoard board;
+        int root;
+    };
+    std::vector<Node> beam{{board, -1}};
+    std::vector<Child> children;
+    std::vector<int> parents;
+    MoveList list;
+    std::unordered_set<std::uint64_t> seen;
+    const std::uint8_t p = root_;
+    int best = 0;
+    for (int level = 0; level < depth; ++level) {
+        children.clear();
+        parents.clear();
+        for (std::size_t b = 0; b < beam.size(); ++b) {
+            SearchBoard& node = beam[b].board;
+            if (level == 0)
+                list = roots;
+            else
+                gen_.Generate(node, list);
+            for (SearchMove m : list) {
+                ++nodes_;
+                node.Make(m);
+                std::int32_t s = Score(node, p);
+                if (node.Home(p)) s = Win - level;
+                node.Unmake(m);
+                children.push_back({s, int(children.size()), m});
+                parents.push_back(int(b));
+            }
+            if (cancel_ && cancel_->load(std::memory_order_relaxed))
+                return {roots.moves[0], nodes_};
+        }
+        if (children.empty()) break;
+        std::stable_sort(children.begin(), children.end(),
+                         [](const Child& a, const Child& b) { return a.score > b.score; });
+        std::vector<Node> next;
+        seen.clear();
+        for (const Child& c : children) {
+            if (int(next.size()) >= width) break;
+            const Node& parent = beam[std::size_t(parents[std::size_t(c.order)])];
+            SearchBoard child = parent.board;
+            child.Make(c.move);
+            if (!seen.insert(child.Hash()).second) continue;
+            const int root = level == 0 ? c.order : parent.root;
+            next.push_back({std::move(child), root});
+        }
+        beam = std::move(next);
+        best = beam.front().root;
+        if (children.front().score >= Win - depth) break; // home: nothing beats it
+    }
+    return {roots.moves[best], nodes_};
+}
+
+// Best-Reply Search with alpha-beta: the mover's moves alternate with the
+// single strongest reply of any opponent, each opponent judged by how far he
+// is ahead. With one opponent it is plain minimax. Iterative deepening keeps
+// the deepest search finished within the node budget.
+EngineResult Engine::Tree(const SearchBoard& board, int depth, std::uint64_t budget,
+                          const MoveList& roots) {
+    budget_ = budget;
+    lists_.resize(std::size_t(depth) + 1);
+    SearchBoard work = board;
+    std::vector<int> order(std::size_t(roots.size));
+    for (int i = 0; i < roots.size; ++i) order[std::size_t(i)] = i;
+    // Most promising first: by the mover's own progress.
+    const auto& cost = board.Geometry().cost[root_];
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const SearchMove ma = roots.moves[std::size_t(a)], mb = roots.moves[std::size_t(b)];
+        return cost[ma.from] - cost[ma.to] > cost[mb.from] - cost[mb.to];
+    });
+    int best = order.front();
+    for (int d = 1; d <= depth; ++d) {
+        std::int32_t alpha = -Infinity;
+        int iterationBest = -1;
+        for (int i : order) {
+            const SearchMove m = roots.moves[std::size_t(i)];
+            work.Make(m);
+            const std::int32_t v = Search(work, d - 1, alpha, Infinity, false, 1);
+            work.Unmake(m);
+            if (outOfBudget_) break;
+            if (v > alpha) {
+                alpha = v;
+                iterationBest = i;
+            }
+        }
+        if (outOfBudget_ || iterationBest < 0) break;
+        best = iterationBest;
+        // The best move first in the next, deeper iteration.
+        std::stable_partition(order.begin(), order.end(), [&](int i) { return i == best; });
+    }
+    return {roots.moves[std::size_t(best)], nodes_};
+}
+
+void Engine::Ordered(SearchBoard& board, std::uint8_t p, MoveList& list) {
+    const std::uint8_t side = board.SideToMove();
+    board.SetSideToMove(p);
+    gen_.Generate(board, list);
+    board.SetSideToMove(side);
+    // Most progress first, ties in generation order; keys in one integer so
+    // that an ordinary sort keeps the order fixed without allocating.
+    const auto& cost = board.Geometry().cost[p];
+    std::array<std::uint32_t, MoveList::Capacity> keys;
+    for (int i = 0; i < list.size; ++i) {
+        const SearchMove m = list.moves[std::size_t(i)];
+        const int progress = cost[m.from] - cost[m.to] + 2048; // costs stay below 2048
+        keys[std::size_t(i)] = std::uint32_t(4096 - progress) << 16 | std::uint32_t(i);
+    }
+    std::sort(keys.begin(), keys.begin() + list.size);
+    MoveList sorted;
+    for (int i = 0; i < list.size; ++i)
+        sorted.moves[std::size_t(i)] = list.moves[keys[std::size_t(i)] & 0xFFFF];
+    sorted.size = list.size;
+    list = sorted;
+}
+
+std::int32_t Engine::Evaluate(const SearchBoard& board) const {
+    std::int32_t ahead = std::numeric_limits<std::int32_t>::min();
+    for (std::uint8_t p = 1; p <= 4; ++p)
+        if (p != root_ && board.Active(p) && !board.Home(p))
+            ahead = std::max(ahead, Score(board, p));
+    const std::int32_t own = Score(board, root_);
+    return ahead == std::numeric_limits<std::int32_t>::min() ? own : own - ahead;
+}
+
+std::int32_t Engine::Search(SearchBoard& board, int depth, std::int32_t alpha, std::int32_t beta,
+                            bool rootToMove, int ply) {
+    ++nodes_;
+    if (Stop()) return 0;
+    if (board.Home(root_)) return Win - ply;
+    if (depth == 0) return Evaluate(board);
+    MoveList& list = lists_[std::size_t(depth)];
+    if (rootToMove) {
+        Ordered(board, root_, list);
+        if (list.size == 0) return Search(board, depth - 1, alpha, beta, false, ply + 1);
+        std::int32_t best = -Infinity;
+        for (int i = 0; i < list.size; ++i) {
+            const SearchMove m = list.moves[std::size_t(i)];
+            board.Make(m);
+            const std::int32_t v = Search(board, depth - 1, alpha, beta, false, ply + 1);
+            board.Unmake(m);
+            if (outOfBudget_) return 0;
+            best = std::max(best, v);
+            alpha = std::max(alpha, v);
+            if (alpha >= beta) break;
+        }
+        return best;
+    }
+    std::int32_t best = Infinity;
+    bool anyMove = false;
+    for (std::uint8_t p = 1; p <= 4; ++p) {
+        if (p == root_ || !board.Active(p) || board.Home(p)) continue;
+        Ordered(board, p, list);
+        for (int i = 0; i < list.size; ++i) {
+            anyMove = true;
+            const SearchMove m = list.moves[std::size_t(i)];
+            board.Make(m);
+            const std::int32_t v = Search(board, depth - 1, alpha, beta, true, ply + 1);
+            board.Unmake(m);
+            if (outOfBudget_) return 0;
+            best = std::min(best, v);
+            beta = std::min(beta, v);
+            if (alpha >= beta) return best;
+        }
+    }
+    if (!anyMove) return Search(board, depth - 1, alpha, beta, true, ply + 1);
+    return best;
+}
+
+} // namespace gubra

@@ -1,0 +1,62 @@
+// The stronger computer players, "Pokročilý" and "Mistr": a search over the
+// compact board. The same position, player, last move and strength always
+// give the same move: every search is bounded by depth and node count, never
+// by the clock.
+#pragma once
+
+#include "SearchBoard.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace gubra {
+
+// 1 is the rules' own one-move chooser; the search plays 2 and 3. 0 is a
+// yardstick for measurements only: the rules' chooser, which instead of
+// reversing its last move makes the step or jump of most progress.
+enum class Strength : std::uint8_t { NoReverse = 0, Zacatecnik = 1, Pokrocily = 2, Mistr = 3 };
+
+struct EngineResult {
+    SearchMove move;         // from == to: the empty move, when there is no move
+    std::uint64_t nodes = 0; // positions looked at
+    bool cancelled = false;  // stopped from outside; the move is then meaningless
+};
+
+class Engine {
+  public:
+    // A move for the side to move. `last` is his previous move (NoCell when
+    // none): its reverse is played only when no other move exists. `cancel`,
+    // if given, is polled and stops the search early.
+    EngineResult Choose(const SearchBoard& board, Strength strength, SearchMove last,
+                        const std::atomic<bool>* cancel = nullptr);
+
+    // How good the position is for player p: 0 when his pieces fill his
+    // camp, less the farther they are, with pieces left behind costing more.
+    static std::int32_t Score(const SearchBoard& board, std::uint8_t p);
+
+  private:
+    struct Child {
+        std::int32_t score;
+        int order;
+        SearchMove move;
+    };
+    EngineResult Plan(const SearchBoard& board, int depth, int width, const MoveList& roots);
+    EngineResult Tree(const SearchBoard& board, int depth, std::uint64_t budget,
+                      const MoveList& roots);
+    std::int32_t Search(SearchBoard& board, int depth, std::int32_t alpha, std::int32_t beta,
+                        bool rootToMove, int ply);
+    std::int32_t Evaluate(const SearchBoard& board) const;
+    void Ordered(SearchBoard& board, std::uint8_t p, MoveList& list);
+    bool Stop();
+
+    MoveGenScratch gen_;
+    std::vector<MoveList> lists_;
+    std::uint8_t root_ = 0;
+    std::uint64_t nodes_ = 0;
+    std::uint64_t budget_ = 0;
+    bool outOfBudget_ = false;
+    const std::atomic<bool>* cancel_ = nullptr;
+};
+
+} // namespace gubra

@@ -1,0 +1,271 @@
+#include "Match.h"
+
+#include "TurnFlow.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <iomanip>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <thread>
+
+namespace gubra {
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: gubra-match --board square|star --players N --levels L1,...,LN --games G\n"
+    "                   [--opening-plies K] [--seed S] [--jobs J] [--max-moves M]\n"
+    "  levels: 1 Začátečník, 2 Pokročilý, 3 Mistr, 0 the first without its reversing move";
+
+struct Options {
+    bool square = true;
+    int players = 0;
+    std::vector<int> levels;
+    long long games = 0;
+    long long openingPlies = 4;
+    unsigned long long seed = 1;
+    long long jobs = 1;
+    long long maxMoves = 2000;
+};
+
+std::optional<long long> Whole(const std::string& s) {
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<Options> Parse(const std::vector<std::string>& args, std::ostream& err) {
+    Options o;
+    std::vector<std::string> given;
+    auto fail = [&](const std::string& why) {
+        err << "gubra-match: " << why << '\n' << Usage << '\n';
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        static const char* const known[] = {"--board", "--players",       "--levels",
+                                            "--games", "--opening-plies", "--seed",
+                                            "--jobs",  "--max-moves"};
+        if (std::find(std::begin(known), std::end(known), a) == std::end(known))
+            return fail("unknown option '" + a + "'");
+        if (std::find(given.begin(), given.end(), a) != given.end())
+            return fail("option '" + a + "' is given twice");
+        given.push_back(a);
+        if (i + 1 >= args.size()) return fail("option '" + a + "' needs a value");
+        const std::string& v = args[++i];
+        if (a == "--board") {
+            if (v != "square" && v != "star") return fail("--board takes square or star");
+            o.square = v == "square";
+        } else if (a == "--levels") {
+            std::size_t start = 0;
+            for (;;) {
+                const std::size_t comma = v.find(',', start);
+                const auto n = Whole(v.substr(start, comma - start));
+                if (!n || *n < 0 || *n > 3) return fail("--levels takes levels 0 to 3, by commas");
+                o.levels.push_back(int(*n));
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        } else {
+            const auto n = Whole(v);
+            if (!n) return fail("'" + v + "' is not a whole number (" + a + ")");
+            if (a == "--players") {
+                if (*n < 1 || *n > 4) return fail("--players takes 1, 2, 3 or 4");
+                o.players = int(*n);
+            } else if (a == "--games") {
+                if (*n < 1 || *n > 1000000) return fail("--games takes 1 to 1000000");
+                o.games = *n;
+            } else if (a == "--opening-plies") {
+                if (*n < 0 || *n > 1000) return fail("--opening-plies takes 0 to 1000");
+                o.openingPlies = *n;
+            } else if (a == "--seed") {
+                if (*n < 0) return fail("--seed takes a whole number of 0 or more");
+                o.seed = static_cast<unsigned long long>(*n);
+            } else if (a == "--jobs") {
+                if (*n < 1 || *n > 256) return fail("--jobs takes 1 to 256");
+                o.jobs = *n;
+            } else {
+                if (*n < 1) return fail("--max-moves takes a whole number of 1 or more");
+                o.maxMoves = *n;
+            }
+        }
+    }
+    for (const char* required : {"--board", "--players", "--levels", "--games"})
+        if (std::find(given.begin(), given.end(), required) == given.end())
+            return fail(std::string(required) + " is required");
+    if (!IsAllowedSetUp(o.square, o.players))
+        return fail(std::string("the ") + (o.square ? "square" : "star") +
+                    " board is not played by " + std::to_string(o.players) + " players");
+    if (int(o.levels.size()) != o.players)
+        return fail("--levels needs one level for each of the " + std::to_string(o.players) +
+                    " players");
+    return o;
+}
+
+// One seat's record in one game.
+struct SeatResult {
+    int level = 0;
+    int place = 0; // 1.. for a finisher, 0 otherwise
+    bool resigned = false;
+    bool stopped = false;
+    int moves = 0;
+    std::vector<double> decisionsMs;
+};
+
+// Counts moves and times decisions, answers every box, stops at the limit.
+class MatchView : public PlayerView {
+  public:
+    explicit MatchView(long long maxMoves) : maxMoves_(maxMoves) {}
+    MessageButton ShowMessage(MessageKind, const std::string&) override {
+        return MessageButton::OK;
+    }
+    void SetPlayerNames(const std::array<std::string, 5>&) override {}
+    std::string PlayerName(int) override { return {}; }
+    bool HoldComputerMove() override {
+        if (total_ >= maxMoves_) {
+            stopped = true;
+            return true;
+        }
+        started_ = std::chrono::steady_clock::now();
+        timing_ = true;
+        return false;
+    }
+    void MoveMade(int player, const MoveRecord&) override {
+        ++total_;
+        ++moves[player];
+        if (timing_)
+            decisions[player].push_back(std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - started_)
+                                            .count());
+        timing_ = false;
+    }
+    std::array<int, 5> moves{};
+    std::array<std::vector<double>, 5> decisions;
+    bool stopped = false;
+
+  private:
+    long long maxMoves_;
+    long long total_ = 0;
+    bool timing_ = false;
+    std::chrono::steady_clock::time_point started_;
+};
+
+std::vector<SeatResult> PlayGame(const Options& o, long long game) {
+    MatchView view(o.maxMoves);
+    TurnFlow flow(view);
+    flow.MMNactiStandardClick();
+    flow.ChooseSettings(o.square, o.players);
+    flow.MMNovaHraClick();
+    const std::vector<int> seats = [&] {
+        std::vector<int> s;
+        for (int p = 1; p <= 4; ++p)
+            if (TakesPart(p, o.players)) s.push_back(p);
+        return s;
+    }();
+    // The opening: random legal moves that do not reverse the mover's last.
+    std::mt19937_64 rng(o.seed * 1000003ull + static_cast<unsigned long long>(game));
+    MoveGenScratch gen;
+    MoveList list;
+    for (long long ply = 0; ply < o.openingPlies && flow.GameRunning(); ++ply) {
+        const SearchBoard board = flow.SearchPosition();
+        gen.Generate(board, list);
+        const SearchMove last = flow.LastSearchMove(flow.Tahy.CurrentPlayer);
+        std::vector<SearchMove> choices;
+        for (SearchMove m : list)
+            if (!(m.from == last.to && m.to == last.from)) choices.push_back(m);
+        if (choices.empty()) break;
+        const ComputerMove m = ToComputerMove(choices[rng() % choices.size()]);
+        flow.SelectCell(m.fromX, m.fromY);
+        flow.HraClovek(m.toX, m.toY);
+    }
+    std::vector<SeatResult> result(seats.size());
+    for (std::size_t k = 0; k < seats.size(); ++k) {
+        const int level = o.levels[(k + std::size_t(game)) % seats.size()];
+        result[k].level = level;
+        flow.Level[seats[k]] = static_cast<Strength>(level);
+        flow.SetComputer(seats[k], true);
+    }
+    view.moves = {};
+    if (flow.GameRunning()) flow.HraPocitac();
+    for (std::size_t k = 0; k < seats.size(); ++k) {
+        const int p = seats[k];
+        result[k].place = flow.Place[p] > 0 ? flow.Place[p] : 0;
+        result[k].resigned = flow.Place[p] < 0;
+        result[k].stopped = flow.Place[p] == 0;
+        result[k].moves = view.moves[p];
+        result[k].decisionsMs = std::move(view.decisions[p]);
+    }
+    return result;
+}
+
+struct Totals {
+    long long games = 0, first = 0, finished = 0, resigned = 0, stopped = 0;
+    double placeSum = 0, finishMoves = 0;
+    std::vector<double> decisions;
+};
+
+} // namespace
+
+int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const std::optional<Options> o = Parse(args, err);
+    if (!o) return 2;
+    std::vector<std::vector<SeatResult>> games(std::size_t(o->games));
+    std::atomic<long long> next{0};
+    auto worker = [&] {
+        for (long long g; (g = next++) < o->games;) games[std::size_t(g)] = PlayGame(*o, g);
+    };
+    std::vector<std::thread> threads;
+    for (long long j = 1; j < o->jobs; ++j) threads.emplace_back(worker);
+    worker();
+    for (std::thread& t : threads) t.join();
+
+    std::map<int, Totals> totals;
+    for (const auto& game : games) {
+        const int players = int(game.size());
+        for (const SeatResult& s : game) {
+            Totals& t = totals[s.level];
+            ++t.games;
+            t.first += s.place == 1;
+            t.finished += s.place > 0;
+            t.resigned += s.resigned;
+            t.stopped += s.stopped;
+            // Those who did not finish share the last place.
+            t.placeSum += s.place > 0 ? s.place : players;
+            if (s.place > 0) t.finishMoves += s.moves;
+            t.decisions.insert(t.decisions.end(), s.decisionsMs.begin(), s.decisionsMs.end());
+        }
+    }
+    static const char* const names[] = {"0 (bez vracení)", "1 Začátečník", "2 Pokročilý",
+                                        "3 Mistr"};
+    out << (o->square ? "square" : "star") << '/' << o->players << ", " << o->games << " games, "
+        << o->openingPlies << " opening plies, seed " << o->seed << '\n';
+    out << "strength         games  first  mean place  finished  resigned  stopped  "
+           "moves to finish  decision ms median / max\n";
+    for (auto& [level, t] : totals) {
+        std::sort(t.decisions.begin(), t.decisions.end());
+        const double median = t.decisions.empty() ? 0 : t.decisions[t.decisions.size() / 2];
+        const double max = t.decisions.empty() ? 0 : t.decisions.back();
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "%-16s %5lld  %5lld  %10.2f  %8lld  %8lld  %7lld  %15.1f  %.2f / %.2f\n",
+                      names[level], t.games, t.first, t.placeSum / double(t.games), t.finished,
+                      t.resigned, t.stopped, t.finished ? t.finishMoves / double(t.finished) : 0.0,
+                      median, max);
+        out << line;
+    }
+    out.flush();
+    if (!out) {
+        err << "gubra-match: cannot write the table\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace gubra
