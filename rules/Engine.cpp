@@ -19,7 +19,7 @@ constexpr int PokrocilyPlanDepth = 2;
 constexpr int MistrPlanDepth = 80;
 constexpr int MistrPlanWidth = 100;
 constexpr int MistrTreeDepth = 4;
-constexpr std::uint64_t MistrTreeBudget = 400000;
+constexpr std::uint64_t MistrTreeBudget = 150000;
 
 bool Reverses(SearchMove m, SearchMove last) {
     return m.from == last.to && m.to == last.from;
@@ -71,7 +71,9 @@ EngineResult Engine::Choose(const SearchBoard& board, Strength strength, SearchM
     EngineResult r;
     if (strength == Strength::Pokrocily)
         r = Plan(board, PokrocilyPlanDepth, MoveList::Capacity, roots);
-    else if (others == 0)
+    else if (others != 1)
+        // Alone, or in a crowd where the race matters more than any one
+        // opponent: the mover's own fastest way home.
         r = Plan(board, MistrPlanDepth, MistrPlanWidth, roots);
     else
         r = Tree(board, MistrTreeDepth, MistrTreeBudget, roots);

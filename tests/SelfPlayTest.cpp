@@ -179,6 +179,62 @@ TEST(SelfPlay, AFailedWriteIsAnError) {
     }
 }
 
+TEST(SelfPlay, HumanSeatsAreAskedForTheirMoves) {
+    const Outcome r = SelfPlay(
+        {"--board", "square", "--players", "2", "--moves", "-", "--human", "1", "--level", "3=3"},
+        "3 2 5 4\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 5u) << r.out;
+    EXPECT_EQ(lines[0], "turn 1");
+    EXPECT_EQ(lines[1], "move 1 3 2 5 4");
+    EXPECT_EQ(lines[2].rfind("move 3 ", 0), 0u);
+    EXPECT_EQ(lines[3], "turn 1");
+    EXPECT_EQ(lines[4], "stopped");
+    // A bad move of the human is reported with its line, as any other.
+    const Outcome bad =
+        SelfPlay({"--board", "square", "--players", "2", "--moves", "-", "--human", "3"},
+                 "# P3 answers\n3 2 5 4\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "line 2: (3, 2) holds no piece of player 3\n");
+}
+
+TEST(SelfPlay, StrongerLevelsFinishASoloCrossing) {
+    for (const char* level : {"1=2", "1=3"}) {
+        const Outcome r = SelfPlay({"--board", "star", "--players", "1", "--level", level});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto lines = Lines(r.out);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[lines.size() - 2], "place 1 1") << level;
+        EXPECT_EQ(lines.back(), "over");
+        // The same game every time.
+        EXPECT_EQ(SelfPlay({"--board", "star", "--players", "1", "--level", level}).out, r.out);
+    }
+}
+
+TEST(SelfPlay, BadLevelsAndHumans) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--board", "star", "--players", "1", "--level", "1=4"}, "gubra-selfplay: --level takes"},
+        {{"--board", "star", "--players", "1", "--level", "1"}, "gubra-selfplay: --level takes"},
+        {{"--board", "star", "--players", "1", "--level", "x=2"}, "gubra-selfplay: --level takes"},
+        {{"--board", "square", "--players", "2", "--level", "2=2"},
+         "gubra-selfplay: seat 2 does not play in a game of 2 players"},
+        {{"--board", "star", "--players", "1", "--human", "1"},
+         "gubra-selfplay: --human needs --moves"},
+        {{"--board", "star", "--players", "3", "--human", "5", "--moves", "-"},
+         "gubra-selfplay: --human takes"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = SelfPlay(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
+    }
+}
+
 TEST(SelfPlay, MovesAfterTheEndAreRefused) {
     // Player 1 alone resigns by stepping back: the game is over at line 2.
     const Outcome r = SelfPlay({"--board", "star", "--players", "1", "--moves", "-"},

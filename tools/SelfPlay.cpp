@@ -22,7 +22,8 @@ namespace {
 
 constexpr const char* Usage =
     "usage: gubra-selfplay --board square|star --players N [--moves FILE] [--max-moves M]\n"
-    "                      [--png FILE [--cell 24|32|48]]";
+    "                      [--level P=L]... [--human P]... [--png FILE [--cell 24|32|48]]\n"
+    "  levels: 1 Začátečník, 2 Pokročilý, 3 Mistr";
 
 // Answers every box with OK and writes the game's events as lines.
 class HeadlessView : public PlayerView {
@@ -128,6 +129,10 @@ struct Options {
     long long maxMoves = 10000;
     std::string png;
     int cell = 48;
+    std::array<Strength, 5> levels{Strength::Zacatecnik, Strength::Zacatecnik, Strength::Zacatecnik,
+                                   Strength::Zacatecnik, Strength::Zacatecnik};
+    std::array<bool, 5> human{};
+    bool anyHuman = false;
 };
 
 // Parses the arguments; on failure writes the reason and returns nullopt.
@@ -140,18 +145,35 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
         return std::nullopt;
     };
     std::vector<std::string> given;
+    std::vector<int> levelSeats; // seats named by --level and --human
     bool haveCell = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool known = a == "--board" || a == "--players" || a == "--moves" ||
                            a == "--max-moves" || a == "--png" || a == "--cell";
-        if (!known) return fail("unknown option '" + a + "'");
-        if (std::find(given.begin(), given.end(), a) != given.end())
+        const bool repeatable = a == "--level" || a == "--human";
+        if (!known && !repeatable) return fail("unknown option '" + a + "'");
+        if (!repeatable && std::find(given.begin(), given.end(), a) != given.end())
             return fail("option '" + a + "' is given twice");
         given.push_back(a);
         if (i + 1 >= args.size()) return fail("option '" + a + "' needs a value");
         const std::string& v = args[++i];
-        if (a == "--board") {
+        if (a == "--level") {
+            // P=L: seat P plays at strength L.
+            const std::size_t eq = v.find('=');
+            const auto p = eq == std::string::npos ? std::nullopt : ParseInt(v.substr(0, eq));
+            const auto l = eq == std::string::npos ? std::nullopt : ParseInt(v.substr(eq + 1));
+            if (!p || !l || *p < 1 || *p > 4 || *l < 1 || *l > 3)
+                return fail("--level takes P=L, a seat 1 to 4 and a strength 1 to 3: '" + v + "'");
+            o.levels[std::size_t(*p)] = static_cast<Strength>(*l);
+            levelSeats.push_back(int(*p));
+        } else if (a == "--human") {
+            const auto p = ParseInt(v);
+            if (!p || *p < 1 || *p > 4) return fail("--human takes a seat 1 to 4: '" + v + "'");
+            o.human[std::size_t(*p)] = true;
+            o.anyHuman = true;
+            levelSeats.push_back(int(*p));
+        } else if (a == "--board") {
             if (v != "square" && v != "star") return fail("--board takes square or star");
             o.square = v == "square";
             haveBoard = true;
@@ -184,50 +206,92 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
     if (!IsAllowedSetUp(o.square, o.players))
         return fail(std::string("the ") + (o.square ? "square" : "star") +
                     " board is not played by " + std::to_string(o.players) + " players");
+    for (int p : levelSeats)
+        if (!TakesPart(p, o.players))
+            return fail("seat " + std::to_string(p) + " does not play in a game of " +
+                        std::to_string(o.players) + " players");
+    if (o.anyHuman && !o.haveMoves) return fail("--human needs --moves");
     return o;
 }
 
-// Plays the scripted moves; returns 0, or 2 after reporting a bad line.
-int PlayScript(std::istream& in, TurnFlow& flow, HeadlessView& view, std::ostream& err) {
+// The next line that holds a move, or nothing at the end of the input;
+// `number` counts every line read.
+std::optional<std::string> NextMoveLine(std::istream& in, long long& number) {
     std::string line;
-    long long number = 0;
     while (std::getline(in, line)) {
         ++number;
         const std::size_t start = line.find_first_not_of(" \t\r");
-        if (start == std::string::npos || line[start] == '#') continue;
-        auto bad = [&](const std::string& why) {
-            err << "line " << number << ": " << why << '\n';
-            return 2;
-        };
-        std::istringstream fields(line);
-        std::string token;
-        std::vector<long long> v;
-        while (fields >> token) {
-            const Number n = ParseNumber(token);
-            if (!n.error.empty()) return bad(n.error);
-            v.push_back(n.value);
-        }
-        if (v.size() != 4) return bad("expected four numbers: fromX fromY toX toY");
-        if (!flow.GameRunning()) return bad("the game is already over");
-        if (view.LimitReached()) {
+        if (start != std::string::npos && line[start] != '#') return line;
+    }
+    return std::nullopt;
+}
+
+// Plays one line's move for the player to move; returns 0, 1 when the move
+// limit stopped the game first, or 2 after reporting a bad line.
+int PlayLine(const std::string& line, long long number, TurnFlow& flow, HeadlessView& view,
+             std::ostream& err) {
+    auto bad = [&](const std::string& why) {
+        err << "line " << number << ": " << why << '\n';
+        return 2;
+    };
+    std::istringstream fields(line);
+    std::string token;
+    std::vector<long long> v;
+    while (fields >> token) {
+        const Number n = ParseNumber(token);
+        if (!n.error.empty()) return bad(n.error);
+        v.push_back(n.value);
+    }
+    if (v.size() != 4) return bad("expected four numbers: fromX fromY toX toY");
+    if (!flow.GameRunning()) return bad("the game is already over");
+    if (view.LimitReached()) {
+        view.Stop();
+        return 1;
+    }
+    UnitTahy& t = flow.Tahy;
+    const int p = t.CurrentPlayer;
+    for (int k = 0; k < 4; k += 2)
+        if (!flow.InGridInUse(static_cast<std::int32_t>(std::clamp(v[k], -1LL, 99LL)),
+                              static_cast<std::int32_t>(std::clamp(v[k + 1], -1LL, 99LL))))
+            return bad(Cell(v[k], v[k + 1]) + " lies outside the board");
+    const auto fx = static_cast<std::int32_t>(v[0]), fy = static_cast<std::int32_t>(v[1]);
+    const auto tx = static_cast<std::int32_t>(v[2]), ty = static_cast<std::int32_t>(v[3]);
+    // As with the mouse: select the piece, then name the target.
+    if (!flow.SelectCell(fx, fy))
+        return bad(Cell(fx, fy) + " holds no piece of player " + std::to_string(p));
+    if (!t.IsUsableCell(tx, ty) || !t.IsLegalMove(fx, fy, tx, ty))
+        return bad("moving " + Cell(fx, fy) + " to " + Cell(tx, ty) +
+                   " is not a legal move for player " + std::to_string(p));
+    flow.HraClovek(tx, ty);
+    return 0;
+}
+
+// Plays the scripted moves for whoever is to move; returns 0, or 2 after
+// reporting a bad line.
+int PlayScript(std::istream& in, TurnFlow& flow, HeadlessView& view, std::ostream& err) {
+    long long number = 0;
+    while (const std::optional<std::string> line = NextMoveLine(in, number))
+        if (const int status = PlayLine(*line, number, flow, view, err)) return status == 1 ? 0 : 2;
+    return 0;
+}
+
+// Human seats read their moves, announced by "turn P", while the computers
+// play the others; the end of the input stops the game.
+int PlayHumans(std::istream& in, std::ostream& out, TurnFlow& flow, HeadlessView& view,
+               std::ostream& err) {
+    long long number = 0;
+    while (flow.GameRunning()) {
+        if (view.LimitReached() || !flow.HumanToMove()) {
             view.Stop();
             return 0;
         }
-        UnitTahy& t = flow.Tahy;
-        const int p = t.CurrentPlayer;
-        for (int k = 0; k < 4; k += 2)
-            if (!flow.InGridInUse(static_cast<std::int32_t>(std::clamp(v[k], -1LL, 99LL)),
-                                  static_cast<std::int32_t>(std::clamp(v[k + 1], -1LL, 99LL))))
-                return bad(Cell(v[k], v[k + 1]) + " lies outside the board");
-        const auto fx = static_cast<std::int32_t>(v[0]), fy = static_cast<std::int32_t>(v[1]);
-        const auto tx = static_cast<std::int32_t>(v[2]), ty = static_cast<std::int32_t>(v[3]);
-        // As with the mouse: select the piece, then name the target.
-        if (!flow.SelectCell(fx, fy))
-            return bad(Cell(fx, fy) + " holds no piece of player " + std::to_string(p));
-        if (!t.IsUsableCell(tx, ty) || !t.IsLegalMove(fx, fy, tx, ty))
-            return bad("moving " + Cell(fx, fy) + " to " + Cell(tx, ty) +
-                       " is not a legal move for player " + std::to_string(p));
-        flow.HraClovek(tx, ty);
+        out << "turn " << int(flow.Tahy.CurrentPlayer) << std::endl;
+        const std::optional<std::string> line = NextMoveLine(in, number);
+        if (!line) {
+            view.Stop();
+            return 0;
+        }
+        if (const int status = PlayLine(*line, number, flow, view, err)) return status == 1 ? 0 : 2;
     }
     return 0;
 }
@@ -290,11 +354,16 @@ int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::
     }
     flow.MMNactiStandardClick();
     flow.ChooseSettings(o->square, o->players);
-    for (int p = 1; p <= 4; ++p) flow.SetComputer(p, !moves);
+    for (int p = 1; p <= 4; ++p) {
+        flow.SetComputer(p, o->anyHuman ? !o->human[std::size_t(p)] : !moves);
+        flow.Level[std::size_t(p)] = o->levels[std::size_t(p)];
+    }
     flow.MMNovaHraClick();
 
     int status = 0;
-    if (moves) {
+    if (moves && o->anyHuman) {
+        status = PlayHumans(*moves, out, flow, view, err);
+    } else if (moves) {
         status = PlayScript(*moves, flow, view, err);
         if (status == 0 && moves->bad()) {
             err << "gubra-selfplay: reading the moves failed\n";
