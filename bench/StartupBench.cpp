@@ -70,6 +70,18 @@ int main(int argc, char* argv[]) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         finished += form.Flow().Tag == 0;
     }
+    // And the master, whose search keeps boards and plans of its own.
+    form.findChild<QAction*>("MMSilaMistr")->trigger();
+    for (const auto& s : {settings[0], settings[2]}) {
+        form.findChild<QAction*>(s[0])->trigger();
+        form.findChild<QAction*>(s[1])->trigger();
+        form.findChild<QAction*>("MMNovaHra")->trigger();
+        QElapsedTimer limit;
+        limit.start();
+        while (form.Flow().Tag != 0 && limit.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        finished += form.Flow().Tag == 0;
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.1f MB after %d whole games\n", usage.ru_maxrss / 1024.0, finished);

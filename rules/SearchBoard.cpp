@@ -34,6 +34,14 @@ std::shared_ptr<const SearchGeometry> SearchGeometry::From(const UnitTahy& game)
                 if (n.x != 0 && game.CellKind[n.x][n.y] != 0 && game.CellKind[x][y] != 0)
                     g->step[d][CellOf(x, y)] = CellOf(n.x, n.y);
             }
+    for (Cell c = 0; c < CellCount; ++c)
+        for (std::uint8_t d = 1; d <= g->directions; ++d) {
+            const Cell n = g->step[d][c];
+            if (n == NoCell) continue;
+            g->neighbours[c][g->neighbourCount[c]++] = n;
+            const Cell land = g->step[d][n];
+            if (land != NoCell) g->jumps[c][g->jumpCount[c]++] = {n, land};
+        }
     std::uint64_t seed = 0x6775627261ull; // the same keys on every machine
     for (std::uint8_t p = 1; p <= 4; ++p) {
         for (int x = 1; x <= GridColumns; ++x)
@@ -165,9 +173,10 @@ void MoveGenScratch::PieceMoves(const SearchBoard& board, std::uint8_t p, Cell f
                                 MoveList& list) {
     const SearchGeometry& g = board.Geometry();
     const auto& usable = g.usable[p];
-    for (std::uint8_t d = 1; d <= g.directions; ++d) {
-        const Cell n = g.step[d][from];
-        if (n != NoCell && board.Owner(n) == 0 && usable[n]) list.Add(from, n);
+    const auto& neighbours = g.neighbours[from];
+    for (int k = 0; k < g.neighbourCount[from]; ++k) {
+        const Cell n = neighbours[k];
+        if (board.Owner(n) == 0 && usable[n]) list.Add(from, n);
     }
     // The piece stays on its cell while its chains are searched, as in the
     // rules' jump tree: it may be jumped over and is never landed on.
@@ -177,15 +186,15 @@ void MoveGenScratch::PieceMoves(const SearchBoard& board, std::uint8_t p, Cell f
     stack_[top++] = from;
     while (top > 0) {
         const Cell c = stack_[--top];
-        for (std::uint8_t d = 1; d <= g.directions; ++d) {
-            const Cell over = g.step[d][c];
-            if (over == NoCell || board.Owner(over) == 0) continue;
-            const Cell land = g.step[d][over];
-            if (land == NoCell || board.Owner(land) != 0 || !usable[land] || seen_[land] == stamp)
+        const auto& jumps = g.jumps[c];
+        for (int k = 0; k < g.jumpCount[c]; ++k) {
+            const SearchGeometry::Jump j = jumps[k];
+            if (board.Owner(j.over) == 0 || board.Owner(j.land) != 0 || !usable[j.land] ||
+                seen_[j.land] == stamp)
                 continue;
-            seen_[land] = stamp;
-            list.Add(from, land);
-            stack_[top++] = land;
+            seen_[j.land] = stamp;
+            list.Add(from, j.land);
+            stack_[top++] = j.land;
         }
     }
 }

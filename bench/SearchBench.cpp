@@ -1,0 +1,108 @@
+// Speed of the search: complete moves generated per second in seeded random
+// playouts, and the stronger computers' decisions over a fixed set of
+// positions from every set-up.
+#include "Engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace gubra;
+
+SearchBoard Start(bool square, int players) {
+    UnitTahy g;
+    g.CurrentPlayer = 1;
+    g.SetUpBoard(square, static_cast<std::uint8_t>(players));
+    SearchBoard b(g);
+    return b;
+}
+
+std::uint8_t Next(const SearchBoard& b) {
+    return NextPlayer(b.SideToMove(), b.Geometry().playerCount);
+}
+
+// Random legal moves from the start, the same every run.
+SearchBoard Playout(bool square, int players, int plies, unsigned seed) {
+    SearchBoard b = Start(square, players);
+    MoveGenScratch gen;
+    MoveList list;
+    std::mt19937 rng(seed);
+    for (int k = 0; k < plies; ++k) {
+        gen.Generate(b, list);
+        if (list.size > 0) b.Make(list.moves[rng() % std::uint32_t(list.size)]);
+        b.SetSideToMove(Next(b));
+    }
+    return b;
+}
+
+void MoveGeneration(benchmark::State& state, bool square, int players) {
+    MoveGenScratch gen;
+    MoveList list;
+    std::mt19937 rng(42);
+    std::int64_t moves = 0;
+    SearchBoard b = Start(square, players);
+    int ply = 0;
+    for (auto _ : state) {
+        gen.Generate(b, list);
+        moves += list.size;
+        if (list.size > 0) b.Make(list.moves[rng() % std::uint32_t(list.size)]);
+        b.SetSideToMove(Next(b));
+        if (++ply == 150) { // a fresh game now and then, so the mix stays real
+            b = Start(square, players);
+            ply = 0;
+        }
+    }
+    state.counters["moves/s"] = benchmark::Counter(double(moves), benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(MoveGeneration, star3, false, 3);
+BENCHMARK_CAPTURE(MoveGeneration, square4, true, 4);
+
+// Positions after 0, 30 and 60 random plies of every set-up.
+void Decision(benchmark::State& state, Strength strength, bool square, int players, int plies) {
+    const SearchBoard b = Playout(square, players, plies, 7);
+    Engine engine;
+    std::uint64_t nodes = 0;
+    for (auto _ : state) {
+        const EngineResult r = engine.Choose(b, strength, {NoCell, NoCell});
+        nodes = r.nodes;
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["nodes"] = double(nodes);
+}
+
+void RegisterDecisions() {
+    struct SetUp {
+        const char* name;
+        bool square;
+        int players;
+    };
+    const SetUp setups[] = {{"square1", true, 1},
+                            {"square2", true, 2},
+                            {"square4", true, 4},
+                            {"star1", false, 1},
+                            {"star3", false, 3}};
+    for (auto [strength, name] :
+         {std::pair{Strength::Pokrocily, "Pokrocily"}, std::pair{Strength::Mistr, "Mistr"}})
+        for (const SetUp& s : setups)
+            for (int plies : {0, 30, 60})
+                benchmark::RegisterBenchmark(
+                    (std::string("Decision/") + name + "/" + s.name + "/" + std::to_string(plies))
+                        .c_str(),
+                    [=](benchmark::State& st) {
+                        Decision(st, strength, s.square, s.players, plies);
+                    })
+                    ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    RegisterDecisions();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
