@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# A short match per set-up: Pokročilý and Mistr finish every game, never
+# resigning and never stopped by the move limit. (Long matches are run by
+# hand; see the README.)
+set -euo pipefail
+build=${1:?build directory}
+fail=0
+for setup in "square 1 3" "star 1 3" "square 2 3,2" "star 3 3,2,2" "square 4 3,2,2,2"; do
+    set -- $setup
+    table=$("$build/gubra-match" --board "$1" --players "$2" --levels "$3" --games 2 --jobs 2)
+    echo "$table"
+    # Columns: level, name, games, first, mean place, finished, resigned, stopped.
+    echo "$table" | awk '$1 == 2 || $1 == 3 { if ($6 != $3 || $7 != 0 || $8 != 0) bad = 1 }
+                         END { exit bad }' || { echo "FAIL: $setup"; fail=1; }
+done
+exit $fail
