@@ -60,28 +60,21 @@ int main(int argc, char* argv[]) {
                                        {"MMDeskaHvezda", "MMHraci1"}};
     for (int p = 1; p <= 4; ++p) form.Flow().SetComputer(p, true);
     int finished = 0;
-    for (const auto& s : settings) {
+    auto play = [&](const char* const(&s)[2], int limitMs) {
         form.findChild<QAction*>(s[0])->trigger();
         form.findChild<QAction*>(s[1])->trigger();
         form.findChild<QAction*>("MMNovaHra")->trigger();
         QElapsedTimer limit;
         limit.start();
-        while (form.Flow().Tag != 0 && limit.elapsed() < 60000)
+        while (form.Flow().Tag != 0 && limit.elapsed() < limitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         finished += form.Flow().Tag == 0;
-    }
+    };
+    for (const auto& s : settings) play(s, 60000);
     // And the master, whose search keeps boards and plans of its own.
     form.findChild<QAction*>("MMSilaMistr")->trigger();
-    for (const auto& s : {settings[0], settings[2]}) {
-        form.findChild<QAction*>(s[0])->trigger();
-        form.findChild<QAction*>(s[1])->trigger();
-        form.findChild<QAction*>("MMNovaHra")->trigger();
-        QElapsedTimer limit;
-        limit.start();
-        while (form.Flow().Tag != 0 && limit.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        finished += form.Flow().Tag == 0;
-    }
+    play(settings[0], 120000);
+    play(settings[2], 120000);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.1f MB after %d whole games\n", usage.ru_maxrss / 1024.0, finished);

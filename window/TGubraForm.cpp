@@ -163,27 +163,29 @@ void TGubraForm::CreateMenus() {
         &QAction::triggered, this, &QWidget::close);
 
     QMenu* nastaveni = menu(MI::MMNastaveni, QStringLiteral("&Nastavení"));
-    auto* boards = new QActionGroup(this);
-    for (auto [item, caption] : {std::pair{MI::MMDeskaCtverec, QStringLiteral("Č&tverec")},
-                                 std::pair{MI::MMDeskaHvezda, QStringLiteral("&Hvězda")}}) {
-        QAction* a = AddAction(nastaveni, item, caption);
-        a->setCheckable(true);
-        boards->addAction(a);
-        connect(a, &QAction::triggered, this,
-                after([this, item = item] { flow_.MMDeskaClick(item); }));
-    }
+    // A group of radio items, each handing its own item to the flow.
+    using Items = std::initializer_list<std::pair<MI, QString>>;
+    auto radio = [&](QMenu* m, Items items, void (TurnFlow::*click)(MenuItem)) {
+        auto* group = new QActionGroup(this);
+        for (const auto& [item, caption] : items) {
+            QAction* a = AddAction(m, item, caption);
+            a->setCheckable(true);
+            group->addAction(a);
+            connect(a, &QAction::triggered, this,
+                    after([this, click, item = item] { (flow_.*click)(item); }));
+        }
+    };
+    radio(nastaveni,
+          {{MI::MMDeskaCtverec, QStringLiteral("Č&tverec")},
+           {MI::MMDeskaHvezda, QStringLiteral("&Hvězda")}},
+          &TurnFlow::MMDeskaClick);
     nastaveni->addSeparator()->setObjectName(QStringLiteral("MMMoznostiHR1"));
-    auto* counts = new QActionGroup(this);
-    for (auto [item, caption] : {std::pair{MI::MMHraci4, QStringLiteral("&4 hráči")},
-                                 std::pair{MI::MMHraci3, QStringLiteral("&3 hráči")},
-                                 std::pair{MI::MMHraci2, QStringLiteral("&2 hráči")},
-                                 std::pair{MI::MMHraci1, QStringLiteral("&1 hráč")}}) {
-        QAction* a = AddAction(nastaveni, item, caption);
-        a->setCheckable(true);
-        counts->addAction(a);
-        connect(a, &QAction::triggered, this,
-                after([this, item = item] { flow_.MMHraciClick(item); }));
-    }
+    radio(nastaveni,
+          {{MI::MMHraci4, QStringLiteral("&4 hráči")},
+           {MI::MMHraci3, QStringLiteral("&3 hráči")},
+           {MI::MMHraci2, QStringLiteral("&2 hráči")},
+           {MI::MMHraci1, QStringLiteral("&1 hráč")}},
+          &TurnFlow::MMHraciClick);
     nastaveni->addSeparator();
     QMenu* pocitac = nastaveni->addMenu(QStringLiteral("&Počítač hraje za"));
     pocitac->setObjectName(QStringLiteral("MMPocitac"));
@@ -198,16 +200,11 @@ void TGubraForm::CreateMenus() {
     sila->setObjectName(ObjectName(MI::MMSila));
     sila->menuAction()->setObjectName(sila->objectName());
     actions_[std::size_t(MI::MMSila)] = sila->menuAction();
-    auto* strengths = new QActionGroup(this);
-    for (auto [item, caption] : {std::pair{MI::MMSilaZacatecnik, QStringLiteral("&Začátečník")},
-                                 std::pair{MI::MMSilaPokrocily, QStringLiteral("&Pokročilý")},
-                                 std::pair{MI::MMSilaMistr, QStringLiteral("&Mistr")}}) {
-        QAction* a = AddAction(sila, item, caption);
-        a->setCheckable(true);
-        strengths->addAction(a);
-        connect(a, &QAction::triggered, this,
-                after([this, item = item] { flow_.MMSilaClick(item); }));
-    }
+    radio(sila,
+          {{MI::MMSilaZacatecnik, QStringLiteral("&Začátečník")},
+           {MI::MMSilaPokrocily, QStringLiteral("&Pokročilý")},
+           {MI::MMSilaMistr, QStringLiteral("&Mistr")}},
+          &TurnFlow::MMSilaClick);
     nastaveni->addSeparator();
     connect(AddAction(nastaveni, MI::MMBarvy, QStringLiteral("&Barvy hráčů…")), &QAction::triggered,
             this, after([this] { MMBarvyClick(); }));
