@@ -26,7 +26,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     args.push_back("--moves");
     args.push_back("-");
-    std::istringstream moves(newline == std::string::npos ? std::string() : input.substr(newline + 1));
+    // The stronger computers search for a while on every move: with them,
+    // a few moves are enough, or a whole game would run into the time-out.
+    bool strong = false;
+    for (const std::string& a : args) strong |= a == "--level";
+    if (strong) {
+        std::vector<std::string> kept;
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == "--max-moves") {
+                ++i; // and its value
+                continue;
+            }
+            kept.push_back(args[i]);
+        }
+        args = kept;
+        args.push_back("--max-moves");
+        args.push_back("8");
+    }
+    std::istringstream moves(newline == std::string::npos ? std::string()
+                                                          : input.substr(newline + 1));
     std::ostringstream out, err;
     const int status = gubra::RunSelfPlay(args, moves, out, err);
     if (status != 0 && status != 2) std::abort();
