@@ -91,7 +91,7 @@ void RegisterDecisions() {
                 benchmark::RegisterBenchmark(
                     (std::string("Decision/") + name + "/" + s.name + "/" + std::to_string(plies))
                         .c_str(),
-                    [=](benchmark::State& st) {
+                    [=, strength = strength](benchmark::State& st) {
                         Decision(st, strength, s.square, s.players, plies);
                     })
                     ->Unit(benchmark::kMillisecond);
