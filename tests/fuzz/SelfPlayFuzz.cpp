@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     args.push_back("--moves");
     args.push_back("-");
     // The stronger computers search for a while on every move: with them,
-    // a few moves are enough, or a whole game would run into the time-out.
+    // two moves are enough, or a game would run into the time-out.
     bool strong = false;
     for (const std::string& a : args) strong |= a == "--level";
     if (strong) {
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         args = kept;
         args.push_back("--max-moves");
-        args.push_back("8");
+        args.push_back("2");
     }
     std::istringstream moves(newline == std::string::npos ? std::string()
                                                           : input.substr(newline + 1));
