@@ -259,7 +259,7 @@ void TurnFlow::ContinueComputerTurns(std::uint64_t game, std::optional<ComputerM
 }
 
 SearchBoard TurnFlow::SearchPosition() const {
-    SearchBoard board(Tahy, geometry_);
+    SearchBoard board = geometry_ ? SearchBoard(Tahy, geometry_) : SearchBoard(Tahy);
     for (std::uint8_t p = 1; p <= 4; ++p)
         board.SetActive(p, TakesPart(p, Tahy.PlayerCount) && Place[p] == 0);
     return board;
