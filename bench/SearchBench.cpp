@@ -1,6 +1,6 @@
-// Speed of the search: complete moves generated per second in seeded random
-// playouts, and the stronger computers' decisions over a fixed set of
-// positions from every set-up.
+// Speed of the search: complete moves generated per second in the positions
+// of seeded random playouts, and the stronger computers' decisions over a
+// fixed set of positions from every set-up.
 #include "Engine.h"
 
 #include <benchmark/benchmark.h>
@@ -38,22 +38,34 @@ SearchBoard Playout(bool square, int players, int plies, unsigned seed) {
     return b;
 }
 
+// Only the generator is timed: the positions of a few seeded random
+// playouts are laid out beforehand, every ply of each game.
 void MoveGeneration(benchmark::State& state, bool square, int players) {
+    std::vector<SearchBoard> positions;
+    {
+        const SearchBoard start = Start(square, players);
+        MoveGenScratch gen;
+        MoveList list;
+        std::mt19937 rng(42);
+        for (int game = 0; game < 4; ++game) {
+            SearchBoard b = start;
+            for (int ply = 0; ply < 150; ++ply) {
+                positions.push_back(b);
+                gen.Generate(b, list);
+                if (list.size > 0) b.Make(list.moves[rng() % std::uint32_t(list.size)]);
+                b.SetSideToMove(Next(b));
+            }
+        }
+    }
     MoveGenScratch gen;
     MoveList list;
-    std::mt19937 rng(42);
     std::int64_t moves = 0;
-    SearchBoard b = Start(square, players);
-    int ply = 0;
+    std::size_t i = 0;
     for (auto _ : state) {
-        gen.Generate(b, list);
+        gen.Generate(positions[i], list);
         moves += list.size;
-        if (list.size > 0) b.Make(list.moves[rng() % std::uint32_t(list.size)]);
-        b.SetSideToMove(Next(b));
-        if (++ply == 150) { // a fresh game now and then, so the mix stays real
-            b = Start(square, players);
-            ply = 0;
-        }
+        benchmark::DoNotOptimize(list.moves.data());
+        if (++i == positions.size()) i = 0;
     }
     state.counters["moves/s"] = benchmark::Counter(double(moves), benchmark::Counter::kIsRate);
 }

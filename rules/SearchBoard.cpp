@@ -34,14 +34,6 @@ std::shared_ptr<const SearchGeometry> SearchGeometry::From(const UnitTahy& game)
                 if (n.x != 0 && game.CellKind[n.x][n.y] != 0 && game.CellKind[x][y] != 0)
                     g->step[d][CellOf(x, y)] = CellOf(n.x, n.y);
             }
-    for (Cell c = 0; c < CellCount; ++c)
-        for (std::uint8_t d = 1; d <= g->directions; ++d) {
-            const Cell n = g->step[d][c];
-            if (n == NoCell) continue;
-            g->neighbours[c][g->neighbourCount[c]++] = n;
-            const Cell land = g->step[d][n];
-            if (land != NoCell) g->jumps[c][g->jumpCount[c]++] = {n, land};
-        }
     std::uint64_t seed = 0x6775627261ull; // the same keys on every machine
     for (std::uint8_t p = 1; p <= 4; ++p) {
         for (int x = 1; x <= GridColumns; ++x)
@@ -54,6 +46,16 @@ std::shared_ptr<const SearchGeometry> SearchGeometry::From(const UnitTahy& game)
                 g->zobrist[p][c] = SplitMix(seed);
             }
         g->sideKey[p] = SplitMix(seed);
+        for (Cell c = 0; c < CellCount; ++c) {
+            SearchGeometry::Moves& m = g->moves[p][c];
+            for (std::uint8_t d = 1; d <= g->directions; ++d) {
+                const Cell n = g->step[d][c];
+                if (n == NoCell) continue;
+                if (g->usable[p][n]) m.neighbours[m.neighbourCount++] = n;
+                const Cell land = g->step[d][n];
+                if (land != NoCell && g->usable[p][land]) m.jumps[m.jumpCount++] = {n, land};
+            }
+        }
     }
 
     // Square: the camps are staircases around the corner, so four quarter
@@ -171,32 +173,35 @@ std::uint32_t MoveGenScratch::NextStamp() {
 
 void MoveGenScratch::PieceMoves(const SearchBoard& board, std::uint8_t p, Cell from,
                                 MoveList& list) {
-    const SearchGeometry& g = board.Geometry();
-    const auto& usable = g.usable[p];
-    const auto& neighbours = g.neighbours[from];
-    for (int k = 0; k < g.neighbourCount[from]; ++k) {
-        const Cell n = neighbours[k];
-        if (board.Owner(n) == 0 && usable[n]) list.Add(from, n);
+    const auto& moves = board.Geometry().moves[p];
+    const SearchGeometry::Moves& here = moves[from];
+    // Locals, not members, in the loops: a store to the marks could
+    // otherwise alias the list's size and force it back to memory.
+    SearchMove* out = list.moves.data() + list.size;
+    for (int k = 0; k < here.neighbourCount; ++k) {
+        const Cell n = here.neighbours[k];
+        if (board.Owner(n) == 0) *out++ = {from, n};
     }
     // The piece stays on its cell while its chains are searched, as in the
     // rules' jump tree: it may be jumped over and is never landed on.
     const std::uint32_t stamp = NextStamp();
-    seen_[from] = stamp;
+    std::uint32_t* seen = seen_.data();
+    Cell* stack = stack_.data();
+    seen[from] = stamp;
     int top = 0;
-    stack_[top++] = from;
+    stack[top++] = from;
     while (top > 0) {
-        const Cell c = stack_[--top];
-        const auto& jumps = g.jumps[c];
-        for (int k = 0; k < g.jumpCount[c]; ++k) {
-            const SearchGeometry::Jump j = jumps[k];
-            if (board.Owner(j.over) == 0 || board.Owner(j.land) != 0 || !usable[j.land] ||
-                seen_[j.land] == stamp)
+        const SearchGeometry::Moves& at = moves[stack[--top]];
+        for (int k = 0; k < at.jumpCount; ++k) {
+            const SearchGeometry::Jump j = at.jumps[k];
+            if (board.Owner(j.over) == 0 || board.Owner(j.land) != 0 || seen[j.land] == stamp)
                 continue;
-            seen_[j.land] = stamp;
-            list.Add(from, j.land);
-            stack_[top++] = j.land;
+            seen[j.land] = stamp;
+            *out++ = {from, j.land};
+            stack[top++] = j.land;
         }
     }
+    list.size = static_cast<int>(out - list.moves.data());
 }
 
 void MoveGenScratch::Generate(const SearchBoard& board, MoveList& list) {

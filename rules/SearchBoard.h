@@ -49,15 +49,19 @@ struct SearchGeometry {
     std::uint8_t pieceCount = 0;
     // step[d][c]: the neighbour of c in direction d (1-based), or NoCell.
     std::array<std::array<Cell, CellCount>, 9> step{};
-    // The same as lists for the move generator: per cell its neighbours and
-    // its jumps (the cell jumped over, the landing), in direction order.
+    // The same as lists for the move generator, per player and cell: the
+    // neighbours and the jumps (the cell jumped over, the landing) that end
+    // on a cell the player may use, in direction order. Filtering here keeps
+    // that test out of the generator's inner loop.
     struct Jump {
         Cell over, land;
     };
-    std::array<std::array<Cell, 8>, CellCount> neighbours{};
-    std::array<std::array<Jump, 8>, CellCount> jumps{};
-    std::array<std::uint8_t, CellCount> neighbourCount{};
-    std::array<std::uint8_t, CellCount> jumpCount{};
+    struct Moves {
+        std::uint8_t neighbourCount = 0, jumpCount = 0;
+        std::array<Cell, 8> neighbours{};
+        std::array<Jump, 8> jumps{};
+    };
+    std::array<std::array<Moves, CellCount>, 5> moves{};
     // usable[p][c], inTarget[p][c] for players 1..4.
     std::array<std::array<std::uint8_t, CellCount>, 5> usable{};
     std::array<std::array<std::uint8_t, CellCount>, 5> inTarget{};
