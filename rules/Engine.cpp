@@ -21,6 +21,11 @@ constexpr int MistrPlanWidth = 100;
 constexpr int MistrTreeDepth = 4;
 constexpr std::uint64_t MistrTreeBudget = 150000;
 
+// How near the camp every piece must be, in quarter steps, before pieces
+// of others in it are walled in, and what an open way out of one costs.
+constexpr std::int32_t EndgameReach = 16;
+constexpr std::int32_t ExitCost = 24;
+
 bool Reverses(SearchMove m, SearchMove last) {
     return m.from == last.to && m.to == last.from;
 }
@@ -36,7 +41,15 @@ std::int32_t Engine::Score(const SearchBoard& board, std::uint8_t p) {
     }
     // The last piece on its way counts four times: a straggler left at home
     // loses the race, and may be walled in there for good.
-    return -(board.CostSum(p) - g.homeCost[p]) - 3 * behind;
+    std::int32_t score = -(board.CostSum(p) - g.homeCost[p]) - 3 * behind;
+    // Once every piece is near the camp and every cell of it is taken, a
+    // piece of another player still in it can only be walled in: each way
+    // out left open costs more than the steps the walls take. Walls built
+    // while a cell is still empty would only lock both players in.
+    if (board.ForeignInTarget(p) > 0 && board.TargetFull(p) &&
+        behind <= g.targetEdgeCost[p] + EndgameReach)
+        score -= ExitCost * board.ForeignExits(p);
+    return score;
 }
 
 bool Engine::Stop() {
@@ -85,15 +98,17 @@ EngineResult Engine::Choose(const SearchBoard& board, Strength strength, SearchM
 // 1, 2, ... moves; the first move of the best one is played. A position where
 // every piece is home ends the plan at once.
 EngineResult Engine::Plan(const SearchBoard& board, int depth, int width, const MoveList& roots) {
-    struct Node {
-        SearchBoard board;
-        int root;
-    };
-    std::vector<Node> beam{{board, -1}};
-    std::vector<Child> children;
-    std::vector<int> parents;
+    // The buffers live on between decisions: a full-width plan holds
+    // thousands of boards, and fresh memory for each would cost more than
+    // the search.
+    std::vector<PlanNode>& beam = beam_;
+    std::vector<PlanNode>& next = next_;
+    std::vector<Child>& children = children_;
+    std::vector<int>& parents = parents_;
+    std::unordered_set<std::uint64_t>& seen = seen_;
+    beam.clear();
+    beam.push_back({board, -1});
     MoveList list;
-    std::unordered_set<std::uint64_t> seen;
     const std::uint8_t p = root_;
     int best = 0;
     for (int level = 0; level < depth; ++level) {
@@ -120,18 +135,17 @@ EngineResult Engine::Plan(const SearchBoard& board, int depth, int width, const 
         if (children.empty()) break;
         std::stable_sort(children.begin(), children.end(),
                          [](const Child& a, const Child& b) { return a.score > b.score; });
-        std::vector<Node> next;
+        next.clear();
         seen.clear();
         for (const Child& c : children) {
             if (int(next.size()) >= width) break;
-            const Node& parent = beam[std::size_t(parents[std::size_t(c.order)])];
-            SearchBoard child = parent.board;
-            child.Make(c.move);
-            if (!seen.insert(child.Hash()).second) continue;
+            const PlanNode& parent = beam[std::size_t(parents[std::size_t(c.order)])];
             const int root = level == 0 ? c.order : parent.root;
-            next.push_back({std::move(child), root});
+            next.push_back({parent.board, root});
+            next.back().board.Make(c.move);
+            if (!seen.insert(next.back().board.Hash()).second) next.pop_back();
         }
-        beam = std::move(next);
+        std::swap(beam, next);
         best = beam.front().root;
         if (children.front().score >= Win - depth) break; // home: nothing beats it
     }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace gubra {
@@ -49,6 +50,15 @@ class Engine {
     std::int32_t Evaluate(const SearchBoard& board) const;
     void Ordered(SearchBoard& board, std::uint8_t p, MoveList& list);
     bool Stop();
+
+    struct PlanNode {
+        SearchBoard board;
+        int root;
+    };
+    std::vector<PlanNode> beam_, next_;
+    std::vector<Child> children_;
+    std::vector<int> parents_;
+    std::unordered_set<std::uint64_t> seen_;
 
     MoveGenScratch gen_;
     std::vector<MoveList> lists_;

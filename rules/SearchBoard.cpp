@@ -1,5 +1,6 @@
 #include "SearchBoard.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 
@@ -95,6 +96,8 @@ std::shared_ptr<const SearchGeometry> SearchGeometry::From(const UnitTahy& game)
         for (int i = 1; i <= g->pieceCount && camp != 0; ++i) {
             const CellPos c = game.Camps[camp][i];
             g->homeCost[p] += cost[CellOf(c.x, c.y)];
+            g->targetCells[p][std::size_t(i - 1)] = CellOf(c.x, c.y);
+            g->targetEdgeCost[p] = std::max(g->targetEdgeCost[p], cost[CellOf(c.x, c.y)]);
         }
     }
     return g;
@@ -130,12 +133,38 @@ void SearchBoard::SetActive(std::uint8_t p, bool on) {
 
 void SearchBoard::CountFilled() {
     targetFilled_ = {};
+    targetOccupied_ = {};
     for (Cell c = 0; c < CellCount; ++c) {
         const std::uint8_t o = owner_[c];
         if (o == 0) continue;
-        for (std::uint8_t q = 1; q <= 4; ++q)
+        for (std::uint8_t q = 1; q <= 4; ++q) {
             targetFilled_[q] += geo_->inTarget[q][c] && (o == q || !active_[o]);
+            targetOccupied_[q] += geo_->inTarget[q][c];
+        }
     }
+}
+
+int SearchBoard::ForeignExits(std::uint8_t p) const {
+    return ForeignExits(p, false);
+}
+
+// The rules' test of the pieces in p's target camp that are neither his nor
+// out of the game, with the steps and jumps that p himself could make from
+// their cells. `any`: stop at the first open one.
+int SearchBoard::ForeignExits(std::uint8_t p, bool any) const {
+    const SearchGeometry& g = *geo_;
+    int open = 0;
+    for (int i = 0; i < g.pieceCount; ++i) {
+        const Cell c = g.targetCells[p][std::size_t(i)];
+        const std::uint8_t o = owner_[c];
+        if (o == 0 || o == p || !active_[o]) continue;
+        const SearchGeometry::Moves& m = g.moves[p][c];
+        for (int k = 0; k < m.neighbourCount; ++k) open += owner_[m.neighbours[k]] == 0;
+        for (int k = 0; k < m.jumpCount; ++k)
+            open += owner_[m.jumps[k].over] != 0 && owner_[m.jumps[k].land] == 0;
+        if (any && open > 0) return open;
+    }
+    return open;
 }
 
 void SearchBoard::SetSideToMove(std::uint8_t p) {
@@ -153,9 +182,11 @@ void SearchBoard::Make(SearchMove m) {
     pieces_[p][i] = m.to;
     costSum_[p] += g.cost[p][m.to] - g.cost[p][m.from];
     outside_[p] += int(g.inTarget[p][m.from]) - int(g.inTarget[p][m.to]);
-    for (std::uint8_t q = 1; q <= 4; ++q)
-        if (q == p || !active_[p])
-            targetFilled_[q] += int(g.inTarget[q][m.to]) - int(g.inTarget[q][m.from]);
+    for (std::uint8_t q = 1; q <= 4; ++q) {
+        const int change = int(g.inTarget[q][m.to]) - int(g.inTarget[q][m.from]);
+        targetOccupied_[q] += change;
+        if (q == p || !active_[p]) targetFilled_[q] += change;
+    }
     hash_ ^= g.zobrist[p][m.from] ^ g.zobrist[p][m.to];
 }
 

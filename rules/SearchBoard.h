@@ -70,6 +70,10 @@ struct SearchGeometry {
     std::array<std::array<std::int16_t, CellCount>, 5> cost{};
     // The sum of cost over p's target camp: p's cost sum when he is home.
     std::array<std::int32_t, 5> homeCost{};
+    // The cells of p's target camp.
+    std::array<std::array<Cell, MaxPieces>, 5> targetCells{};
+    // The highest cost inside p's target camp.
+    std::array<std::int16_t, 5> targetEdgeCost{};
     std::array<std::array<std::uint64_t, CellCount>, 5> zobrist{};
     std::array<std::uint64_t, 5> sideKey{};
 
@@ -94,10 +98,20 @@ class SearchBoard {
     std::int32_t CostSum(std::uint8_t p) const { return costSum_[p]; }
     // p's pieces still outside his target camp.
     int Outside(std::uint8_t p) const { return outside_[p]; }
-    // Every cell of p's target camp holds his own piece or one of a player
-    // who no longer moves: what the rules count as finished, but for the
-    // rare piece walled in for good.
-    bool Home(std::uint8_t p) const { return targetFilled_[p] == geo_->pieceCount; }
+    // Whether p has finished as the rules count it: every cell of his
+    // target camp holds his own piece, a piece of a player who no longer
+    // moves, or another piece with no step and no jump open to p.
+    bool Home(std::uint8_t p) const {
+        if (targetFilled_[p] == geo_->pieceCount) return true;
+        return TargetFull(p) && ForeignWalledIn(p);
+    }
+    // Pieces of players still moving that stand in p's target camp, and the
+    // steps and jumps p could make from their cells: each one that stays
+    // open keeps p from finishing while such a piece stays put.
+    int ForeignInTarget(std::uint8_t p) const { return targetOccupied_[p] - targetFilled_[p]; }
+    int ForeignExits(std::uint8_t p) const;
+    // Every cell of p's target camp holds a piece.
+    bool TargetFull(std::uint8_t p) const { return targetOccupied_[p] == geo_->pieceCount; }
     // Whether p takes part and still moves (not resigned, not finished).
     bool Active(std::uint8_t p) const { return active_[p]; }
     void SetActive(std::uint8_t p, bool on);
@@ -115,7 +129,11 @@ class SearchBoard {
     std::array<int, 5> outside_{};
     // Target cells holding the player's own piece or an inactive player's.
     std::array<int, 5> targetFilled_{};
+    // Target cells holding any piece.
+    std::array<int, 5> targetOccupied_{};
     void CountFilled();
+    bool ForeignWalledIn(std::uint8_t p) const { return ForeignExits(p, true) == 0; }
+    int ForeignExits(std::uint8_t p, bool any) const;
     std::array<bool, 5> active_{};
     std::uint64_t hash_ = 0;
     std::uint8_t side_ = 0;

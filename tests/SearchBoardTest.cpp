@@ -95,6 +95,77 @@ TEST_P(SearchMoves, AgreeWithTheRulesOnRandomPositions) {
     }
 }
 
+// Endgames: p's target camp full or nearly full of his own and other
+// players' pieces, the rest packed around it so that walls form, some
+// players resigned. The search must count p as finished exactly when the
+// rules do.
+TEST_P(SearchMoves, FinishAgreesWithTheRules) {
+    const auto [square, players] = GetParam();
+    if (players == 1) GTEST_SKIP() << "alone, nothing but his own pieces can fill his camp";
+    std::mt19937 rng(square * 10 + players);
+    UnitTahy g;
+    NewGame(g, square, players);
+    const auto geometry = SearchGeometry::From(g);
+    const std::vector<int> seats = Seats(players);
+    int finished = 0, walled = 0, open = 0;
+    for (int round = 0; round < 3000; ++round) {
+        NewGame(g, square, players);
+        ClearBoard(g);
+        const int p = seats[rng() % seats.size()];
+        std::array<int, 5> placed{};
+        auto put = [&](int q, Cell c) {
+            const CellPos at = PosOf(c);
+            Put(g, q, ++placed[q], at.x, at.y);
+        };
+        auto usableFor = [&](int q, Cell c) { return geometry->usable[q][c] != 0; };
+        for (int i = 0; i < g.PieceCount; ++i) {
+            const Cell c = geometry->targetCells[p][std::size_t(i)];
+            const int roll = int(rng() % 100);
+            const int other = seats[rng() % seats.size()];
+            if (roll < 3) continue;
+            if (roll < 25 && other != p && usableFor(other, c))
+                put(other, c);
+            else
+                put(p, c);
+        }
+        // The rest from the cells nearest p's camp outwards, each skipped
+        // now and then, so the camp's surroundings are crowded.
+        std::vector<Cell> near;
+        for (Cell c = 0; c < CellCount; ++c)
+            if (geometry->usable[p][c] || geometry->inTarget[p][c]) near.push_back(c);
+        std::stable_sort(near.begin(), near.end(), [&](Cell a, Cell b) {
+            return geometry->cost[p][a] < geometry->cost[p][b];
+        });
+        for (int q : seats)
+            for (Cell c : near) {
+                if (placed[q] == g.PieceCount) break;
+                const CellPos at = PosOf(c);
+                if (g.Occupied[at.x][at.y] || !usableFor(q, c) || rng() % 4 == 0) continue;
+                put(q, c);
+            }
+        for (int q : seats) {
+            ASSERT_EQ(placed[q], g.PieceCount);
+            g.Resigned[q] = q != p && rng() % 5 == 0;
+        }
+        g.CurrentPlayer = static_cast<std::uint8_t>(p);
+        const SearchBoard board(g, geometry);
+        const bool rules = g.HasFinished();
+        ASSERT_EQ(board.Home(static_cast<std::uint8_t>(p)), rules) << "round " << round;
+        bool foreign = false;
+        for (Cell c : geometry->targetCells[p]) {
+            const CellPos at = PosOf(c);
+            foreign |= g.Occupied[at.x][at.y] && board.Owner(c) != p;
+        }
+        finished += rules;
+        walled += rules && foreign;
+        open += !rules;
+    }
+    // Both answers, and finishes that needed another player's piece.
+    EXPECT_GT(finished, 50);
+    EXPECT_GT(walled, 20);
+    EXPECT_GT(open, 50);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryBoard, SearchMoves,
                          ::testing::Values(std::pair{true, 1}, std::pair{true, 2},
                                            std::pair{true, 4}, std::pair{false, 1},

@@ -14,8 +14,7 @@ void ComputerThinker::Start(const SearchBoard& board, Strength strength, SearchM
     // stays valid; a stale answer is recognised by its serial number.
     running_->thread =
         std::thread([this, serial, cancel, board, strength, last, answer = std::move(answer)] {
-            Engine engine;
-            const EngineResult r = engine.Choose(board, strength, last, cancel);
+            const EngineResult r = engine_.Choose(board, strength, last, cancel);
             if (r.cancelled) return;
             QMetaObject::invokeMethod(
                 this,

@@ -35,6 +35,9 @@ class ComputerThinker : public QObject {
     };
     std::unique_ptr<Run> running_;
     std::uint64_t serial_ = 0;
+    // Kept between searches for its buffers; one search at a time uses it,
+    // as Start stops the previous one first.
+    Engine engine_;
 };
 
 } // namespace gubra
