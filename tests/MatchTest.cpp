@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 
 namespace gubra::test {
@@ -38,6 +39,28 @@ TEST(Match, ATableRowPerStrengthTheSameOnAnyNumberOfThreads) {
         return all;
     };
     EXPECT_EQ(figures(three.out), figures(one.out));
+}
+
+// A game stopped at the move limit still has a leader: whoever is nearer
+// home. Exactly one seat per game is ahead.
+TEST(Match, EveryStoppedGameStillHasOneLeader) {
+    const Outcome r = Match({"--board", "square", "--players", "2", "--levels", "2,0", "--games",
+                             "4", "--max-moves", "12"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream in(r.out);
+    long long aheadSum = 0, stoppedSum = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+        std::istringstream figures(line.substr(17)); // past the name, padded to 16 bytes
+        long long games = 0, first = 0, ahead = 0, finished = 0, resigned = 0, stopped = 0;
+        double place = 0;
+        figures >> games >> first >> ahead >> place >> finished >> resigned >> stopped;
+        EXPECT_EQ(first, 0) << line;
+        aheadSum += ahead;
+        stoppedSum += stopped;
+    }
+    EXPECT_EQ(stoppedSum, 8) << r.out;
+    EXPECT_EQ(aheadSum, 4) << r.out;
 }
 
 TEST(Match, BadOptionsAreClearErrors) {

@@ -9,8 +9,9 @@ for setup in "square 1 3" "star 1 3" "square 2 3,2" "star 3 3,2,2" "square 4 3,2
     set -- $setup
     table=$("$build/gubra-match" --board "$1" --players "$2" --levels "$3" --games 2 --jobs 2)
     echo "$table"
-    # Columns: level, name, games, first, mean place, finished, resigned, stopped.
-    echo "$table" | awk '$1 == 2 || $1 == 3 { if ($6 != $3 || $7 != 0 || $8 != 0) bad = 1 }
+    # Columns: level, name, games, first, ahead, mean place, finished, resigned,
+    # stopped.
+    echo "$table" | awk '$1 == 2 || $1 == 3 { if ($7 != $3 || $8 != 0 || $9 != 0) bad = 1 }
                          END { exit bad }' || { echo "FAIL: $setup"; fail=1; }
 done
 exit $fail

@@ -116,6 +116,10 @@ struct SeatResult {
     bool resigned = false;
     bool stopped = false;
     int moves = 0;
+    // Ranked first: by place among those who finished, ahead of all who
+    // did not; in a game stopped at the limit with nobody placed, by fewer
+    // pieces outside the target camp, then by the shorter way left.
+    bool ahead = false;
     std::vector<double> decisionsMs;
 };
 
@@ -194,8 +198,20 @@ std::vector<SeatResult> PlayGame(const Options& o, long long game) {
     }
     view.moves = {};
     if (flow.GameRunning()) flow.HraPocitac();
+    const SearchBoard end = flow.SearchPosition();
+    auto standing = [&](std::size_t k) {
+        const int p = seats[k];
+        const std::uint8_t q = static_cast<std::uint8_t>(p);
+        // Lower is better; a place beats any standing at the limit.
+        if (flow.Place[p] > 0) return std::pair{-1000000 + flow.Place[p], 0};
+        return std::pair{end.Outside(q), end.CostSum(q) - end.Geometry().homeCost[q]};
+    };
+    std::size_t leader = 0;
+    for (std::size_t k = 1; k < seats.size(); ++k)
+        if (standing(k) < standing(leader)) leader = k;
     for (std::size_t k = 0; k < seats.size(); ++k) {
         const int p = seats[k];
+        result[k].ahead = k == leader;
         result[k].place = flow.Place[p] > 0 ? flow.Place[p] : 0;
         result[k].resigned = flow.Place[p] < 0;
         result[k].stopped = flow.Place[p] == 0;
@@ -206,7 +222,7 @@ std::vector<SeatResult> PlayGame(const Options& o, long long game) {
 }
 
 struct Totals {
-    long long games = 0, first = 0, finished = 0, resigned = 0, stopped = 0;
+    long long games = 0, first = 0, ahead = 0, finished = 0, resigned = 0, stopped = 0;
     double placeSum = 0, finishMoves = 0;
     std::vector<double> decisions;
 };
@@ -233,6 +249,7 @@ int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             Totals& t = totals[s.level];
             ++t.games;
             t.first += s.place == 1;
+            t.ahead += s.ahead;
             t.finished += s.place > 0;
             t.resigned += s.resigned;
             t.stopped += s.stopped;
@@ -246,18 +263,19 @@ int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
                                         "3 Mistr"};
     out << (o->square ? "square" : "star") << '/' << o->players << ", " << o->games << " games, "
         << o->openingPlies << " opening plies, seed " << o->seed << '\n';
-    out << "strength         games  first  mean place  finished  resigned  stopped  "
+    out << "strength         games  first  ahead  mean place  finished  resigned  stopped  "
            "moves to finish  decision ms median / max\n";
     for (auto& [level, t] : totals) {
         std::sort(t.decisions.begin(), t.decisions.end());
         const double median = t.decisions.empty() ? 0 : t.decisions[t.decisions.size() / 2];
         const double max = t.decisions.empty() ? 0 : t.decisions.back();
         char line[256];
-        std::snprintf(line, sizeof line,
-                      "%-16s %5lld  %5lld  %10.2f  %8lld  %8lld  %7lld  %15.1f  %.2f / %.2f\n",
-                      names[level], t.games, t.first, t.placeSum / double(t.games), t.finished,
-                      t.resigned, t.stopped, t.finished ? t.finishMoves / double(t.finished) : 0.0,
-                      median, max);
+        std::snprintf(
+            line, sizeof line,
+            "%-16s %5lld  %5lld  %5lld  %10.2f  %8lld  %8lld  %7lld  %15.1f  %.2f / %.2f\n",
+            names[level], t.games, t.first, t.ahead, t.placeSum / double(t.games), t.finished,
+            t.resigned, t.stopped, t.finished ? t.finishMoves / double(t.finished) : 0.0, median,
+            max);
         out << line;
     }
     out.flush();
