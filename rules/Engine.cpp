@@ -52,6 +52,32 @@ std::int32_t Engine::Score(const SearchBoard& board, std::uint8_t p) {
     return score;
 }
 
+// Conservative: only a piece outside p's camp that no move can ever free,
+// every way out blocked by the board's edge, a cell p may not use, or pieces
+// of players who no longer move, while nobody else's piece is in p's camp to
+// stand in for it.
+bool Engine::CannotFinish(const SearchBoard& board, std::uint8_t p) {
+    const SearchGeometry& g = board.Geometry();
+    if (board.Outside(p) == 0 || board.ForeignInTarget(p) > 0) return false;
+    const auto fixed = [&](Cell c) { return board.Owner(c) != 0 && !board.Active(board.Owner(c)); };
+    for (int i = 1; i <= g.pieceCount; ++i) {
+        const Cell c = board.PieceCell(p, i);
+        if (g.inTarget[p][c]) continue;
+        bool free = false;
+        for (std::uint8_t d = 1; d <= g.directions && !free; ++d) {
+            const Cell n = g.step[d][c];
+            if (n == NoCell) continue;
+            // A step once n is empty; a jump once n holds a piece, which any
+            // cell but the board's edge may some day do.
+            const Cell land = g.step[d][n];
+            free = (!fixed(n) && g.usable[p][n]) ||
+                   (land != NoCell && g.usable[p][land] && !fixed(land));
+        }
+        if (!free) return true;
+    }
+    return false;
+}
+
 bool Engine::Stop() {
     if (nodes_ > budget_) outOfBudget_ = true;
     if (cancel_ && (nodes_ & 1023) == 0 && cancel_->load(std::memory_order_relaxed))
@@ -72,6 +98,12 @@ EngineResult Engine::Choose(const SearchBoard& board, Strength strength, SearchM
         const Cell own = board.PieceCell(root_, 1);
         return {{own, own}, 0, false};
     }
+    // A player who can never finish ends the game for himself the one way
+    // the rules offer, by reversing his last move, instead of moving on
+    // for ever.
+    if (last.from != NoCell && CannotFinish(board, root_))
+        for (SearchMove m : roots)
+            if (Reverses(m, last)) return {m, 0, false};
     if (roots.size > 1 && last.from != NoCell) {
         int kept = 0;
         for (SearchMove m : roots)

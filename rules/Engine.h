@@ -35,6 +35,8 @@ class Engine {
     // How good the position is for player p: 0 when his pieces fill his
     // camp, less the farther they are, with pieces left behind costing more.
     static std::int32_t Score(const SearchBoard& board, std::uint8_t p);
+    // Whether some piece of p is shut in for good outside his camp.
+    static bool CannotFinish(const SearchBoard& board, std::uint8_t p);
 
   private:
     struct Child {

@@ -111,6 +111,7 @@ SearchBoard::SearchBoard(const UnitTahy& game, std::shared_ptr<const SearchGeome
     for (std::uint8_t p = 1; p <= 4; ++p) {
         if (!TakesPart(p, game.PlayerCount)) continue;
         active_[p] = !game.Resigned[p];
+        resigned_[p] = game.Resigned[p];
         for (int i = 1; i <= game.PieceCount; ++i) {
             const CellPos at = game.Pieces[p][i];
             const Cell c = CellOf(at.x, at.y);
@@ -128,7 +129,6 @@ SearchBoard::SearchBoard(const UnitTahy& game, std::shared_ptr<const SearchGeome
 
 void SearchBoard::SetActive(std::uint8_t p, bool on) {
     active_[p] = on;
-    CountFilled();
 }
 
 void SearchBoard::CountFilled() {
@@ -138,7 +138,7 @@ void SearchBoard::CountFilled() {
         const std::uint8_t o = owner_[c];
         if (o == 0) continue;
         for (std::uint8_t q = 1; q <= 4; ++q) {
-            targetFilled_[q] += geo_->inTarget[q][c] && (o == q || !active_[o]);
+            targetFilled_[q] += geo_->inTarget[q][c] && (o == q || resigned_[o]);
             targetOccupied_[q] += geo_->inTarget[q][c];
         }
     }
@@ -149,7 +149,7 @@ int SearchBoard::ForeignExits(std::uint8_t p) const {
 }
 
 // The rules' test of the pieces in p's target camp that are neither his nor
-// out of the game, with the steps and jumps that p himself could make from
+// a resigned player's, with the steps and jumps that p himself could make from
 // their cells. `any`: stop at the first open one.
 int SearchBoard::ForeignExits(std::uint8_t p, bool any) const {
     const SearchGeometry& g = *geo_;
@@ -157,7 +157,7 @@ int SearchBoard::ForeignExits(std::uint8_t p, bool any) const {
     for (int i = 0; i < g.pieceCount; ++i) {
         const Cell c = g.targetCells[p][std::size_t(i)];
         const std::uint8_t o = owner_[c];
-        if (o == 0 || o == p || !active_[o]) continue;
+        if (o == 0 || o == p || resigned_[o]) continue;
         const SearchGeometry::Moves& m = g.moves[p][c];
         for (int k = 0; k < m.neighbourCount; ++k) open += owner_[m.neighbours[k]] == 0;
         for (int k = 0; k < m.jumpCount; ++k)
@@ -185,7 +185,7 @@ void SearchBoard::Make(SearchMove m) {
     for (std::uint8_t q = 1; q <= 4; ++q) {
         const int change = int(g.inTarget[q][m.to]) - int(g.inTarget[q][m.from]);
         targetOccupied_[q] += change;
-        if (q == p || !active_[p]) targetFilled_[q] += change;
+        if (q == p || resigned_[p]) targetFilled_[q] += change;
     }
     hash_ ^= g.zobrist[p][m.from] ^ g.zobrist[p][m.to];
 }

@@ -99,13 +99,13 @@ class SearchBoard {
     // p's pieces still outside his target camp.
     int Outside(std::uint8_t p) const { return outside_[p]; }
     // Whether p has finished as the rules count it: every cell of his
-    // target camp holds his own piece, a piece of a player who no longer
-    // moves, or another piece with no step and no jump open to p.
+    // target camp holds his own piece, a resigned player's piece, or
+    // another piece with no step and no jump open to p.
     bool Home(std::uint8_t p) const {
         if (targetFilled_[p] == geo_->pieceCount) return true;
         return TargetFull(p) && ForeignWalledIn(p);
     }
-    // Pieces of players still moving that stand in p's target camp, and the
+    // Pieces of other players, not resigned, in p's target camp, and the
     // steps and jumps p could make from their cells: each one that stays
     // open keeps p from finishing while such a piece stays put.
     int ForeignInTarget(std::uint8_t p) const { return targetOccupied_[p] - targetFilled_[p]; }
@@ -113,6 +113,7 @@ class SearchBoard {
     // Every cell of p's target camp holds a piece.
     bool TargetFull(std::uint8_t p) const { return targetOccupied_[p] == geo_->pieceCount; }
     // Whether p takes part and still moves (not resigned, not finished).
+    // A board starts with every player but the resigned ones active.
     bool Active(std::uint8_t p) const { return active_[p]; }
     void SetActive(std::uint8_t p, bool on);
 
@@ -135,6 +136,9 @@ class SearchBoard {
     bool ForeignWalledIn(std::uint8_t p) const { return ForeignExits(p, true) == 0; }
     int ForeignExits(std::uint8_t p, bool any) const;
     std::array<bool, 5> active_{};
+    // Resigned players' pieces fill the cells they stand on for everyone;
+    // a finished player's pieces never move either, but fill nothing.
+    std::array<bool, 5> resigned_{};
     std::uint64_t hash_ = 0;
     std::uint8_t side_ = 0;
 };

@@ -98,7 +98,7 @@ TEST_P(SearchMoves, AgreeWithTheRulesOnRandomPositions) {
 // Endgames: p's target camp full or nearly full of his own and other
 // players' pieces, the rest packed around it so that walls form, some
 // players resigned. The search must count p as finished exactly when the
-// rules do.
+// rules do, whoever of the others has resigned or finished.
 TEST_P(SearchMoves, FinishAgreesWithTheRules) {
     const auto [square, players] = GetParam();
     if (players == 1) GTEST_SKIP() << "alone, nothing but his own pieces can fill his camp";
@@ -148,7 +148,11 @@ TEST_P(SearchMoves, FinishAgreesWithTheRules) {
             g.Resigned[q] = q != p && rng() % 5 == 0;
         }
         g.CurrentPlayer = static_cast<std::uint8_t>(p);
-        const SearchBoard board(g, geometry);
+        SearchBoard board(g, geometry);
+        // Players who have finished no longer move, but fill nothing.
+        for (int q : seats)
+            if (q != p && !g.Resigned[q] && rng() % 4 == 0)
+                board.SetActive(static_cast<std::uint8_t>(q), false);
         const bool rules = g.HasFinished();
         ASSERT_EQ(board.Home(static_cast<std::uint8_t>(p)), rules) << "round " << round;
         bool foreign = false;
