@@ -64,6 +64,8 @@ class PlayerView {
     // A menu item's enabled or checked state changed.
     virtual void MenuChanged(MenuItem /*item*/) {}
     virtual void SetCursorShape(CursorShape /*shape*/) {}
+    // The window's title: whose turn it is during a game.
+    virtual void ShowTitle(const std::string& /*title*/) {}
 
     // Board picture. DrawCell draws one cell, empty (player 0) or with a piece.
     virtual void DrawCell(int /*x*/, int /*y*/, Surface /*surface*/, int /*player*/) {}

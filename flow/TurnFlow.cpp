@@ -126,6 +126,7 @@ void TurnFlow::MMNovaHraClick() {
     SetUpBoard();
     geometry_ = SearchGeometry::From(Tahy);
     view_.Paint();
+    UpdateTitle();
     HraPocitac();
 }
 
@@ -151,6 +152,7 @@ void TurnFlow::MMUkoncitHraClick(bool fromWindow) {
     Menu.Enable(MenuItem::MMNastaveni, true);
     Menu.Enable(MenuItem::MMNactiStandard, true);
     view_.Paint();
+    UpdateTitle();
     if (fromWindow) view_.GameOver();
 }
 
@@ -229,6 +231,21 @@ void TurnFlow::DalsiHrac() {
 
     if (Place[cp] == 0)
         view_.SetCursorShape(IsComputer[cp] ? CursorShape::Arrow : CursorShape::PointingHand);
+    UpdateTitle();
+}
+
+std::string TurnFlow::Title() {
+    std::string title = "Gubra - Preview";
+    const std::uint8_t p = Tahy.CurrentPlayer;
+    if (GameRunning() && p >= 1 && p <= 4 && Place[p] == 0) title += " – na tahu " + PlayerName(p);
+    return title;
+}
+
+void TurnFlow::UpdateTitle() {
+    std::string title = Title();
+    if (title == shownTitle_) return;
+    shownTitle_ = std::move(title);
+    view_.ShowTitle(shownTitle_);
 }
 
 void TurnFlow::HraPocitac() {
@@ -337,6 +354,7 @@ void TurnFlow::FigTahZpet(bool ownMove) {
     std::uint8_t& cp = Tahy.CurrentPlayer;
     cp = PreviousPlayer(cp, Tahy.PlayerCount);
     if (!ownMove && Place[cp] == 0) takeBack();
+    UpdateTitle();
 }
 
 void TurnFlow::MMZpetTahClick() {

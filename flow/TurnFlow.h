@@ -94,6 +94,8 @@ class TurnFlow {
     bool GameRunning() const { return Tag > 0; }
     int OutCount() const { return int(FinishedCount) - int(ResignCount); }
     bool GameOver() const { return OutCount() >= Tahy.PlayerCount; }
+    // "Gubra - Preview", and during a game whose turn it is.
+    std::string Title();
     // A human who is still playing has the turn.
     bool HumanToMove() const;
     bool InputAllowed() const { return GameRunning() && HumanToMove(); }
@@ -106,6 +108,9 @@ class TurnFlow {
     void OfferComputerSeats();
     void RunComputerTurns(bool resumed, std::optional<ComputerMove> chosen);
     void RecordMove(const MoveRecord& move);
+    // Tells the view the title when it changed.
+    void UpdateTitle();
+    std::string shownTitle_;
     void OfferTakeBack();
     void RestoreCellOnWindow(std::int32_t x, std::int32_t y);
     void SetUpBoard();

@@ -34,6 +34,8 @@ class RecordingView : public PlayerView {
         return b;
     }
     void SetCursorShape(CursorShape shape) override { cursor = shape; }
+    std::vector<std::string> titles; // every title shown, in order
+    void ShowTitle(const std::string& title) override { titles.push_back(title); }
     void DrawCell(int x, int y, Surface surface, int player) override {
         if (surface == Surface::BoardImage)
             boardDraws.push_back(std::to_string(x) + " " + std::to_string(y) + " " +

@@ -125,6 +125,28 @@ TEST_F(Flow, NewAndEndedGame) {
     EXPECT_EQ(view.paints, 2);
 }
 
+// The title names whose turn it is, through moves, computers, take-back and
+// the end of the game.
+TEST_F(Flow, TitleNamesThePlayerToMove) {
+    view.names = {"", "ALFA", "BETA", "GAMA", "DELTA"};
+    for (int p = 2; p <= 4; ++p) flow.SetComputer(p, true);
+    flow.MMNovaHraClick();
+    const std::string turn = "Gubra - Preview – na tahu ";
+    ASSERT_EQ(view.titles, std::vector<std::string>{turn + "ALFA"});
+    Human(4, 2, 5, 3); // the three computers answer at once here
+    EXPECT_EQ(view.titles, (std::vector<std::string>{turn + "ALFA", turn + "BETA", turn + "GAMA",
+                                                     turn + "DELTA", turn + "ALFA"}));
+    view.titles.clear();
+    flow.MMZpetTahClick();
+    // Back through each computer to the human: the title follows.
+    EXPECT_EQ(view.titles, (std::vector<std::string>{turn + "DELTA", turn + "GAMA", turn + "BETA",
+                                                     turn + "ALFA"}));
+    view.titles.clear();
+    flow.MMUkoncitHraClick();
+    EXPECT_EQ(view.titles, std::vector<std::string>{"Gubra - Preview"});
+    EXPECT_EQ(flow.Title(), "Gubra - Preview");
+}
+
 TEST_F(Flow, QuitQuestionAndPlainBoxes) {
     view.answers = {MessageButton::Storno, MessageButton::OK};
     EXPECT_FALSE(flow.FormCloseQuery());

@@ -311,6 +311,10 @@ void TGubraForm::RecolourPieces() {
     for (int n = 1; n <= 4; ++n) picture_->RecolourPiece(barvy_->FillColour(n), n);
 }
 
+void TGubraForm::ShowTitle(const std::string& title) {
+    setWindowTitle(QString::fromStdString(title));
+}
+
 void TGubraForm::SetPlayerNames(const std::array<std::string, 5>& names) {
     for (int n = 1; n <= 4; ++n) barvy_->SetLabelCaption(n, QString::fromStdString(names[n]));
 }

@@ -60,6 +60,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     MessageButton ShowMessage(MessageKind kind, const std::string& text) override;
     void MenuChanged(MenuItem item) override;
     void SetCursorShape(CursorShape shape) override;
+    void ShowTitle(const std::string& title) override;
     void DrawCell(int x, int y, Surface surface, int player) override;
     void DrawSelectionMark(int x, int y) override;
     void Paint() override;

@@ -95,6 +95,13 @@ keys() {
     sleep 0.3
 }
 
+# The main window's title must be exactly this.
+expect_title() {
+    local got
+    got=$(xdotool getwindowname "$MAIN" 2>/dev/null || true)
+    [ "$got" = "$1" ] || fail "title '$got', expected '$1'"
+}
+
 # Waits for a window with this exact title to appear (or, with "gone", vanish).
 wait_window() {
     local name=$1 gone=${2:-}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A person plays: mouse and keypad moves on the square board, a move and its
-# take-back on the star, a game against three computers, ending a game, help
-# and credits during a game, and closing with both answers.
+# A person plays: mouse and keypad moves on the square board with the title
+# naming whose turn it is, a move and its take-back on the star, a game
+# against three computers, ending a game, help and credits during a game, and
+# closing with both answers.
 source "$(dirname "$0")/lib.sh" "$1"
 
 start_x 1024
@@ -10,7 +11,9 @@ start_game
 CELL=32
 
 # --- four players on the square board ---
+expect_title "Gubra - Preview"
 keys ctrl+n
+expect_title "Gubra - Preview – na tahu HRÁČ1"
 shot
 cp "$WORK/shot.png" "$WORK/start.png"
 # Player 1 selects (4, 2) and steps to (5, 3).
@@ -20,6 +23,7 @@ expect_pixel $((3 * 32 + 1)) $((1 * 32 + 1)) 00FFFF "selection frame"
 click_cell 5 3
 shot
 expect_pixel $((4 * 32 + 15)) $((2 * 32 + 20)) 008000 "green piece on (5, 3)"
+expect_title "Gubra - Preview – na tahu HRÁČ2"
 [ "$(pixel $((3 * 32 + 15)) $((1 * 32 + 20)))" != 008000 ] || fail "piece still on (4, 2)"
 [ "$(changed_cells "$WORK/start.png" "$WORK/shot.png")" -eq 2 ] || fail "more than two cells changed"
 cp "$WORK/shot.png" "$WORK/after1.png"
@@ -50,6 +54,7 @@ wait_window "Potvrzení"
 keys Return
 shot
 expect_pixel 2 2 200000 "preview after the game"
+expect_title "Gubra - Preview"
 
 # --- one player on the star: a move and its take-back ---
 keys alt+n h
