@@ -9,6 +9,7 @@ int main(int argc, char* argv[]) {
     if (status >= 0) return status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Gubra - Preview"));
+    gubra::LoadQtCzech();
     gubra::QtMessageBoxes boxes;
     gubra::SystemColourPicker picker;
     return gubra::RunGame(boxes, picker, gubra::OptionsForScreen());

@@ -14,11 +14,10 @@ QColor ToQColor(Colour c) {
 }
 } // namespace
 
-std::optional<Colour> SystemColourPicker::Pick(QWidget* parent) {
-    const QColor c = QColorDialog::getColor(ToQColor(last_), parent);
+std::optional<Colour> SystemColourPicker::Pick(QWidget* parent, Colour current) {
+    const QColor c = QColorDialog::getColor(ToQColor(current), parent);
     if (!c.isValid()) return std::nullopt;
-    last_ = FromQRgb(c.rgb());
-    return last_;
+    return FromQRgb(c.rgb());
 }
 
 void ColourSquare::paintEvent(QPaintEvent*) {
@@ -86,10 +85,11 @@ bool TBarvyForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TBarvyForm::ShapeHracMouseDown(int n) {
-    const std::optional<Colour> c = picker_.Pick(this);
+    ColourSquare* shape = shapes_[n < 1 || n > 4 ? 4 : n];
+    const std::optional<Colour> c = picker_.Pick(this, shape->FillColour);
     if (!c) return;
-    shapes_[n < 1 || n > 4 ? 4 : n]->FillColour = *c;
-    shapes_[n < 1 || n > 4 ? 4 : n]->update();
+    shape->FillColour = *c;
+    shape->update();
 }
 
 void TBarvyForm::done(int result) {

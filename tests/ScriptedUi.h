@@ -30,8 +30,10 @@ class ScriptedPicker : public ColourPicker {
   public:
     std::deque<std::optional<Colour>> answers;
     int calls = 0;
-    std::optional<Colour> Pick(QWidget*) override {
+    std::vector<Colour> opened; // the colour each pick opened on
+    std::optional<Colour> Pick(QWidget*, Colour current) override {
         ++calls;
+        opened.push_back(current);
         if (answers.empty()) return std::nullopt;
         const auto c = answers.front();
         answers.pop_front();

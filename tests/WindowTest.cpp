@@ -7,9 +7,12 @@
 #include "TGubraForm.h"
 
 #include <QAction>
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace gubra;
@@ -201,6 +204,11 @@ class WindowTest : public QObject {
         QTest::mouseClick(b.findChild<QWidget*>("ShapeHrac1"), Qt::LeftButton);
         QCOMPARE(picker->calls, 2);
         QCOMPARE(b.FillColour(1), Colour(0x008000));
+        // Each pick opens on the colour its box shows.
+        QCOMPARE(picker->opened, (std::vector<Colour>{0x0000FF, 0x008000}));
+        picker->answers = {std::nullopt};
+        QTest::mouseClick(b.findChild<QWidget*>("ShapeHrac3"), Qt::LeftButton);
+        QCOMPARE(picker->opened.back(), Colour(0x00FFFF));
         b.reject();
         QCOMPARE(b.FillColour(3), Colour(0x0000FF));
         b.show();
@@ -209,6 +217,15 @@ class WindowTest : public QObject {
         b.accept();
         QCOMPARE(b.FillColour(3), Colour(0xFFFFFF));
         QCOMPARE(b.OutlineColour(3), Colour(0xFFFFFF));
+    }
+
+    void qtDialogsSpeakCzech() {
+        QVERIFY(LoadQtCzech());
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Zrušit"));
+        QColorDialog picker;
+        QVERIFY(picker.windowTitle() != QStringLiteral("Select Color"));
+        QCOMPARE(QLocale().language(), QLocale::Czech);
     }
 
     void coloursFromTheMenuRecolourTheSquarePieces() {
