@@ -64,6 +64,8 @@ class PlayerView {
     // A menu item's enabled or checked state changed.
     virtual void MenuChanged(MenuItem /*item*/) {}
     virtual void SetCursorShape(CursorShape /*shape*/) {}
+    // Opens the help.
+    virtual void ShowHelp() {}
     // The window's title: whose turn it is during a game.
     virtual void ShowTitle(const std::string& /*title*/) {}
 

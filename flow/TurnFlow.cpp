@@ -157,7 +157,7 @@ void TurnFlow::MMUkoncitHraClick(bool fromWindow) {
 }
 
 void TurnFlow::MMHelpClick() {
-    view_.ShowMessage(MessageKind::Plain, "Tady bude nápověda.");
+    view_.ShowHelp();
 }
 
 void TurnFlow::MMAboutClick() {

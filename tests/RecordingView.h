@@ -35,6 +35,8 @@ class RecordingView : public PlayerView {
     }
     void SetCursorShape(CursorShape shape) override { cursor = shape; }
     std::vector<std::string> titles; // every title shown, in order
+    int helps = 0;
+    void ShowHelp() override { ++helps; }
     void ShowTitle(const std::string& title) override { titles.push_back(title); }
     void DrawCell(int x, int y, Surface surface, int player) override {
         if (surface == Surface::BoardImage)

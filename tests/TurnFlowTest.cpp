@@ -152,8 +152,10 @@ TEST_F(Flow, QuitQuestionAndPlainBoxes) {
     EXPECT_FALSE(flow.FormCloseQuery());
     EXPECT_TRUE(flow.FormCloseQuery());
     EXPECT_EQ(view.messages[0], "confirm: Opravdu ukončit Gubru?");
+    const auto boxes = view.messages.size();
     flow.MMHelpClick();
-    EXPECT_EQ(view.messages.back(), "plain: Tady bude nápověda.");
+    EXPECT_EQ(view.helps, 1);
+    EXPECT_EQ(view.messages.size(), boxes) << "help is a window, not a box";
 }
 
 TEST_F(Flow, TurnOrderSkipsPlayersWhoAreOut) {

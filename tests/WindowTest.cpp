@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QtTest>
 
 using namespace gubra;
@@ -217,6 +219,35 @@ class WindowTest : public QObject {
         b.accept();
         QCOMPARE(b.FillColour(3), Colour(0xFFFFFF));
         QCOMPARE(b.OutlineColour(3), Colour(0xFFFFFF));
+    }
+
+    // F1 opens the help beside the game, also during one: the rules and each
+    // player's keys, scrollable, resizable, closed with Esc.
+    void helpWindow() {
+        Make();
+        A("MMNovaHra")->trigger();
+        QVERIFY(A("MMHelp")->isEnabled());
+        A("MMHelp")->trigger();
+        HelpWindow* help = form->Help();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        QVERIFY(!help->isModal());
+        QCOMPARE(help->windowTitle(), QStringLiteral("Gubra - Nápověda"));
+        QVERIFY(boxes->shown.empty());
+        const QString text = help->Browser()->toPlainText();
+        for (const char* part : {"Pravidla", "Skok", "vzdává", "Ovládání klávesnicí",
+                                 "Síla počítače", "Mistr", "Nová hra (Ctrl+N)"})
+            QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+        QVERIFY(help->Browser()->verticalScrollBar()->maximum() > 0);
+        QVERIFY(help->minimumSize() != help->maximumSize());
+        help->resize(400, 300);
+        QCOMPARE(help->size(), QSize(400, 300));
+        QTest::keyClick(help, Qt::Key_Escape);
+        QVERIFY(!help->isVisible());
+        QCOMPARE(form->Flow().Tag, 1); // the game goes on
+        A("MMHelp")->trigger();
+        QCOMPARE(form->Help(), help); // the same window again
+        QVERIFY(help->isVisible());
     }
 
     void qtDialogsSpeakCzech() {

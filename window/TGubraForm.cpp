@@ -311,6 +311,21 @@ void TGubraForm::RecolourPieces() {
     for (int n = 1; n <= 4; ++n) picture_->RecolourPiece(barvy_->FillColour(n), n);
 }
 
+void TGubraForm::ShowHelp() {
+    if (!help_) {
+        help_ = new HelpWindow(this);
+        if (!help_->Loaded()) {
+            delete help_;
+            help_ = nullptr;
+            boxes_.Show(MessageKind::Plain, "Nápovědu se nepodařilo načíst.", this);
+            return;
+        }
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
 void TGubraForm::ShowTitle(const std::string& title) {
     setWindowTitle(QString::fromStdString(title));
 }

@@ -4,6 +4,7 @@
 
 #include "BoardPicture.h"
 #include "ComputerThinker.h"
+#include "HelpWindow.h"
 #include "MessageBoxes.h"
 #include "TBarvyForm.h"
 #include "TJmenaForm.h"
@@ -61,6 +62,9 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void MenuChanged(MenuItem item) override;
     void SetCursorShape(CursorShape shape) override;
     void ShowTitle(const std::string& title) override;
+    void ShowHelp() override;
+    // The help window, once F1 has opened it.
+    HelpWindow* Help() const { return help_; }
     void DrawCell(int x, int y, Surface surface, int player) override;
     void DrawSelectionMark(int x, int y) override;
     void Paint() override;
@@ -95,6 +99,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     TBarvyForm* barvy_ = nullptr;
     TJmenaForm* jmena_ = nullptr;
     ComputerThinker* thinker_ = nullptr;
+    HelpWindow* help_ = nullptr;
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
     bool imagesLoaded_ = false;
 };

@@ -81,8 +81,9 @@ shot
 
 # Help and credits during the game.
 keys F1
-[ "$(top_window)" != "$MAIN" ] || fail "no help box"
-keys Return
+wait_window "Gubra - Nápověda"
+keys Escape
+wait_window "Gubra - Nápověda" gone
 keys F2
 [ "$(top_window)" != "$MAIN" ] || fail "no credits box"
 keys Return

@@ -18,7 +18,7 @@ SETTINGS=("alt+n t" "alt+n h" "alt+n 1" "alt+n 2" "alt+n 3" "alt+n 4"
 title_of_top() { xdotool getwindowname "$(top_window)" 2>/dev/null || true; }
 
 # Answers whatever boxes are open: questions with "Storno" (or, right after
-# Ctrl+U, either button), everything else with "OK".
+# Ctrl+U, either button), the help window with Esc, everything else with "OK".
 answer_boxes() {
     local after=${1:-} n=0
     while [ "$(top_window)" != "$MAIN" ] && [ $n -lt 20 ]; do
@@ -27,6 +27,7 @@ answer_boxes() {
         Potvrzení)
             if [ "$after" = ctrl+u ] && [ $((RANDOM % 2)) -eq 0 ]; then keys Return; else keys Escape; fi
             ;;
+        "Gubra - Nápověda") keys Escape ;;
         *) keys Return ;;
         esac
         after=""
@@ -35,7 +36,7 @@ answer_boxes() {
     [ "$(top_window)" = "$MAIN" ] || fail "boxes keep opening"
 }
 
-# The game answers: F1 brings up the help box within a few seconds.
+# The game answers: F1 brings up the help window within a few seconds.
 responsive() {
     answer_boxes
     xdotool windowfocus --sync "$MAIN" 2>/dev/null || true
