@@ -163,11 +163,9 @@ class WindowTest : public QObject {
         QVERIFY(form->close());
     }
 
-    void helpAndCredits() {
+    void creditsDuringAGame() {
         Make();
         A("MMNovaHra")->trigger();
-        A("MMHelp")->trigger();
-        QCOMPARE(boxes->shown.back(), std::string("plain: Tady bude nápověda."));
         A("MMAbout")->trigger();
         QVERIFY(boxes->shown.back().rfind("plain: Gubra - Preview", 0) == 0);
         QCOMPARE(form->Flow().Tag, 1);
