@@ -64,7 +64,7 @@ void BM_Paint(benchmark::State& state) {
     b.SetUp(state.range(0) != 0);
     Canvas window(b.scale.ClientSize(), b.scale.ClientSize());
     for (auto _ : state) {
-        b.picture.Paint(window, {4, 2, 8, 8, true});
+        b.picture.Paint(window, {4, 2, 8, 8, true, {}});
         benchmark::DoNotOptimize(window.Pixel(0, 0));
     }
     state.SetLabel(state.range(0) ? "square cell 48" : "star cell 48");

@@ -75,6 +75,29 @@ void TurnFlow::MMNactiStandardClick() {
     OfferComputerSeats();
     MMSilaClick(MenuItem::MMSilaZacatecnik);
     view_.SetPlayerNames({"", "HRÁČ1", "HRÁČ2", "HRÁČ3", "HRÁČ4"});
+    for (MenuItem m : {MenuItem::MMMozneTahy, MenuItem::MMPosledniTah, MenuItem::MMAnimace})
+        Menu.Check(m, false);
+}
+
+void TurnFlow::MMZobrazeniClick(MenuItem sender) {
+    if (sender != MenuItem::MMMozneTahy && sender != MenuItem::MMPosledniTah &&
+        sender != MenuItem::MMAnimace)
+        return;
+    Menu.Check(sender, !Menu.Checked(sender));
+}
+
+std::vector<CellPos> TurnFlow::PossibleMoves() const {
+    std::vector<CellPos> cells;
+    const std::uint8_t p = Tahy.CurrentPlayer;
+    if (!GameRunning() || SelX == 0 || p < 1 || p > 4 || !geometry_) return cells;
+    const SearchBoard board(Tahy, geometry_);
+    const Cell from = CellOf(SelX, SelY);
+    if (board.Owner(from) != p) return cells;
+    MoveGenScratch gen;
+    MoveList list;
+    gen.PieceMoves(board, p, from, list);
+    for (SearchMove m : list) cells.push_back(PosOf(m.to));
+    return cells;
 }
 
 void TurnFlow::ChooseSettings(bool square, int players) {

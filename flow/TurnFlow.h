@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace gubra {
 
@@ -52,6 +53,11 @@ class TurnFlow {
     void SetComputer(int player, bool computer);
     // "Síla počítače": one strength for every computer seat.
     void MMSilaClick(MenuItem sender);
+    // "Zobrazení": the three check items, each on and off in turn.
+    void MMZobrazeniClick(MenuItem sender);
+    // Where the selected piece of the player to move may go: every step and
+    // every landing of its jumps. Empty without such a selection.
+    std::vector<CellPos> PossibleMoves() const;
     // Chooses a board and a player count through the two settings commands.
     void ChooseSettings(bool square, int players);
 

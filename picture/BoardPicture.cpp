@@ -63,6 +63,25 @@ void BoardPicture::DrawSelectionMark(Canvas& window, int x, int y) {
     }
 }
 
+int BoardPicture::TargetMarkRadius() const {
+    return tag_ == 1 ? scale_.CellSize / 6 : scale_.HoleUnit + 1;
+}
+
+void BoardPicture::DrawTargetMark(Canvas& window, int x, int y) {
+    Pixel p;
+    if (tag_ == 1) {
+        const int c = scale_.CellSize;
+        p = {(x - 1) * c + c / 2, (y - 1) * c + c / 2};
+    } else {
+        p = Centre(x, y);
+    }
+    const int r = TargetMarkRadius();
+    window.SetBrush(TargetRingColour);
+    window.FillRect(p.X - r, p.Y - r, p.X + r + 1, p.Y + r + 1);
+    window.SetBrush(MarkColour);
+    window.FillRect(p.X - r + 2, p.Y - r + 2, p.X + r - 1, p.Y + r - 1);
+}
+
 void BoardPicture::Paint(Canvas& window, const Marks& marks) {
     if (tag_ <= 0) {
         window.StretchDraw(0, 0, window.Width(), window.Height(), FiguraBitmap);
@@ -83,6 +102,7 @@ void BoardPicture::Paint(Canvas& window, const Marks& marks) {
         }
     }
     if (marks.SelX > 0) DrawSelectionMark(window, marks.SelX, marks.SelY);
+    for (const CellPos& c : marks.Targets) DrawTargetMark(window, c.x, c.y);
 }
 
 // ---- set-up drawing ----

@@ -9,6 +9,7 @@
 #include "UnitTahy.h"
 
 #include <array>
+#include <vector>
 
 namespace gubra {
 
@@ -23,7 +24,11 @@ struct Marks {
     int SelX = 0, SelY = 0;
     int CursorX = 8, CursorY = 8;
     bool CursorShown = false;
+    // Cells the selected piece may move to, marked when the player asks.
+    std::vector<CellPos> Targets;
 };
+
+inline constexpr Colour TargetRingColour = 0x000000; // black
 
 class BoardPicture : public SetUpObserver {
   public:
@@ -37,6 +42,11 @@ class BoardPicture : public SetUpObserver {
 
     void DrawCell(int x, int y, Canvas& surface, int player);
     void DrawSelectionMark(Canvas& window, int x, int y);
+    // A possible destination: an aqua square in a black one, visible on
+    // every tile and colour, in the middle of the cell.
+    void DrawTargetMark(Canvas& window, int x, int y);
+    // The half side of the target mark's outer square, in pixels.
+    int TargetMarkRadius() const;
     // Brings the window's image up to date.
     void Paint(Canvas& window, const Marks& marks);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace gubra::test {
 namespace {
 
@@ -145,6 +147,30 @@ TEST_F(Flow, TitleNamesThePlayerToMove) {
     flow.MMUkoncitHraClick();
     EXPECT_EQ(view.titles, std::vector<std::string>{"Gubra - Preview"});
     EXPECT_EQ(flow.Title(), "Gubra - Preview");
+}
+
+TEST_F(Flow, ViewItemsToggleAndPossibleMovesFollowTheSelection) {
+    flow.MMZobrazeniClick(MI::MMMozneTahy);
+    flow.MMZobrazeniClick(MI::MMAnimace);
+    flow.MMZobrazeniClick(MI::MMAnimace);
+    EXPECT_TRUE(flow.Menu.Checked(MI::MMMozneTahy));
+    EXPECT_FALSE(flow.Menu.Checked(MI::MMAnimace));
+    flow.MMZobrazeniClick(MI::MMNovaHra); // not one of them: nothing
+    EXPECT_TRUE(flow.PossibleMoves().empty()) << "no game";
+    flow.MMNovaHraClick();
+    EXPECT_TRUE(flow.PossibleMoves().empty()) << "nothing selected";
+    ASSERT_TRUE(flow.SelectCell(4, 2));
+    std::vector<CellPos> legal;
+    for (int x = 1; x <= 16; ++x)
+        for (int y = 1; y <= 16; ++y)
+            if (flow.Tahy.IsLegalMove(4, 2, x, y)) legal.push_back({x, y});
+    std::vector<CellPos> marks = flow.PossibleMoves();
+    auto order = [](CellPos a, CellPos b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
+    std::sort(marks.begin(), marks.end(), order);
+    EXPECT_EQ(marks, legal);
+    flow.MMUkoncitHraClick();
+    flow.MMNactiStandardClick();
+    EXPECT_FALSE(flow.Menu.Checked(MI::MMMozneTahy)) << "the standard look";
 }
 
 TEST_F(Flow, QuitQuestionAndPlainBoxes) {

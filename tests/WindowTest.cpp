@@ -74,6 +74,9 @@ class WindowTest : public QObject {
             {"MMNactiStandard", "Načíst &standardní nastavení", {}},
             {"MMUlozitNastaveni", "&Uložit nastavení", {}},
             {"MMUkladatNastaveni", "Při ukončení &ukládat nastavení", {}},
+            {"MMMozneTahy", "&Možné tahy", QKeySequence(Qt::CTRL | Qt::Key_T)},
+            {"MMPosledniTah", "&Poslední tah", QKeySequence(Qt::CTRL | Qt::Key_L)},
+            {"MMAnimace", "&Animace tahů", QKeySequence(Qt::CTRL | Qt::Key_J)},
             {"MMHelp", "&Témata nápovědy", QKeySequence(Qt::Key_F1)},
             {"MMAbout", "&O aplikaci", QKeySequence(Qt::Key_F2)},
         };
@@ -86,8 +89,11 @@ class WindowTest : public QObject {
         QStringList titles;
         for (QAction* a : form->menuBar()->actions())
             if (a->isVisible()) titles << a->text();
-        QCOMPARE(titles, (QStringList{"&Hra", "&Nastavení", "Ná&pověda"}));
+        QCOMPARE(titles, (QStringList{"&Hra", "&Nastavení", "&Zobrazení", "Ná&pověda"}));
         QVERIFY(!A("MMMoznosti")->isVisible());
+        // "Zobrazení" works at all times; its items start unchecked.
+        for (const char* name : {"MMMozneTahy", "MMPosledniTah", "MMAnimace"})
+            QVERIFY(A(name)->isCheckable() && !A(name)->isChecked());
 
         // The state the standard settings leave.
         QVERIFY(A("MMDeskaCtverec")->isChecked());
@@ -99,6 +105,9 @@ class WindowTest : public QObject {
         QVERIFY(!A("MMUkoncitHra")->isEnabled());
         QVERIFY(!A("MMZpetTah")->isEnabled());
         QVERIFY(A("MMNastaveni")->isEnabled());
+        A("MMNovaHra")->trigger();
+        QVERIFY(A("MMZobrazeni")->isEnabled() && A("MMMozneTahy")->isEnabled());
+        A("MMUkoncitHra")->trigger();
         // The preview: the template's dark red background and white pawn.
         QCOMPARE(WindowPixel(2, 2), Colour(0x000020));
         QCOMPARE(WindowPixel(256, 320), Colour(0xFFFFFF));
@@ -246,6 +255,86 @@ class WindowTest : public QObject {
         A("MMHelp")->trigger();
         QCOMPARE(form->Help(), help); // the same window again
         QVERIFY(help->isVisible());
+    }
+
+    // With "Možné tahy" on, selecting a piece marks exactly the cells the
+    // rules let it move to, on both boards at cell size 48; deselecting or
+    // moving clears them, and the board image never holds them.
+    void possibleMoveMarks() {
+        for (bool square : {true, false}) {
+            Make(1280);
+            QCOMPARE(form->Flow().Scale.CellSize, 48);
+            if (!square) {
+                A("MMDeskaHvezda")->trigger();
+                A("MMHraci1")->trigger();
+            }
+            QVERIFY(!A("MMMozneTahy")->isChecked());
+            QCOMPARE(A("MMMozneTahy")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+            A("MMMozneTahy")->trigger();
+            QVERIFY(A("MMMozneTahy")->isChecked());
+            A("MMNovaHra")->trigger();
+            TurnFlow& f = form->Flow();
+            const ScaleSet& s = f.Scale;
+            auto centre = [&](int x, int y) {
+                return square ? QPoint((x - 1) * 48 + 24, (y - 1) * 48 + 24)
+                              : QPoint(StarCellCentre(s, x, y).X, StarCellCentre(s, x, y).Y);
+            };
+            const int r = form->Picture().TargetMarkRadius();
+            auto marked = [&](int x, int y) {
+                const QPoint c = centre(x, y);
+                return WindowPixel(c.x(), c.y()) == MarkColour &&
+                       WindowPixel(c.x() + r - 2, c.y()) == MarkColour &&
+                       WindowPixel(c.x() + r, c.y()) == TargetRingColour &&
+                       WindowPixel(c.x(), c.y() - r) == TargetRingColour;
+            };
+            // The piece of player 1 with the most destinations, jumps among them.
+            const std::uint8_t p = f.Tahy.CurrentPlayer;
+            CellPos piece{};
+            std::vector<CellPos> legal;
+            for (int i = 1; i <= f.Tahy.PieceCount; ++i) {
+                const CellPos at = f.Tahy.Pieces[p][i];
+                std::vector<CellPos> to;
+                for (int x = 1; x <= f.Tahy.BoardWidth; ++x)
+                    for (int y = 1; y <= f.Tahy.BoardHeight; ++y)
+                        if (f.Tahy.CellKind[x][y] && f.Tahy.IsLegalMove(at.x, at.y, x, y))
+                            to.push_back({x, y});
+                if (to.size() > legal.size()) {
+                    legal = to;
+                    piece = at;
+                }
+            }
+            QVERIFY(legal.size() >= 2);
+            const QImage boardBefore = form->Picture().BoardBitmap.Image();
+            QTest::mouseClick(form->Board(), Qt::LeftButton, {}, centre(piece.x, piece.y));
+            QCOMPARE(f.SelX, piece.x);
+            for (int x = 1; x <= f.Tahy.BoardWidth; ++x)
+                for (int y = 1; y <= f.Tahy.BoardHeight; ++y) {
+                    if (!f.Tahy.CellKind[x][y]) continue;
+                    const bool isLegal =
+                        std::find(legal.begin(), legal.end(), CellPos{x, y}) != legal.end();
+                    QVERIFY2(marked(x, y) == isLegal,
+                             qPrintable(QStringLiteral("cell %1,%2").arg(x).arg(y)));
+                }
+            QCOMPARE(form->Picture().BoardBitmap.Image(), boardBefore);
+            // Deselecting takes the marks away.
+            QTest::mouseClick(form->Board(), Qt::LeftButton, {}, centre(piece.x, piece.y));
+            QCOMPARE(f.SelX, 0);
+            for (const CellPos& c : legal) QVERIFY(!marked(c.x, c.y));
+            // Off: selecting marks nothing.
+            A("MMMozneTahy")->trigger();
+            QTest::mouseClick(form->Board(), Qt::LeftButton, {}, centre(piece.x, piece.y));
+            QCOMPARE(f.SelX, piece.x);
+            for (const CellPos& c : legal) QVERIFY(!marked(c.x, c.y));
+            // On again while selected, then the move clears them.
+            A("MMMozneTahy")->trigger();
+            QVERIFY(marked(legal.back().x, legal.back().y));
+            QTest::mouseClick(form->Board(), Qt::LeftButton, {},
+                              centre(legal.back().x, legal.back().y));
+            QCOMPARE(f.SelX, 0);
+            for (const CellPos& c : legal)
+                if (!(c == legal.back())) QVERIFY(!marked(c.x, c.y));
+            form->close();
+        }
     }
 
     void qtDialogsSpeakCzech() {

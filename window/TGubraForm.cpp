@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <tuple>
 
 namespace gubra {
 
@@ -211,6 +212,19 @@ void TGubraForm::CreateMenus() {
     connect(AddAction(nastaveni, MI::MMJmena, QStringLiteral("&Jména hráčů…")), &QAction::triggered,
             this, after([this] { MMJmenaClick(); }));
 
+    QMenu* zobrazeni = menu(MI::MMZobrazeni, QStringLiteral("&Zobrazení"));
+    for (auto [item, caption, key] :
+         {std::tuple{MI::MMMozneTahy, QStringLiteral("&Možné tahy"), Qt::Key_T},
+          std::tuple{MI::MMPosledniTah, QStringLiteral("&Poslední tah"), Qt::Key_L},
+          std::tuple{MI::MMAnimace, QStringLiteral("&Animace tahů"), Qt::Key_J}}) {
+        QAction* a = AddAction(zobrazeni, item, caption, QKeySequence(Qt::CTRL | key));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, after([this, item = item] {
+                    flow_.MMZobrazeniClick(item);
+                    UpdateTargetMarks();
+                }));
+    }
+
     QMenu* moznosti = menu(MI::MMMoznosti, QStringLiteral("&Možnosti"));
     connect(
         AddAction(moznosti, MI::MMNactiStandard, QStringLiteral("Načíst &standardní nastavení")),
@@ -298,9 +312,17 @@ void TGubraForm::DrawSelectionMark(int x, int y) {
 }
 
 void TGubraForm::Paint() {
-    picture_->Paint(window_,
-                    {flow_.SelX, flow_.SelY, flow_.CursorX, flow_.CursorY, flow_.CursorShown != 0});
+    Marks marks{flow_.SelX, flow_.SelY, flow_.CursorX, flow_.CursorY, flow_.CursorShown != 0, {}};
+    if (flow_.Menu.Checked(MenuItem::MMMozneTahy)) marks.Targets = flow_.PossibleMoves();
+    shownTargets_ = marks.Targets;
+    picture_->Paint(window_, marks);
     ShowBoard();
+}
+
+void TGubraForm::UpdateTargetMarks() {
+    std::vector<CellPos> targets;
+    if (flow_.Menu.Checked(MenuItem::MMMozneTahy)) targets = flow_.PossibleMoves();
+    if (targets != shownTargets_) Paint();
 }
 
 void TGubraForm::SetStandardColours(const std::array<Colour, 5>& colours) {
@@ -374,10 +396,12 @@ void TGubraForm::ScheduleComputerMove(std::uint64_t game, int delay,
 
 void TGubraForm::BoardMousePress(int x, int y) {
     flow_.FormMouseDown(x, y);
+    UpdateTargetMarks();
 }
 
 void TGubraForm::BoardVirtualKey(std::uint16_t key) {
     flow_.FormKeyDown(key);
+    UpdateTargetMarks();
 }
 
 void TGubraForm::closeEvent(QCloseEvent* event) {

@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -89,6 +90,9 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void SyncMenu();
     void ScheduleComputerMove(std::uint64_t game, int delay, std::optional<ComputerMove> chosen);
     void ShowBoard(); // the window image to the screen, now
+    // Repaints when the marks of the selected piece's moves should change.
+    void UpdateTargetMarks();
+    std::vector<CellPos> shownTargets_;
 
     MessageBoxes& boxes_;
     GubraFormOptions options_;
