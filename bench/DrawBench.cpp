@@ -1,4 +1,5 @@
-// Drawing: a whole new board at each scale, one move's redraw, one paint.
+// Drawing: a whole new board at each scale, one move's redraw, one paint,
+// one paint with the marks of possible moves.
 #include "BoardPicture.h"
 
 #include <benchmark/benchmark.h>
@@ -70,6 +71,25 @@ void BM_Paint(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "square cell 48" : "star cell 48");
 }
 BENCHMARK(BM_Paint)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Marking a selected piece's destinations: the whole repaint the window does
+// for it, with a dozen marks, at CellSize 48.
+void BM_PaintWithTargets(benchmark::State& state) {
+    Board b(1025);
+    const bool square = state.range(0) != 0;
+    b.SetUp(square);
+    Canvas window(b.scale.ClientSize(), b.scale.ClientSize());
+    Marks marks{square ? 4 : 7, square ? 2 : 13, 8, 8, false, {}};
+    for (int k = 0; k < 12; ++k)
+        marks.Targets.push_back(square ? CellPos{5 + k % 6, 3 + k / 6}
+                                       : CellPos{5 + k % 6, 9 + k / 6});
+    for (auto _ : state) {
+        b.picture.Paint(window, marks);
+        benchmark::DoNotOptimize(window.Pixel(0, 0));
+    }
+    state.SetLabel(square ? "square cell 48" : "star cell 48");
+}
+BENCHMARK(BM_PaintWithTargets)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
