@@ -65,7 +65,7 @@ void BM_Paint(benchmark::State& state) {
     b.SetUp(state.range(0) != 0);
     Canvas window(b.scale.ClientSize(), b.scale.ClientSize());
     for (auto _ : state) {
-        b.picture.Paint(window, {4, 2, 8, 8, true, {}});
+        b.picture.Paint(window, {4, 2, 8, 8, true, {}, {}, 0});
         benchmark::DoNotOptimize(window.Pixel(0, 0));
     }
     state.SetLabel(state.range(0) ? "square cell 48" : "star cell 48");
@@ -79,7 +79,7 @@ void BM_PaintWithTargets(benchmark::State& state) {
     const bool square = state.range(0) != 0;
     b.SetUp(square);
     Canvas window(b.scale.ClientSize(), b.scale.ClientSize());
-    Marks marks{square ? 4 : 7, square ? 2 : 13, 8, 8, false, {}};
+    Marks marks{square ? 4 : 7, square ? 2 : 13, 8, 8, false, {}, {}, 0};
     for (int k = 0; k < 12; ++k)
         marks.Targets.push_back(square ? CellPos{5 + k % 6, 3 + k / 6}
                                        : CellPos{5 + k % 6, 9 + k / 6});

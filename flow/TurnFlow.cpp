@@ -145,6 +145,7 @@ void TurnFlow::MMNovaHraClick() {
     }
     FinishedCount = 0;
     ResignCount = 0;
+    LastPath.clear();
     if (!IsComputer[1]) view_.SetCursorShape(CursorShape::PointingHand);
     SetUpBoard();
     geometry_ = SearchGeometry::From(Tahy);
@@ -343,6 +344,17 @@ ComputerMove ToComputerMove(SearchMove m) {
 }
 
 void TurnFlow::RecordMove(const MoveRecord& move) {
+    // The way the piece went, found on the position before the move.
+    LastPath.clear();
+    LastPathPlayer = Tahy.CurrentPlayer;
+    if (geometry_) {
+        SearchBoard before(Tahy, geometry_);
+        const Cell from = CellOf(move.FromX, move.FromY), to = CellOf(move.ToX, move.ToY);
+        before.Make({to, from});
+        std::array<Cell, 128> path{};
+        const int n = MoveGenScratch().Path(before, {from, to}, path);
+        for (int i = 0; i < n; ++i) LastPath.push_back(PosOf(path[std::size_t(i)]));
+    }
     LastMovesEntry& e = Tahy.LastMoves[Tahy.CurrentPlayer];
     e.PrevMove = e.LastMove;
     e.LastMove = move;
@@ -377,6 +389,7 @@ void TurnFlow::FigTahZpet(bool ownMove) {
     std::uint8_t& cp = Tahy.CurrentPlayer;
     cp = PreviousPlayer(cp, Tahy.PlayerCount);
     if (!ownMove && Place[cp] == 0) takeBack();
+    LastPath.clear();
     UpdateTitle();
 }
 

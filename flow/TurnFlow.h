@@ -41,6 +41,11 @@ class TurnFlow {
     std::uint8_t FinishedCount = 0;
     std::int8_t ResignCount = 0;
 
+    // The last move made: its start, each landing of its jumps, its end;
+    // empty at the start of a game and after a take-back.
+    std::vector<CellPos> LastPath;
+    std::uint8_t LastPathPlayer = 0;
+
     // Input state.
     std::int32_t SelX = 0, SelY = 0;
     std::int32_t CursorX = 8, CursorY = 8;

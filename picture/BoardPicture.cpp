@@ -23,6 +23,7 @@ bool BoardPicture::LoadImages() {
 }
 
 void BoardPicture::RecolourPiece(Colour colour, int player) {
+    if (player >= 0 && player <= 4) PieceColours[std::size_t(player)] = colour;
     Canvas& image = PieceBitmaps[player];
     image = FiguraBitmap.IsNull() ? Canvas(32, 32) : Canvas(FiguraBitmap.Image());
     for (int x = 0; x < image.Width(); ++x)
@@ -67,14 +68,27 @@ int BoardPicture::TargetMarkRadius() const {
     return tag_ == 1 ? scale_.CellSize / 6 : scale_.HoleUnit + 1;
 }
 
-void BoardPicture::DrawTargetMark(Canvas& window, int x, int y) {
-    Pixel p;
-    if (tag_ == 1) {
-        const int c = scale_.CellSize;
-        p = {(x - 1) * c + c / 2, (y - 1) * c + c / 2};
-    } else {
-        p = Centre(x, y);
+Pixel BoardPicture::CellCentre(int x, int y) const {
+    if (tag_ != 1) return Centre(x, y);
+    const int c = scale_.CellSize;
+    return {(x - 1) * c + c / 2, (y - 1) * c + c / 2};
+}
+
+void BoardPicture::DrawPath(Canvas& window, const std::vector<CellPos>& path, int player) {
+    if (path.size() < 2) return;
+    const Colour colour =
+        tag_ == 1 ? PieceColours[player >= 1 && player <= 4 ? player : 0] : StarPathColour;
+    window.SetPen(colour, scale_.LineWidth);
+    const Pixel start = CellCentre(path[0].x, path[0].y);
+    window.MoveTo(start.X, start.Y);
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const Pixel p = CellCentre(path[i].x, path[i].y);
+        window.LineTo(p.X, p.Y);
     }
+}
+
+void BoardPicture::DrawTargetMark(Canvas& window, int x, int y) {
+    const Pixel p = CellCentre(x, y);
     const int r = TargetMarkRadius();
     window.SetBrush(TargetRingColour);
     window.FillRect(p.X - r, p.Y - r, p.X + r + 1, p.Y + r + 1);
@@ -102,6 +116,7 @@ void BoardPicture::Paint(Canvas& window, const Marks& marks) {
         }
     }
     if (marks.SelX > 0) DrawSelectionMark(window, marks.SelX, marks.SelY);
+    DrawPath(window, marks.Path, marks.PathPlayer);
     for (const CellPos& c : marks.Targets) DrawTargetMark(window, c.x, c.y);
 }
 

@@ -26,7 +26,14 @@ struct Marks {
     bool CursorShown = false;
     // Cells the selected piece may move to, marked when the player asks.
     std::vector<CellPos> Targets;
+    // The last move, start to end through each landing, and its mover.
+    std::vector<CellPos> Path;
+    int PathPlayer = 0;
 };
+
+// The last move's line on the star, where the players' colours would
+// vanish into the camps of the same colour.
+inline constexpr Colour StarPathColour = 0xFFFFFF; // white
 
 inline constexpr Colour TargetRingColour = 0x000000; // black
 
@@ -47,6 +54,11 @@ class BoardPicture : public SetUpObserver {
     void DrawTargetMark(Canvas& window, int x, int y);
     // The half side of the target mark's outer square, in pixels.
     int TargetMarkRadius() const;
+    // The last move as a thin line from cell centre to cell centre.
+    void DrawPath(Canvas& window, const std::vector<CellPos>& path, int player);
+    Pixel CellCentre(int x, int y) const;
+    // The square board's piece colours, as the last set RecolourPiece.
+    std::array<Colour, 5> PieceColours{};
     // Brings the window's image up to date.
     void Paint(Canvas& window, const Marks& marks);
 

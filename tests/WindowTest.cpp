@@ -337,6 +337,83 @@ class WindowTest : public QObject {
         }
     }
 
+    // With "Poslední tah" on, the last move is drawn as a line through its
+    // landings in the mover's colour (white on the star) until the next
+    // move; a take-back takes it away, and off means no line.
+    void lastMovePath() {
+        for (bool square : {true, false}) {
+            Make(1280);
+            A(square ? "MMDeskaCtverec" : "MMDeskaHvezda")->trigger();
+            A("MMHraci1")->trigger();
+            A("MMPosledniTah")->trigger();
+            A("MMNovaHra")->trigger();
+            TurnFlow& f = form->Flow();
+            const BoardPicture& pic = form->Picture();
+            // The move with the longest chain of jumps from the start.
+            CellPos from{}, to{};
+            std::size_t longest = 0;
+            for (int i = 1; i <= f.Tahy.PieceCount; ++i) {
+                const CellPos at = f.Tahy.Pieces[1][i];
+                f.SelX = at.x;
+                f.SelY = at.y;
+                for (const CellPos& c : f.PossibleMoves()) {
+                    const std::size_t d = std::size_t(std::abs(c.x - at.x) + std::abs(c.y - at.y));
+                    if (d > longest) {
+                        longest = d;
+                        from = at;
+                        to = c;
+                    }
+                }
+            }
+            f.SelX = f.SelY = 0;
+            auto click = [&](CellPos c) {
+                const Pixel p = pic.CellCentre(c.x, c.y);
+                QTest::mouseClick(form->Board(), Qt::LeftButton, {}, QPoint(p.X, p.Y));
+            };
+            click(from);
+            click(to);
+            QCOMPARE(f.LastPath.front(), from);
+            QCOMPARE(f.LastPath.back(), to);
+            QVERIFY(f.LastPath.size() >= 2);
+            const Colour line = square ? Colour(0x008000) : StarPathColour;
+            const std::vector<CellPos> path = f.LastPath;
+            // Points a quarter, half and three quarters along each segment.
+            std::vector<QPoint> samples;
+            for (std::size_t i = 1; i < path.size(); ++i) {
+                const Pixel a = pic.CellCentre(path[i - 1].x, path[i - 1].y);
+                const Pixel b = pic.CellCentre(path[i].x, path[i].y);
+                for (double t : {0.25, 0.5, 0.75})
+                    samples.push_back(QPoint(int(std::lround(a.X + (b.X - a.X) * t)),
+                                             int(std::lround(a.Y + (b.Y - a.Y) * t))));
+            }
+            auto lineShown = [&] {
+                for (const QPoint& q : samples) {
+                    bool hit = false;
+                    for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                        hit |= WindowPixel(q.x() + dx, q.y() + dy) == line;
+                    if (!hit) return false;
+                }
+                return true;
+            };
+            // Nothing but the board: the window shows the board image there.
+            auto lineGone = [&] {
+                for (const QPoint& q : samples)
+                    if (WindowPixel(q.x(), q.y()) != pic.BoardBitmap.Pixel(q.x(), q.y()))
+                        return false;
+                return true;
+            };
+            QVERIFY(lineShown());
+            A("MMPosledniTah")->trigger(); // off
+            QVERIFY(lineGone());
+            A("MMPosledniTah")->trigger(); // on again
+            QVERIFY(lineShown());
+            A("MMZpetTah")->trigger();
+            QVERIFY(f.LastPath.empty());
+            QVERIFY(lineGone());
+            form->close();
+        }
+    }
+
     void qtDialogsSpeakCzech() {
         QVERIFY(LoadQtCzech());
         QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

@@ -221,7 +221,7 @@ void TGubraForm::CreateMenus() {
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, after([this, item = item] {
                     flow_.MMZobrazeniClick(item);
-                    UpdateTargetMarks();
+                    if (flow_.GameRunning()) Paint();
                 }));
     }
 
@@ -260,7 +260,14 @@ void TGubraForm::MenuChanged(MenuItem item) {
 
 void TGubraForm::MMZpetTahClick() {
     // Take-back waits while computers are still moving.
-    if (flow_.HumanToMove()) flow_.MMZpetTahClick();
+    if (!flow_.HumanToMove()) return;
+    flow_.MMZpetTahClick();
+    // The line of the move taken back goes with it.
+    if (flow_.Menu.Checked(MenuItem::MMPosledniTah)) Paint();
+}
+
+void TGubraForm::MoveMade(int, const MoveRecord&) {
+    if (flow_.Menu.Checked(MenuItem::MMPosledniTah)) Paint();
 }
 
 void TGubraForm::MMBarvyClick() {
@@ -312,8 +319,13 @@ void TGubraForm::DrawSelectionMark(int x, int y) {
 }
 
 void TGubraForm::Paint() {
-    Marks marks{flow_.SelX, flow_.SelY, flow_.CursorX, flow_.CursorY, flow_.CursorShown != 0, {}};
+    Marks marks{flow_.SelX, flow_.SelY, flow_.CursorX, flow_.CursorY, flow_.CursorShown != 0, {},
+                {},         0};
     if (flow_.Menu.Checked(MenuItem::MMMozneTahy)) marks.Targets = flow_.PossibleMoves();
+    if (flow_.Menu.Checked(MenuItem::MMPosledniTah)) {
+        marks.Path = flow_.LastPath;
+        marks.PathPlayer = flow_.LastPathPlayer;
+    }
     shownTargets_ = marks.Targets;
     picture_->Paint(window_, marks);
     ShowBoard();

@@ -64,6 +64,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void SetCursorShape(CursorShape shape) override;
     void ShowTitle(const std::string& title) override;
     void ShowHelp() override;
+    void MoveMade(int player, const MoveRecord& move) override;
     // The help window, once F1 has opened it.
     HelpWindow* Help() const { return help_; }
     void DrawCell(int x, int y, Surface surface, int player) override;
