@@ -1,5 +1,6 @@
 // Drawing: a whole new board at each scale, one move's redraw, one paint,
-// one paint with the marks of possible moves.
+// and the paints of the view options: marks of possible moves, the last
+// move's line, one frame of an animated move.
 #include "BoardPicture.h"
 
 #include <benchmark/benchmark.h>
@@ -90,6 +91,43 @@ void BM_PaintWithTargets(benchmark::State& state) {
     state.SetLabel(square ? "square cell 48" : "star cell 48");
 }
 BENCHMARK(BM_PaintWithTargets)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The last move's line over a repaint: a chain of four jumps, at CellSize 48.
+void BM_PaintWithLastMove(benchmark::State& state) {
+    Board b(1025);
+    const bool square = state.range(0) != 0;
+    b.SetUp(square);
+    Canvas window(b.scale.ClientSize(), b.scale.ClientSize());
+    Marks marks{0, 0, 8, 8, false, {}, {}, 1};
+    marks.Path = square ? std::vector<CellPos>{{3, 3}, {5, 5}, {7, 5}, {9, 7}, {9, 9}}
+                        : std::vector<CellPos>{{7, 13}, {6, 11}, {7, 9}, {9, 9}, {10, 7}};
+    for (auto _ : state) {
+        b.picture.Paint(window, marks);
+        benchmark::DoNotOptimize(window.Pixel(0, 0));
+    }
+    state.SetLabel(square ? "square cell 48" : "star cell 48");
+}
+BENCHMARK(BM_PaintWithLastMove)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// One frame of an animated move: a repaint, the start drawn empty and the
+// piece on its landing, at CellSize 48.
+void BM_AnimationFrame(benchmark::State& state) {
+    Board b(1025);
+    const bool square = state.range(0) != 0;
+    b.SetUp(square);
+    Canvas window(b.scale.ClientSize(), b.scale.ClientSize());
+    const Marks marks{0, 0, 8, 8, false, {}, {}, 0};
+    const CellPos from = square ? CellPos{4, 2} : CellPos{7, 13};
+    const CellPos at = square ? CellPos{6, 4} : CellPos{7, 11};
+    for (auto _ : state) {
+        b.picture.Paint(window, marks);
+        b.picture.DrawCell(from.x, from.y, window, 0);
+        b.picture.DrawCell(at.x, at.y, window, 1);
+        benchmark::DoNotOptimize(window.Pixel(0, 0));
+    }
+    state.SetLabel(square ? "square cell 48" : "star cell 48");
+}
+BENCHMARK(BM_AnimationFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

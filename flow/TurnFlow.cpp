@@ -343,6 +343,17 @@ ComputerMove ToComputerMove(SearchMove m) {
     return {a.x, a.y, b.x, b.y};
 }
 
+std::vector<CellPos> TurnFlow::MovePath(const ComputerMove& m) const {
+    std::vector<CellPos> cells;
+    if (!geometry_) return cells;
+    const SearchBoard board(Tahy, geometry_);
+    std::array<Cell, 128> path{};
+    const int n =
+        MoveGenScratch().Path(board, {CellOf(m.fromX, m.fromY), CellOf(m.toX, m.toY)}, path);
+    for (int i = 0; i < n; ++i) cells.push_back(PosOf(path[std::size_t(i)]));
+    return cells;
+}
+
 void TurnFlow::RecordMove(const MoveRecord& move) {
     // The way the piece went, found on the position before the move.
     LastPath.clear();

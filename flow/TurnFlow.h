@@ -63,6 +63,9 @@ class TurnFlow {
     // Where the selected piece of the player to move may go: every step and
     // every landing of its jumps. Empty without such a selection.
     std::vector<CellPos> PossibleMoves() const;
+    // The cells a move of the player to move would pass: its start, each
+    // landing of its jumps, its end. Empty for no step and no chain.
+    std::vector<CellPos> MovePath(const ComputerMove& m) const;
     // Chooses a board and a player count through the two settings commands.
     void ChooseSettings(bool square, int players);
 

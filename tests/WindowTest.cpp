@@ -564,6 +564,72 @@ class WindowTest : public QObject {
         QCOMPARE(int(form->Flow().Tahy.CurrentPlayer), 2);
     }
 
+    // With "Animace tahů" on, a computer's move is shown landing by landing
+    // before it is made: the frames follow its path through the jumps.
+    void computerMovesAnimatedLandingByLanding() {
+        boxes = std::make_unique<ScriptedBoxes>();
+        picker = std::make_unique<ScriptedPicker>();
+        GubraFormOptions o{1024, 0};
+        o.animationStepMs = 1;
+        form = std::make_unique<TGubraForm>(*boxes, *picker, o);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        A("MMHraci2")->trigger();
+        A("MMPocitac3")->trigger();
+        A("MMAnimace")->trigger();
+        A("MMNovaHra")->trigger();
+        TurnFlow& f = form->Flow();
+        MoveGenScratch gen;
+        MoveList list;
+        // The human: the step or jump of most progress; then the computer.
+        auto round = [&] {
+            QCOMPARE(int(f.Tahy.CurrentPlayer), 1);
+            const SearchBoard board = f.SearchPosition();
+            gen.Generate(board, list);
+            const auto& cost = board.Geometry().cost[1];
+            SearchMove best = list.moves[0];
+            for (SearchMove m : list)
+                if (cost[m.from] - cost[m.to] > cost[best.from] - cost[best.to]) best = m;
+            const ComputerMove m = ToComputerMove(best);
+            const Pixel a = form->Picture().CellCentre(m.fromX, m.fromY);
+            const Pixel b = form->Picture().CellCentre(m.toX, m.toY);
+            QTest::mouseClick(form->Board(), Qt::LeftButton, {}, QPoint(a.X, a.Y));
+            QTest::mouseClick(form->Board(), Qt::LeftButton, {}, QPoint(b.X, b.Y));
+            QCOMPARE(int(f.Tahy.CurrentPlayer), 3);
+            QTRY_COMPARE_WITH_TIMEOUT(int(f.Tahy.CurrentPlayer), 1, 5000);
+        };
+        std::size_t longest = 0;
+        for (int k = 0; k < 30 && f.GameRunning() && longest < 2; ++k) {
+            round();
+            // The computer's move just made, and what the animation showed.
+            const std::vector<CellPos> landings(f.LastPath.begin() + 1, f.LastPath.end());
+            QCOMPARE(form->AnimatedLandings(), landings);
+            longest = std::max(longest, landings.size());
+        }
+        QVERIFY2(longest >= 2, "a chain of jumps was animated");
+        // Off: the next computer move is not animated.
+        A("MMAnimace")->trigger();
+        const auto shown = form->AnimatedLandings();
+        round();
+        QCOMPARE(form->AnimatedLandings(), shown);
+        // Ending the game mid-animation drops the move.
+        A("MMAnimace")->trigger();
+        form->SetAnimationStep(300);
+        const auto pieces = f.Tahy.Pieces[3];
+        const int frames = form->AnimationFrames();
+        gen.Generate(f.SearchPosition(), list);
+        QVERIFY(list.size > 0);
+        const ComputerMove m = ToComputerMove(list.moves[0]);
+        ClickCell(m.fromX, m.fromY);
+        ClickCell(m.toX, m.toY);
+        QCOMPARE(int(f.Tahy.CurrentPlayer), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(form->AnimationFrames() > frames, 2000);
+        A("MMUkoncitHra")->trigger();
+        QCOMPARE(f.Tag, 0);
+        QTest::qWait(700);
+        QVERIFY(f.Tahy.Pieces[3] == pieces);
+    }
+
     void strongerComputersPlayThroughTheWindow() {
         Make();
         A("MMSilaPokrocily")->trigger();

@@ -402,8 +402,49 @@ void TGubraForm::ScheduleComputerMove(std::uint64_t game, int delay,
             ScheduleComputerMove(game, std::max(options_.computerDelayMs, 50), chosen);
             return;
         }
+        if (flow_.Menu.Checked(MenuItem::MMAnimace) && game == flow_.GameNumber() &&
+            flow_.GameRunning()) {
+            const ComputerMove move = chosen ? *chosen : flow_.ChooseComputerMove();
+            std::vector<CellPos> path = flow_.MovePath(move);
+            if (path.size() >= 2) {
+                animated_.clear();
+                AnimateComputerMove(game, move, std::move(path), 1);
+                return;
+            }
+            flow_.ContinueComputerTurns(game, move);
+            return;
+        }
         flow_.ContinueComputerTurns(game, chosen);
     });
+}
+
+void TGubraForm::AnimateComputerMove(std::uint64_t game, ComputerMove move,
+                                     std::vector<CellPos> path, std::size_t step) {
+    if (game != flow_.GameNumber() || !flow_.GameRunning()) return; // the game was ended
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(std::max(options_.computerDelayMs, 50), this,
+                           [this, game, move, path = std::move(path), step]() mutable {
+                               AnimateComputerMove(game, move, std::move(path), step);
+                           });
+        return;
+    }
+    if (step >= path.size()) {
+        flow_.ContinueComputerTurns(game, move);
+        return;
+    }
+    // One frame: the piece on this landing, its start empty; the board image
+    // itself keeps the position until the move is made.
+    Paint();
+    const CellPos start = path.front(), at = path[step];
+    picture_->DrawCell(start.x, start.y, window_, 0);
+    picture_->DrawCell(at.x, at.y, window_, flow_.Tahy.CurrentPlayer);
+    ShowBoard();
+    animated_.push_back(at);
+    ++animationFrames_;
+    QTimer::singleShot(options_.animationStepMs, this,
+                       [this, game, move, path = std::move(path), step]() mutable {
+                           AnimateComputerMove(game, move, std::move(path), step + 1);
+                       });
 }
 
 void TGubraForm::BoardMousePress(int x, int y) {

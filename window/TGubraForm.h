@@ -32,6 +32,8 @@ struct GubraFormOptions {
     // window fits it. 0 leaves the scale to the screen width alone.
     int availableWidth = 0;
     int availableHeight = 0;
+    // Each landing of an animated computer move stays this long on screen.
+    int animationStepMs = 150;
 };
 
 // The options for the screen the window opens on.
@@ -65,6 +67,10 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void ShowTitle(const std::string& title) override;
     void ShowHelp() override;
     void MoveMade(int player, const MoveRecord& move) override;
+    void SetAnimationStep(int ms) { options_.animationStepMs = ms; }
+    // The landings the last animation showed, in order.
+    const std::vector<CellPos>& AnimatedLandings() const { return animated_; }
+    int AnimationFrames() const { return animationFrames_; }
     // The help window, once F1 has opened it.
     HelpWindow* Help() const { return help_; }
     void DrawCell(int x, int y, Surface surface, int player) override;
@@ -93,7 +99,13 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void ShowBoard(); // the window image to the screen, now
     // Repaints when the marks of the selected piece's moves should change.
     void UpdateTargetMarks();
+    // Shows a computer's move landing by landing, from path[step] on, then
+    // lets the turn flow make it.
+    void AnimateComputerMove(std::uint64_t game, ComputerMove move, std::vector<CellPos> path,
+                             std::size_t step);
     std::vector<CellPos> shownTargets_;
+    std::vector<CellPos> animated_;
+    int animationFrames_ = 0;
 
     MessageBoxes& boxes_;
     GubraFormOptions options_;
