@@ -242,8 +242,9 @@ class WindowTest : public QObject {
         QCOMPARE(help->windowTitle(), QStringLiteral("Gubra - Nápověda"));
         QVERIFY(boxes->shown.empty());
         const QString text = help->Browser()->toPlainText();
-        for (const char* part : {"Pravidla", "Skok", "vzdává", "Ovládání klávesnicí",
-                                 "Síla počítače", "Mistr", "Nová hra (Ctrl+N)"})
+        for (const char* part :
+             {"Pravidla", "Skok", "vzdává", "Ovládání klávesnicí", "Síla počítače", "Mistr",
+              "Nová hra (Ctrl+N)", "Možné tahy (Ctrl+T)"})
             QVERIFY2(text.contains(QString::fromUtf8(part)), part);
         QVERIFY(help->Browser()->verticalScrollBar()->maximum() > 0);
         QVERIFY(help->minimumSize() != help->maximumSize());
