@@ -2,6 +2,7 @@
 // it.
 //   probe grab FILE                    saves the whole screen as PNG
 //   probe pixel FILE X Y               prints the colour at (X, Y) as RRGGBB
+//   probe pixels FILE X Y [X Y ...]    the same for many points, one a line
 //   probe diff A B X Y SIZE CELL       counts the CELL x CELL squares of the
 //                                      SIZE x SIZE area at (X, Y) that differ
 #include <QGuiApplication>
@@ -19,6 +20,15 @@ int main(int argc, char* argv[]) {
         const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
         if (image.isNull() || !image.valid(x, y)) return 2;
         std::printf("%06X\n", image.pixel(x, y) & 0xFFFFFF);
+        return 0;
+    }
+    if (argc >= 5 && argc % 2 == 1 && std::strcmp(argv[1], "pixels") == 0) {
+        const QImage image(QString::fromLocal8Bit(argv[2]));
+        if (image.isNull()) return 2;
+        for (int i = 3; i + 1 < argc; i += 2) {
+            const int x = std::atoi(argv[i]), y = std::atoi(argv[i + 1]);
+            std::printf("%06X\n", image.valid(x, y) ? image.pixel(x, y) & 0xFFFFFF : 0u);
+        }
         return 0;
     }
     if (argc == 8 && std::strcmp(argv[1], "diff") == 0) {
@@ -46,6 +56,6 @@ int main(int argc, char* argv[]) {
         if (!screen) return 2;
         return screen->grabWindow(0).save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: probe grab FILE | pixel FILE X Y | diff A B X Y SIZE CELL\n");
+    std::fprintf(stderr, "usage: probe grab FILE | pixel FILE X Y | pixels FILE X Y... | diff A B X Y SIZE CELL\n");
     return 2;
 }

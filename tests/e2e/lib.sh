@@ -24,16 +24,17 @@ fail() {
     exit 1
 }
 
-# Starts an X server of the given width on a free display, and waits until
+# Starts an X server of the given width (and height, 768 unless given) on a
+# free display, and waits until
 # it answers (a server that loses the race for a display number is retried).
 # -noreset: by default the server resets whenever its last client leaves,
 # and a game that connects during that reset is refused and aborts.
 start_x() {
-    local width=${1:-1024}
+    local width=${1:-1024} height=${2:-768}
     export XDG_RUNTIME_DIR="$WORK"
     for _ in 1 2 3; do
         : >"$WORK/display"
-        Xvfb -displayfd 5 -screen 0 "${width}x768x24" -nolisten tcp -noreset 5>"$WORK/display" \
+        Xvfb -displayfd 5 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 5>"$WORK/display" \
             >/dev/null 2>&1 &
         XVFB_PID=$!
         for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
