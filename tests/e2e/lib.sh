@@ -25,8 +25,8 @@ fail() {
 }
 
 # Starts an X server of the given width (and height, 768 unless given) on a
-# free display, and waits until
-# it answers (a server that loses the race for a display number is retried).
+# free display, and waits until it answers (a server that loses the race for
+# a display number is retried).
 # -noreset: by default the server resets whenever its last client leaves,
 # and a game that connects during that reset is refused and aborts.
 start_x() {
