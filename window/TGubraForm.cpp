@@ -262,8 +262,12 @@ void TGubraForm::MMZpetTahClick() {
     // Take-back waits while computers are still moving.
     if (!flow_.HumanToMove()) return;
     flow_.MMZpetTahClick();
-    // The line of the move taken back goes with it.
-    if (flow_.Menu.Checked(MenuItem::MMPosledniTah)) Paint();
+    // The line of the move taken back goes with it, and so do the marks of
+    // a selection the take-back ended.
+    if (flow_.Menu.Checked(MenuItem::MMPosledniTah))
+        Paint();
+    else
+        UpdateTargetMarks();
 }
 
 void TGubraForm::MoveMade(int, const MoveRecord&) {
