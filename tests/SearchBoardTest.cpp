@@ -99,9 +99,10 @@ TEST_P(SearchMoves, AgreeWithTheRulesOnRandomPositions) {
 // players' pieces, the rest packed around it so that walls form, some
 // players resigned. The search must count p as finished exactly when the
 // rules do, whoever of the others has resigned or finished.
-TEST_P(SearchMoves, FinishAgreesWithTheRules) {
+class SearchFinish : public ::testing::TestWithParam<std::pair<bool, int>> {};
+
+TEST_P(SearchFinish, AgreesWithTheRules) {
     const auto [square, players] = GetParam();
-    if (players == 1) GTEST_SKIP() << "alone, nothing but his own pieces can fill his camp";
     std::mt19937 rng(square * 10 + players);
     UnitTahy g;
     NewGame(g, square, players);
@@ -173,6 +174,15 @@ TEST_P(SearchMoves, FinishAgreesWithTheRules) {
 INSTANTIATE_TEST_SUITE_P(EveryBoard, SearchMoves,
                          ::testing::Values(std::pair{true, 1}, std::pair{true, 2},
                                            std::pair{true, 4}, std::pair{false, 1},
+                                           std::pair{false, 3}),
+                         [](const auto& info) {
+                             return std::string(info.param.first ? "square" : "star") +
+                                    std::to_string(info.param.second);
+                         });
+
+// Alone, nothing but a player's own pieces can fill his camp.
+INSTANTIATE_TEST_SUITE_P(WithOthers, SearchFinish,
+                         ::testing::Values(std::pair{true, 2}, std::pair{true, 4},
                                            std::pair{false, 3}),
                          [](const auto& info) {
                              return std::string(info.param.first ? "square" : "star") +
