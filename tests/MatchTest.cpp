@@ -61,6 +61,9 @@ TEST(Match, EveryStoppedGameStillHasOneLeader) {
     }
     EXPECT_EQ(stoppedSum, 8) << r.out;
     EXPECT_EQ(aheadSum, 4) << r.out;
+    // Named, to be looked into.
+    EXPECT_NE(r.out.find("\nstopped at the move limit: game 0, 1, 2, 3\n"), std::string::npos)
+        << r.out;
 }
 
 TEST(Match, BadOptionsAreClearErrors) {

@@ -278,6 +278,13 @@ int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             max);
         out << line;
     }
+    // Games that ran into the move limit, so that they can be looked into.
+    std::string stopped;
+    for (std::size_t g = 0; g < games.size(); ++g)
+        if (std::any_of(games[g].begin(), games[g].end(),
+                        [](const SeatResult& s) { return s.stopped; }))
+            stopped += (stopped.empty() ? "" : ", ") + std::to_string(g);
+    if (!stopped.empty()) out << "stopped at the move limit: game " << stopped << '\n';
     out.flush();
     if (!out) {
         err << "gubra-match: cannot write the table\n";
