@@ -3,11 +3,26 @@
 
 #include "UnitTahy.h"
 
+#include <gtest/gtest.h>
+
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gubra::test {
+
+// A set-up for parameterised tests: square board or not, and the players.
+using SetUpParam = std::pair<bool, int>;
+// The five standard set-ups.
+inline const std::vector<SetUpParam> EverySetUp{
+    {true, 1}, {true, 2}, {true, 4}, {false, 1}, {false, 3}};
+// The set-ups where other players take part.
+inline const std::vector<SetUpParam> SetUpsWithOthers{{true, 2}, {true, 4}, {false, 3}};
+// Test names such as "square4" and "star1".
+inline std::string SetUpName(const ::testing::TestParamInfo<SetUpParam>& info) {
+    return std::string(info.param.first ? "square" : "star") + std::to_string(info.param.second);
+}
 
 // A fresh game as a new game would set it up; player 1 to move.
 inline void NewGame(UnitTahy& g, bool square, int players) {

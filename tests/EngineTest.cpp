@@ -11,7 +11,7 @@
 namespace gubra::test {
 namespace {
 
-class EngineChoice : public ::testing::TestWithParam<std::pair<bool, int>> {};
+class EngineChoice : public ::testing::TestWithParam<SetUpParam> {};
 
 TEST_P(EngineChoice, LegalNotReversingAndRepeatable) {
     const auto [square, players] = GetParam();
@@ -42,14 +42,7 @@ TEST_P(EngineChoice, LegalNotReversingAndRepeatable) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBoard, EngineChoice,
-                         ::testing::Values(std::pair{true, 1}, std::pair{true, 2},
-                                           std::pair{true, 4}, std::pair{false, 1},
-                                           std::pair{false, 3}),
-                         [](const auto& info) {
-                             return std::string(info.param.first ? "square" : "star") +
-                                    std::to_string(info.param.second);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryBoard, EngineChoice, ::testing::ValuesIn(EverySetUp), SetUpName);
 
 // Square, two players: player 1's last piece on (1, 1), player 3's target
 // corner, with player 3's pieces on every cell around it and beyond.

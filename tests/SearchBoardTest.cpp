@@ -55,7 +55,7 @@ void RandomPlayout(UnitTahy& g, std::mt19937& rng, int moves) {
     }
 }
 
-class SearchMoves : public ::testing::TestWithParam<std::pair<bool, int>> {};
+class SearchMoves : public ::testing::TestWithParam<SetUpParam> {};
 
 TEST_P(SearchMoves, AgreeWithTheRulesOnRandomPositions) {
     const auto [square, players] = GetParam();
@@ -99,7 +99,7 @@ TEST_P(SearchMoves, AgreeWithTheRulesOnRandomPositions) {
 // players' pieces, the rest packed around it so that walls form, some
 // players resigned. The search must count p as finished exactly when the
 // rules do, whoever of the others has resigned or finished.
-class SearchFinish : public ::testing::TestWithParam<std::pair<bool, int>> {};
+class SearchFinish : public ::testing::TestWithParam<SetUpParam> {};
 
 TEST_P(SearchFinish, AgreesWithTheRules) {
     const auto [square, players] = GetParam();
@@ -171,23 +171,11 @@ TEST_P(SearchFinish, AgreesWithTheRules) {
     EXPECT_GT(open, 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBoard, SearchMoves,
-                         ::testing::Values(std::pair{true, 1}, std::pair{true, 2},
-                                           std::pair{true, 4}, std::pair{false, 1},
-                                           std::pair{false, 3}),
-                         [](const auto& info) {
-                             return std::string(info.param.first ? "square" : "star") +
-                                    std::to_string(info.param.second);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryBoard, SearchMoves, ::testing::ValuesIn(EverySetUp), SetUpName);
 
 // Alone, nothing but a player's own pieces can fill his camp.
-INSTANTIATE_TEST_SUITE_P(WithOthers, SearchFinish,
-                         ::testing::Values(std::pair{true, 2}, std::pair{true, 4},
-                                           std::pair{false, 3}),
-                         [](const auto& info) {
-                             return std::string(info.param.first ? "square" : "star") +
-                                    std::to_string(info.param.second);
-                         });
+INSTANTIATE_TEST_SUITE_P(WithOthers, SearchFinish, ::testing::ValuesIn(SetUpsWithOthers),
+                         SetUpName);
 
 TEST(SearchBoard, MakeAndUnmakeRestoreEverything) {
     std::mt19937 rng(7);
