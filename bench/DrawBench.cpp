@@ -60,72 +60,62 @@ void BM_MoveRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveRedraw)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-// A paint with both marks, at CellSize 48.
-void BM_Paint(benchmark::State& state) {
+// Repaints with the given marks at CellSize 48; range(0): 1 square, 0 star.
+// `after` draws whatever the window adds to the paint.
+template <typename After> void PaintLoop(benchmark::State& state, const Marks& marks, After after) {
     Board b(1025);
-    b.SetUp(state.range(0) != 0);
+    const bool square = state.range(0) != 0;
+    b.SetUp(square);
     Canvas window(b.scale.ClientSize(), b.scale.ClientSize());
     for (auto _ : state) {
-        b.picture.Paint(window, {4, 2, 8, 8, true, {}, {}, 0});
+        b.picture.Paint(window, marks);
+        after(b.picture, window);
         benchmark::DoNotOptimize(window.Pixel(0, 0));
     }
-    state.SetLabel(state.range(0) ? "square cell 48" : "star cell 48");
+    state.SetLabel(square ? "square cell 48" : "star cell 48");
+}
+void PaintLoop(benchmark::State& state, const Marks& marks) {
+    PaintLoop(state, marks, [](BoardPicture&, Canvas&) {});
+}
+
+// A paint with both marks.
+void BM_Paint(benchmark::State& state) {
+    PaintLoop(state, {4, 2, 8, 8, true, {}, {}, 0});
 }
 BENCHMARK(BM_Paint)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // Marking a selected piece's destinations: the whole repaint the window does
-// for it, with a dozen marks, at CellSize 48.
+// for it, with a dozen marks.
 void BM_PaintWithTargets(benchmark::State& state) {
-    Board b(1025);
     const bool square = state.range(0) != 0;
-    b.SetUp(square);
-    Canvas window(b.scale.ClientSize(), b.scale.ClientSize());
     Marks marks{square ? 4 : 7, square ? 2 : 13, 8, 8, false, {}, {}, 0};
     for (int k = 0; k < 12; ++k)
         marks.Targets.push_back(square ? CellPos{5 + k % 6, 3 + k / 6}
                                        : CellPos{5 + k % 6, 9 + k / 6});
-    for (auto _ : state) {
-        b.picture.Paint(window, marks);
-        benchmark::DoNotOptimize(window.Pixel(0, 0));
-    }
-    state.SetLabel(square ? "square cell 48" : "star cell 48");
+    PaintLoop(state, marks);
 }
 BENCHMARK(BM_PaintWithTargets)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-// The last move's line over a repaint: a chain of four jumps, at CellSize 48.
+// The last move's line over a repaint: a chain of four jumps.
 void BM_PaintWithLastMove(benchmark::State& state) {
-    Board b(1025);
-    const bool square = state.range(0) != 0;
-    b.SetUp(square);
-    Canvas window(b.scale.ClientSize(), b.scale.ClientSize());
     Marks marks{0, 0, 8, 8, false, {}, {}, 1};
-    marks.Path = square ? std::vector<CellPos>{{3, 3}, {5, 5}, {7, 5}, {9, 7}, {9, 9}}
-                        : std::vector<CellPos>{{7, 13}, {6, 11}, {7, 9}, {9, 9}, {10, 7}};
-    for (auto _ : state) {
-        b.picture.Paint(window, marks);
-        benchmark::DoNotOptimize(window.Pixel(0, 0));
-    }
-    state.SetLabel(square ? "square cell 48" : "star cell 48");
+    marks.Path = state.range(0) != 0
+                     ? std::vector<CellPos>{{3, 3}, {5, 5}, {7, 5}, {9, 7}, {9, 9}}
+                     : std::vector<CellPos>{{7, 13}, {6, 11}, {7, 9}, {9, 9}, {10, 7}};
+    PaintLoop(state, marks);
 }
 BENCHMARK(BM_PaintWithLastMove)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // One frame of an animated move: a repaint, the start drawn empty and the
-// piece on its landing, at CellSize 48.
+// piece on its landing.
 void BM_AnimationFrame(benchmark::State& state) {
-    Board b(1025);
     const bool square = state.range(0) != 0;
-    b.SetUp(square);
-    Canvas window(b.scale.ClientSize(), b.scale.ClientSize());
-    const Marks marks{0, 0, 8, 8, false, {}, {}, 0};
     const CellPos from = square ? CellPos{4, 2} : CellPos{7, 13};
     const CellPos at = square ? CellPos{6, 4} : CellPos{7, 11};
-    for (auto _ : state) {
-        b.picture.Paint(window, marks);
-        b.picture.DrawCell(from.x, from.y, window, 0);
-        b.picture.DrawCell(at.x, at.y, window, 1);
-        benchmark::DoNotOptimize(window.Pixel(0, 0));
-    }
-    state.SetLabel(square ? "square cell 48" : "star cell 48");
+    PaintLoop(state, {0, 0, 8, 8, false, {}, {}, 0}, [&](BoardPicture& picture, Canvas& window) {
+        picture.DrawCell(from.x, from.y, window, 0);
+        picture.DrawCell(at.x, at.y, window, 1);
+    });
 }
 BENCHMARK(BM_AnimationFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
