@@ -343,15 +343,22 @@ ComputerMove ToComputerMove(SearchMove m) {
     return {a.x, a.y, b.x, b.y};
 }
 
-std::vector<CellPos> TurnFlow::MovePath(const ComputerMove& m) const {
-    std::vector<CellPos> cells;
-    if (!geometry_) return cells;
-    const SearchBoard board(Tahy, geometry_);
+namespace {
+
+// The cells a move passes on `board`, as the search's jump chains find them.
+std::vector<CellPos> PathCells(const SearchBoard& board, Cell from, Cell to) {
     std::array<Cell, 128> path{};
-    const int n =
-        MoveGenScratch().Path(board, {CellOf(m.fromX, m.fromY), CellOf(m.toX, m.toY)}, path);
+    const int n = MoveGenScratch().Path(board, {from, to}, path);
+    std::vector<CellPos> cells;
     for (int i = 0; i < n; ++i) cells.push_back(PosOf(path[std::size_t(i)]));
     return cells;
+}
+
+} // namespace
+
+std::vector<CellPos> TurnFlow::MovePath(const ComputerMove& m) const {
+    if (!geometry_) return {};
+    return PathCells(SearchBoard(Tahy, geometry_), CellOf(m.fromX, m.fromY), CellOf(m.toX, m.toY));
 }
 
 void TurnFlow::RecordMove(const MoveRecord& move) {
@@ -362,9 +369,7 @@ void TurnFlow::RecordMove(const MoveRecord& move) {
         SearchBoard before(Tahy, geometry_);
         const Cell from = CellOf(move.FromX, move.FromY), to = CellOf(move.ToX, move.ToY);
         before.Make({to, from});
-        std::array<Cell, 128> path{};
-        const int n = MoveGenScratch().Path(before, {from, to}, path);
-        for (int i = 0; i < n; ++i) LastPath.push_back(PosOf(path[std::size_t(i)]));
+        LastPath = PathCells(before, from, to);
     }
     LastMovesEntry& e = Tahy.LastMoves[Tahy.CurrentPlayer];
     e.PrevMove = e.LastMove;

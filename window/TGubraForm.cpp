@@ -323,9 +323,23 @@ void TGubraForm::DrawSelectionMark(int x, int y) {
 }
 
 void TGubraForm::Paint() {
-    Marks marks{flow_.SelX, flow_.SelY, flow_.CursorX, flow_.CursorY, flow_.CursorShown != 0, {},
-                {},         0};
-    if (flow_.Menu.Checked(MenuItem::MMMozneTahy)) marks.Targets = flow_.PossibleMoves();
+    PaintWithTargets(ShownTargets());
+}
+
+std::vector<CellPos> TGubraForm::ShownTargets() const {
+    if (!flow_.Menu.Checked(MenuItem::MMMozneTahy)) return {};
+    return flow_.PossibleMoves();
+}
+
+void TGubraForm::PaintWithTargets(std::vector<CellPos> targets) {
+    Marks marks{flow_.SelX,
+                flow_.SelY,
+                flow_.CursorX,
+                flow_.CursorY,
+                flow_.CursorShown != 0,
+                std::move(targets),
+                {},
+                0};
     if (flow_.Menu.Checked(MenuItem::MMPosledniTah)) {
         marks.Path = flow_.LastPath;
         marks.PathPlayer = flow_.LastPathPlayer;
@@ -336,9 +350,8 @@ void TGubraForm::Paint() {
 }
 
 void TGubraForm::UpdateTargetMarks() {
-    std::vector<CellPos> targets;
-    if (flow_.Menu.Checked(MenuItem::MMMozneTahy)) targets = flow_.PossibleMoves();
-    if (targets != shownTargets_) Paint();
+    std::vector<CellPos> targets = ShownTargets();
+    if (targets != shownTargets_) PaintWithTargets(std::move(targets));
 }
 
 void TGubraForm::SetStandardColours(const std::array<Colour, 5>& colours) {

@@ -99,6 +99,9 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void ShowBoard(); // the window image to the screen, now
     // Repaints when the marks of the selected piece's moves should change.
     void UpdateTargetMarks();
+    // The cells to mark now: the selected piece's moves when they are asked for.
+    std::vector<CellPos> ShownTargets() const;
+    void PaintWithTargets(std::vector<CellPos> targets);
     // Shows a computer's move landing by landing, from path[step] on, then
     // lets the turn flow make it.
     void AnimateComputerMove(std::uint64_t game, ComputerMove move, std::vector<CellPos> path,
