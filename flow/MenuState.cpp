@@ -7,13 +7,42 @@ namespace gubra {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(MenuItem::Count)> Names{
-    "MMHra",       "MMNovaHra",      "MMUkoncitHra",     "MMZpetTah",         "MMKonec",
-    "MMNastaveni", "MMDeskaCtverec", "MMDeskaHvezda",    "MMHraci4",          "MMHraci3",
-    "MMHraci2",    "MMHraci1",       "MMPocitac1",       "MMPocitac2",        "MMPocitac3",
-    "MMPocitac4",  "MMSila",         "MMSilaZacatecnik", "MMSilaPokrocily",   "MMSilaMistr",
-    "MMBarvy",     "MMJmena",        "MMZobrazeni",      "MMMozneTahy",       "MMPosledniTah",
-    "MMAnimace",   "MMMoznosti",     "MMNactiStandard",  "MMUlozitNastaveni", "MMUkladatNastaveni",
-    "MMNapoveda",  "MMHelp",         "MMAbout",
+    "MMHra",
+    "MMNovaHra",
+    "MMUkoncitHra",
+    "MMZpetTah",
+    "MMVpredTah",
+    "MMUlozitHru",
+    "MMOtevritHru",
+    "MMKonec",
+    "MMNastaveni",
+    "MMDeskaCtverec",
+    "MMDeskaHvezda",
+    "MMHraci4",
+    "MMHraci3",
+    "MMHraci2",
+    "MMHraci1",
+    "MMPocitac1",
+    "MMPocitac2",
+    "MMPocitac3",
+    "MMPocitac4",
+    "MMSila",
+    "MMSilaZacatecnik",
+    "MMSilaPokrocily",
+    "MMSilaMistr",
+    "MMBarvy",
+    "MMJmena",
+    "MMZobrazeni",
+    "MMMozneTahy",
+    "MMPosledniTah",
+    "MMAnimace",
+    "MMMoznosti",
+    "MMNactiStandard",
+    "MMUlozitNastaveni",
+    "MMUkladatNastaveni",
+    "MMNapoveda",
+    "MMHelp",
+    "MMAbout",
 };
 
 constexpr std::array<MenuItem, 2> BoardGroup{MenuItem::MMDeskaCtverec, MenuItem::MMDeskaHvezda};
@@ -31,6 +60,8 @@ std::string_view MenuItemName(MenuItem item) {
 MenuState::MenuState() {
     items_[Index(MenuItem::MMUkoncitHra)].enabled = false;
     items_[Index(MenuItem::MMZpetTah)].enabled = false;
+    items_[Index(MenuItem::MMVpredTah)].enabled = false;
+    items_[Index(MenuItem::MMUlozitHru)].enabled = false;
     items_[Index(MenuItem::MMDeskaHvezda)].checked = true;
     items_[Index(MenuItem::MMHraci3)].checked = true;
 }

@@ -52,6 +52,7 @@ bool TurnFlow::SelectCell(std::int32_t X, std::int32_t Y) {
     if (!found) return false;
     if (SelX == 0) {
         Menu.Enable(MenuItem::MMZpetTah, false);
+        Menu.Enable(MenuItem::MMVpredTah, false);
         view_.DrawSelectionMark(X, Y);
         SelX = X;
         SelY = Y;
@@ -77,9 +78,10 @@ void TurnFlow::RestoreCellOnWindow(std::int32_t x, std::int32_t y) {
 void TurnFlow::HraClovek(std::int32_t X, std::int32_t Y) {
     if (!Tahy.IsUsableCell(X, Y)) return;
     if (!Tahy.IsLegalMove(SelX, SelY, X, Y)) return;
-    const MoveRecord move{SelX, SelY, X, Y};
-    FigTah(SelX, SelY, X, Y);
-    RecordMove(move);
+    // A new move: the rounds taken back are gone.
+    undone_.clear();
+    Menu.Enable(MenuItem::MMVpredTah, false);
+    PlayMove({SelX, SelY, X, Y});
     SelX = SelY = 0;
     CursorX = CursorY = 8;
     CursorShown = 0;

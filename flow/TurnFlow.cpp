@@ -135,6 +135,13 @@ void TurnFlow::MMNovaHraClick() {
     Menu.Enable(MenuItem::MMNovaHra, false);
     Menu.Enable(MenuItem::MMUkoncitHra, true);
     Menu.Enable(MenuItem::MMZpetTah, false);
+    Menu.Enable(MenuItem::MMVpredTah, false);
+    Menu.Enable(MenuItem::MMUlozitHru, true);
+    Menu.Enable(MenuItem::MMOtevritHru, false);
+    History.clear();
+    undone_.clear();
+    script_.clear();
+    finalMoves_ = 0;
     Tahy.CurrentPlayer = 1;
     SelX = SelY = 0;
     CursorX = CursorY = 8;
@@ -171,6 +178,9 @@ void TurnFlow::MMUkoncitHraClick(bool fromWindow) {
     Tag = 0;
     view_.SetCursorShape(CursorShape::Arrow);
     Menu.Enable(MenuItem::MMZpetTah, false);
+    Menu.Enable(MenuItem::MMVpredTah, false);
+    Menu.Enable(MenuItem::MMUlozitHru, false);
+    Menu.Enable(MenuItem::MMOtevritHru, true);
     Menu.Enable(MenuItem::MMUkoncitHra, false);
     Menu.Enable(MenuItem::MMNovaHra, true);
     Menu.Enable(MenuItem::MMNastaveni, true);
@@ -215,6 +225,8 @@ void TurnFlow::DalsiHrac() {
             e.PrevMove.FromX == e.LastMove.ToX && e.PrevMove.FromY == e.LastMove.ToY &&
             e.PrevMove.ToX == e.LastMove.FromX && e.PrevMove.ToY == e.LastMove.FromY;
         auto resign = [&] {
+            finalMoves_ = History.size();
+            undone_.clear();
             ResignCount = static_cast<std::int8_t>(ResignCount - 1);
             Place[p] = ResignCount;
             Tahy.Resigned[p] = true;
@@ -222,29 +234,34 @@ void TurnFlow::DalsiHrac() {
         };
         if (reverses) {
             if (IsComputer[p]) {
-                view_.ShowMessage(MessageKind::Information, PlayerName(p) + " vzdal.");
+                Ask(MessageKind::Information, PlayerName(p) + " vzdal.");
                 resign();
-            } else if (view_.ShowMessage(MessageKind::Confirmation, PlayerName(p) + " vzdává?") ==
+            } else if (Ask(MessageKind::Confirmation, PlayerName(p) + " vzdává?") ==
                        MessageButton::OK) {
                 resign();
             } else {
                 FigTahZpet(true);
             }
-            if (!GameOver())
+            if (!GameOver()) {
                 Menu.Enable(MenuItem::MMZpetTah, false);
-            else
+                Menu.Enable(MenuItem::MMVpredTah, false);
+            } else {
                 MMUkoncitHraClick(true);
+            }
         } else if (Tahy.HasFinished()) {
+            finalMoves_ = History.size();
+            undone_.clear();
             ++FinishedCount;
             Place[p] = static_cast<std::int8_t>(FinishedCount);
             view_.PlaceTaken(p, FinishedCount);
             const std::string text =
                 "Na " + std::to_string(FinishedCount) + ". místě se umístil " + PlayerName(p) + ".";
             if (!GameOver()) {
-                view_.ShowMessage(MessageKind::Information, text);
+                Ask(MessageKind::Information, text);
                 Menu.Enable(MenuItem::MMZpetTah, false);
+                Menu.Enable(MenuItem::MMVpredTah, false);
             } else {
-                view_.ShowMessage(MessageKind::Information, text + "\r" + "Konec hry.");
+                Ask(MessageKind::Information, text + "\r" + "Konec hry.");
                 MMUkoncitHraClick(true);
             }
         }
@@ -283,12 +300,20 @@ void TurnFlow::RunComputerTurns(bool resumed, std::optional<ComputerMove> chosen
         const std::uint8_t cp = Tahy.CurrentPlayer;
         if (!((IsComputer[cp] || Place[cp] != 0) && !GameOver())) return;
         if (IsComputer[cp] && Place[cp] == 0) {
-            if (!resumed && view_.HoldComputerMove()) return;
-            resumed = false;
-            const ComputerMove m = chosen ? *chosen : ChooseComputerMove();
-            chosen.reset();
-            FigTah(m.fromX, m.fromY, m.toX, m.toY);
-            RecordMove({m.fromX, m.fromY, m.toX, m.toY});
+            if (!script_.empty() && script_.front().player == cp) {
+                // A round played again: the computer's move as it was.
+                const MoveRecord m = script_.front().move;
+                script_.erase(script_.begin());
+                PlayMove(m);
+            } else {
+                script_.clear();
+                if (replaying_) return; // its recorded move comes next
+                if (!resumed && view_.HoldComputerMove()) return;
+                resumed = false;
+                const ComputerMove m = chosen ? *chosen : ChooseComputerMove();
+                chosen.reset();
+                PlayMove({m.fromX, m.fromY, m.toX, m.toY});
+            }
         }
         DalsiHrac();
     }
@@ -361,6 +386,59 @@ std::vector<CellPos> TurnFlow::MovePath(const ComputerMove& m) const {
     return PathCells(SearchBoard(Tahy, geometry_), CellOf(m.fromX, m.fromY), CellOf(m.toX, m.toY));
 }
 
+void TurnFlow::PlayMove(const MoveRecord& m) {
+    FigTah(m.FromX, m.FromY, m.ToX, m.ToY);
+    RecordMove(m);
+}
+
+MessageButton TurnFlow::Ask(MessageKind kind, const std::string& text) {
+    // A replayed game was answered when it was played: a reversing move on
+    // record is a resignation that was confirmed.
+    if (replaying_) return MessageButton::OK;
+    return view_.ShowMessage(kind, text);
+}
+
+void TurnFlow::EndReplay() {
+    replaying_ = false;
+    if (GameRunning()) HraPocitac();
+}
+
+MoveFault TurnFlow::PlayRecordedMove(const MoveRecord& m) {
+    if (!GameRunning()) return MoveFault::GameOver;
+    if (!InGridInUse(m.FromX, m.FromY)) return MoveFault::FromOutside;
+    if (!InGridInUse(m.ToX, m.ToY)) return MoveFault::ToOutside;
+    const std::uint8_t p = Tahy.CurrentPlayer;
+    bool owns = false;
+    for (int i = 1; i <= Tahy.PieceCount && !owns; ++i)
+        owns = Tahy.Pieces[p][i] == CellPos{m.FromX, m.FromY};
+    if (!owns) return MoveFault::NoPiece;
+    const bool still = m.FromX == m.ToX && m.FromY == m.ToY;
+    if (!IsComputer[p]) {
+        // As the player made it: select the piece, then name the target.
+        if (still || !Tahy.IsUsableCell(m.ToX, m.ToY) ||
+            !Tahy.IsLegalMove(m.FromX, m.FromY, m.ToX, m.ToY))
+            return MoveFault::Illegal;
+        if (SelX != 0) SelectCell(SelX, SelY);
+        SelectCell(m.FromX, m.FromY);
+        HraClovek(m.ToX, m.ToY);
+        return MoveFault::None;
+    }
+    // A computer stays put only when it has no move at all.
+    if (still) {
+        MoveGenScratch gen;
+        MoveList list;
+        gen.Generate(SearchPosition(), list);
+        if (list.size != 0) return MoveFault::Illegal;
+    } else if (!Tahy.IsUsableCell(m.ToX, m.ToY) ||
+               !Tahy.IsLegalMove(m.FromX, m.FromY, m.ToX, m.ToY)) {
+        return MoveFault::Illegal;
+    }
+    PlayMove(m);
+    DalsiHrac();
+    HraPocitac();
+    return MoveFault::None;
+}
+
 void TurnFlow::RecordMove(const MoveRecord& move) {
     // The way the piece went, found on the position before the move.
     LastPath.clear();
@@ -372,6 +450,7 @@ void TurnFlow::RecordMove(const MoveRecord& move) {
         LastPath = PathCells(before, from, to);
     }
     LastMovesEntry& e = Tahy.LastMoves[Tahy.CurrentPlayer];
+    History.push_back({Tahy.CurrentPlayer, move, e});
     e.PrevMove = e.LastMove;
     e.LastMove = move;
     view_.MoveMade(Tahy.CurrentPlayer, move);
@@ -397,9 +476,18 @@ void TurnFlow::FigTah(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, 
 
 void TurnFlow::FigTahZpet(bool ownMove) {
     auto takeBack = [&] {
-        LastMovesEntry& e = Tahy.LastMoves[Tahy.CurrentPlayer];
+        const std::uint8_t p = Tahy.CurrentPlayer;
+        LastMovesEntry& e = Tahy.LastMoves[p];
         FigTah(e.LastMove.ToX, e.LastMove.ToY, e.LastMove.FromX, e.LastMove.FromY);
-        e.LastMove = e.PrevMove;
+        if (!History.empty() && History.back().player == p) {
+            // The memory as it was before the move, so that a take-back
+            // never makes or hides a resignation.
+            e = History.back().before;
+            if (!ownMove) undone_.push_back(History.back());
+            History.pop_back();
+        } else {
+            e.LastMove = e.PrevMove;
+        }
     };
     if (ownMove) takeBack();
     std::uint8_t& cp = Tahy.CurrentPlayer;
@@ -418,6 +506,45 @@ void TurnFlow::MMZpetTahClick() {
         FigTahZpet(false);
     } while ((IsComputer[Tahy.CurrentPlayer] || Place[Tahy.CurrentPlayer] != 0) && ++steps < 4);
     Menu.Enable(MenuItem::MMZpetTah, false);
+    OfferTakeBackAndRedo();
+}
+
+void TurnFlow::MMVpredTahClick() {
+    if (!Menu.Enabled(MenuItem::MMVpredTah) || !InputAllowed() || SelX != 0) return;
+    Menu.Enable(MenuItem::MMVpredTah, false);
+    if (undone_.empty() || undone_.back().player != Tahy.CurrentPlayer) {
+        undone_.clear();
+        return;
+    }
+    // The human's own move is on top, the computers' replies under it.
+    const PlayedMove own = undone_.back();
+    undone_.pop_back();
+    script_.clear();
+    while (!undone_.empty() && IsComputer[undone_.back().player]) {
+        script_.push_back(undone_.back());
+        undone_.pop_back();
+    }
+    PlayMove(own.move);
+    OfferTakeBack();
+    DalsiHrac();
+    HraPocitac();
+    script_.clear();
+    if (InputAllowed() && !undone_.empty()) Menu.Enable(MenuItem::MMVpredTah, true);
+}
+
+bool TurnFlow::CanTakeBack() const {
+    if (!InputAllowed() || SelX != 0) return false;
+    int humans = 0;
+    for (int p = 1; p <= 4; ++p) humans += TakesPart(p, Tahy.PlayerCount) && !IsComputer[p];
+    if (humans != 1) return false;
+    for (std::size_t i = finalMoves_; i < History.size(); ++i)
+        if (History[i].player == Tahy.CurrentPlayer) return true;
+    return false;
+}
+
+void TurnFlow::OfferTakeBackAndRedo() {
+    Menu.Enable(MenuItem::MMZpetTah, CanTakeBack());
+    Menu.Enable(MenuItem::MMVpredTah, InputAllowed() && !undone_.empty());
 }
 
 void TurnFlow::OfferTakeBack() {

@@ -22,6 +22,17 @@ namespace gubra {
 
 ComputerMove ToComputerMove(SearchMove m);
 
+// Why a recorded move cannot be played for the player to move.
+enum class MoveFault { None, GameOver, FromOutside, ToOutside, NoPiece, Illegal };
+
+// A move of the game as it was made, with the mover's move memory before it,
+// so that taking it back restores the memory exactly.
+struct PlayedMove {
+    std::uint8_t player = 0;
+    MoveRecord move{};
+    LastMovesEntry before{};
+};
+
 class TurnFlow {
   public:
     explicit TurnFlow(PlayerView& view);
@@ -45,6 +56,9 @@ class TurnFlow {
     // empty at the start of a game and after a take-back.
     std::vector<CellPos> LastPath;
     std::uint8_t LastPathPlayer = 0;
+
+    // The moves of this game in order, without those taken back.
+    std::vector<PlayedMove> History;
 
     // Input state.
     std::int32_t SelX = 0, SelY = 0;
@@ -74,6 +88,8 @@ class TurnFlow {
     // fromWindow: the game ran to its end, so no question is asked.
     void MMUkoncitHraClick(bool fromWindow = false);
     void MMZpetTahClick();
+    // "Tah vpřed": plays again the latest round taken back.
+    void MMVpredTahClick();
     void MMHelpClick();
     void MMAboutClick();
     // The quit question; true when the window may close.
@@ -98,6 +114,14 @@ class TurnFlow {
     void FigTah(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY);
     void FigTahZpet(bool ownMove);
 
+    // Replaying recorded moves: between BeginReplay and EndReplay no box is
+    // shown (a question is answered OK) and computers wait for their
+    // recorded moves instead of choosing. EndReplay lets them go on.
+    void BeginReplay() { replaying_ = true; }
+    void EndReplay();
+    // Plays a recorded move for the player to move, human or computer.
+    MoveFault PlayRecordedMove(const MoveRecord& move);
+
     // Human move entry.
     void FormMouseDown(std::int32_t X, std::int32_t Y);
     void FormKeyDown(std::uint16_t key);
@@ -118,6 +142,12 @@ class TurnFlow {
     }
 
   private:
+    MessageButton Ask(MessageKind kind, const std::string& text);
+    void PlayMove(const MoveRecord& move);
+    // The one human can take back a whole round: his own latest move is
+    // still in the history, after the last finish or resignation.
+    bool CanTakeBack() const;
+    void OfferTakeBackAndRedo();
     // "Počítač hraje za" offers the seats of the players who take part.
     void OfferComputerSeats();
     void RunComputerTurns(bool resumed, std::optional<ComputerMove> chosen);
@@ -130,6 +160,13 @@ class TurnFlow {
     void SetUpBoard();
 
     PlayerView& view_;
+    // Rounds taken back, the latest move on top, until a new move is made.
+    std::vector<PlayedMove> undone_;
+    // Moves before the latest finish or resignation cannot be taken back.
+    std::size_t finalMoves_ = 0;
+    bool replaying_ = false;
+    // Recorded computer moves still to be played, the next first.
+    std::vector<PlayedMove> script_;
     std::uint64_t gameNumber_ = 0;
     std::shared_ptr<const SearchGeometry> geometry_;
     std::unique_ptr<Engine> engine_;

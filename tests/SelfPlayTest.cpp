@@ -80,6 +80,25 @@ TEST(SelfPlay, ScriptedMovesThenComputers) {
     EXPECT_EQ(lines[3], "stopped");
 }
 
+// A whole computer game, written as a saved game (the header alone names
+// the set-up), plays back to the very same transcript: resignations, places
+// and the end included.
+TEST(SelfPlay, ASavedGameReplaysItsTranscript) {
+    for (const auto& [board, players] : {std::pair{"square", "4"}, std::pair{"star", "3"}}) {
+        const std::string golden =
+            ReadFile(std::string(GUBRA_GOLDEN_DIR) + "/" + board + players + ".txt");
+        std::string saved = std::string("# Gubra\nboard ") + board + "\nplayers " + players + "\n";
+        for (const char* seat : {"1", "2", "3", "4"})
+            if (std::string(players) == "4" || std::string(seat) != "4")
+                saved += std::string("computer ") + seat + " 1\n";
+        for (const std::string& line : Lines(golden))
+            if (line.rfind("move ", 0) == 0) saved += line.substr(7) + "\n";
+        const Outcome r = SelfPlay({"--moves", "-"}, saved);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, golden) << board << players;
+    }
+}
+
 TEST(SelfPlay, MoveLimitZeroStopsAtOnce) {
     const Outcome r = SelfPlay({"--board", "star", "--players", "3", "--max-moves", "0"});
     EXPECT_EQ(r.status, 0);
@@ -131,6 +150,21 @@ TEST(SelfPlay, BadInputIsReportedWithItsLine) {
          "7 13 13 13\n",
          "",
          "line 1: moving (7, 13) to (13, 13) is not a legal move"},
+        // A saved game's header: it may stand in for the options, never
+        // contradict them.
+        {{"--board", "star", "--moves", "-"}, "board square\n", "", "line 1: the board differs"},
+        {square2, "players 4\n", "", "line 1: the player count differs"},
+        {{"--moves", "-"}, "players 2\n", "", "gubra-selfplay: --board is required"},
+        {{"--moves", "-"}, "board star\nplayers 2\n", "", "line 2: the star board is not"},
+        {{"--moves", "-", "--level", "3=2"},
+         "board square\nplayers 2\ncomputer 3 3\n",
+         "",
+         "line 3: the strength differs"},
+        {{"--moves", "-"}, "board square\nplayers 2\nspeed 1\n", "", "line 3: unknown key"},
+        {{"--moves", "-"},
+         "board square\nplayers 2\n3 2 5 4\nboard star\n",
+         "",
+         "line 4: the settings belong before the moves"},
         {{"--board", "square", "--players", "3"}, "", "", "gubra-selfplay: the square board"},
         {{"--board", "star", "--players", "2"}, "", "", "gubra-selfplay: the star board"},
         {{"--board", "round", "--players", "2"}, "", "", "gubra-selfplay: --board takes"},

@@ -336,9 +336,11 @@ TEST_F(Flow, TakeBackAgainstThreeComputers) {
         EXPECT_TRUE(f.Tahy.Pieces == before);
         EXPECT_TRUE(f.Tahy.Occupied == occupiedBefore);
         EXPECT_EQ(f.Tahy.CurrentPlayer, 1);
-        EXPECT_FALSE(f.Menu.Enabled(MI::MMZpetTah));
-        // Each player's last two moves are now equal.
-        EXPECT_EQ(f.Tahy.LastMoves[1].PrevMove, f.Tahy.LastMoves[1].LastMove);
+        // The first round can be taken back too; the memory is as it was
+        // before the move taken back.
+        EXPECT_TRUE(f.Menu.Enabled(MI::MMZpetTah));
+        EXPECT_EQ(f.Tahy.LastMoves[1].LastMove, (MoveRecord{4, 2, 5, 3}));
+        EXPECT_EQ(f.Tahy.LastMoves[1].PrevMove, (MoveRecord{1, 1, 1, 1}));
     }
 }
 

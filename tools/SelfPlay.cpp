@@ -1,6 +1,7 @@
 #include "SelfPlay.h"
 
 #include "BoardPicture.h"
+#include "GameFile.h"
 #include "TurnFlow.h"
 
 #include <QBuffer>
@@ -110,20 +111,11 @@ std::optional<long long> ParseInt(std::string_view s) {
     return n.value;
 }
 
-std::string Cell(long long x, long long y) {
-    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) about a
-    // literal + std::string temporary.
-    std::string s(1, '(');
-    s += std::to_string(x);
-    s += ", ";
-    s += std::to_string(y);
-    s += ')';
-    return s;
-}
-
 struct Options {
     bool square = true;
     int players = 0;
+    bool haveBoard = false;
+    bool havePlayers = false;
     std::string movesFile;
     bool haveMoves = false;
     long long maxMoves = 10000;
@@ -133,13 +125,30 @@ struct Options {
                                    Strength::Zacatecnik, Strength::Zacatecnik};
     std::array<bool, 5> human{};
     bool anyHuman = false;
+    std::vector<int> levelSeats; // seats named by --level and --human
 };
+
+template <typename Fail>
+bool CheckSetUp(const Options& o, const std::vector<int>& levelSeats, Fail& fail) {
+    if (!IsAllowedSetUp(o.square, o.players)) {
+        fail(std::string("the ") + (o.square ? "square" : "star") + " board is not played by " +
+             std::to_string(o.players) + " players");
+        return false;
+    }
+    for (int p : levelSeats)
+        if (!TakesPart(p, o.players)) {
+            fail("seat " + std::to_string(p) + " does not play in a game of " +
+                 std::to_string(o.players) + " players");
+            return false;
+        }
+    return true;
+}
 
 // Parses the arguments; on failure writes the reason and returns nullopt.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::ostream& err) {
     Options o;
-    bool haveBoard = false;
-    bool havePlayers = false;
+    bool& haveBoard = o.haveBoard;
+    bool& havePlayers = o.havePlayers;
     auto fail = [&](const std::string& why) {
         err << "gubra-selfplay: " << why << '\n' << Usage << '\n';
         return std::nullopt;
@@ -201,16 +210,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
         }
     }
     if (haveCell && o.png.empty()) return fail("--cell goes with --png");
-    if (!haveBoard) return fail("--board is required");
-    if (!havePlayers) return fail("--players is required");
-    if (!IsAllowedSetUp(o.square, o.players))
-        return fail(std::string("the ") + (o.square ? "square" : "star") +
-                    " board is not played by " + std::to_string(o.players) + " players");
-    for (int p : levelSeats)
-        if (!TakesPart(p, o.players))
-            return fail("seat " + std::to_string(p) + " does not play in a game of " +
-                        std::to_string(o.players) + " players");
     if (o.anyHuman && !o.haveMoves) return fail("--human needs --moves");
+    // A saved game's header may name the board and the players instead.
+    const bool headerMayTell = o.haveMoves && !o.anyHuman;
+    if (!haveBoard && !headerMayTell) return fail("--board is required");
+    if (!havePlayers && !headerMayTell) return fail("--players is required");
+    if (haveBoard && havePlayers && !CheckSetUp(o, levelSeats, fail)) return std::nullopt;
+    o.levelSeats = levelSeats;
     return o;
 }
 
@@ -226,53 +232,21 @@ std::optional<std::string> NextMoveLine(std::istream& in, long long& number) {
     return std::nullopt;
 }
 
-// Plays one line's move for the player to move; returns 0, 1 when the move
-// limit stopped the game first, or 2 after reporting a bad line.
-int PlayLine(const std::string& line, long long number, TurnFlow& flow, HeadlessView& view,
-             std::ostream& err) {
-    auto bad = [&](const std::string& why) {
-        err << "line " << number << ": " << why << '\n';
-        return 2;
-    };
-    std::istringstream fields(line);
-    std::string token;
-    std::vector<long long> v;
-    while (fields >> token) {
-        const Number n = ParseNumber(token);
-        if (!n.error.empty()) return bad(n.error);
-        v.push_back(n.value);
+// Plays one recorded move for the player to move; returns 0, 1 when the
+// move limit stopped the game first, or 2 after reporting a bad line.
+int PlayMove(const RecordedMove& m, TurnFlow& flow, HeadlessView& view, std::ostream& err) {
+    const int player = flow.Tahy.CurrentPlayer;
+    MoveFault fault = MoveFault::GameOver;
+    if (flow.GameRunning()) {
+        if (view.LimitReached()) {
+            view.Stop();
+            return 1;
+        }
+        fault = flow.PlayRecordedMove(m.move);
     }
-    if (v.size() != 4) return bad("expected four numbers: fromX fromY toX toY");
-    if (!flow.GameRunning()) return bad("the game is already over");
-    if (view.LimitReached()) {
-        view.Stop();
-        return 1;
-    }
-    UnitTahy& t = flow.Tahy;
-    const int p = t.CurrentPlayer;
-    for (int k = 0; k < 4; k += 2)
-        if (!flow.InGridInUse(static_cast<std::int32_t>(std::clamp(v[k], -1LL, 99LL)),
-                              static_cast<std::int32_t>(std::clamp(v[k + 1], -1LL, 99LL))))
-            return bad(Cell(v[k], v[k + 1]) + " lies outside the board");
-    const auto fx = static_cast<std::int32_t>(v[0]), fy = static_cast<std::int32_t>(v[1]);
-    const auto tx = static_cast<std::int32_t>(v[2]), ty = static_cast<std::int32_t>(v[3]);
-    // As with the mouse: select the piece, then name the target.
-    if (!flow.SelectCell(fx, fy))
-        return bad(Cell(fx, fy) + " holds no piece of player " + std::to_string(p));
-    if (!t.IsUsableCell(tx, ty) || !t.IsLegalMove(fx, fy, tx, ty))
-        return bad("moving " + Cell(fx, fy) + " to " + Cell(tx, ty) +
-                   " is not a legal move for player " + std::to_string(p));
-    flow.HraClovek(tx, ty);
-    return 0;
-}
-
-// Plays the scripted moves for whoever is to move; returns 0, or 2 after
-// reporting a bad line.
-int PlayScript(std::istream& in, TurnFlow& flow, HeadlessView& view, std::ostream& err) {
-    long long number = 0;
-    while (const std::optional<std::string> line = NextMoveLine(in, number))
-        if (const int status = PlayLine(*line, number, flow, view, err)) return status == 1 ? 0 : 2;
-    return 0;
+    if (fault == MoveFault::None) return 0;
+    err << "line " << m.line << ": " << MoveFaultText(fault, m.line, m.move, player).en << '\n';
+    return 2;
 }
 
 // Human seats read their moves, announced by "turn P", while the computers
@@ -291,9 +265,71 @@ int PlayHumans(std::istream& in, std::ostream& out, TurnFlow& flow, HeadlessView
             view.Stop();
             return 0;
         }
-        if (const int status = PlayLine(*line, number, flow, view, err)) return status == 1 ? 0 : 2;
+        const auto move = ReadMoveLine(*line, number);
+        if (const auto* fault = std::get_if<FileFault>(&move)) {
+            err << "line " << number << ": " << fault->en << '\n';
+            return 2;
+        }
+        if (const int status = PlayMove({number, std::get<MoveRecord>(move)}, flow, view, err))
+            return status == 1 ? 0 : 2;
     }
     return 0;
+}
+
+// The whole of a saved game or move file, at most one byte past the limit.
+std::optional<std::string> ReadAll(std::istream& in) {
+    std::string text(MaxGameFileBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    if (in.bad()) return std::nullopt;
+    text.resize(std::size_t(in.gcount()));
+    return text;
+}
+
+// A header and the options must agree where both speak.
+bool MergeHeader(Options& o, const GameHeader& h, std::ostream& err) {
+    auto fail = [&](long long line, const std::string& why) {
+        err << "line " << line << ": " << why << '\n';
+        return false;
+    };
+    if (h.square) {
+        if (o.haveBoard && *h.square != o.square)
+            return fail(h.boardLine, "the board differs from --board");
+        o.square = *h.square;
+        o.haveBoard = true;
+    }
+    if (h.players) {
+        if (o.havePlayers && *h.players != o.players)
+            return fail(h.playersLine, "the player count differs from --players");
+        o.players = *h.players;
+        o.havePlayers = true;
+    }
+    if (!o.haveBoard) {
+        err << "gubra-selfplay: --board is required (the moves file names no board)\n"
+            << Usage << '\n';
+        return false;
+    }
+    if (!o.havePlayers) {
+        err << "gubra-selfplay: --players is required (the moves file names no player count)\n"
+            << Usage << '\n';
+        return false;
+    }
+    if (auto fault = CheckHeader(h, o.square, o.players)) return fail(fault->line, fault->en);
+    bool ok = true;
+    auto failOption = [&](const std::string& why) {
+        err << "gubra-selfplay: " << why << '\n' << Usage << '\n';
+        ok = false;
+    };
+    if (!CheckSetUp(o, o.levelSeats, failOption)) return false;
+    for (int p = 1; p <= 4; ++p) {
+        const auto level = h.computer[std::size_t(p)];
+        if (!level) continue;
+        const bool named =
+            std::find(o.levelSeats.begin(), o.levelSeats.end(), p) != o.levelSeats.end();
+        if (named && o.levels[std::size_t(p)] != *level)
+            return fail(h.computerLine[std::size_t(p)], "the strength differs from --level");
+        o.levels[std::size_t(p)] = *level;
+    }
+    return ok;
 }
 
 // A file is written whole or not at all, so a full disk leaves no half
@@ -322,30 +358,53 @@ int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::
     const std::optional<Options> o = ParseOptions(args, err);
     if (!o) return 2;
 
+    Options options = *o;
     std::ifstream file;
     std::istream* moves = nullptr;
-    if (o->haveMoves) {
-        if (o->movesFile == "-") {
+    if (options.haveMoves) {
+        if (options.movesFile == "-") {
             moves = &input;
         } else {
             std::error_code ec;
-            if (std::filesystem::is_directory(o->movesFile, ec)) {
-                err << "gubra-selfplay: the moves file '" << o->movesFile << "' is a directory\n";
+            if (std::filesystem::is_directory(options.movesFile, ec)) {
+                err << "gubra-selfplay: the moves file '" << options.movesFile
+                    << "' is a directory\n";
                 return 2;
             }
-            file.open(o->movesFile);
+            file.open(options.movesFile, std::ios::binary);
             if (!file) {
-                err << "gubra-selfplay: cannot read the moves file '" << o->movesFile << "'\n";
+                err << "gubra-selfplay: cannot read the moves file '" << options.movesFile << "'\n";
                 return 2;
             }
             moves = &file;
         }
     }
+    // Scripted moves are read whole, with the saved game's header.
+    GameFile script;
+    if (moves && !options.anyHuman) {
+        const std::optional<std::string> text = ReadAll(*moves);
+        if (!text) {
+            err << "gubra-selfplay: reading the moves failed\n";
+            return 2;
+        }
+        auto parsed = ParseGameFile(*text);
+        if (const auto* fault = std::get_if<FileFault>(&parsed)) {
+            if (fault->line > 0)
+                err << "line " << fault->line << ": " << fault->en << '\n';
+            else
+                err << "gubra-selfplay: the moves file: " << fault->en << '\n';
+            return 2;
+        }
+        script = std::move(std::get<GameFile>(parsed));
+        if (!MergeHeader(options, script.header, err)) return 2;
+    }
 
-    HeadlessView view(out, o->maxMoves);
+    HeadlessView view(out, options.maxMoves);
     TurnFlow flow(view);
-    if (!o->png.empty()) {
-        flow.Scale = ScaleForScreenWidth(o->cell == 24 ? 799 : o->cell == 32 ? 1024 : 1025);
+    if (!options.png.empty()) {
+        flow.Scale = ScaleForScreenWidth(options.cell == 24   ? 799
+                                         : options.cell == 32 ? 1024
+                                                              : 1025);
         view.picture = std::make_unique<BoardPicture>(flow.Scale, flow.Tahy, flow.Tag);
         if (!view.picture->LoadImages()) {
             err << "gubra-selfplay: the embedded images are missing\n";
@@ -353,30 +412,40 @@ int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::
         }
     }
     flow.MMNactiStandardClick();
-    flow.ChooseSettings(o->square, o->players);
-    for (int p = 1; p <= 4; ++p) {
-        flow.SetComputer(p, o->anyHuman ? !o->human[std::size_t(p)] : !moves);
-        flow.Level[std::size_t(p)] = o->levels[std::size_t(p)];
-    }
-    flow.MMNovaHraClick();
-
+    flow.ChooseSettings(options.square, options.players);
     int status = 0;
-    if (moves && o->anyHuman) {
-        status = PlayHumans(*moves, out, flow, view, err);
-    } else if (moves) {
-        status = PlayScript(*moves, flow, view, err);
-        if (status == 0 && moves->bad()) {
-            err << "gubra-selfplay: reading the moves failed\n";
-            status = 2;
+    if (moves && !options.anyHuman) {
+        // The file's computers play their recorded moves, everyone else as
+        // a human; the computers take over all seats after the last move.
+        const GameHeader& h = script.header;
+        for (int p = 1; p <= 4; ++p)
+            if (h.colours[std::size_t(p)])
+                view.colours[std::size_t(p)] = *h.colours[std::size_t(p)];
+        view.RecolourPieces();
+        for (int p = 1; p <= 4; ++p) {
+            flow.SetComputer(p, h.computer[std::size_t(p)].has_value());
+            flow.Level[std::size_t(p)] = options.levels[std::size_t(p)];
         }
+        flow.BeginReplay();
+        flow.MMNovaHraClick();
+        for (const RecordedMove& m : script.moves)
+            if ((status = PlayMove(m, flow, view, err)) != 0) break;
+        if (status == 1) status = 0;
         if (status == 0 && flow.GameRunning()) {
             if (view.LimitReached()) {
                 view.Stop();
             } else {
                 for (int p = 1; p <= 4; ++p) flow.SetComputer(p, true);
-                flow.HraPocitac();
+                flow.EndReplay();
             }
         }
+    } else {
+        for (int p = 1; p <= 4; ++p) {
+            flow.SetComputer(p, options.anyHuman ? !options.human[std::size_t(p)] : true);
+            flow.Level[std::size_t(p)] = options.levels[std::size_t(p)];
+        }
+        flow.MMNovaHraClick();
+        if (moves) status = PlayHumans(*moves, out, flow, view, err);
     }
     out.flush();
     if (!out) {

@@ -1,0 +1,78 @@
+// A saved game as text: a header of "key value" lines, then one move a line
+// ("fromX fromY toX toY"); "#" lines are comments. The same reader serves the
+// game's "Otevřít hru…" and gubra-selfplay's move files, so both refuse a
+// damaged file with the same line and reason.
+#pragma once
+
+#include "TurnFlow.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace gubra {
+
+constexpr std::size_t MaxGameFileBytes = 1024 * 1024;
+constexpr std::size_t MaxGameFileLine = 200;
+
+// What is wrong with a file: the line (0 for the file as a whole) and the
+// reason, in the game's Czech and in the tools' English.
+struct FileFault {
+    long long line = 0;
+    std::string cz;
+    std::string en;
+};
+
+struct GameHeader {
+    std::optional<bool> square;
+    std::optional<int> players;
+    std::array<std::optional<Strength>, 5> computer{};
+    std::array<std::optional<std::string>, 5> names{};
+    std::array<std::optional<Colour>, 5> colours{};
+    // Where each key stood, for faults found once the whole header is known.
+    long long boardLine = 0, playersLine = 0;
+    std::array<long long, 5> computerLine{};
+};
+
+struct RecordedMove {
+    long long line = 0;
+    MoveRecord move{};
+};
+
+struct GameFile {
+    GameHeader header;
+    std::vector<RecordedMove> moves;
+};
+
+// Reads a whole file's text; refuses what is too long, not UTF-8, or not
+// in the form above.
+std::variant<GameFile, FileFault> ParseGameFile(std::string_view text);
+
+// One line that must hold a move and nothing else.
+std::variant<MoveRecord, FileFault> ReadMoveLine(std::string_view line, long long lineNumber);
+
+// The header must name a set-up the game allows, with every seat it names
+// taking part. `square` and `players` are the board and player count in
+// force (from the header or from elsewhere).
+std::optional<FileFault> CheckHeader(const GameHeader& header, bool square, int players);
+
+// The saved form of the game `flow` is playing: its settings and its moves.
+std::string WriteGameFile(const TurnFlow& flow, const std::array<std::string, 5>& names,
+                          const std::array<Colour, 5>& colours);
+
+// Starts a new game with the file's board, players and computer seats and
+// plays its moves as they were played, without boxes; the names and colours
+// are the caller's to apply. On a fault the game stops at the bad move and
+// the fault is returned; otherwise the game goes on (computers move when it
+// is their turn). The header must have passed CheckHeader and name both the
+// board and the player count.
+std::optional<FileFault> ReplayGame(TurnFlow& flow, const GameFile& file);
+
+// Why the recorded move on `line` cannot be played now.
+FileFault MoveFaultText(MoveFault fault, long long line, const MoveRecord& move, int player);
+
+} // namespace gubra

@@ -1,0 +1,320 @@
+// Saved games and take-back: a game saved and opened again, or taken back
+// and played forward, is the game as it was played.
+#include "GameFile.h"
+#include "BoardFixtures.h"
+#include "RecordingView.h"
+#include "TurnFlow.h"
+
+#include <gtest/gtest.h>
+
+namespace gubra::test {
+namespace {
+
+using MI = MenuItem;
+
+// Holds the computers back while `hold` says so.
+class HoldingView : public RecordingView {
+  public:
+    long long holdAfter = -1; // moves made before the computers wait; -1 never
+    long long made = 0;
+    bool HoldComputerMove() override { return holdAfter >= 0 && made >= holdAfter; }
+    void MoveMade(int player, const MoveRecord& m) override {
+        ++made;
+        RecordingView::MoveMade(player, m);
+    }
+};
+
+// Everything a saved game must bring back.
+void ExpectSameGame(const TurnFlow& a, const TurnFlow& b, const std::string& where) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(a.Tag, b.Tag);
+    EXPECT_EQ(a.Tahy.PlayerCount, b.Tahy.PlayerCount);
+    EXPECT_TRUE(a.Tahy.Pieces == b.Tahy.Pieces);
+    EXPECT_TRUE(a.Tahy.Occupied == b.Tahy.Occupied);
+    for (int p = 1; p <= 4; ++p) {
+        EXPECT_EQ(a.Tahy.LastMoves[p].LastMove, b.Tahy.LastMoves[p].LastMove) << "player " << p;
+        EXPECT_EQ(a.Tahy.LastMoves[p].PrevMove, b.Tahy.LastMoves[p].PrevMove) << "player " << p;
+        EXPECT_EQ(a.Tahy.Resigned[p], b.Tahy.Resigned[p]);
+        EXPECT_EQ(a.Place[p], b.Place[p]);
+        EXPECT_EQ(a.IsComputer[p], b.IsComputer[p]);
+    }
+    EXPECT_EQ(a.FinishedCount, b.FinishedCount);
+    EXPECT_EQ(a.ResignCount, b.ResignCount);
+    EXPECT_EQ(a.Tahy.CurrentPlayer, b.Tahy.CurrentPlayer);
+    EXPECT_EQ(a.History.size(), b.History.size());
+    for (MI item : {MI::MMZpetTah, MI::MMVpredTah, MI::MMUlozitHru, MI::MMOtevritHru, MI::MMNovaHra,
+                    MI::MMUkoncitHra})
+        EXPECT_EQ(a.Menu.Enabled(item), b.Menu.Enabled(item)) << MenuItemName(item);
+}
+
+GameFile Parsed(const std::string& text) {
+    auto parsed = ParseGameFile(text);
+    if (const auto* fault = std::get_if<FileFault>(&parsed)) {
+        ADD_FAILURE() << "line " << fault->line << ": " << fault->en;
+        return {};
+    }
+    return std::get<GameFile>(parsed);
+}
+
+const std::array<std::string, 5> Names{"", "PETR", "JANA", "ŠTĚPÁ", "OLGA"};
+const std::array<Colour, 5> Colours{0, Rgb(1, 2, 3), Rgb(0, 0, 128), Rgb(255, 0, 0),
+                                    Rgb(0xAB, 0xCD, 0xEF)};
+
+// Opens `text` in a fresh flow whose computers wait after the replay.
+void Open(TurnFlow& flow, HoldingView& view, const std::string& text) {
+    view.holdAfter = 0;
+    flow.MMNactiStandardClick();
+    const GameFile file = Parsed(text);
+    ASSERT_FALSE(CheckHeader(file.header, *file.header.square, *file.header.players));
+    const auto fault = ReplayGame(flow, file);
+    ASSERT_FALSE(fault) << fault->en;
+}
+
+class SavedGame : public ::testing::TestWithParam<SetUpParam> {};
+
+// Computers only, of both quick strengths, so that games hold finishes and
+// the Začátečník's resignations; saved at several moments, opened, and
+// played on: the same game to its end.
+TEST_P(SavedGame, OpensAsItWasAndPlaysOnTheSame) {
+    const auto [square, players] = GetParam();
+    bool savedWithSomeoneOut = false;
+    for (long long at : {0LL, 3LL, 25LL, 35LL, 60LL, 90LL, 200LL}) {
+        HoldingView va;
+        TurnFlow a(va);
+        a.MMNactiStandardClick();
+        a.ChooseSettings(square, players);
+        bool strong = true;
+        for (int p : Seats(players)) {
+            a.SetComputer(p, true);
+            a.Level[std::size_t(p)] = strong ? Strength::Pokrocily : Strength::Zacatecnik;
+            strong = !strong;
+        }
+        va.holdAfter = at;
+        a.MMNovaHraClick();
+        if (!a.GameRunning()) continue; // over before this moment
+        savedWithSomeoneOut |= a.OutCount() != 0 || a.ResignCount != 0;
+        const std::string text = WriteGameFile(a, Names, Colours);
+        HoldingView vb;
+        TurnFlow b(vb);
+        Open(b, vb, text);
+        EXPECT_TRUE(vb.messages.empty()) << "no box while a game is opened";
+        ExpectSameGame(a, b, "saved after " + std::to_string(at) + " moves");
+        const std::size_t savedEvents = va.events.size();
+        va.holdAfter = vb.holdAfter = -1;
+        vb.events.clear();
+        a.ContinueComputerTurns(a.GameNumber());
+        b.ContinueComputerTurns(b.GameNumber());
+        EXPECT_EQ(std::vector<std::string>(va.events.begin() + long(savedEvents), va.events.end()),
+                  vb.events);
+    }
+    if (players > 1) {
+        EXPECT_TRUE(savedWithSomeoneOut) << "no saved game held a place or resignation";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, SavedGame, ::testing::ValuesIn(EverySetUp), SetUpName);
+
+TEST(SavedGameText, HeaderNamesTheSettingsAndEveryMoveFollows) {
+    HoldingView v;
+    TurnFlow f(v);
+    f.MMNactiStandardClick();
+    f.ChooseSettings(true, 2);
+    f.SetComputer(3, true);
+    f.Level[3] = Strength::Mistr;
+    f.MMNovaHraClick();
+    ASSERT_TRUE(f.SelectCell(4, 2));
+    f.HraClovek(5, 3);
+    const std::string text = WriteGameFile(f, Names, Colours);
+    const std::string head = "# Gubra\nboard square\nplayers 2\nname 1 PETR\ncolour 1 010203\n"
+                             "computer 3 3\nname 3 ŠTĚPÁ\ncolour 3 FF0000\n4 2 5 3\n";
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    const GameFile file = Parsed(text);
+    EXPECT_EQ(file.header.names[3], "ŠTĚPÁ");
+    EXPECT_EQ(file.header.colours[1], Rgb(1, 2, 3));
+    EXPECT_EQ(file.header.computer[3], Strength::Mistr);
+    EXPECT_EQ(file.moves.size(), f.History.size());
+}
+
+// A human with computers: rounds taken back and played forward again match
+// a game that was played only up to there, move memory and offers included.
+class TakeBack : public ::testing::TestWithParam<SetUpParam> {};
+
+TEST_P(TakeBack, ManyRoundsBackAndForwardMatchTheShortenedGame) {
+    const auto [square, players] = GetParam();
+    HoldingView v;
+    TurnFlow f(v);
+    f.MMNactiStandardClick();
+    f.ChooseSettings(square, players);
+    for (int p : Seats(players)) {
+        f.SetComputer(p, p != 1);
+        f.Level[std::size_t(p)] = Strength::Pokrocily;
+    }
+    f.MMNovaHraClick();
+    constexpr int Rounds = 6;
+    for (int round = 0; round < Rounds; ++round) {
+        ASSERT_TRUE(f.HumanToMove());
+        const ComputerMove m = f.ChooseComputerMove();
+        ASSERT_TRUE(f.SelectCell(m.fromX, m.fromY));
+        f.HraClovek(m.toX, m.toY);
+    }
+    const std::vector<PlayedMove> played = f.History;
+    const std::string full = WriteGameFile(f, Names, Colours);
+    std::vector<std::size_t> lengths{played.size()};
+    for (int back = 1; back <= Rounds; ++back) {
+        ASSERT_TRUE(f.Menu.Enabled(MI::MMZpetTah)) << back;
+        f.MMZpetTahClick();
+        lengths.push_back(f.History.size());
+        // The same game, played only as far as this.
+        HoldingView vr;
+        TurnFlow r(vr);
+        std::string shortened = WriteGameFile(f, Names, Colours);
+        Open(r, vr, shortened);
+        EXPECT_TRUE(f.Tahy.Pieces == r.Tahy.Pieces) << back;
+        for (int p = 1; p <= 4; ++p) {
+            EXPECT_EQ(f.Tahy.LastMoves[p].LastMove, r.Tahy.LastMoves[p].LastMove) << back;
+            EXPECT_EQ(f.Tahy.LastMoves[p].PrevMove, r.Tahy.LastMoves[p].PrevMove) << back;
+        }
+        EXPECT_EQ(f.Tahy.CurrentPlayer, 1);
+        EXPECT_TRUE(f.Menu.Enabled(MI::MMVpredTah));
+    }
+    EXPECT_FALSE(f.Menu.Enabled(MI::MMZpetTah)) << "back at the start";
+    for (int forward = Rounds - 1; forward >= 0; --forward) {
+        ASSERT_TRUE(f.Menu.Enabled(MI::MMVpredTah));
+        f.MMVpredTahClick();
+        EXPECT_EQ(f.History.size(), lengths[std::size_t(forward)]);
+        EXPECT_TRUE(f.Menu.Enabled(MI::MMZpetTah));
+    }
+    EXPECT_FALSE(f.Menu.Enabled(MI::MMVpredTah));
+    EXPECT_EQ(WriteGameFile(f, Names, Colours), full);
+    // A new move ends the way forward.
+    f.MMZpetTahClick();
+    const ComputerMove m = f.ChooseComputerMove();
+    ASSERT_TRUE(f.SelectCell(m.fromX, m.fromY));
+    EXPECT_FALSE(f.Menu.Enabled(MI::MMVpredTah)) << "a selection withdraws it";
+    f.HraClovek(m.toX, m.toY);
+    EXPECT_FALSE(f.Menu.Enabled(MI::MMVpredTah));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, TakeBack,
+                         ::testing::Values(SetUpParam{true, 1}, SetUpParam{true, 2},
+                                           SetUpParam{true, 4}, SetUpParam{false, 3}),
+                         SetUpName);
+
+// Finishes and resignations stay final: the walk back stops at them.
+TEST(TakeBackLimit, StopsAtTheLatestResignation) {
+    HoldingView v;
+    TurnFlow f(v);
+    f.MMNactiStandardClick();
+    f.ChooseSettings(true, 2);
+    f.SetComputer(3, true);
+    f.MMNovaHraClick();
+    // Player 1 moves out and back: a resignation he declines first.
+    ASSERT_TRUE(f.SelectCell(4, 2));
+    f.HraClovek(5, 3);
+    ASSERT_TRUE(f.SelectCell(5, 3));
+    v.answers = {MessageButton::Storno};
+    f.HraClovek(4, 2);
+    EXPECT_EQ(f.Tahy.CurrentPlayer, 1) << "declined: his move again";
+    EXPECT_EQ(f.History.size(), 2u) << "the declined move is not on record";
+    // Now a move, a take-back, and his reversing move is still a
+    // resignation question: the memory came back with the take-back.
+    ASSERT_TRUE(f.SelectCell(4, 1));
+    f.HraClovek(4, 2);
+    ASSERT_EQ(f.History.size(), 4u);
+    f.MMZpetTahClick();
+    ASSERT_TRUE(f.SelectCell(5, 3));
+    v.messages.clear();
+    v.answers = {MessageButton::Storno};
+    f.HraClovek(4, 2);
+    ASSERT_EQ(v.messages.size(), 1u);
+    EXPECT_EQ(v.messages[0], "confirm: HRÁČ1 vzdává?");
+}
+
+struct DamagedFile {
+    const char* name;
+    std::string text;
+    long long line;
+    const char* reason; // part of the English reason
+};
+
+TEST(DamagedFiles, AreRefusedWithTheLineAndTheReason) {
+    const std::string ok = "board square\nplayers 2\n";
+    const DamagedFile cases[] = {
+        {"unknown key", ok + "speed 3\n", 3, "unknown key 'speed'"},
+        {"bad number", "board square\nplayers two\n", 2, "players takes 1, 2, 3 or 4"},
+        {"players out of range", "players 5\n", 1, "players takes"},
+        {"board value", "board round\n", 1, "board takes square or star"},
+        {"seat out of range", ok + "computer 5 2\n", 3, "seat must be a number from 1 to 4"},
+        {"strength out of range", ok + "computer 3 4\n", 3, "strength must be 1, 2 or 3"},
+        {"strength zero", ok + "computer 3 0\n", 3, "strength must be 1, 2 or 3"},
+        {"colour", ok + "colour 1 12345G\n", 3, "colour must be RRGGBB"},
+        {"name missing", ok + "name 1\n", 3, "name is missing"},
+        {"twice", ok + "board star\n", 3, "given twice"},
+        {"settings after moves", ok + "4 2 5 3\nplayers 2\n", 4, "before the moves"},
+        {"three numbers", ok + "4 2 5\n", 3, "expected four numbers"},
+        {"not a number", ok + "4 2 5 x3\n", 3, "'x3' is not a whole number"},
+        {"huge number", ok + "4 2 5 99999999999\n", 3, "too large"},
+        {"long line", ok + "# " + std::string(199, 'a') + "\n", 3, "longer than 200"},
+        {"not UTF-8", ok + "# ok\nname 1 P\xC4\n", 4, "not UTF-8"},
+        {"overlong UTF-8", ok + "name 1 \xC0\xAF\n", 3, "not UTF-8"},
+        {"too large", std::string(MaxGameFileBytes + 1, '#'), 0, "larger than 1 MB"},
+        {"star with two", "board star\nplayers 2\n", 2, "star board is not played by 2"},
+        {"seat not in game", ok + "computer 2 1\n", 3, "seat 2 does not play"},
+        {"illegal move", ok + "4 2 7 2\n", 3, "moving (4, 2) to (7, 2) is not a legal move"},
+        {"no piece", ok + "8 8 9 9\n", 3, "(8, 8) holds no piece of player 1"},
+        {"outside", ok + "4 2 17 2\n", 3, "(17, 2) lies outside the board"},
+        {"empty move of a human", ok + "4 2 4 2\n", 3, "not a legal move"},
+    };
+    for (const DamagedFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parsed = ParseGameFile(c.text);
+        std::optional<FileFault> fault;
+        if (const auto* f = std::get_if<FileFault>(&parsed)) {
+            fault = *f;
+        } else {
+            const GameFile& file = std::get<GameFile>(parsed);
+            fault = CheckHeader(file.header, file.header.square.value_or(true),
+                                file.header.players.value_or(4));
+            if (!fault) {
+                HoldingView v;
+                TurnFlow flow(v);
+                flow.MMNactiStandardClick();
+                fault = ReplayGame(flow, file);
+                EXPECT_TRUE(v.messages.empty());
+            }
+        }
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(fault->line, c.line);
+        EXPECT_NE(fault->en.find(c.reason), std::string::npos) << fault->en;
+        EXPECT_FALSE(fault->cz.empty());
+    }
+}
+
+TEST(DamagedFiles, TheFormsEditorsWriteAreRead) {
+    // A byte order mark, Windows line ends, comments, blank lines, spaces.
+    const GameFile f = Parsed("\xEF\xBB\xBF# Gubra\r\nboard square\r\n\r\n  players   2  \r\n"
+                              "name 1 ŽOFKA\r\n\t4 2  5 3\r\n# end");
+    EXPECT_EQ(f.header.square, true);
+    EXPECT_EQ(f.header.players, 2);
+    EXPECT_EQ(f.header.names[1], "ŽOFKA");
+    ASSERT_EQ(f.moves.size(), 1u);
+    EXPECT_EQ(f.moves[0].line, 6);
+    EXPECT_EQ(f.moves[0].move, (MoveRecord{4, 2, 5, 3}));
+}
+
+// A computer without a move on record stays put, as the game played it;
+// a computer that could move may not.
+TEST(DamagedFiles, AComputersEmptyMoveOnlyWithoutAMove) {
+    const std::string text = "board square\nplayers 2\ncomputer 1 1\n4 2 4 2\n";
+    const GameFile file = Parsed(text);
+    HoldingView v;
+    TurnFlow flow(v);
+    flow.MMNactiStandardClick();
+    const auto fault = ReplayGame(flow, file);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->line, 4);
+    EXPECT_NE(fault->en.find("not a legal move"), std::string::npos);
+}
+
+} // namespace
+} // namespace gubra::test
