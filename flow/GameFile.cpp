@@ -293,6 +293,12 @@ std::string WriteGameFile(const TurnFlow& flow, const std::array<std::string, 5>
 std::optional<FileFault> ReplayGame(TurnFlow& flow, const GameFile& file) {
     const GameHeader& h = file.header;
     flow.ChooseSettings(h.square.value_or(true), h.players.value_or(4));
+    // The menu shows the strength of the first computer seat.
+    constexpr MenuItem strengths[] = {MenuItem::MMSilaZacatecnik, MenuItem::MMSilaZacatecnik,
+                                      MenuItem::MMSilaPokrocily, MenuItem::MMSilaMistr};
+    for (int p = 4; p >= 1; --p)
+        if (const auto level = h.computer[std::size_t(p)])
+            flow.MMSilaClick(strengths[static_cast<int>(*level)]);
     for (int p = 1; p <= 4; ++p) {
         const auto level = h.computer[std::size_t(p)];
         flow.SetComputer(p, level.has_value());
@@ -307,6 +313,33 @@ std::optional<FileFault> ReplayGame(TurnFlow& flow, const GameFile& file) {
     }
     flow.EndReplay();
     return std::nullopt;
+}
+
+namespace {
+
+// Plays a file through without showing anything; the computers never think.
+class SilentView : public PlayerView {
+  public:
+    MessageButton ShowMessage(MessageKind, const std::string&) override {
+        return MessageButton::OK;
+    }
+    void SetPlayerNames(const std::array<std::string, 5>&) override {}
+    std::string PlayerName(int) override { return {}; }
+    bool HoldComputerMove() override { return true; }
+};
+
+} // namespace
+
+std::optional<FileFault> CheckGame(const GameFile& file) {
+    const GameHeader& h = file.header;
+    if (!h.square) return Fault(0, "chybí řádek „board“ s deskou", "the board line is missing");
+    if (!h.players)
+        return Fault(0, "chybí řádek „players“ s počtem hráčů", "the players line is missing");
+    if (auto fault = CheckHeader(h, *h.square, *h.players)) return fault;
+    SilentView view;
+    TurnFlow flow(view);
+    flow.MMNactiStandardClick();
+    return ReplayGame(flow, file);
 }
 
 FileFault MoveFaultText(MoveFault fault, long long line, const MoveRecord& m, int player) {

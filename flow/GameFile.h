@@ -72,6 +72,11 @@ std::string WriteGameFile(const TurnFlow& flow, const std::array<std::string, 5>
 // board and the player count.
 std::optional<FileFault> ReplayGame(TurnFlow& flow, const GameFile& file);
 
+// Whether the game opens as a whole: board and player count named, a set-up
+// the game allows, every move playable. Tried on a game of its own, so a
+// fault leaves every other game untouched.
+std::optional<FileFault> CheckGame(const GameFile& file);
+
 // Why the recorded move on `line` cannot be played now.
 FileFault MoveFaultText(MoveFault fault, long long line, const MoveRecord& move, int player);
 

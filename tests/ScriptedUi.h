@@ -24,6 +24,27 @@ class ScriptedBoxes : public MessageBoxes {
         answers.pop_front();
         return b;
     }
+    // File names to answer the save and open dialogs with; an empty name,
+    // or none left, cancels.
+    std::deque<QString> files;
+    std::vector<QString> fileDialogs; // "save: proposed" or "open: folder"
+    std::optional<QString> SaveGameName(QWidget*, const QString& proposed) override {
+        fileDialogs.push_back(QStringLiteral("save: ") + proposed);
+        return NextFile();
+    }
+    std::optional<QString> OpenGameName(QWidget*, const QString& folder) override {
+        fileDialogs.push_back(QStringLiteral("open: ") + folder);
+        return NextFile();
+    }
+
+  private:
+    std::optional<QString> NextFile() {
+        if (files.empty()) return std::nullopt;
+        const QString f = files.front();
+        files.pop_front();
+        if (f.isEmpty()) return std::nullopt;
+        return f;
+    }
 };
 
 class ScriptedPicker : public ColourPicker {

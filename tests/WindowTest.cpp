@@ -29,11 +29,20 @@ class WindowTest : public QObject {
     std::unique_ptr<ScriptedBoxes> boxes;
     std::unique_ptr<ScriptedPicker> picker;
     std::unique_ptr<TGubraForm> form;
+    // Settings and saved games of the tests, never the user's.
+    QTemporaryDir scratch;
 
+    GubraFormOptions Options(int screenWidth = 1024) {
+        GubraFormOptions o;
+        o.screenWidth = screenWidth;
+        o.computerDelayMs = 0;
+        o.settingsFile = scratch.filePath(QStringLiteral("gubra.ini"));
+        return o;
+    }
     void Make(int screenWidth = 1024) {
         boxes = std::make_unique<ScriptedBoxes>();
         picker = std::make_unique<ScriptedPicker>();
-        form = std::make_unique<TGubraForm>(*boxes, *picker, GubraFormOptions{screenWidth, 0});
+        form = std::make_unique<TGubraForm>(*boxes, *picker, Options(screenWidth));
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -46,7 +55,10 @@ class WindowTest : public QObject {
     }
 
   private slots:
-    void cleanup() { form.reset(); }
+    void cleanup() {
+        form.reset();
+        QFile::remove(scratch.filePath(QStringLiteral("gubra.ini")));
+    }
 
     void windowAndMenusAfterStartUp() {
         Make();
@@ -64,6 +76,9 @@ class WindowTest : public QObject {
             {"MMNovaHra", "&Nová hra", QKeySequence(Qt::CTRL | Qt::Key_N)},
             {"MMUkoncitHra", "&Ukončit hru", QKeySequence(Qt::CTRL | Qt::Key_U)},
             {"MMZpetTah", "Tah &zpět", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+            {"MMVpredTah", "Tah &vpřed", QKeySequence(Qt::CTRL | Qt::Key_Y)},
+            {"MMUlozitHru", "U&ložit hru…", QKeySequence(Qt::CTRL | Qt::Key_S)},
+            {"MMOtevritHru", "&Otevřít hru…", QKeySequence(Qt::CTRL | Qt::Key_O)},
             {"MMKonec", "&Konec", QKeySequence(Qt::CTRL | Qt::Key_K)},
             {"MMDeskaCtverec", "Č&tverec", {}},
             {"MMDeskaHvezda", "&Hvězda", {}},
@@ -89,8 +104,8 @@ class WindowTest : public QObject {
         QStringList titles;
         for (QAction* a : form->menuBar()->actions())
             if (a->isVisible()) titles << a->text();
-        QCOMPARE(titles, (QStringList{"&Hra", "&Nastavení", "&Zobrazení", "Ná&pověda"}));
-        QVERIFY(!A("MMMoznosti")->isVisible());
+        QCOMPARE(titles,
+                 (QStringList{"&Hra", "&Nastavení", "&Zobrazení", "&Možnosti", "Ná&pověda"}));
         // "Zobrazení" works at all times; its items start unchecked.
         for (const char* name : {"MMMozneTahy", "MMPosledniTah", "MMAnimace"})
             QVERIFY(A(name)->isCheckable() && !A(name)->isChecked());
@@ -104,8 +119,13 @@ class WindowTest : public QObject {
         QVERIFY(A("MMNovaHra")->isEnabled());
         QVERIFY(!A("MMUkoncitHra")->isEnabled());
         QVERIFY(!A("MMZpetTah")->isEnabled());
+        QVERIFY(!A("MMVpredTah")->isEnabled());
+        QVERIFY(!A("MMUlozitHru")->isEnabled());
+        QVERIFY(A("MMOtevritHru")->isEnabled());
+        QVERIFY(!A("MMUkladatNastaveni")->isChecked());
         QVERIFY(A("MMNastaveni")->isEnabled());
         A("MMNovaHra")->trigger();
+        QVERIFY(A("MMUlozitHru")->isEnabled() && !A("MMOtevritHru")->isEnabled());
         QVERIFY(A("MMZobrazeni")->isEnabled() && A("MMMozneTahy")->isEnabled());
         A("MMUkoncitHra")->trigger();
         // The preview: the template's dark red background and white pawn.
@@ -570,7 +590,7 @@ class WindowTest : public QObject {
     void computerMovesAnimatedLandingByLanding() {
         boxes = std::make_unique<ScriptedBoxes>();
         picker = std::make_unique<ScriptedPicker>();
-        GubraFormOptions o{1024, 0};
+        GubraFormOptions o = Options();
         o.animationStepMs = 1;
         form = std::make_unique<TGubraForm>(*boxes, *picker, o);
         form->show();
@@ -660,7 +680,7 @@ class WindowTest : public QObject {
         QFETCH(int, cell);
         boxes = std::make_unique<ScriptedBoxes>();
         picker = std::make_unique<ScriptedPicker>();
-        GubraFormOptions o{width, 0};
+        GubraFormOptions o = Options(width);
         o.availableWidth = width;
         o.availableHeight = availableHeight;
         form = std::make_unique<TGubraForm>(*boxes, *picker, o);
@@ -683,7 +703,7 @@ class WindowTest : public QObject {
         Q_CLEANUP_RESOURCE(gubra_images);
         ScriptedBoxes b;
         ScriptedPicker p;
-        const int status = RunGame(b, p, {});
+        const int status = RunGame(b, p, Options());
         Q_INIT_RESOURCE(gubra_images);
         QCOMPARE(status, 1);
         QCOMPARE(b.shown.size(), std::size_t(1));
@@ -700,16 +720,18 @@ class WindowTest : public QObject {
                               << "";
         QTest::newRow("Qt's own") << QStringList{"-platform", "offscreen", "-reverse"} << -1 << ""
                                   << "";
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "Použití: gubra [volby]"
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "Použití: gubra [volby] [soubor]"
                               << "";
-        QTest::newRow("-h") << QStringList{"-h"} << 0 << "Použití: gubra [volby]"
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << "Použití: gubra [volby] [soubor]"
                             << "";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "gubra 0.1.0\n"
                                  << "";
         QTest::newRow("unknown") << QStringList{"--fast"} << 2 << ""
                                  << "gubra: neznámá volba '--fast'\nPoužití";
-        QTest::newRow("argument") << QStringList{"hra.txt"} << 2 << ""
-                                  << "gubra: nečekaný argument 'hra.txt'";
+        QTest::newRow("a saved game") << QStringList{"hra.gubra"} << -1 << ""
+                                      << "";
+        QTest::newRow("two") << QStringList{"a.gubra", "b.gubra"} << 2 << ""
+                             << "gubra: nečekaný argument 'b.gubra'";
     }
     void commandLine() {
         QFETCH(QStringList, args);

@@ -34,7 +34,8 @@ void Print(std::FILE* f, const QString& text) {
 
 } // namespace
 
-int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
+                     QString* gameFile) {
     QStringList args{QStringLiteral("gubra")};
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
@@ -54,10 +55,15 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
                                      QStringLiteral("Vypíše verzi programu a skončí."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("soubor"),
+                                 QStringLiteral("Uložená hra (.gubra), která se otevře."),
+                                 QStringLiteral("[soubor]"));
     // Qt's first line names the running program in English; ours is Czech.
     QString usage = parser.helpText();
-    usage = QStringLiteral("Použití: gubra [volby]") + usage.mid(usage.indexOf(QLatin1Char('\n')));
+    usage = QStringLiteral("Použití: gubra [volby] [soubor]") +
+            usage.mid(usage.indexOf(QLatin1Char('\n')));
     usage.replace(QStringLiteral("Options:"), QStringLiteral("Volby:"));
+    usage.replace(QStringLiteral("Arguments:"), QStringLiteral("Argumenty:"));
 
     if (!parser.parse(args)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -71,9 +77,10 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
         Print(err, QStringLiteral("gubra: ") + why + QLatin1Char('\n') + usage);
         return 2;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        Print(err, QStringLiteral("gubra: nečekaný argument '") +
-                       parser.positionalArguments().first() + QStringLiteral("'\n") + usage);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        Print(err, QStringLiteral("gubra: nečekaný argument '") + files[1] + QStringLiteral("'\n") +
+                       usage);
         return 2;
     }
     if (parser.isSet(help)) {
@@ -84,6 +91,7 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
         Print(out, QStringLiteral("gubra " GUBRA_VERSION "\n"));
         return 0;
     }
+    if (gameFile && !files.isEmpty()) *gameFile = files.first();
     return -1;
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 namespace gubra {
@@ -18,7 +19,8 @@ bool LoadQtCzech() {
     return QCoreApplication::installTranslator(translator);
 }
 
-int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& options) {
+int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& options,
+            const QString& gameFile) {
     TGubraForm form(boxes, picker, options);
     if (!form.ImagesLoaded()) {
         boxes.Show(MessageKind::Information, "Obrázky hry se nepodařilo načíst.\rGubra se ukončí.",
@@ -26,6 +28,9 @@ int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& o
         return 1;
     }
     form.show();
+    // Once the window is up, so that a refusal has a window to stand on.
+    if (!gameFile.isEmpty())
+        QTimer::singleShot(0, &form, [&form, gameFile] { form.OpenGameFile(gameFile); });
     return QApplication::exec();
 }
 

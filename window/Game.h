@@ -10,8 +10,10 @@ namespace gubra {
 // the game then goes on with Qt's English.
 bool LoadQtCzech();
 
-// Shows the main window and runs the event loop; returns the exit status.
-// When the embedded images cannot be loaded, says so and returns 1 at once.
-int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& options);
+// Shows the main window, opens `gameFile` if one is named, and runs the
+// event loop; returns the exit status. When the embedded images cannot be
+// loaded, says so and returns 1 at once.
+int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& options,
+            const QString& gameFile = {});
 
 } // namespace gubra

@@ -1,5 +1,6 @@
 #include "MessageBoxes.h"
 
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -42,6 +43,31 @@ MessageButton QtMessageBoxes::Show(MessageKind kind, const std::string& text, QW
         box.move(screen->availableGeometry().center() - box.rect().center());
     box.exec();
     return box.clickedButton() == ok ? MessageButton::OK : MessageButton::Storno;
+}
+
+namespace {
+
+std::optional<QString> AskForFile(QWidget* parent, bool save, const QString& start) {
+    QFileDialog dialog(parent, save ? QStringLiteral("Uložit hru") : QStringLiteral("Otevřít hru"),
+                       start);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(
+        {QStringLiteral("Hry Gubry (*.gubra)"), QStringLiteral("Všechny soubory (*)")});
+    // A name typed without an extension still makes a saved game.
+    dialog.setDefaultSuffix(QStringLiteral("gubra"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+} // namespace
+
+std::optional<QString> QtMessageBoxes::SaveGameName(QWidget* parent, const QString& proposed) {
+    return AskForFile(parent, true, proposed);
+}
+
+std::optional<QString> QtMessageBoxes::OpenGameName(QWidget* parent, const QString& folder) {
+    return AskForFile(parent, false, folder);
 }
 
 } // namespace gubra

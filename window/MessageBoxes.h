@@ -1,9 +1,12 @@
-// Modal message boxes of the three kinds, behind an interface so tests
-// answer them without a screen.
+// Modal message boxes of the three kinds and the file dialogs for saved
+// games, behind an interface so tests answer them without a screen.
 #pragma once
 
 #include "PlayerView.h"
 
+#include <QString>
+
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -14,6 +17,15 @@ class MessageBoxes {
   public:
     virtual ~MessageBoxes() = default;
     virtual MessageButton Show(MessageKind kind, const std::string& text, QWidget* parent) = 0;
+    // The file to save a game in, or nothing when the player cancels;
+    // `proposed` is the folder or file offered first.
+    virtual std::optional<QString> SaveGameName(QWidget* /*parent*/, const QString& /*proposed*/) {
+        return std::nullopt;
+    }
+    // The saved game to open, or nothing when the player cancels.
+    virtual std::optional<QString> OpenGameName(QWidget* /*parent*/, const QString& /*folder*/) {
+        return std::nullopt;
+    }
 };
 
 // QMessageBox: fixed caption and icon per kind, "OK" (Enter) and "Storno"
@@ -21,6 +33,8 @@ class MessageBoxes {
 class QtMessageBoxes : public MessageBoxes {
   public:
     MessageButton Show(MessageKind kind, const std::string& text, QWidget* parent) override;
+    std::optional<QString> SaveGameName(QWidget* parent, const QString& proposed) override;
+    std::optional<QString> OpenGameName(QWidget* parent, const QString& folder) override;
 };
 
 } // namespace gubra

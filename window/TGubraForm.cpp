@@ -86,6 +86,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     barvy_ = new TBarvyForm(picker, this);
     jmena_ = new TJmenaForm(*barvy_, this);
     flow_.MMNactiStandardClick();
+    LoadStoredSettings();
     SyncMenu();
     Paint();
     board_->setFocus();
@@ -158,6 +159,16 @@ void TGubraForm::CreateMenus() {
     connect(AddAction(hra, MI::MMZpetTah, QStringLiteral("Tah &zpět"),
                       QKeySequence(Qt::CTRL | Qt::Key_Z)),
             &QAction::triggered, this, after([this] { MMZpetTahClick(); }));
+    connect(AddAction(hra, MI::MMVpredTah, QStringLiteral("Tah &vpřed"),
+                      QKeySequence(Qt::CTRL | Qt::Key_Y)),
+            &QAction::triggered, this, after([this] { MMVpredTahClick(); }));
+    hra->addSeparator();
+    connect(AddAction(hra, MI::MMUlozitHru, QStringLiteral("U&ložit hru…"),
+                      QKeySequence(Qt::CTRL | Qt::Key_S)),
+            &QAction::triggered, this, after([this] { MMUlozitHruClick(); }));
+    connect(AddAction(hra, MI::MMOtevritHru, QStringLiteral("&Otevřít hru…"),
+                      QKeySequence(Qt::CTRL | Qt::Key_O)),
+            &QAction::triggered, this, after([this] { MMOtevritHruClick(); }));
     hra->addSeparator()->setObjectName(QStringLiteral("MMHraHR"));
     connect(
         AddAction(hra, MI::MMKonec, QStringLiteral("&Konec"), QKeySequence(Qt::CTRL | Qt::Key_K)),
@@ -228,11 +239,21 @@ void TGubraForm::CreateMenus() {
     QMenu* moznosti = menu(MI::MMMoznosti, QStringLiteral("&Možnosti"));
     connect(
         AddAction(moznosti, MI::MMNactiStandard, QStringLiteral("Načíst &standardní nastavení")),
-        &QAction::triggered, this, after([this] { flow_.MMNactiStandardClick(); }));
-    AddAction(moznosti, MI::MMUlozitNastaveni, QStringLiteral("&Uložit nastavení"));
-    AddAction(moznosti, MI::MMUkladatNastaveni, QStringLiteral("Při ukončení &ukládat nastavení"))
-        ->setCheckable(true);
-    moznosti->menuAction()->setVisible(false);
+        &QAction::triggered, this, after([this] {
+            const bool storing = flow_.Menu.Checked(MI::MMUkladatNastaveni);
+            flow_.MMNactiStandardClick();
+            // The standard settings turn storing off; that is kept too.
+            if (storing && !flow_.Menu.Checked(MI::MMUkladatNastaveni)) {
+                flow_.Menu.Check(MI::MMUkladatNastaveni, true);
+                MMUkladatNastaveniClick();
+            }
+        }));
+    connect(AddAction(moznosti, MI::MMUlozitNastaveni, QStringLiteral("&Uložit nastavení")),
+            &QAction::triggered, this, after([this] { MMUlozitNastaveniClick(); }));
+    QAction* ukladat = AddAction(moznosti, MI::MMUkladatNastaveni,
+                                 QStringLiteral("Při ukončení &ukládat nastavení"));
+    ukladat->setCheckable(true);
+    connect(ukladat, &QAction::triggered, this, after([this] { MMUkladatNastaveniClick(); }));
 
     QMenu* napoveda = menu(MI::MMNapoveda, QStringLiteral("Ná&pověda"));
     connect(AddAction(napoveda, MI::MMHelp, QStringLiteral("&Témata nápovědy"),
@@ -270,8 +291,14 @@ void TGubraForm::MMZpetTahClick() {
         UpdateTargetMarks();
 }
 
+void TGubraForm::MMVpredTahClick() {
+    if (!flow_.HumanToMove()) return;
+    flow_.MMVpredTahClick();
+    Paint();
+}
+
 void TGubraForm::MoveMade(int, const MoveRecord&) {
-    if (flow_.Menu.Checked(MenuItem::MMPosledniTah)) Paint();
+    if (!quiet_ && flow_.Menu.Checked(MenuItem::MMPosledniTah)) Paint();
 }
 
 void TGubraForm::MMBarvyClick() {
@@ -305,7 +332,7 @@ void TGubraForm::SetCursorShape(CursorShape shape) {
 }
 
 void TGubraForm::ShowBoard() {
-    if (board_->isVisible()) board_->repaint();
+    if (!quiet_ && board_->isVisible()) board_->repaint();
 }
 
 void TGubraForm::DrawCell(int x, int y, Surface surface, int player) {
@@ -313,6 +340,7 @@ void TGubraForm::DrawCell(int x, int y, Surface surface, int player) {
         picture_->DrawCell(x, y, picture_->BoardBitmap, player);
         return;
     }
+    if (quiet_) return;
     picture_->DrawCell(x, y, window_, player);
     ShowBoard();
 }
@@ -475,10 +503,12 @@ void TGubraForm::BoardVirtualKey(std::uint16_t key) {
 }
 
 void TGubraForm::closeEvent(QCloseEvent* event) {
-    if (flow_.FormCloseQuery())
-        event->accept();
-    else
+    if (!flow_.FormCloseQuery()) {
         event->ignore();
+        return;
+    }
+    StoreSettingsAtExit();
+    event->accept();
 }
 
 } // namespace gubra

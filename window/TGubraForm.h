@@ -34,6 +34,8 @@ struct GubraFormOptions {
     int availableHeight = 0;
     // Each landing of an animated computer move stays this long on screen.
     int animationStepMs = 150;
+    // The stored settings; empty for this user's own file.
+    QString settingsFile;
 };
 
 // The options for the screen the window opens on.
@@ -59,6 +61,15 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void MMBarvyClick();
     void MMJmenaClick();
     void MMZpetTahClick();
+    void MMVpredTahClick();
+    void MMUlozitHruClick();
+    void MMOtevritHruClick();
+    void MMUlozitNastaveniClick();
+    void MMUkladatNastaveniClick();
+    // Opens a saved game when no game is running; a file that cannot be
+    // opened is refused with a box, and nothing changes.
+    bool OpenGameFile(const QString& path);
+    QString SettingsFile() const;
 
     // PlayerView.
     MessageButton ShowMessage(MessageKind kind, const std::string& text) override;
@@ -91,6 +102,9 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void LoadStoredSettings();
+    void StoreSettingsAtExit();
+    QString GamesFolder() const;
     void CreateMenus();
     QAction* AddAction(QMenu* menu, MenuItem item, const QString& caption,
                        const QKeySequence& shortcut = {});
@@ -122,6 +136,9 @@ class TGubraForm : public QMainWindow, public PlayerView {
     HelpWindow* help_ = nullptr;
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
     bool imagesLoaded_ = false;
+    // While a saved game is replayed the screen waits for its last move.
+    bool quiet_ = false;
+    QString lastFolder_;
 };
 
 } // namespace gubra
