@@ -11,14 +11,20 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 for f in bin/gubra bin/gubra-selfplay share/applications/gubra.desktop \
-         share/metainfo/cz.gubra.Gubra.metainfo.xml \
+         share/metainfo/cz.gubra.Gubra.metainfo.xml share/mime/packages/gubra.xml \
          share/icons/hicolor/32x32/apps/gubra.png share/icons/hicolor/16x16/apps/gubra.png; do
     [ -s "$work/prefix/$f" ] || fail "$f not installed"
 done
 desktop-file-validate "$work/prefix/share/applications/gubra.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$work/prefix/share/metainfo/cz.gubra.Gubra.metainfo.xml" >/dev/null ||
     fail "metainfo: $(appstreamcli validate --no-net "$work/prefix/share/metainfo/cz.gubra.Gubra.metainfo.xml")"
-grep -qx 'Exec=gubra' "$work/prefix/share/applications/gubra.desktop" || fail "desktop Exec"
+grep -qx 'Exec=gubra %f' "$work/prefix/share/applications/gubra.desktop" || fail "desktop Exec"
+grep -qx 'MimeType=application/x-gubra;' "$work/prefix/share/applications/gubra.desktop" ||
+    fail "desktop MimeType"
+# The file type is sound: the MIME database takes it and knows saved games.
+update-mime-database "$work/prefix/share/mime" || fail "update-mime-database"
+grep -q '\*\.gubra' "$work/prefix/share/mime/globs2" || fail "no *.gubra in the MIME database"
+[ -s "$work/prefix/share/mime/application/x-gubra.xml" ] || fail "no application/x-gubra type"
 grep -qx 'Icon=gubra' "$work/prefix/share/applications/gubra.desktop" || fail "desktop Icon"
 "$work/prefix/bin/gubra-selfplay" --board star --players 3 --max-moves 3 >/dev/null || fail "installed selfplay"
 
@@ -32,6 +38,7 @@ contents=$(dpkg-deb -c "$deb")
 [[ "$contents" == *./usr/share/applications/gubra.desktop* ]] || fail "no desktop entry in the package"
 [[ "$contents" == *./usr/bin/gubra* ]] || fail "no game in the package"
 [[ "$contents" == *./usr/share/metainfo/cz.gubra.Gubra.metainfo.xml* ]] || fail "no metainfo in the package"
+[[ "$contents" == *./usr/share/mime/packages/gubra.xml* ]] || fail "no file type in the package"
 "$work/prefix/bin/gubra" --version | grep -qx 'gubra [0-9.]*' || fail "gubra --version"
 "$work/prefix/bin/gubra" --help >/dev/null || fail "gubra --help"
 dpkg-deb -x "$deb" "$work/root"

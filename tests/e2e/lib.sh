@@ -8,6 +8,10 @@ PROBE="$BUILD/probe"
 GAME=${GUBRA_BIN:-$BUILD/gubra}
 WORK=$(mktemp -d)
 GAME_PID=""
+# The game keeps its settings and finds its files here, never in the
+# tester's own home.
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 XVFB_PID=""
 
 cleanup() {
@@ -52,12 +56,13 @@ start_x() {
     fail "Xvfb did not start"
 }
 
+# Starts the game with these arguments; TITLE (a pattern) finds its window.
 start_game() {
-    "$GAME" >"$WORK/game.log" 2>&1 &
+    "$GAME" "$@" >"$WORK/game.log" 2>&1 &
     GAME_PID=$!
     MAIN=""
     for _ in $(seq 100); do
-        MAIN=$(xdotool search --onlyvisible --name '^Gubra - Preview$' 2>/dev/null | head -1 || true)
+        MAIN=$(xdotool search --onlyvisible --name "${TITLE:-^Gubra - Preview\$}" 2>/dev/null | head -1 || true)
         [ -n "$MAIN" ] && break
         sleep 0.05
     done
