@@ -1,4 +1,6 @@
-// Whole computer games of the five standard set-ups, through the turn flow.
+// Whole computer games of the five standard set-ups, through the turn flow,
+// and opening saved games.
+#include "GameFile.h"
 #include "SelfPlay.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +26,43 @@ void BM_SelfPlayGame(benchmark::State& state) {
     state.SetLabel(std::string(boards[k]) + "/" + players[k] + " events=" + std::to_string(lines));
 }
 BENCHMARK(BM_SelfPlayGame)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+class QuietView : public gubra::PlayerView {
+  public:
+    gubra::MessageButton ShowMessage(gubra::MessageKind, const std::string&) override {
+        return gubra::MessageButton::OK;
+    }
+    void SetPlayerNames(const std::array<std::string, 5>&) override {}
+    std::string PlayerName(int) override { return {}; }
+    bool HoldComputerMove() override { return true; }
+};
+
+// A solo game of the given number of moves: a piece leaves the camp, then
+// goes round a square of four cells for ever (never reversing a move). At
+// 130,000 moves the file nearly reaches the 1 MB limit.
+std::string LongGame(long moves) {
+    std::string text = "# Gubra\nboard square\nplayers 1\n5 1 6 2\n";
+    const char* const round[] = {"6 2 7 2\n", "7 2 7 3\n", "7 3 6 3\n", "6 3 6 2\n"};
+    for (long i = 1; i < moves; ++i) text += round[(i - 1) % 4];
+    return text;
+}
+
+// What "Otevřít hru…" does: read the file, try it on a game of its own,
+// then play it on the window's game.
+void BM_OpenSavedGame(benchmark::State& state) {
+    const std::string text = LongGame(state.range(0));
+    for (auto _ : state) {
+        auto parsed = gubra::ParseGameFile(text);
+        const auto& file = std::get<gubra::GameFile>(parsed);
+        if (gubra::CheckGame(file)) state.SkipWithError("the game does not open");
+        QuietView view;
+        gubra::TurnFlow flow(view);
+        flow.MMNactiStandardClick();
+        benchmark::DoNotOptimize(gubra::ReplayGame(flow, file));
+    }
+    state.SetLabel(std::to_string(text.size()) + " bytes");
+}
+BENCHMARK(BM_OpenSavedGame)->Arg(1000)->Arg(130000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
