@@ -25,6 +25,13 @@ constexpr std::uint64_t MistrTreeBudget = 150000;
 // of others in it are walled in, and what an open way out of one costs.
 constexpr std::int32_t EndgameReach = 16;
 constexpr std::int32_t ExitCost = 24;
+// What another player's piece in the camp costs its owner's opponent while
+// the camp still has room: more than the piece's owner gains by leaving, so
+// that the mover opens the way out instead of keeping it locked in a camp
+// he can then never fill. Only in the mover's own score: judging an
+// opponent with it would pay the mover for leaving his own piece in that
+// opponent's camp to block him, and the two would circle for ever.
+constexpr std::int32_t LetOutCost = 64;
 
 bool Reverses(SearchMove m, SearchMove last) {
     return m.from == last.to && m.to == last.from;
@@ -32,7 +39,7 @@ bool Reverses(SearchMove m, SearchMove last) {
 
 } // namespace
 
-std::int32_t Engine::Score(const SearchBoard& board, std::uint8_t p) {
+std::int32_t Engine::Score(const SearchBoard& board, std::uint8_t p, bool own) {
     const SearchGeometry& g = board.Geometry();
     std::int32_t behind = 0;
     for (int i = 1; i <= g.pieceCount; ++i) {
@@ -46,9 +53,12 @@ std::int32_t Engine::Score(const SearchBoard& board, std::uint8_t p) {
     // piece of another player still in it can only be walled in: each way
     // out left open costs more than the steps the walls take. Walls built
     // while a cell is still empty would only lock both players in.
-    if (board.ForeignInTarget(p) > 0 && board.TargetFull(p) &&
-        behind <= g.targetEdgeCost[p] + EndgameReach)
-        score -= ExitCost * board.ForeignExits(p);
+    if (board.ForeignInTarget(p) > 0 && behind <= g.targetEdgeCost[p] + EndgameReach) {
+        if (board.TargetFull(p))
+            score -= ExitCost * board.ForeignExits(p);
+        else if (own)
+            score -= LetOutCost * board.ForeignInTarget(p);
+    }
     return score;
 }
 
@@ -250,7 +260,7 @@ std::int32_t Engine::Evaluate(const SearchBoard& board) const {
     std::int32_t ahead = std::numeric_limits<std::int32_t>::min();
     for (std::uint8_t p = 1; p <= 4; ++p)
         if (p != root_ && board.Active(p) && !board.Home(p))
-            ahead = std::max(ahead, Score(board, p));
+            ahead = std::max(ahead, Score(board, p, false));
     const std::int32_t own = Score(board, root_);
     return ahead == std::numeric_limits<std::int32_t>::min() ? own : own - ahead;
 }

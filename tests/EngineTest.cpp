@@ -98,5 +98,75 @@ TEST_F(ShutIn, NotWhileAnotherPlayersPieceStandsInTheCamp) {
     EXPECT_FALSE(Engine::CannotFinish(board, 1));
 }
 
+// Two masters at the end of a square game: player 3's last piece still in
+// its home, which is player 1's camp, hemmed in by player 1's pieces, with
+// three of them outside and three camp cells empty. Player 1 cannot wall
+// it in, so he must let it out; neither may keep it there to spite the
+// other (they used to circle here until the move limit).
+TEST(Endgame, AMasterLetsTheLastForeignPieceOutOfHisCamp) {
+    UnitTahy g;
+    NewGame(g, true, 2);
+    ClearBoard(g);
+    PutAll(g, 1,
+           {{12, 12},
+            {14, 12},
+            {13, 13},
+            {14, 13},
+            {15, 13},
+            {16, 13},
+            {12, 14},
+            {13, 14},
+            {15, 14},
+            {16, 14},
+            {12, 15},
+            {13, 15},
+            {14, 15},
+            {15, 15},
+            {16, 15},
+            {12, 16},
+            {14, 16},
+            {15, 16},
+            {16, 16}});
+    PutAll(g, 3,
+           {{1, 1},
+            {2, 1},
+            {3, 1},
+            {4, 1},
+            {5, 1},
+            {1, 2},
+            {2, 2},
+            {3, 2},
+            {4, 2},
+            {5, 2},
+            {1, 3},
+            {2, 3},
+            {3, 3},
+            {1, 4},
+            {2, 4},
+            {3, 4},
+            {1, 5},
+            {2, 5},
+            {14, 14}});
+    g.CurrentPlayer = 1;
+    SearchBoard board(g);
+    const auto campOf1 = [&](Cell c) { return board.Geometry().inTarget[1][c]; };
+    std::array<SearchMove, 5> last{};
+    last[1] = {CellOf(13, 16), CellOf(12, 16)};
+    last[3] = {CellOf(4, 3), CellOf(3, 4)};
+    Engine engine;
+    bool out = false;
+    for (int ply = 0; ply < 40 && !out; ++ply) {
+        const std::uint8_t p = board.SideToMove();
+        const SearchMove m = engine.Choose(board, Strength::Mistr, last[p]).move;
+        board.Make(m);
+        board.SetSideToMove(p == 1 ? 3 : 1);
+        last[p] = m;
+        out = true;
+        for (int i = 1; i <= board.Geometry().pieceCount; ++i)
+            out = out && !campOf1(board.PieceCell(3, i));
+    }
+    EXPECT_TRUE(out) << "player 3's piece is still in player 1's camp after 40 moves";
+}
+
 } // namespace
 } // namespace gubra::test
