@@ -205,6 +205,38 @@ TEST(TakeBackLimit, StopsAtTheLatestResignation) {
     HoldingView v;
     TurnFlow f(v);
     f.MMNactiStandardClick();
+    // Player 2, a Začátečník, gives up soon; the others never do.
+    for (int p = 2; p <= 4; ++p) f.SetComputer(p, true);
+    for (int p : {1, 3, 4}) f.Level[std::size_t(p)] = Strength::Pokrocily;
+    f.MMNovaHraClick();
+    auto humanMove = [&] {
+        const ComputerMove m = f.ChooseComputerMove();
+        ASSERT_TRUE(f.SelectCell(m.fromX, m.fromY));
+        f.HraClovek(m.toX, m.toY);
+    };
+    for (int round = 0; round < 200 && f.ResignCount == 0 && f.GameRunning(); ++round) humanMove();
+    ASSERT_NE(f.ResignCount, 0) << "nobody resigned";
+    ASSERT_TRUE(f.HumanToMove());
+    EXPECT_FALSE(f.Menu.Enabled(MI::MMZpetTah)) << "withdrawn by the resignation";
+    const int resigned = 2;
+    humanMove();
+    humanMove();
+    int taken = 0;
+    while (f.Menu.Enabled(MI::MMZpetTah) && taken < 10) {
+        f.MMZpetTahClick();
+        ++taken;
+    }
+    EXPECT_EQ(taken, 2) << "the rounds after the resignation, and no more";
+    EXPECT_LT(f.Place[resigned], 0);
+    EXPECT_TRUE(f.Tahy.Resigned[resigned]);
+}
+
+// A declined resignation leaves no move on record, and after a take-back
+// the reversing move still asks: the memory came back with it.
+TEST(TakeBackLimit, MemoryComesBackWithTheMove) {
+    HoldingView v;
+    TurnFlow f(v);
+    f.MMNactiStandardClick();
     f.ChooseSettings(true, 2);
     f.SetComputer(3, true);
     f.MMNovaHraClick();
@@ -216,8 +248,7 @@ TEST(TakeBackLimit, StopsAtTheLatestResignation) {
     f.HraClovek(4, 2);
     EXPECT_EQ(f.Tahy.CurrentPlayer, 1) << "declined: his move again";
     EXPECT_EQ(f.History.size(), 2u) << "the declined move is not on record";
-    // Now a move, a take-back, and his reversing move is still a
-    // resignation question: the memory came back with the take-back.
+    // Now a move, a take-back, and his reversing move is a question again.
     ASSERT_TRUE(f.SelectCell(4, 1));
     f.HraClovek(4, 2);
     ASSERT_EQ(f.History.size(), 4u);
