@@ -277,8 +277,12 @@ std::string WriteGameFile(const TurnFlow& flow, const std::array<std::string, 5>
             out << "computer " << p << ' '
                 << (level == Strength::NoReverse ? 1 : static_cast<int>(level)) << '\n';
         }
-        if (!names[std::size_t(p)].empty())
-            out << "name " << p << ' ' << names[std::size_t(p)] << '\n';
+        // A name of spaces alone would read back as no name at all.
+        const std::string& name = names[std::size_t(p)];
+        const std::size_t first = name.find_first_not_of(" \t");
+        if (first != std::string::npos)
+            out << "name " << p << ' '
+                << name.substr(first, name.find_last_not_of(" \t") - first + 1) << '\n';
         const Colour c = colours[std::size_t(p)];
         char hex[8];
         std::snprintf(hex, sizeof hex, "%02X%02X%02X", c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF);

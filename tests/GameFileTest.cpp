@@ -133,6 +133,10 @@ TEST(SavedGameText, HeaderNamesTheSettingsAndEveryMoveFollows) {
     EXPECT_EQ(file.header.colours[1], Rgb(1, 2, 3));
     EXPECT_EQ(file.header.computer[3], Strength::Mistr);
     EXPECT_EQ(file.moves.size(), f.History.size());
+    // Blank names are left out, spaces round a name dropped: the file reads.
+    const GameFile blank = Parsed(WriteGameFile(f, {"", "   ", "", " A B ", ""}, Colours));
+    EXPECT_FALSE(blank.header.names[1]);
+    EXPECT_EQ(blank.header.names[3], "A B");
 }
 
 // A human with computers: rounds taken back and played forward again match

@@ -149,6 +149,14 @@ class KeepTest : public QObject {
                                        << true << 2 << false << "HRÁČ1" << green << false;
     }
 
+    void namesAreTakenAsTheDialogTakesThem() {
+        QCOMPARE(PlayerNameFrom(QStringLiteral("petříček")), QStringLiteral("PETŘÍ"));
+        QCOMPARE(PlayerNameFrom(QStringLiteral("a\tb\nc\x7f")), QStringLiteral("ABC"));
+        WriteIni(QStringLiteral("[name]\nplayer2=\"x\\ny\"\n"));
+        Make();
+        QCOMPARE(form->PlayerName(2), std::string("XY"));
+    }
+
     void storingAtTheEndIsItselfKept() {
         Make();
         A("MMUkladatNastaveni")->trigger();

@@ -73,7 +73,12 @@ QString SettingsPath() {
 }
 
 QString PlayerNameFrom(const QString& text) {
-    return text.toUpper().left(5);
+    // Control characters (a line break from a hand-edited file, say) would
+    // break the title and a saved game's header line.
+    QString name;
+    for (QChar c : text)
+        if (c.category() != QChar::Other_Control) name += c;
+    return name.toUpper().left(5);
 }
 
 bool StoreSettings(QSettings& s, TGubraForm& form) {

@@ -22,7 +22,8 @@ bool StoreSaveOnExit(QSettings& settings, bool on);
 // Applies the stored settings over the current ones.
 void ApplyStoredSettings(QSettings& settings, TGubraForm& form);
 
-// A name as the names dialog would take it: capitals, five at most.
+// A name as the names dialog would take it: capitals, five at most, no
+// control characters.
 QString PlayerNameFrom(const QString& text);
 
 } // namespace gubra
