@@ -313,7 +313,10 @@ std::optional<FileFault> ReplayGame(TurnFlow& flow, const GameFile& file) {
     for (const RecordedMove& m : file.moves) {
         const int player = flow.Tahy.CurrentPlayer;
         const MoveFault fault = flow.PlayRecordedMove(m.move);
-        if (fault != MoveFault::None) return MoveFaultText(fault, m.line, m.move, player);
+        if (fault != MoveFault::None) {
+            flow.EndReplay(false);
+            return MoveFaultText(fault, m.line, m.move, player);
+        }
     }
     flow.EndReplay();
     return std::nullopt;

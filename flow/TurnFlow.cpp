@@ -398,9 +398,9 @@ MessageButton TurnFlow::Ask(MessageKind kind, const std::string& text) {
     return view_.ShowMessage(kind, text);
 }
 
-void TurnFlow::EndReplay() {
+void TurnFlow::EndReplay(bool goOn) {
     replaying_ = false;
-    if (GameRunning()) HraPocitac();
+    if (goOn && GameRunning()) HraPocitac();
 }
 
 MoveFault TurnFlow::PlayRecordedMove(const MoveRecord& m) {

@@ -116,9 +116,10 @@ class TurnFlow {
 
     // Replaying recorded moves: between BeginReplay and EndReplay no box is
     // shown (a question is answered OK) and computers wait for their
-    // recorded moves instead of choosing. EndReplay lets them go on.
+    // recorded moves instead of choosing. EndReplay lets them go on, unless
+    // the replay stopped at a bad move (`goOn` false).
     void BeginReplay() { replaying_ = true; }
-    void EndReplay();
+    void EndReplay(bool goOn = true);
     // Plays a recorded move for the player to move, human or computer.
     MoveFault PlayRecordedMove(const MoveRecord& move);
 

@@ -431,14 +431,11 @@ int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::
         for (const RecordedMove& m : script.moves)
             if ((status = PlayMove(m, flow, view, err)) != 0) break;
         if (status == 1) status = 0;
-        if (status == 0 && flow.GameRunning()) {
-            if (view.LimitReached()) {
-                view.Stop();
-            } else {
-                for (int p = 1; p <= 4; ++p) flow.SetComputer(p, true);
-                flow.EndReplay();
-            }
-        }
+        const bool goOn = status == 0 && flow.GameRunning() && !view.LimitReached();
+        if (status == 0 && flow.GameRunning() && view.LimitReached()) view.Stop();
+        if (goOn)
+            for (int p = 1; p <= 4; ++p) flow.SetComputer(p, true);
+        flow.EndReplay(goOn);
     } else {
         for (int p = 1; p <= 4; ++p) {
             flow.SetComputer(p, options.anyHuman ? !options.human[std::size_t(p)] : true);
