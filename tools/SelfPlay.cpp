@@ -314,10 +314,8 @@ bool MergeHeader(Options& o, const GameHeader& h, std::ostream& err) {
         return false;
     }
     if (auto fault = CheckHeader(h, o.square, o.players)) return fail(fault->line, fault->en);
-    bool ok = true;
     auto failOption = [&](const std::string& why) {
         err << "gubra-selfplay: " << why << '\n' << Usage << '\n';
-        ok = false;
     };
     if (!CheckSetUp(o, o.levelSeats, failOption)) return false;
     for (int p = 1; p <= 4; ++p) {
@@ -329,7 +327,7 @@ bool MergeHeader(Options& o, const GameHeader& h, std::ostream& err) {
             return fail(h.computerLine[std::size_t(p)], "the strength differs from --level");
         o.levels[std::size_t(p)] = *level;
     }
-    return ok;
+    return true;
 }
 
 // A file is written whole or not at all, so a full disk leaves no half
