@@ -179,6 +179,12 @@ class KeepTest : public QObject {
         Make();
         QVERIFY(!A("MMUkladatNastaveni")->isChecked());
         QVERIFY(A("MMHraci2")->isChecked());
+        // The standard settings turn it off for good too.
+        A("MMUkladatNastaveni")->trigger();
+        A("MMNactiStandard")->trigger();
+        QVERIFY(!A("MMUkladatNastaveni")->isChecked());
+        QCOMPARE(QSettings(Ini(), QSettings::IniFormat).value("options/saveOnExit").toString(),
+                 QStringLiteral("false"));
         // Quitting with "Storno" stores nothing either.
         A("MMUkladatNastaveni")->trigger();
         A("MMHraci1")->trigger();

@@ -118,8 +118,12 @@ void TGubraForm::MMUlozitNastaveniClick() {
 void TGubraForm::MMUkladatNastaveniClick() {
     const bool on = !flow_.Menu.Checked(MenuItem::MMUkladatNastaveni);
     flow_.Menu.Check(MenuItem::MMUkladatNastaveni, on);
-    // The check itself is kept at once: otherwise turning it off would be
-    // forgotten, and the next run would store again.
+    KeepSaveOnExit(on);
+}
+
+// The check itself is kept at once: otherwise turning it off would be
+// forgotten, and the next run would store again.
+void TGubraForm::KeepSaveOnExit(bool on) {
     QSettings settings(SettingsFile(), QSettings::IniFormat);
     if (!StoreSaveOnExit(settings, on))
         boxes_.Show(MessageKind::Information, "Nastavení se nepodařilo uložit.", this);

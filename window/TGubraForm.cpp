@@ -243,10 +243,7 @@ void TGubraForm::CreateMenus() {
             const bool storing = flow_.Menu.Checked(MI::MMUkladatNastaveni);
             flow_.MMNactiStandardClick();
             // The standard settings turn storing off; that is kept too.
-            if (storing && !flow_.Menu.Checked(MI::MMUkladatNastaveni)) {
-                flow_.Menu.Check(MI::MMUkladatNastaveni, true);
-                MMUkladatNastaveniClick();
-            }
+            if (storing && !flow_.Menu.Checked(MI::MMUkladatNastaveni)) KeepSaveOnExit(false);
         }));
     connect(AddAction(moznosti, MI::MMUlozitNastaveni, QStringLiteral("&Uložit nastavení")),
             &QAction::triggered, this, after([this] { MMUlozitNastaveniClick(); }));

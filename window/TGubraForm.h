@@ -104,6 +104,8 @@ class TGubraForm : public QMainWindow, public PlayerView {
   private:
     void LoadStoredSettings();
     void StoreSettingsAtExit();
+    // Stores at once whether the settings are stored at the end.
+    void KeepSaveOnExit(bool on);
     QString GamesFolder() const;
     void CreateMenus();
     QAction* AddAction(QMenu* menu, MenuItem item, const QString& caption,
