@@ -25,21 +25,39 @@ constexpr std::uint64_t MistrTreeBudget = 150000;
 // of others in it are walled in, and what an open way out of one costs.
 constexpr std::int32_t EndgameReach = 16;
 constexpr std::int32_t ExitCost = 24;
-// What another player's piece in the camp costs its owner's opponent while
-// the camp still has room: more than the piece's owner gains by leaving, so
+// What a last piece of another player in the mover's camp costs the mover
+// while the camp still has room: more than its owner gains by leaving, so
 // that the mover opens the way out instead of keeping it locked in a camp
-// he can then never fill. Only in the mover's own score: judging an
-// opponent with it would pay the mover for leaving his own piece in that
-// opponent's camp to block him, and the two would circle for ever.
+// he can then never fill. "Last": its owner has at most LastPieces pieces
+// outside his own camp; pieces of a player still far from home are walled
+// in instead. Only in the mover's own score in a search that lets the
+// others move: judging an opponent with it would pay the mover for leaving
+// his own piece in that opponent's camp to block him, and the two would
+// circle for ever.
 constexpr std::int32_t LetOutCost = 64;
+constexpr int LastPieces = 3;
 
 bool Reverses(SearchMove m, SearchMove last) {
     return m.from == last.to && m.to == last.from;
 }
 
+// Whether every other player with a piece in p's camp still moves and is
+// down to his last few pieces.
+bool OnlyLastPiecesIn(const SearchBoard& board, std::uint8_t p) {
+    const SearchGeometry& g = board.Geometry();
+    for (std::uint8_t q = 1; q <= 4; ++q) {
+        if (q == p || (board.Active(q) && board.Outside(q) <= LastPieces)) continue;
+        for (int i = 1; i <= g.pieceCount; ++i) {
+            const Cell c = board.PieceCell(q, i); // none for a seat not in the game
+            if (c != NoCell && g.inTarget[p][c]) return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
-std::int32_t Engine::Score(const SearchBoard& board, std::uint8_t p, bool own) {
+std::int32_t Engine::Score(const SearchBoard& board, std::uint8_t p, bool letOut) {
     const SearchGeometry& g = board.Geometry();
     std::int32_t behind = 0;
     for (int i = 1; i <= g.pieceCount; ++i) {
@@ -53,11 +71,13 @@ std::int32_t Engine::Score(const SearchBoard& board, std::uint8_t p, bool own) {
     // piece of another player still in it can only be walled in: each way
     // out left open costs more than the steps the walls take. Walls built
     // while a cell is still empty would only lock both players in.
-    if (board.ForeignInTarget(p) > 0 && behind <= g.targetEdgeCost[p] + EndgameReach) {
-        if (board.TargetFull(p))
-            score -= ExitCost * board.ForeignExits(p);
-        else if (own)
+    if (board.ForeignInTarget(p) > 0) {
+        if (board.TargetFull(p)) {
+            if (behind <= g.targetEdgeCost[p] + EndgameReach)
+                score -= ExitCost * board.ForeignExits(p);
+        } else if (letOut && OnlyLastPiecesIn(board, p)) {
             score -= LetOutCost * board.ForeignInTarget(p);
+        }
     }
     return score;
 }
@@ -260,8 +280,8 @@ std::int32_t Engine::Evaluate(const SearchBoard& board) const {
     std::int32_t ahead = std::numeric_limits<std::int32_t>::min();
     for (std::uint8_t p = 1; p <= 4; ++p)
         if (p != root_ && board.Active(p) && !board.Home(p))
-            ahead = std::max(ahead, Score(board, p, false));
-    const std::int32_t own = Score(board, root_);
+            ahead = std::max(ahead, Score(board, p));
+    const std::int32_t own = Score(board, root_, true);
     return ahead == std::numeric_limits<std::int32_t>::min() ? own : own - ahead;
 }
 

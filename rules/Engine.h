@@ -34,9 +34,10 @@ class Engine {
 
     // How good the position is for player p: 0 when his pieces fill his
     // camp, less the farther they are, with pieces left behind costing more.
-    // `own`: p is the mover; another's piece he could let out of his camp
-    // then costs him too.
-    static std::int32_t Score(const SearchBoard& board, std::uint8_t p, bool own = true);
+    // `letOut`: p is the mover in a search where the others move too;
+    // another player's last piece that he could let out of his camp then
+    // costs him.
+    static std::int32_t Score(const SearchBoard& board, std::uint8_t p, bool letOut = false);
     // Whether some piece of p is shut in for good outside his camp.
     static bool CannotFinish(const SearchBoard& board, std::uint8_t p);
 
