@@ -62,19 +62,31 @@ std::vector<std::string_view> Fields(std::string_view line) {
     return fields;
 }
 
-// A whole number: digits with at most one sign in front.
-std::optional<long long> WholeNumber(std::string_view text) {
-    if (text.empty() || text.size() > 19) return std::nullopt;
+// A whole number: digits with at most one sign in front, no larger than a
+// billion either way (far past any board or count).
+struct Whole {
+    enum { Ok, NotANumber, TooLarge, TooSmall } kind = NotANumber;
+    long long value = 0;
+};
+
+Whole ReadWhole(std::string_view text) {
     std::string_view digits = text;
     const bool negative = !digits.empty() && digits.front() == '-';
     if (!digits.empty() && (digits.front() == '+' || negative)) digits.remove_prefix(1);
     if (digits.empty() ||
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
+        return {};
     long long v = 0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-    if (result.ec != std::errc()) return std::nullopt;
-    return negative ? -v : v;
+    if (result.ec != std::errc() || v > 1000000000)
+        return {negative ? Whole::TooSmall : Whole::TooLarge, 0};
+    return {Whole::Ok, negative ? -v : v};
+}
+
+std::optional<long long> WholeNumber(std::string_view text) {
+    const Whole w = ReadWhole(text);
+    if (w.kind != Whole::Ok) return std::nullopt;
+    return w.value;
 }
 
 std::string Quoted(std::string_view text) {
@@ -97,24 +109,21 @@ FileFault Fault(long long line, std::string cz, std::string en) {
     return {line, std::move(cz), std::move(en)};
 }
 
-// One coordinate of a move; numbers past what a board could hold are
-// refused as too large or too small.
+// One coordinate of a move.
 std::optional<FileFault> MoveNumber(long long n, std::string_view text, std::int32_t* out) {
-    std::string_view digits = text;
-    const bool negative = !digits.empty() && digits.front() == '-';
-    if (!digits.empty() && (digits.front() == '+' || negative)) digits.remove_prefix(1);
-    const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
-    if (!allDigits)
+    const Whole w = ReadWhole(text);
+    switch (w.kind) {
+    case Whole::Ok:
+        if (out) *out = static_cast<std::int32_t>(w.value);
+        return std::nullopt;
+    case Whole::NotANumber:
         return Fault(n, Quoted(text) + " není celé číslo", Quoted(text) + " is not a whole number");
-    long long v = 0;
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-    if (result.ec != std::errc() || v > 1000000000)
-        return Fault(n, Quoted(text) + (negative ? " je příliš malé" : " je příliš velké"),
-                     Quoted(text) + (negative ? " is too small" : " is too large"));
-    if (out) *out = static_cast<std::int32_t>(negative ? -v : v);
-    return std::nullopt;
+    case Whole::TooLarge:
+        return Fault(n, Quoted(text) + " je příliš velké", Quoted(text) + " is too large");
+    case Whole::TooSmall:
+        break;
+    }
+    return Fault(n, Quoted(text) + " je příliš malé", Quoted(text) + " is too small");
 }
 
 // Reads one header line; returns a fault or nothing.
