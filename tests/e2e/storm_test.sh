@@ -84,7 +84,7 @@ while [ $sent -lt "$EVENTS" ]; do
     [ ${#batch[@]} -gt 0 ] && xdotool "${batch[@]}" 2>/dev/null || true
     sent=$((sent + events))
     if [ $r -ge 90 ]; then
-        shortcut=$(printf '%s\n' ctrl+n ctrl+u ctrl+z F1 F2 ctrl+k | sed -n "$((RANDOM % 6 + 1))p")
+        shortcut=$(printf '%s\n' ctrl+n ctrl+u ctrl+z ctrl+y F1 F2 ctrl+k | sed -n "$((RANDOM % 7 + 1))p")
         keys "$shortcut"
         answer_boxes "$shortcut"
         sent=$((sent + 1))
