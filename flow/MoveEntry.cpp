@@ -46,13 +46,9 @@ void TurnFlow::FormKeyDown(std::uint16_t key) {
 }
 
 bool TurnFlow::SelectCell(std::int32_t X, std::int32_t Y) {
-    const std::uint8_t p = Tahy.CurrentPlayer;
-    bool found = false;
-    for (int i = 1; i <= Tahy.PieceCount && !found; ++i) found = Tahy.Pieces[p][i] == CellPos{X, Y};
-    if (!found) return false;
+    if (!HoldsPiece(X, Y)) return false;
     if (SelX == 0) {
-        Menu.Enable(MenuItem::MMZpetTah, false);
-        Menu.Enable(MenuItem::MMVpredTah, false);
+        WithdrawTakeBack();
         view_.DrawSelectionMark(X, Y);
         SelX = X;
         SelY = Y;
@@ -68,6 +64,13 @@ bool TurnFlow::SelectCell(std::int32_t X, std::int32_t Y) {
         SelY = Y;
     }
     return true;
+}
+
+bool TurnFlow::HoldsPiece(std::int32_t x, std::int32_t y) const {
+    const std::uint8_t p = Tahy.CurrentPlayer;
+    for (int i = 1; i <= Tahy.PieceCount; ++i)
+        if (Tahy.Pieces[p][i] == CellPos{x, y}) return true;
+    return false;
 }
 
 void TurnFlow::RestoreCellOnWindow(std::int32_t x, std::int32_t y) {

@@ -134,8 +134,7 @@ void TurnFlow::MMNovaHraClick() {
     Menu.Enable(MenuItem::MMNactiStandard, false);
     Menu.Enable(MenuItem::MMNovaHra, false);
     Menu.Enable(MenuItem::MMUkoncitHra, true);
-    Menu.Enable(MenuItem::MMZpetTah, false);
-    Menu.Enable(MenuItem::MMVpredTah, false);
+    WithdrawTakeBack();
     Menu.Enable(MenuItem::MMUlozitHru, true);
     Menu.Enable(MenuItem::MMOtevritHru, false);
     History.clear();
@@ -177,8 +176,7 @@ void TurnFlow::MMUkoncitHraClick(bool fromWindow) {
     }
     Tag = 0;
     view_.SetCursorShape(CursorShape::Arrow);
-    Menu.Enable(MenuItem::MMZpetTah, false);
-    Menu.Enable(MenuItem::MMVpredTah, false);
+    WithdrawTakeBack();
     Menu.Enable(MenuItem::MMUlozitHru, false);
     Menu.Enable(MenuItem::MMOtevritHru, true);
     Menu.Enable(MenuItem::MMUkoncitHra, false);
@@ -225,8 +223,7 @@ void TurnFlow::DalsiHrac() {
             e.PrevMove.FromX == e.LastMove.ToX && e.PrevMove.FromY == e.LastMove.ToY &&
             e.PrevMove.ToX == e.LastMove.FromX && e.PrevMove.ToY == e.LastMove.FromY;
         auto resign = [&] {
-            finalMoves_ = History.size();
-            undone_.clear();
+            MovesSoFarFinal();
             ResignCount = static_cast<std::int8_t>(ResignCount - 1);
             Place[p] = ResignCount;
             Tahy.Resigned[p] = true;
@@ -242,15 +239,12 @@ void TurnFlow::DalsiHrac() {
             } else {
                 FigTahZpet(true);
             }
-            if (!GameOver()) {
-                Menu.Enable(MenuItem::MMZpetTah, false);
-                Menu.Enable(MenuItem::MMVpredTah, false);
-            } else {
+            if (!GameOver())
+                WithdrawTakeBack();
+            else
                 MMUkoncitHraClick(true);
-            }
         } else if (Tahy.HasFinished()) {
-            finalMoves_ = History.size();
-            undone_.clear();
+            MovesSoFarFinal();
             ++FinishedCount;
             Place[p] = static_cast<std::int8_t>(FinishedCount);
             view_.PlaceTaken(p, FinishedCount);
@@ -258,8 +252,7 @@ void TurnFlow::DalsiHrac() {
                 "Na " + std::to_string(FinishedCount) + ". místě se umístil " + PlayerName(p) + ".";
             if (!GameOver()) {
                 Ask(MessageKind::Information, text);
-                Menu.Enable(MenuItem::MMZpetTah, false);
-                Menu.Enable(MenuItem::MMVpredTah, false);
+                WithdrawTakeBack();
             } else {
                 Ask(MessageKind::Information, text + "\r" + "Konec hry.");
                 MMUkoncitHraClick(true);
@@ -407,31 +400,24 @@ MoveFault TurnFlow::PlayRecordedMove(const MoveRecord& m) {
     if (!GameRunning()) return MoveFault::GameOver;
     if (!InGridInUse(m.FromX, m.FromY)) return MoveFault::FromOutside;
     if (!InGridInUse(m.ToX, m.ToY)) return MoveFault::ToOutside;
-    const std::uint8_t p = Tahy.CurrentPlayer;
-    bool owns = false;
-    for (int i = 1; i <= Tahy.PieceCount && !owns; ++i)
-        owns = Tahy.Pieces[p][i] == CellPos{m.FromX, m.FromY};
-    if (!owns) return MoveFault::NoPiece;
-    const bool still = m.FromX == m.ToX && m.FromY == m.ToY;
-    if (!IsComputer[p]) {
+    if (!HoldsPiece(m.FromX, m.FromY)) return MoveFault::NoPiece;
+    const bool computer = IsComputer[Tahy.CurrentPlayer] != 0;
+    if (m.FromX == m.ToX && m.FromY == m.ToY) {
+        // Only a computer stays put, and only when it has no move at all.
+        MoveGenScratch gen;
+        MoveList list;
+        if (computer) gen.Generate(SearchPosition(), list);
+        if (!computer || list.size != 0) return MoveFault::Illegal;
+    } else if (!Tahy.IsUsableCell(m.ToX, m.ToY) ||
+               !Tahy.IsLegalMove(m.FromX, m.FromY, m.ToX, m.ToY)) {
+        return MoveFault::Illegal;
+    }
+    if (!computer) {
         // As the player made it: select the piece, then name the target.
-        if (still || !Tahy.IsUsableCell(m.ToX, m.ToY) ||
-            !Tahy.IsLegalMove(m.FromX, m.FromY, m.ToX, m.ToY))
-            return MoveFault::Illegal;
         if (SelX != 0) SelectCell(SelX, SelY);
         SelectCell(m.FromX, m.FromY);
         HraClovek(m.ToX, m.ToY);
         return MoveFault::None;
-    }
-    // A computer stays put only when it has no move at all.
-    if (still) {
-        MoveGenScratch gen;
-        MoveList list;
-        gen.Generate(SearchPosition(), list);
-        if (list.size != 0) return MoveFault::Illegal;
-    } else if (!Tahy.IsUsableCell(m.ToX, m.ToY) ||
-               !Tahy.IsLegalMove(m.FromX, m.FromY, m.ToX, m.ToY)) {
-        return MoveFault::Illegal;
     }
     PlayMove(m);
     DalsiHrac();
@@ -505,7 +491,6 @@ void TurnFlow::MMZpetTahClick() {
     do {
         FigTahZpet(false);
     } while ((IsComputer[Tahy.CurrentPlayer] || Place[Tahy.CurrentPlayer] != 0) && ++steps < 4);
-    Menu.Enable(MenuItem::MMZpetTah, false);
     OfferTakeBackAndRedo();
 }
 
@@ -532,11 +517,14 @@ void TurnFlow::MMVpredTahClick() {
     if (InputAllowed() && !undone_.empty()) Menu.Enable(MenuItem::MMVpredTah, true);
 }
 
-bool TurnFlow::CanTakeBack() const {
-    if (!InputAllowed() || SelX != 0) return false;
+bool TurnFlow::LoneHuman() const {
     int humans = 0;
     for (int p = 1; p <= 4; ++p) humans += TakesPart(p, Tahy.PlayerCount) && !IsComputer[p];
-    if (humans != 1) return false;
+    return humans == 1;
+}
+
+bool TurnFlow::CanTakeBack() const {
+    if (!InputAllowed() || SelX != 0 || !LoneHuman()) return false;
     for (std::size_t i = finalMoves_; i < History.size(); ++i)
         if (History[i].player == Tahy.CurrentPlayer) return true;
     return false;
@@ -548,25 +536,17 @@ void TurnFlow::OfferTakeBackAndRedo() {
 }
 
 void TurnFlow::OfferTakeBack() {
-    const auto& c = IsComputer;
-    bool offer = false;
-    switch (Tahy.PlayerCount) {
-    case 1:
-        offer = true;
-        break;
-    case 2:
-        offer = c[1] + c[3] == 1;
-        break;
-    case 3:
-        offer = c[1] + c[2] + c[3] == 2;
-        break;
-    case 4:
-        offer = c[1] + c[2] + c[3] + c[4] == 3;
-        break;
-    default:
-        break;
-    }
-    if (offer) Menu.Enable(MenuItem::MMZpetTah, true);
+    if (LoneHuman()) Menu.Enable(MenuItem::MMZpetTah, true);
+}
+
+void TurnFlow::WithdrawTakeBack() {
+    Menu.Enable(MenuItem::MMZpetTah, false);
+    Menu.Enable(MenuItem::MMVpredTah, false);
+}
+
+void TurnFlow::MovesSoFarFinal() {
+    finalMoves_ = History.size();
+    undone_.clear();
 }
 
 } // namespace gubra

@@ -149,6 +149,14 @@ class TurnFlow {
     // still in the history, after the last finish or resignation.
     bool CanTakeBack() const;
     void OfferTakeBackAndRedo();
+    // Exactly one of the players in the game is a human.
+    bool LoneHuman() const;
+    // Neither take-back nor Tah vpřed is offered now.
+    void WithdrawTakeBack();
+    // A finish or a resignation: the moves so far stay.
+    void MovesSoFarFinal();
+    // The player to move has a piece on (x, y).
+    bool HoldsPiece(std::int32_t x, std::int32_t y) const;
     // "Počítač hraje za" offers the seats of the players who take part.
     void OfferComputerSeats();
     void RunComputerTurns(bool resumed, std::optional<ComputerMove> chosen);
