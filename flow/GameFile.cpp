@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <sstream>
 
 namespace gubra {
@@ -62,29 +63,11 @@ std::vector<std::string_view> Fields(std::string_view line) {
     return fields;
 }
 
-// A whole number: digits with at most one sign in front, no larger than a
-// billion either way (far past any board or count).
-struct Whole {
-    enum { Ok, NotANumber, TooLarge, TooSmall } kind = NotANumber;
-    long long value = 0;
-};
-
-Whole ReadWhole(std::string_view text) {
-    std::string_view digits = text;
-    const bool negative = !digits.empty() && digits.front() == '-';
-    if (!digits.empty() && (digits.front() == '+' || negative)) digits.remove_prefix(1);
-    if (digits.empty() ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return {};
-    long long v = 0;
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-    if (result.ec != std::errc() || v > 1000000000)
-        return {negative ? Whole::TooSmall : Whole::TooLarge, 0};
-    return {Whole::Ok, negative ? -v : v};
-}
+// Numbers in a file: far past any board or count, but no further.
+constexpr long long FileNumberLimit = 1000000000;
 
 std::optional<long long> WholeNumber(std::string_view text) {
-    const Whole w = ReadWhole(text);
+    const Whole w = ReadWhole(text, FileNumberLimit);
     if (w.kind != Whole::Ok) return std::nullopt;
     return w.value;
 }
@@ -111,19 +94,9 @@ FileFault Fault(long long line, std::string cz, std::string en) {
 
 // One coordinate of a move.
 std::optional<FileFault> MoveNumber(long long n, std::string_view text, std::int32_t* out) {
-    const Whole w = ReadWhole(text);
-    switch (w.kind) {
-    case Whole::Ok:
-        if (out) *out = static_cast<std::int32_t>(w.value);
-        return std::nullopt;
-    case Whole::NotANumber:
-        return Fault(n, Quoted(text) + " není celé číslo", Quoted(text) + " is not a whole number");
-    case Whole::TooLarge:
-        return Fault(n, Quoted(text) + " je příliš velké", Quoted(text) + " is too large");
-    case Whole::TooSmall:
-        break;
-    }
-    return Fault(n, Quoted(text) + " je příliš malé", Quoted(text) + " is too small");
+    const Whole w = ReadWhole(text, FileNumberLimit);
+    if (w.kind == Whole::Ok && out) *out = static_cast<std::int32_t>(w.value);
+    return NumberFault(text, w, n);
 }
 
 // Reads one header line; returns a fault or nothing.
@@ -174,14 +147,9 @@ std::optional<FileFault> HeaderLine(GameHeader& h, long long n,
         const auto p = seat();
         if (!p) return badSeat();
         if (h.colours[std::size_t(*p)]) return twice();
-        const bool hex =
-            f.size() == 3 && f[2].size() == 6 && std::all_of(f[2].begin(), f[2].end(), [](char c) {
-                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-            });
-        if (!hex) return Fault(n, "barva musí mít tvar RRGGBB", "the colour must be RRGGBB");
-        unsigned v = 0;
-        std::from_chars(f[2].data(), f[2].data() + 6, v, 16);
-        h.colours[std::size_t(*p)] = Rgb(int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF));
+        const auto colour = f.size() == 3 ? ColourFromHex(f[2]) : std::nullopt;
+        if (!colour) return Fault(n, "barva musí mít tvar RRGGBB", "the colour must be RRGGBB");
+        h.colours[std::size_t(*p)] = *colour;
     } else {
         return Fault(n, "neznámý klíč „" + key + "“", "unknown key '" + key + "'");
     }
@@ -253,22 +221,76 @@ std::variant<GameFile, FileFault> ParseGameFile(std::string_view text) {
     return file;
 }
 
-std::optional<FileFault> CheckHeader(const GameHeader& h, bool square, int players) {
-    if (!IsAllowedSetUp(square, players)) {
-        const long long line = h.playersLine ? h.playersLine : h.boardLine;
-        return Fault(line,
-                     std::string(square ? "čtverec" : "hvězdu") + " nehraje " +
-                         std::to_string(players) + (players == 1 ? " hráč" : " hráči"),
-                     std::string("the ") + (square ? "square" : "star") +
-                         " board is not played by " + std::to_string(players) + " players");
+Whole ReadWhole(std::string_view text, long long limit) {
+    std::string_view digits = text;
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '+' || negative)) digits.remove_prefix(1);
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return {};
+    long long v = 0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (result.ec != std::errc() || v > limit)
+        return {negative ? Whole::TooSmall : Whole::TooLarge, 0};
+    return {Whole::Ok, negative ? -v : v};
+}
+
+std::optional<FileFault> NumberFault(std::string_view text, const Whole& w, long long line) {
+    switch (w.kind) {
+    case Whole::Ok:
+        return std::nullopt;
+    case Whole::NotANumber:
+        return Fault(line, Quoted(text) + " není celé číslo",
+                     Quoted(text) + " is not a whole number");
+    case Whole::TooLarge:
+        return Fault(line, Quoted(text) + " je příliš velké", Quoted(text) + " is too large");
+    case Whole::TooSmall:
+        break;
     }
+    return Fault(line, Quoted(text) + " je příliš malé", Quoted(text) + " is too small");
+}
+
+std::string ColourHex(Colour c) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02X%02X%02X", c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF);
+    return hex;
+}
+
+std::optional<Colour> ColourFromHex(std::string_view text) {
+    const bool hex =
+        text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        });
+    if (!hex) return std::nullopt;
+    unsigned v = 0;
+    std::from_chars(text.data(), text.data() + 6, v, 16);
+    return Rgb(int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF));
+}
+
+std::optional<FileFault> SetUpFault(bool square, int players, long long line) {
+    if (IsAllowedSetUp(square, players)) return std::nullopt;
+    return Fault(line,
+                 std::string(square ? "čtverec" : "hvězdu") + " nehraje " +
+                     std::to_string(players) + (players == 1 ? " hráč" : " hráči"),
+                 std::string("the ") + (square ? "square" : "star") + " board is not played by " +
+                     std::to_string(players) + " players");
+}
+
+std::optional<FileFault> SeatFault(int seat, int players, long long line) {
+    if (TakesPart(seat, players)) return std::nullopt;
+    return Fault(line,
+                 "hráč " + std::to_string(seat) + " ve hře " + std::to_string(players) +
+                     " hráčů nehraje",
+                 "seat " + std::to_string(seat) + " does not play in a game of " +
+                     std::to_string(players) + " players");
+}
+
+std::optional<FileFault> CheckHeader(const GameHeader& h, bool square, int players) {
+    if (auto fault = SetUpFault(square, players, h.playersLine ? h.playersLine : h.boardLine))
+        return fault;
     for (int p = 1; p <= 4; ++p)
-        if (h.computer[std::size_t(p)] && !TakesPart(p, players))
-            return Fault(h.computerLine[std::size_t(p)],
-                         "hráč " + std::to_string(p) + " ve hře " + std::to_string(players) +
-                             " hráčů nehraje",
-                         "seat " + std::to_string(p) + " does not play in a game of " +
-                             std::to_string(players) + " players");
+        if (h.computer[std::size_t(p)])
+            if (auto fault = SeatFault(p, players, h.computerLine[std::size_t(p)])) return fault;
     return std::nullopt;
 }
 
@@ -292,10 +314,7 @@ std::string WriteGameFile(const TurnFlow& flow, const std::array<std::string, 5>
         if (first != std::string::npos)
             out << "name " << p << ' '
                 << name.substr(first, name.find_last_not_of(" \t") - first + 1) << '\n';
-        const Colour c = colours[std::size_t(p)];
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%02X%02X%02X", c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF);
-        out << "colour " << p << ' ' << hex << '\n';
+        out << "colour " << p << ' ' << ColourHex(colours[std::size_t(p)]) << '\n';
     }
     for (const PlayedMove& m : flow.History)
         out << m.move.FromX << ' ' << m.move.FromY << ' ' << m.move.ToX << ' ' << m.move.ToY

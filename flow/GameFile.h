@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,24 @@ struct GameFile {
     GameHeader header;
     std::vector<RecordedMove> moves;
 };
+
+// A whole number: digits with at most one sign in front, no further from
+// zero than `limit`.
+struct Whole {
+    enum Kind { Ok, NotANumber, TooLarge, TooSmall } kind = NotANumber;
+    long long value = 0;
+};
+Whole ReadWhole(std::string_view text, long long limit = std::numeric_limits<long long>::max());
+// Why `text` read as `w` is no number to use, on `line`; nothing when it is.
+std::optional<FileFault> NumberFault(std::string_view text, const Whole& w, long long line);
+
+// Colours as files keep them: RRGGBB in hexadecimal.
+std::string ColourHex(Colour c);
+std::optional<Colour> ColourFromHex(std::string_view text);
+
+// Why a board and player count make no game, or a seat takes no part in it.
+std::optional<FileFault> SetUpFault(bool square, int players, long long line);
+std::optional<FileFault> SeatFault(int seat, int players, long long line);
 
 // Reads a whole file's text; refuses what is too long, not UTF-8, or not
 // in the form above.

@@ -9,7 +9,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -88,21 +87,9 @@ struct Number {
 };
 
 Number ParseNumber(std::string_view text) {
-    std::string_view digits = text;
-    const bool negative = !digits.empty() && digits.front() == '-';
-    if (!digits.empty() && (digits.front() == '+' || negative)) digits.remove_prefix(1);
-    const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
-    std::string quoted(1, '\'');
-    quoted += text;
-    quoted += '\'';
-    if (!allDigits) return {0, quoted + " is not a whole number"};
-    long long v = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-    if (ec == std::errc::result_out_of_range)
-        return {0, quoted + " is too " + (negative ? "small" : "large")};
-    return {negative ? -v : v, {}};
+    const Whole w = ReadWhole(text);
+    if (const auto fault = NumberFault(text, w, 0)) return {0, fault->en};
+    return {w.value, {}};
 }
 
 std::optional<long long> ParseInt(std::string_view s) {
@@ -130,18 +117,11 @@ struct Options {
 
 template <typename Fail>
 bool CheckSetUp(const Options& o, const std::vector<int>& levelSeats, Fail& fail) {
-    if (!IsAllowedSetUp(o.square, o.players)) {
-        fail(std::string("the ") + (o.square ? "square" : "star") + " board is not played by " +
-             std::to_string(o.players) + " players");
-        return false;
-    }
-    for (int p : levelSeats)
-        if (!TakesPart(p, o.players)) {
-            fail("seat " + std::to_string(p) + " does not play in a game of " +
-                 std::to_string(o.players) + " players");
-            return false;
-        }
-    return true;
+    std::optional<FileFault> fault = SetUpFault(o.square, o.players, 0);
+    for (std::size_t i = 0; i < levelSeats.size() && !fault; ++i)
+        fault = SeatFault(levelSeats[i], o.players, 0);
+    if (fault) fail(fault->en);
+    return !fault;
 }
 
 // Parses the arguments; on failure writes the reason and returns nullopt.

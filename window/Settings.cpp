@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "GameFile.h"
 #include "TGubraForm.h"
 
 #include <QSettings>
@@ -42,23 +43,15 @@ std::optional<int> ReadInt(const QSettings& s, const QString& key, int low, int 
     return n;
 }
 
+// Colours as a saved game writes them.
 std::optional<Colour> ReadColour(const QSettings& s, const QString& key) {
     const QVariant v = s.value(key);
     if (v.typeId() != QMetaType::QString) return std::nullopt;
-    const QString text = v.toString();
-    if (text.size() != 6) return std::nullopt;
-    for (QChar c : text)
-        if (!c.isDigit() && !QStringLiteral("abcdefABCDEF").contains(c)) return std::nullopt;
-    const uint rgb = text.toUInt(nullptr, 16);
-    return Rgb(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF));
+    return ColourFromHex(v.toString().toStdString());
 }
 
 QString ColourText(Colour c) {
-    return QStringLiteral("%1%2%3")
-        .arg(c & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg(c >> 8 & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg(c >> 16 & 0xFF, 2, 16, QLatin1Char('0'))
-        .toUpper();
+    return QString::fromStdString(ColourHex(c));
 }
 
 QString Bool(bool on) {
