@@ -111,8 +111,11 @@ bool TGubraForm::OpenGameFile(const QString& path) {
 
 void TGubraForm::MMUlozitNastaveniClick() {
     QSettings settings(SettingsFile(), QSettings::IniFormat);
-    if (!StoreSettings(settings, *this))
-        boxes_.Show(MessageKind::Information, "Nastavení se nepodařilo uložit.", this);
+    SettingsStored(StoreSettings(settings, *this));
+}
+
+void TGubraForm::SettingsStored(bool ok) {
+    if (!ok) boxes_.Show(MessageKind::Information, "Nastavení se nepodařilo uložit.", this);
 }
 
 void TGubraForm::MMUkladatNastaveniClick() {
@@ -125,8 +128,7 @@ void TGubraForm::MMUkladatNastaveniClick() {
 // forgotten, and the next run would store again.
 void TGubraForm::KeepSaveOnExit(bool on) {
     QSettings settings(SettingsFile(), QSettings::IniFormat);
-    if (!StoreSaveOnExit(settings, on))
-        boxes_.Show(MessageKind::Information, "Nastavení se nepodařilo uložit.", this);
+    SettingsStored(StoreSaveOnExit(settings, on));
 }
 
 void TGubraForm::LoadStoredSettings() {
@@ -135,10 +137,7 @@ void TGubraForm::LoadStoredSettings() {
 }
 
 void TGubraForm::StoreSettingsAtExit() {
-    if (!flow_.Menu.Checked(MenuItem::MMUkladatNastaveni)) return;
-    QSettings settings(SettingsFile(), QSettings::IniFormat);
-    if (!StoreSettings(settings, *this))
-        boxes_.Show(MessageKind::Information, "Nastavení se nepodařilo uložit.", this);
+    if (flow_.Menu.Checked(MenuItem::MMUkladatNastaveni)) MMUlozitNastaveniClick();
 }
 
 } // namespace gubra

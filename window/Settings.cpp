@@ -90,9 +90,7 @@ bool StoreSettings(QSettings& s, TGubraForm& form) {
     }
     for (int i = 0; i < 3; ++i)
         s.setValue(QString::fromLatin1(ViewKeys[i]), Bool(flow.Menu.Checked(ViewItems[i])));
-    s.setValue(QString::fromLatin1(SaveOnExitKey), Bool(flow.Menu.Checked(MI::MMUkladatNastaveni)));
-    s.sync();
-    return s.status() == QSettings::NoError;
+    return StoreSaveOnExit(s, flow.Menu.Checked(MI::MMUkladatNastaveni));
 }
 
 bool StoreSaveOnExit(QSettings& s, bool on) {

@@ -106,6 +106,8 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void StoreSettingsAtExit();
     // Stores at once whether the settings are stored at the end.
     void KeepSaveOnExit(bool on);
+    // Says so when the settings could not be written.
+    void SettingsStored(bool ok);
     QString GamesFolder() const;
     void CreateMenus();
     QAction* AddAction(QMenu* menu, MenuItem item, const QString& caption,
