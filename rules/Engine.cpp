@@ -108,6 +108,36 @@ bool Engine::CannotFinish(const SearchBoard& board, std::uint8_t p) {
     return false;
 }
 
+int Engine::WallsShort(const SearchBoard& board, std::uint8_t p) {
+    const SearchGeometry& g = board.Geometry();
+    const int foreign = board.ForeignInTarget(p);
+    if (foreign == 0) return 0;
+    std::array<bool, CellCount> wall{};
+    int needed = 0;
+    // A cell outside the camp that p could enter from the piece's cell must
+    // hold a piece; so must the landing of a jump over a cell that will hold
+    // one: inside the full camp, a wall, or a piece of others.
+    const auto need = [&](Cell c) {
+        if (g.inTarget[p][c] || wall[c]) return;
+        wall[c] = true;
+        needed += board.Owner(c) == 0 || board.Owner(c) == p;
+    };
+    for (int i = 0; i < g.pieceCount; ++i) {
+        const Cell c = g.targetCells[p][std::size_t(i)];
+        const std::uint8_t o = board.Owner(c);
+        if (o == 0 || o == p || board.Resigned(o)) continue;
+        const SearchGeometry::Moves& m = g.moves[p][c];
+        for (int k = 0; k < m.neighbourCount; ++k) need(m.neighbours[std::size_t(k)]);
+        for (int k = 0; k < m.jumpCount; ++k) {
+            const SearchGeometry::Jump j = m.jumps[std::size_t(k)];
+            const std::uint8_t over = board.Owner(j.over);
+            if (g.inTarget[p][j.over] || g.usable[p][j.over] || (over != 0 && over != p))
+                need(j.land);
+        }
+    }
+    return std::max(0, needed - foreign);
+}
+
 bool Engine::Stop() {
     if (nodes_ > budget_) outOfBudget_ = true;
     if (cancel_ && (nodes_ & 1023) == 0 && cancel_->load(std::memory_order_relaxed))

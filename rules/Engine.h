@@ -40,6 +40,12 @@ class Engine {
     static std::int32_t Score(const SearchBoard& board, std::uint8_t p, bool letOut = false);
     // Whether some piece of p is shut in for good outside his camp.
     static bool CannotFinish(const SearchBoard& board, std::uint8_t p);
+    // How many pieces p lacks to wall in the pieces of others in his camp
+    // if every piece of another player stays where it stands: the cells
+    // outside the camp that must then hold a piece, less those that already
+    // hold one of theirs, beyond the pieces p may keep outside a full camp.
+    // 0 when he has enough (or no such piece is in his camp).
+    static int WallsShort(const SearchBoard& board, std::uint8_t p);
 
   private:
     struct Child {

@@ -115,6 +115,8 @@ class SearchBoard {
     // Whether p takes part and still moves (not resigned, not finished).
     // A board starts with every player but the resigned ones active.
     bool Active(std::uint8_t p) const { return active_[p]; }
+    // A resigned player's pieces count as filling the cells they stand on.
+    bool Resigned(std::uint8_t p) const { return resigned_[p]; }
     void SetActive(std::uint8_t p, bool on);
 
     // Moves a piece of the side to move; the caller passes a generated move.

@@ -98,6 +98,47 @@ TEST_F(ShutIn, NotWhileAnotherPlayersPieceStandsInTheCamp) {
     EXPECT_FALSE(Engine::CannotFinish(board, 1));
 }
 
+// Square, two players: player 3's piece in player 1's camp, player 1's
+// other eighteen camp cells his, one piece of his outside. On (12, 16), the
+// camp's edge cell on the bottom row, the piece needs (11, 16) and (11, 15)
+// taken, and the landings beyond them and beyond (12, 15): (10, 16),
+// (10, 14), (12, 14); player 1 may keep one piece outside, and pieces of
+// player 3 there stand in. In the corner (16, 16) the full camp walls it in.
+TEST(WallsShort, CountsTheCellsOutsideTheCampLessThoseOthersHold) {
+    struct Case {
+        CellPos piece;
+        std::vector<CellPos> walls;
+        int lacking;
+    };
+    const std::vector<Case> cases{
+        {{12, 16}, {}, 4},
+        {{12, 16}, {{11, 15}, {10, 14}, {12, 14}}, 1},
+        {{12, 16}, {{11, 15}, {10, 14}, {12, 14}, {10, 16}}, 0},
+        {{16, 16}, {}, 0},
+    };
+    for (const Case& k : cases) {
+        UnitTahy g;
+        NewGame(g, true, 2);
+        ClearBoard(g);
+        const std::uint8_t camp1 = g.TargetCampOf(1);
+        std::vector<CellPos> own;
+        for (int i = 1; i <= 19; ++i)
+            if (const CellPos c = g.Camps[camp1][i]; !(c.x == k.piece.x && c.y == k.piece.y))
+                own.push_back(c);
+        own.push_back({8, 8});
+        PutAll(g, 1, own);
+        std::vector<CellPos> theirs{k.piece};
+        theirs.insert(theirs.end(), k.walls.begin(), k.walls.end());
+        const std::uint8_t camp3 = g.TargetCampOf(3);
+        for (int i = 1; theirs.size() < 19; ++i) theirs.push_back(g.Camps[camp3][i]);
+        PutAll(g, 3, theirs);
+        const SearchBoard board(g);
+        EXPECT_EQ(Engine::WallsShort(board, 1), k.lacking)
+            << Show(k.piece) << ", " << k.walls.size() << " walls";
+        EXPECT_EQ(Engine::WallsShort(board, 3), 0) << "nothing of player 1 in camp 3";
+    }
+}
+
 // Two masters at the end of a square game: player 3's last piece still in
 // its home, which is player 1's camp, hemmed in by player 1's pieces, with
 // three of them outside and three camp cells empty. Player 1 cannot wall

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
@@ -64,6 +65,30 @@ TEST(Match, EveryStoppedGameStillHasOneLeader) {
     // Named, to be looked into.
     EXPECT_NE(r.out.find("\nstopped at the move limit: game 0, 1, 2, 3\n"), std::string::npos)
         << r.out;
+}
+
+// Against the yardstick, which stops moving its last pieces once the others
+// arrive, Pokročilý takes first place in every game where he has the pieces
+// to wall in the yardstick's pieces left in his camp; the games where he
+// lacks them are listed.
+TEST(Match, PokrocilyFinishesWhereverTheWallsSuffice) {
+    const Outcome r = Match({"--board", "square", "--players", "2", "--levels", "2,0", "--games",
+                             "6", "--max-moves", "600", "--jobs", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string row = "\n2 Pokročilý ";
+    const std::size_t at = r.out.find(row);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    std::istringstream figures(r.out.substr(at + row.size()));
+    long long games = 0, first = 0;
+    figures >> games >> first;
+    const std::string walls = "\nof these, others' pieces in a camp need more walls than it has "
+                              "pieces: game ";
+    const std::size_t w = r.out.find(walls);
+    ASSERT_NE(w, std::string::npos) << r.out;
+    const std::string list = r.out.substr(w + walls.size());
+    const long long shut = 1 + std::count(list.begin(), list.end(), ',');
+    EXPECT_EQ(first + shut, games) << r.out;
+    EXPECT_GT(first, 0) << r.out;
 }
 
 TEST(Match, BadOptionsAreClearErrors) {

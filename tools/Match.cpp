@@ -115,6 +115,9 @@ struct SeatResult {
     int place = 0; // 1.. for a finisher, 0 otherwise
     bool resigned = false;
     bool stopped = false;
+    // Stopped with pieces of others in the seat's camp that he has too few
+    // pieces to wall in while they stay where they are.
+    bool shut = false;
     int moves = 0;
     // Ranked first: by place among those who finished, ahead of all who
     // did not; in a game stopped at the limit with nobody placed, by fewer
@@ -215,6 +218,8 @@ std::vector<SeatResult> PlayGame(const Options& o, long long game) {
         result[k].place = flow.Place[p] > 0 ? flow.Place[p] : 0;
         result[k].resigned = flow.Place[p] < 0;
         result[k].stopped = flow.Place[p] == 0;
+        result[k].shut =
+            result[k].stopped && Engine::WallsShort(end, static_cast<std::uint8_t>(p)) > 0;
         result[k].moves = view.moves[p];
         result[k].decisionsMs = std::move(view.decisions[p]);
     }
@@ -279,12 +284,22 @@ int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         out << line;
     }
     // Games that ran into the move limit, so that they can be looked into.
-    std::string stopped;
-    for (std::size_t g = 0; g < games.size(); ++g)
-        if (std::any_of(games[g].begin(), games[g].end(),
-                        [](const SeatResult& s) { return s.stopped; }))
-            stopped += (stopped.empty() ? "" : ", ") + std::to_string(g);
-    if (!stopped.empty()) out << "stopped at the move limit: game " << stopped << '\n';
+    // Of these, those where somebody cannot finish unless another player
+    // moves a piece out of his camp: a yardstick that stops moving its last
+    // pieces leaves such games.
+    auto listed = [&](bool SeatResult::*field) {
+        std::string list;
+        for (std::size_t g = 0; g < games.size(); ++g)
+            if (std::any_of(games[g].begin(), games[g].end(),
+                            [&](const SeatResult& s) { return s.*field; }))
+                list += (list.empty() ? "" : ", ") + std::to_string(g);
+        return list;
+    };
+    if (const std::string stopped = listed(&SeatResult::stopped); !stopped.empty())
+        out << "stopped at the move limit: game " << stopped << '\n';
+    if (const std::string shut = listed(&SeatResult::shut); !shut.empty())
+        out << "of these, others' pieces in a camp need more walls than it has pieces: game "
+            << shut << '\n';
     out.flush();
     if (!out) {
         err << "gubra-match: cannot write the table\n";
