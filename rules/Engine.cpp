@@ -124,8 +124,7 @@ int Engine::WallsShort(const SearchBoard& board, std::uint8_t p) {
     };
     for (int i = 0; i < g.pieceCount; ++i) {
         const Cell c = g.targetCells[p][std::size_t(i)];
-        const std::uint8_t o = board.Owner(c);
-        if (o == 0 || o == p || board.Resigned(o)) continue;
+        if (!board.Foreign(p, c)) continue;
         const SearchGeometry::Moves& m = g.moves[p][c];
         for (int k = 0; k < m.neighbourCount; ++k) need(m.neighbours[std::size_t(k)]);
         for (int k = 0; k < m.jumpCount; ++k) {

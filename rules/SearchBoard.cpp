@@ -156,8 +156,7 @@ int SearchBoard::ForeignExits(std::uint8_t p, bool any) const {
     int open = 0;
     for (int i = 0; i < g.pieceCount; ++i) {
         const Cell c = g.targetCells[p][std::size_t(i)];
-        const std::uint8_t o = owner_[c];
-        if (o == 0 || o == p || resigned_[o]) continue;
+        if (!Foreign(p, c)) continue;
         const SearchGeometry::Moves& m = g.moves[p][c];
         for (int k = 0; k < m.neighbourCount; ++k) open += owner_[m.neighbours[k]] == 0;
         for (int k = 0; k < m.jumpCount; ++k)

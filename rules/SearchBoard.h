@@ -109,14 +109,18 @@ class SearchBoard {
     // steps and jumps p could make from their cells: each one that stays
     // open keeps p from finishing while such a piece stays put.
     int ForeignInTarget(std::uint8_t p) const { return targetOccupied_[p] - targetFilled_[p]; }
+    // Whether the piece on c, if any, is one of those: another player's, who
+    // has not resigned.
+    bool Foreign(std::uint8_t p, Cell c) const {
+        const std::uint8_t o = owner_[c];
+        return o != 0 && o != p && !resigned_[o];
+    }
     int ForeignExits(std::uint8_t p) const;
     // Every cell of p's target camp holds a piece.
     bool TargetFull(std::uint8_t p) const { return targetOccupied_[p] == geo_->pieceCount; }
     // Whether p takes part and still moves (not resigned, not finished).
     // A board starts with every player but the resigned ones active.
     bool Active(std::uint8_t p) const { return active_[p]; }
-    // A resigned player's pieces count as filling the cells they stand on.
-    bool Resigned(std::uint8_t p) const { return resigned_[p]; }
     void SetActive(std::uint8_t p, bool on);
 
     // Moves a piece of the side to move; the caller passes a generated move.
