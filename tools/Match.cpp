@@ -1,5 +1,6 @@
 #include "Match.h"
 
+#include "GameFile.h"
 #include "TurnFlow.h"
 
 #include <algorithm>
@@ -100,9 +101,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::ostream&
     for (const char* required : {"--board", "--players", "--levels", "--games"})
         if (std::find(given.begin(), given.end(), required) == given.end())
             return fail(std::string(required) + " is required");
-    if (!IsAllowedSetUp(o.square, o.players))
-        return fail(std::string("the ") + (o.square ? "square" : "star") +
-                    " board is not played by " + std::to_string(o.players) + " players");
+    if (const auto fault = SetUpFault(o.square, o.players, 0)) return fail(fault->en);
     if (int(o.levels.size()) != o.players)
         return fail("--levels needs one level for each of the " + std::to_string(o.players) +
                     " players");
