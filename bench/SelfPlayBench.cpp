@@ -29,11 +29,9 @@ BENCHMARK(BM_SelfPlayGame)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 class QuietView : public gubra::PlayerView {
   public:
-    gubra::MessageButton ShowMessage(gubra::MessageKind, const std::string&) override {
+    gubra::MessageButton ShowMessage(const gubra::Message&) override {
         return gubra::MessageButton::OK;
     }
-    void SetPlayerNames(const std::array<std::string, 5>&) override {}
-    std::string PlayerName(int) override { return {}; }
     bool HoldComputerMove() override { return true; }
 };
 

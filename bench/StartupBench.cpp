@@ -17,7 +17,7 @@ namespace {
 
 class AnswerOK : public gubra::MessageBoxes {
   public:
-    gubra::MessageButton Show(gubra::MessageKind, const std::string&, QWidget*) override {
+    gubra::MessageButton Show(gubra::MessageKind, const QString&, QWidget*) override {
         return gubra::MessageButton::OK;
     }
 };

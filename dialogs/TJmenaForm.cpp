@@ -1,17 +1,30 @@
 #include "TJmenaForm.h"
 
+#include "PlayerNames.h"
+
 #include <QValidator>
+
+#include <algorithm>
 
 namespace gubra {
 
 namespace {
 
-// Turns typed letters into capitals as they arrive.
-class UpperCase : public QValidator {
+QString Cleaned(const QString& text) {
+    return QString::fromStdString(CleanPlayerName(text.toStdString()));
+}
+
+// Cleans a name as it is typed or pasted: capitals, no line breaks, tabs or
+// invisible marks, at most five characters.
+class NameValidator : public QValidator {
   public:
     using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = input.toUpper();
+    State validate(QString& input, int& position) const override {
+        const QString cleaned = Cleaned(input);
+        if (cleaned != input) {
+            position = std::min(position, int(cleaned.size()));
+            input = cleaned;
+        }
         return Acceptable;
     }
 };
@@ -24,13 +37,15 @@ TJmenaForm::TJmenaForm(TBarvyForm& barvy, QWidget* parent) : QDialog(parent), ba
                                      QStringLiteral("PanelJmena"), bevels_, ok_, storno_);
     const int left[5] = {0, 17, 113, 113, 17};
     const int top[5] = {0, 34, 34, 130, 130};
-    auto* upper = new UpperCase(this);
+    auto* validator = new NameValidator(this);
     for (int n = 1; n <= 4; ++n) {
         auto* edit = new QLineEdit(panel);
         edit->setObjectName(QStringLiteral("EditHrac%1").arg(n));
         edit->setGeometry(left[n], top[n], 56, 21);
-        edit->setMaxLength(5);
-        edit->setValidator(upper);
+        // Five characters outside the basic plane take ten UTF-16 units; the
+        // validator keeps five characters.
+        edit->setMaxLength(2 * MaxNameLength);
+        edit->setValidator(validator);
         edits_[n] = edit;
     }
     setTabOrder(edits_[1], edits_[2]);
@@ -58,7 +73,7 @@ void TJmenaForm::showEvent(QShowEvent* event) {
 
 void TJmenaForm::done(int result) {
     if (result == QDialog::Accepted)
-        for (int n = 1; n <= 4; ++n) barvy_.SetLabelCaption(n, edits_[n]->text());
+        for (int n = 1; n <= 4; ++n) barvy_.SetLabelCaption(n, Cleaned(edits_[n]->text()));
     QDialog::done(result);
 }
 

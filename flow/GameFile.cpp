@@ -1,5 +1,6 @@
 #include "GameFile.h"
 
+#include "PlayerNames.h"
 #include "TurnFlow.h"
 
 #include <algorithm>
@@ -72,24 +73,12 @@ std::optional<long long> WholeNumber(std::string_view text) {
     return w.value;
 }
 
-std::string Quoted(std::string_view text) {
-    std::string s(1, '\'');
-    s += text;
-    s += '\'';
-    return s;
-}
-
-std::string CellText(long long x, long long y) {
-    std::string s(1, '(');
-    s += std::to_string(x);
-    s += ", ";
-    s += std::to_string(y);
-    s += ')';
-    return s;
-}
-
-FileFault Fault(long long line, std::string cz, std::string en) {
-    return {line, std::move(cz), std::move(en)};
+FileFault Fault(long long line, FaultReason reason, std::string_view text = {}) {
+    FileFault f;
+    f.line = line;
+    f.reason = reason;
+    f.text = std::string(text);
+    return f;
 }
 
 // One coordinate of a move.
@@ -104,28 +93,23 @@ std::optional<FileFault> HeaderLine(GameHeader& h, long long n,
                                     const std::vector<std::string_view>& f, std::string_view rest) {
     const std::string key(f[0]);
     auto number = [&](std::size_t k) { return k < f.size() ? WholeNumber(f[k]) : std::nullopt; };
-    auto twice = [&] {
-        return Fault(n, "klíč „" + key + "“ je uveden dvakrát", "key '" + key + "' is given twice");
-    };
+    auto twice = [&] { return Fault(n, FaultReason::KeyTwice, key); };
     auto seat = [&]() -> std::optional<int> {
         const auto p = number(1);
         if (!p || *p < 1 || *p > 4) return std::nullopt;
         return int(*p);
     };
-    const auto badSeat = [&] {
-        return Fault(n, "hráč musí být číslo 1 až 4", "the seat must be a number from 1 to 4");
-    };
+    const auto badSeat = [&] { return Fault(n, FaultReason::BadSeat); };
     if (key == "board") {
         if (h.square) return twice();
         if (f.size() != 2 || (f[1] != "square" && f[1] != "star"))
-            return Fault(n, "deska musí být square nebo star", "board takes square or star");
+            return Fault(n, FaultReason::BadBoard);
         h.square = f[1] == "square";
         h.boardLine = n;
     } else if (key == "players") {
         if (h.players) return twice();
         const auto v = number(1);
-        if (f.size() != 2 || !v || *v < 1 || *v > 4)
-            return Fault(n, "počet hráčů musí být 1 až 4", "players takes 1, 2, 3 or 4");
+        if (f.size() != 2 || !v || *v < 1 || *v > 4) return Fault(n, FaultReason::BadPlayers);
         h.players = int(*v);
         h.playersLine = n;
     } else if (key == "computer") {
@@ -133,25 +117,28 @@ std::optional<FileFault> HeaderLine(GameHeader& h, long long n,
         if (!p) return badSeat();
         if (h.computer[std::size_t(*p)]) return twice();
         const auto l = number(2);
-        if (f.size() != 3 || !l || *l < 1 || *l > 3)
-            return Fault(n, "síla počítače musí být 1 až 3", "the strength must be 1, 2 or 3");
-        h.computer[std::size_t(*p)] = static_cast<Strength>(*l);
+        const StrengthRow* row = l ? StrengthNumbered(*l) : nullptr;
+        if (f.size() != 3 || !row) return Fault(n, FaultReason::BadStrength);
+        h.computer[std::size_t(*p)] = row->strength;
         h.computerLine[std::size_t(*p)] = n;
     } else if (key == "name") {
         const auto p = seat();
         if (!p) return badSeat();
         if (h.names[std::size_t(*p)]) return twice();
-        if (f.size() < 3) return Fault(n, "chybí jméno", "the name is missing");
-        h.names[std::size_t(*p)] = std::string(rest);
+        if (f.size() < 3) return Fault(n, FaultReason::NameMissing);
+        // Hand-edited files may hold what a name never does; what is left
+        // of it is the name, and nothing left means no name.
+        if (std::string name = CleanPlayerName(rest); !name.empty())
+            h.names[std::size_t(*p)] = std::move(name);
     } else if (key == "colour") {
         const auto p = seat();
         if (!p) return badSeat();
         if (h.colours[std::size_t(*p)]) return twice();
         const auto colour = f.size() == 3 ? ColourFromHex(f[2]) : std::nullopt;
-        if (!colour) return Fault(n, "barva musí mít tvar RRGGBB", "the colour must be RRGGBB");
+        if (!colour) return Fault(n, FaultReason::BadColour);
         h.colours[std::size_t(*p)] = *colour;
     } else {
-        return Fault(n, "neznámý klíč „" + key + "“", "unknown key '" + key + "'");
+        return Fault(n, FaultReason::UnknownKey, key);
     }
     return std::nullopt;
 }
@@ -167,9 +154,8 @@ std::string_view Rest(std::string_view line, const std::vector<std::string_view>
 std::optional<FileFault> CheckLine(std::string_view& line, long long n) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const auto characters = Utf8Characters(line);
-    if (!characters) return Fault(n, "text není v kódování UTF-8", "the text is not UTF-8");
-    if (*characters > MaxGameFileLine)
-        return Fault(n, "řádek je delší než 200 znaků", "the line is longer than 200 characters");
+    if (!characters) return Fault(n, FaultReason::NotUtf8);
+    if (*characters > MaxGameFileLine) return Fault(n, FaultReason::LineTooLong);
     return std::nullopt;
 }
 
@@ -178,9 +164,7 @@ std::variant<MoveRecord, FileFault> MoveFields(const std::vector<std::string_vie
     std::array<std::int32_t, 4> v{};
     for (std::size_t k = 0; k < f.size(); ++k)
         if (auto fault = MoveNumber(n, f[k], k < 4 ? &v[k] : nullptr)) return *fault;
-    if (f.size() != 4)
-        return Fault(n, "tah má čtyři čísla: odkud x y, kam x y",
-                     "expected four numbers: fromX fromY toX toY");
+    if (f.size() != 4) return Fault(n, FaultReason::MoveFields);
     return MoveRecord{v[0], v[1], v[2], v[3]};
 }
 
@@ -192,8 +176,7 @@ std::variant<MoveRecord, FileFault> ReadMoveLine(std::string_view line, long lon
 }
 
 std::variant<GameFile, FileFault> ParseGameFile(std::string_view text) {
-    if (text.size() > MaxGameFileBytes)
-        return Fault(0, "soubor je větší než 1 MB", "the file is larger than 1 MB");
+    if (text.size() > MaxGameFileBytes) return Fault(0, FaultReason::FileTooLarge);
     // A byte order mark some editors write.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     GameFile file;
@@ -213,9 +196,7 @@ std::variant<GameFile, FileFault> ParseGameFile(std::string_view text) {
             file.moves.push_back({n, std::get<MoveRecord>(move)});
             continue;
         }
-        if (!file.moves.empty())
-            return Fault(n, "nastavení hry patří před tahy",
-                         "the settings belong before the moves");
+        if (!file.moves.empty()) return Fault(n, FaultReason::SettingsAfterMoves);
         if (auto fault = HeaderLine(file.header, n, f, Rest(line, f))) return *fault;
     }
     return file;
@@ -240,14 +221,13 @@ std::optional<FileFault> NumberFault(std::string_view text, const Whole& w, long
     case Whole::Ok:
         return std::nullopt;
     case Whole::NotANumber:
-        return Fault(line, Quoted(text) + " není celé číslo",
-                     Quoted(text) + " is not a whole number");
+        return Fault(line, FaultReason::NotANumber, text);
     case Whole::TooLarge:
-        return Fault(line, Quoted(text) + " je příliš velké", Quoted(text) + " is too large");
+        return Fault(line, FaultReason::TooLarge, text);
     case Whole::TooSmall:
         break;
     }
-    return Fault(line, Quoted(text) + " je příliš malé", Quoted(text) + " is too small");
+    return Fault(line, FaultReason::TooSmall, text);
 }
 
 std::string ColourHex(Colour c) {
@@ -269,20 +249,18 @@ std::optional<Colour> ColourFromHex(std::string_view text) {
 
 std::optional<FileFault> SetUpFault(bool square, int players, long long line) {
     if (IsAllowedSetUp(square, players)) return std::nullopt;
-    return Fault(line,
-                 std::string(square ? "čtverec" : "hvězdu") + " nehraje " +
-                     std::to_string(players) + (players == 1 ? " hráč" : " hráči"),
-                 std::string("the ") + (square ? "square" : "star") + " board is not played by " +
-                     std::to_string(players) + " players");
+    FileFault f = Fault(line, FaultReason::SetUpNotPlayed);
+    f.square = square;
+    f.players = players;
+    return f;
 }
 
 std::optional<FileFault> SeatFault(int seat, int players, long long line) {
     if (TakesPart(seat, players)) return std::nullopt;
-    return Fault(line,
-                 "hráč " + std::to_string(seat) + " ve hře " + std::to_string(players) +
-                     " hráčů nehraje",
-                 "seat " + std::to_string(seat) + " does not play in a game of " +
-                     std::to_string(players) + " players");
+    FileFault f = Fault(line, FaultReason::SeatNotPlaying);
+    f.seat = seat;
+    f.players = players;
+    return f;
 }
 
 std::optional<FileFault> CheckHeader(const GameHeader& h, bool square, int players) {
@@ -304,12 +282,16 @@ std::string WriteGameFile(const TurnFlow& flow, const std::array<std::string, 5>
     for (int p = 1; p <= 4; ++p) {
         if (!TakesPart(p, players)) continue;
         if (flow.IsComputer[std::size_t(p)]) {
-            const Strength level = flow.Level[std::size_t(p)];
+            // A yardstick of the measurements is saved as the standard
+            // strength: saved games hold only the strengths a player can
+            // choose.
+            const StrengthRow& row = RowOf(flow.Level[std::size_t(p)]);
             out << "computer " << p << ' '
-                << (level == Strength::NoReverse ? 1 : static_cast<int>(level)) << '\n';
+                << (row.offered ? row.number : RowOf(StandardStrength).number) << '\n';
         }
-        // A name of spaces alone would read back as no name at all.
-        const std::string& name = names[std::size_t(p)];
+        // A name of spaces alone would read back as no name at all, and a
+        // line break in one would end the line.
+        const std::string name = CleanPlayerName(names[std::size_t(p)]);
         const std::size_t first = name.find_first_not_of(" \t");
         if (first != std::string::npos)
             out << "name " << p << ' '
@@ -324,18 +306,22 @@ std::string WriteGameFile(const TurnFlow& flow, const std::array<std::string, 5>
 
 std::optional<FileFault> ReplayGame(TurnFlow& flow, const GameFile& file) {
     const GameHeader& h = file.header;
-    flow.ChooseSettings(h.square.value_or(true), h.players.value_or(4));
-    // The menu shows the strength of the first computer seat.
-    constexpr MenuItem strengths[] = {MenuItem::MMSilaZacatecnik, MenuItem::MMSilaZacatecnik,
-                                      MenuItem::MMSilaPokrocily, MenuItem::MMSilaMistr};
-    for (int p = 4; p >= 1; --p)
-        if (const auto level = h.computer[std::size_t(p)])
-            flow.MMSilaClick(strengths[static_cast<int>(*level)]);
-    for (int p = 1; p <= 4; ++p) {
-        const auto level = h.computer[std::size_t(p)];
-        flow.SetComputer(p, level.has_value());
-        if (level) flow.Level[std::size_t(p)] = *level;
+    // The header's settings, through the settings like any others; the menu
+    // shows the strength of the first computer seat.
+    GameSettings s = flow.Settings();
+    s.square = h.square.value_or(true);
+    s.players = h.players.value_or(4);
+    for (int p = 4; p >= 1; --p) {
+        const std::size_t seat = std::size_t(p);
+        if (h.computer[seat]) s.strength = *h.computer[seat];
+        s.computer[seat] = h.computer[seat].has_value();
+        if (h.names[seat]) s.names[seat] = *h.names[seat];
+        if (h.colours[seat]) s.colours[seat] = *h.colours[seat];
     }
+    flow.ApplySettings(s);
+    // Strengths stay per seat, as they were played.
+    for (int p = 1; p <= 4; ++p)
+        if (const auto level = h.computer[std::size_t(p)]) flow.Level[std::size_t(p)] = *level;
     flow.BeginReplay();
     flow.MMNovaHraClick();
     for (const RecordedMove& m : file.moves) {
@@ -355,11 +341,7 @@ namespace {
 // Plays a file through without showing anything; the computers never think.
 class SilentView : public PlayerView {
   public:
-    MessageButton ShowMessage(MessageKind, const std::string&) override {
-        return MessageButton::OK;
-    }
-    void SetPlayerNames(const std::array<std::string, 5>&) override {}
-    std::string PlayerName(int) override { return {}; }
+    MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
     bool HoldComputerMove() override { return true; }
 };
 
@@ -367,9 +349,8 @@ class SilentView : public PlayerView {
 
 std::optional<FileFault> CheckGame(const GameFile& file) {
     const GameHeader& h = file.header;
-    if (!h.square) return Fault(0, "chybí řádek „board“ s deskou", "the board line is missing");
-    if (!h.players)
-        return Fault(0, "chybí řádek „players“ s počtem hráčů", "the players line is missing");
+    if (!h.square) return Fault(0, FaultReason::BoardLineMissing);
+    if (!h.players) return Fault(0, FaultReason::PlayersLineMissing);
     if (auto fault = CheckHeader(h, *h.square, *h.players)) return fault;
     SilentView view;
     TurnFlow flow(view);
@@ -378,25 +359,14 @@ std::optional<FileFault> CheckGame(const GameFile& file) {
 }
 
 FileFault MoveFaultText(MoveFault fault, long long line, const MoveRecord& m, int player) {
-    const std::string from = CellText(m.FromX, m.FromY), to = CellText(m.ToX, m.ToY);
-    const std::string p = std::to_string(player);
-    switch (fault) {
-    case MoveFault::GameOver:
-        return Fault(line, "hra už skončila", "the game is already over");
-    case MoveFault::FromOutside:
-        return Fault(line, "pole " + from + " leží mimo desku", from + " lies outside the board");
-    case MoveFault::ToOutside:
-        return Fault(line, "pole " + to + " leží mimo desku", to + " lies outside the board");
-    case MoveFault::NoPiece:
-        return Fault(line, "na poli " + from + " nestojí figurka hráče " + p,
-                     from + " holds no piece of player " + p);
-    case MoveFault::Illegal:
-        return Fault(line, "tah " + from + " → " + to + " hráč " + p + " táhnout nesmí",
-                     "moving " + from + " to " + to + " is not a legal move for player " + p);
-    case MoveFault::None:
-        break;
-    }
-    return {};
+    static constexpr FaultReason reasons[] = {
+        FaultReason::GameOver, // MoveFault::None has no text; never asked for
+        FaultReason::GameOver, FaultReason::FromOutside, FaultReason::ToOutside,
+        FaultReason::NoPiece,  FaultReason::IllegalMove};
+    FileFault f = Fault(line, reasons[static_cast<int>(fault)]);
+    f.move = m;
+    f.seat = player;
+    return f;
 }
 
 } // namespace gubra

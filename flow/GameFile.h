@@ -4,6 +4,7 @@
 // damaged file with the same line and reason.
 #pragma once
 
+#include "FileFault.h"
 #include "TurnFlow.h"
 
 #include <array>
@@ -19,14 +20,6 @@ namespace gubra {
 
 constexpr std::size_t MaxGameFileBytes = 1024 * 1024;
 constexpr std::size_t MaxGameFileLine = 200;
-
-// What is wrong with a file: the line (0 for the file as a whole) and the
-// reason, in the game's Czech and in the tools' English.
-struct FileFault {
-    long long line = 0;
-    std::string cz;
-    std::string en;
-};
 
 struct GameHeader {
     std::optional<bool> square;

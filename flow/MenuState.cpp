@@ -7,49 +7,18 @@ namespace gubra {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(MenuItem::Count)> Names{
-    "MMHra",
-    "MMNovaHra",
-    "MMUkoncitHra",
-    "MMZpetTah",
-    "MMVpredTah",
-    "MMUlozitHru",
-    "MMOtevritHru",
-    "MMKonec",
-    "MMNastaveni",
-    "MMDeskaCtverec",
-    "MMDeskaHvezda",
-    "MMHraci4",
-    "MMHraci3",
-    "MMHraci2",
-    "MMHraci1",
-    "MMPocitac1",
-    "MMPocitac2",
-    "MMPocitac3",
-    "MMPocitac4",
-    "MMSila",
-    "MMSilaZacatecnik",
-    "MMSilaPokrocily",
-    "MMSilaMistr",
-    "MMBarvy",
-    "MMJmena",
-    "MMZobrazeni",
-    "MMMozneTahy",
-    "MMPosledniTah",
-    "MMAnimace",
-    "MMMoznosti",
-    "MMNactiStandard",
-    "MMUlozitNastaveni",
-    "MMUkladatNastaveni",
-    "MMNapoveda",
-    "MMHelp",
-    "MMAbout",
+    "MMHra",         "MMNovaHra",    "MMUkoncitHra",    "MMZpetTah",         "MMVpredTah",
+    "MMUlozitHru",   "MMOtevritHru", "MMKonec",         "MMNastaveni",       "MMDeskaCtverec",
+    "MMDeskaHvezda", "MMHraci4",     "MMHraci3",        "MMHraci2",          "MMHraci1",
+    "MMPocitac1",    "MMPocitac2",   "MMPocitac3",      "MMPocitac4",        "MMSila",
+    "MMBarvy",       "MMJmena",      "MMZobrazeni",     "MMMozneTahy",       "MMPosledniTah",
+    "MMAnimace",     "MMMoznosti",   "MMNactiStandard", "MMUlozitNastaveni", "MMUkladatNastaveni",
+    "MMNapoveda",    "MMHelp",       "MMAbout",
 };
 
 constexpr std::array<MenuItem, 2> BoardGroup{MenuItem::MMDeskaCtverec, MenuItem::MMDeskaHvezda};
 constexpr std::array<MenuItem, 4> PlayersGroup{MenuItem::MMHraci4, MenuItem::MMHraci3,
                                                MenuItem::MMHraci2, MenuItem::MMHraci1};
-constexpr std::array<MenuItem, 3> StrengthGroup{MenuItem::MMSilaZacatecnik,
-                                                MenuItem::MMSilaPokrocily, MenuItem::MMSilaMistr};
 
 } // namespace
 
@@ -86,7 +55,6 @@ void MenuState::Check(MenuItem item, bool on) {
     };
     uncheckOthers(BoardGroup);
     uncheckOthers(PlayersGroup);
-    uncheckOthers(StrengthGroup);
     Item& it = items_[Index(item)];
     if (it.checked == on) return;
     it.checked = on;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace gubra {
 
@@ -36,10 +37,8 @@ enum class MenuItem {
     MMPocitac2,
     MMPocitac3,
     MMPocitac4,
+    // The strengths' own items come from the table of strengths.
     MMSila,
-    MMSilaZacatecnik,
-    MMSilaPokrocily,
-    MMSilaMistr,
     MMBarvy,
     MMJmena,
     MMZobrazeni,
@@ -56,6 +55,44 @@ enum class MenuItem {
     Count
 };
 
+// What the flow tells or asks a player; the view phrases it in the player's
+// language, one whole sentence for each.
+enum class Say : std::uint8_t {
+    ConfirmEndGame,     // really end the game?
+    ConfirmQuit,        // really quit?
+    ConfirmResign,      // does `name` resign? (his move reversed his last one)
+    ComputerResigned,   // `name`, a computer, resigned
+    PlaceTaken,         // `name` took `place`
+    PlaceTakenGameOver, // `name` took `place`, and the game is over
+    About,              // what the game is
+};
+
+struct Message {
+    explicit Message(Say w, int p = 0, std::string n = {}, int pl = 0)
+        : what(w), player(p), name(std::move(n)), place(pl) {}
+    Say what;
+    int player;
+    std::string name;
+    int place;
+};
+
+// The kind of box each message is shown in.
+constexpr MessageKind KindOf(Say what) {
+    switch (what) {
+    case Say::ConfirmEndGame:
+    case Say::ConfirmQuit:
+    case Say::ConfirmResign:
+        return MessageKind::Confirmation;
+    case Say::ComputerResigned:
+    case Say::PlaceTaken:
+    case Say::PlaceTakenGameOver:
+        return MessageKind::Information;
+    case Say::About:
+        break;
+    }
+    return MessageKind::Plain;
+}
+
 // Colours as 0x00BBGGRR, red in the low byte.
 using Colour = std::uint32_t;
 constexpr Colour Rgb(int r, int g, int b) {
@@ -66,15 +103,16 @@ class PlayerView {
   public:
     virtual ~PlayerView() = default;
 
-    // A modal box; the text may hold "\r" for a line break.
-    virtual MessageButton ShowMessage(MessageKind kind, const std::string& text) = 0;
+    // A modal box of the message's kind.
+    virtual MessageButton ShowMessage(const Message& message) = 0;
     // A menu item's enabled or checked state changed.
     virtual void MenuChanged(MenuItem /*item*/) {}
     virtual void SetCursorShape(CursorShape /*shape*/) {}
     // Opens the help.
     virtual void ShowHelp() {}
-    // The window's title: whose turn it is during a game.
-    virtual void ShowTitle(const std::string& /*title*/) {}
+    // The window's title: whose turn it is during a game (player 0 and no
+    // name when nobody's).
+    virtual void ShowTitle(int /*player*/, const std::string& /*name*/) {}
 
     // Board picture. DrawCell draws one cell, empty (player 0) or with a piece.
     virtual void DrawCell(int /*x*/, int /*y*/, Surface /*surface*/, int /*player*/) {}
@@ -84,11 +122,11 @@ class PlayerView {
     // Draws the board image while a set-up lays out the board; may be null.
     virtual SetUpObserver* BoardPainter() { return nullptr; }
 
-    // The players' colours and names, kept by the colours dialog.
-    virtual void SetStandardColours(const std::array<Colour, 5>& /*colours*/) {}
+    // The players' colours changed: the pieces are drawn anew.
     virtual void RecolourPieces() {}
-    virtual void SetPlayerNames(const std::array<std::string, 5>& names) = 0;
-    virtual std::string PlayerName(int player) = 0;
+    // Some setting changed (names, colours, language): whatever shows them
+    // is brought up to date.
+    virtual void SettingsChanged() {}
 
     // Asked before each computer move. True stops the computer turns here;
     // whoever said so resumes them later with TurnFlow::ContinueComputerTurns.

@@ -2,6 +2,8 @@
 // computer turns, move execution and take-back.
 #include "TurnFlow.h"
 
+#include "PlayerNames.h"
+
 namespace gubra {
 
 TurnFlow::TurnFlow(PlayerView& view) : view_(view) {
@@ -10,80 +12,110 @@ TurnFlow::TurnFlow(PlayerView& view) : view_(view) {
 
 // ---- settings ----
 
-void TurnFlow::MMDeskaClick(MenuItem sender) {
-    if (!Menu.Enabled(MenuItem::MMNastaveni)) return;
-    if (sender == MenuItem::MMDeskaCtverec) {
-        Menu.Enable(MenuItem::MMHraci4, true);
-        Menu.Enable(MenuItem::MMHraci2, true);
-        if (Menu.Checked(MenuItem::MMHraci3)) {
-            Menu.Check(MenuItem::MMHraci4);
-            Tahy.PlayerCount = 4;
-        }
-        Menu.Enable(MenuItem::MMHraci3, false);
-        Menu.Check(MenuItem::MMDeskaCtverec);
-    } else {
-        Menu.Enable(MenuItem::MMHraci3, true);
-        if (Menu.Checked(MenuItem::MMHraci2) || Menu.Checked(MenuItem::MMHraci4)) {
-            Menu.Check(MenuItem::MMHraci3);
-            Tahy.PlayerCount = 3;
-        }
-        Menu.Enable(MenuItem::MMHraci2, false);
-        Menu.Enable(MenuItem::MMHraci4, false);
-        Menu.Check(MenuItem::MMDeskaHvezda);
+// The menu shows the settings: check marks for the board, the players, the
+// computer seats and the switches; the player counts the board does not
+// take are greyed, and so are the seats that do not take part.
+void TurnFlow::ShowSettings() {
+    const GameSettings& s = settings_;
+    Tahy.PlayerCount = std::uint8_t(s.players);
+    Menu.Check(s.square ? MenuItem::MMDeskaCtverec : MenuItem::MMDeskaHvezda);
+    Menu.Enable(MenuItem::MMHraci4, s.square);
+    Menu.Enable(MenuItem::MMHraci2, s.square);
+    Menu.Enable(MenuItem::MMHraci3, !s.square);
+    constexpr MenuItem counts[] = {MenuItem::MMHraci1, MenuItem::MMHraci1, MenuItem::MMHraci2,
+                                   MenuItem::MMHraci3, MenuItem::MMHraci4};
+    Menu.Check(counts[s.players]);
+    constexpr MenuItem seats[] = {MenuItem::MMPocitac1, MenuItem::MMPocitac1, MenuItem::MMPocitac2,
+                                  MenuItem::MMPocitac3, MenuItem::MMPocitac4};
+    for (int p = 1; p <= 4; ++p) {
+        Menu.Enable(seats[p], TakesPart(p, s.players));
+        Menu.Check(seats[p], s.computer[std::size_t(p)]);
+        IsComputer[std::size_t(p)] = s.computer[std::size_t(p)] ? 1 : 0;
     }
-    OfferComputerSeats();
+    Menu.Check(MenuItem::MMMozneTahy, s.possibleMoves);
+    Menu.Check(MenuItem::MMPosledniTah, s.lastMove);
+    Menu.Check(MenuItem::MMAnimace, s.animation);
+    Menu.Check(MenuItem::MMUkladatNastaveni, s.saveOnExit);
+    view_.MenuChanged(MenuItem::MMSila);
 }
 
-void TurnFlow::OfferComputerSeats() {
-    constexpr MenuItem items[] = {MenuItem::MMPocitac1, MenuItem::MMPocitac2, MenuItem::MMPocitac3,
-                                  MenuItem::MMPocitac4};
-    for (int p = 1; p <= 4; ++p) Menu.Enable(items[p - 1], TakesPart(p, Tahy.PlayerCount));
+void TurnFlow::ApplySettings(const GameSettings& s) {
+    settings_ = s;
+    if (!RowOf(settings_.strength).offered) settings_.strength = StandardStrength;
+    if (!IsAllowedSetUp(settings_.square, settings_.players)) {
+        settings_.square = true;
+        settings_.players = 4;
+    }
+    for (int p = 1; p <= 4; ++p) {
+        settings_.names[std::size_t(p)] = CleanPlayerName(settings_.names[std::size_t(p)]);
+        Level[std::size_t(p)] = settings_.strength;
+    }
+    if (!FindLanguage(settings_.language)) settings_.language = std::string(StandardLanguage);
+    ShowSettings();
+    view_.RecolourPieces();
+    view_.SettingsChanged();
+    UpdateTitle();
+}
+
+void TurnFlow::MMDeskaClick(MenuItem sender) {
+    if (!Menu.Enabled(MenuItem::MMNastaveni)) return;
+    if (sender != MenuItem::MMDeskaCtverec && sender != MenuItem::MMDeskaHvezda) return;
+    settings_.square = sender == MenuItem::MMDeskaCtverec;
+    // The board keeps the player count where it can, else takes its own.
+    if (!IsAllowedSetUp(settings_.square, settings_.players))
+        settings_.players = settings_.square ? 4 : 3;
+    ShowSettings();
 }
 
 void TurnFlow::MMHraciClick(MenuItem sender) {
     if (!Menu.Enabled(MenuItem::MMNastaveni) || !Menu.Enabled(sender)) return;
     switch (sender) {
     case MenuItem::MMHraci1:
-        Tahy.PlayerCount = 1;
+        settings_.players = 1;
         break;
     case MenuItem::MMHraci2:
-        Tahy.PlayerCount = 2;
+        settings_.players = 2;
         break;
     case MenuItem::MMHraci3:
-        Tahy.PlayerCount = 3;
+        settings_.players = 3;
         break;
     default:
-        Tahy.PlayerCount = 4;
-        sender = MenuItem::MMHraci4;
+        settings_.players = 4;
         break;
     }
-    Menu.Check(sender);
-    OfferComputerSeats();
+    ShowSettings();
 }
 
 void TurnFlow::MMNactiStandardClick() {
     if (!Menu.Enabled(MenuItem::MMNactiStandard)) return;
-    Menu.Enable(MenuItem::MMHraci4, true);
-    Menu.Check(MenuItem::MMHraci4);
-    Menu.Enable(MenuItem::MMHraci3, false);
-    Menu.Check(MenuItem::MMDeskaCtverec);
-    Tahy.PlayerCount = 4;
-    Menu.Check(MenuItem::MMUkladatNastaveni, false);
-    view_.SetStandardColours({0, Rgb(0, 128, 0), Rgb(0, 0, 128), Rgb(255, 0, 0), Rgb(255, 0, 255)});
-    view_.RecolourPieces();
-    for (int p = 1; p <= 4; ++p) SetComputer(p, false);
-    OfferComputerSeats();
-    MMSilaClick(MenuItem::MMSilaZacatecnik);
-    view_.SetPlayerNames({"", "HRÁČ1", "HRÁČ2", "HRÁČ3", "HRÁČ4"});
-    for (MenuItem m : {MenuItem::MMMozneTahy, MenuItem::MMPosledniTah, MenuItem::MMAnimace})
-        Menu.Check(m, false);
+    ApplySettings(StandardSettings());
 }
 
 void TurnFlow::MMZobrazeniClick(MenuItem sender) {
-    if (sender != MenuItem::MMMozneTahy && sender != MenuItem::MMPosledniTah &&
-        sender != MenuItem::MMAnimace)
-        return;
-    Menu.Check(sender, !Menu.Checked(sender));
+    bool* field = sender == MenuItem::MMMozneTahy     ? &settings_.possibleMoves
+                  : sender == MenuItem::MMPosledniTah ? &settings_.lastMove
+                  : sender == MenuItem::MMAnimace     ? &settings_.animation
+                                                      : nullptr;
+    if (!field) return;
+    *field = !*field;
+    ShowSettings();
+}
+
+void TurnFlow::SetSaveOnExit(bool on) {
+    settings_.saveOnExit = on;
+    ShowSettings();
+}
+
+void TurnFlow::SetColours(const std::array<Colour, 5>& colours) {
+    GameSettings s = settings_;
+    s.colours = colours;
+    ApplySettings(s);
+}
+
+void TurnFlow::SetNames(const std::array<std::string, 5>& names) {
+    GameSettings s = settings_;
+    s.names = names;
+    ApplySettings(s);
 }
 
 std::vector<CellPos> TurnFlow::PossibleMoves() const {
@@ -107,19 +139,20 @@ void TurnFlow::ChooseSettings(bool square, int players) {
     if (players >= 1 && players <= 4) MMHraciClick(counts[players]);
 }
 
-void TurnFlow::MMSilaClick(MenuItem sender) {
+void TurnFlow::MMSilaClick(Strength strength) {
     if (!Menu.Enabled(MenuItem::MMNastaveni)) return;
-    Strength strength = Strength::Zacatecnik;
-    if (sender == MenuItem::MMSilaPokrocily) strength = Strength::Pokrocily;
-    if (sender == MenuItem::MMSilaMistr) strength = Strength::Mistr;
-    if (strength == Strength::Zacatecnik) sender = MenuItem::MMSilaZacatecnik;
+    if (!RowOf(strength).offered) strength = StandardStrength;
     for (int p = 1; p <= 4; ++p) Level[p] = strength;
-    Menu.Check(sender);
+    settings_.strength = strength;
+    view_.MenuChanged(MenuItem::MMSila);
 }
 
+// A seat's kind changes the setting and this game's seat alike: the tools
+// hand every seat to the computer when their moves run out.
 void TurnFlow::SetComputer(int player, bool computer) {
     if (player < 1 || player > 4) return;
-    IsComputer[player] = computer ? 1 : 0;
+    settings_.computer[std::size_t(player)] = computer;
+    IsComputer[std::size_t(player)] = computer ? 1 : 0;
     constexpr MenuItem items[] = {MenuItem::MMPocitac1, MenuItem::MMPocitac1, MenuItem::MMPocitac2,
                                   MenuItem::MMPocitac3, MenuItem::MMPocitac4};
     Menu.Check(items[player], computer);
@@ -147,7 +180,7 @@ void TurnFlow::MMNovaHraClick() {
     CursorShown = 0;
     for (int p = 1; p <= 4; ++p) {
         Place[p] = 0;
-        Tahy.LastMoves[p] = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+        Tahy.LastMoves[p] = {};
     }
     FinishedCount = 0;
     ResignCount = 0;
@@ -161,8 +194,7 @@ void TurnFlow::MMNovaHraClick() {
 }
 
 void TurnFlow::SetUpBoard() {
-    const bool square =
-        Tahy.PlayerCount == 4 || (Tahy.PlayerCount != 3 && Menu.Checked(MenuItem::MMDeskaCtverec));
+    const bool square = Tahy.PlayerCount == 4 || (Tahy.PlayerCount != 3 && settings_.square);
     Tag = square ? 1 : 2; // the drawing reads it while the board is laid out
     Tahy.SetUpBoard(square, Tahy.PlayerCount, view_.BoardPainter());
 }
@@ -170,9 +202,7 @@ void TurnFlow::SetUpBoard() {
 void TurnFlow::MMUkoncitHraClick(bool fromWindow) {
     if (!fromWindow) {
         if (!Menu.Enabled(MenuItem::MMUkoncitHra)) return;
-        if (view_.ShowMessage(MessageKind::Confirmation, "Opravdu ukončit hru?") !=
-            MessageButton::OK)
-            return;
+        if (view_.ShowMessage(Message(Say::ConfirmEndGame)) != MessageButton::OK) return;
     }
     Tag = 0;
     view_.SetCursorShape(CursorShape::Arrow);
@@ -193,19 +223,15 @@ void TurnFlow::MMHelpClick() {
 }
 
 void TurnFlow::MMAboutClick() {
-    view_.ShowMessage(MessageKind::Plain,
-                      "Gubra - Preview\r"
-                      "Závod figurek do protějšího tábora (halma) pro jednoho až čtyři "
-                      "hráče u jednoho počítače, na čtvercové desce nebo na hvězdě.");
+    view_.ShowMessage(Message(Say::About));
 }
 
 bool TurnFlow::FormCloseQuery() {
-    return view_.ShowMessage(MessageKind::Confirmation, "Opravdu ukončit Gubru?") ==
-           MessageButton::OK;
+    return view_.ShowMessage(Message(Say::ConfirmQuit)) == MessageButton::OK;
 }
 
 std::string TurnFlow::PlayerName(int player) {
-    return player >= 1 && player <= 4 ? view_.PlayerName(player) : std::string();
+    return player >= 1 && player <= 4 ? settings_.names[std::size_t(player)] : std::string();
 }
 
 bool TurnFlow::HumanToMove() const {
@@ -219,9 +245,10 @@ void TurnFlow::DalsiHrac() {
     const std::uint8_t p = Tahy.CurrentPlayer;
     if (Place[p] == 0) {
         const LastMovesEntry& e = Tahy.LastMoves[p];
-        const bool reverses =
-            e.PrevMove.FromX == e.LastMove.ToX && e.PrevMove.FromY == e.LastMove.ToY &&
-            e.PrevMove.ToX == e.LastMove.FromX && e.PrevMove.ToY == e.LastMove.FromY;
+        const bool reverses = e.PrevMove && e.LastMove && e.PrevMove->FromX == e.LastMove->ToX &&
+                              e.PrevMove->FromY == e.LastMove->ToY &&
+                              e.PrevMove->ToX == e.LastMove->FromX &&
+                              e.PrevMove->ToY == e.LastMove->FromY;
         auto resign = [&] {
             MovesSoFarFinal();
             ResignCount = static_cast<std::int8_t>(ResignCount - 1);
@@ -231,10 +258,9 @@ void TurnFlow::DalsiHrac() {
         };
         if (reverses) {
             if (IsComputer[p]) {
-                Ask(MessageKind::Information, PlayerName(p) + " vzdal.");
+                Ask(Message(Say::ComputerResigned, p, PlayerName(p)));
                 resign();
-            } else if (Ask(MessageKind::Confirmation, PlayerName(p) + " vzdává?") ==
-                       MessageButton::OK) {
+            } else if (Ask(Message(Say::ConfirmResign, p, PlayerName(p))) == MessageButton::OK) {
                 resign();
             } else {
                 FigTahZpet(true);
@@ -248,13 +274,12 @@ void TurnFlow::DalsiHrac() {
             ++FinishedCount;
             Place[p] = static_cast<std::int8_t>(FinishedCount);
             view_.PlaceTaken(p, FinishedCount);
-            const std::string text =
-                "Na " + std::to_string(FinishedCount) + ". místě se umístil " + PlayerName(p) + ".";
+            const int place = FinishedCount;
             if (!GameOver()) {
-                Ask(MessageKind::Information, text);
+                Ask(Message(Say::PlaceTaken, p, PlayerName(p), place));
                 WithdrawTakeBack();
             } else {
-                Ask(MessageKind::Information, text + "\r" + "Konec hry.");
+                Ask(Message(Say::PlaceTakenGameOver, p, PlayerName(p), place));
                 MMUkoncitHraClick(true);
             }
         }
@@ -268,18 +293,17 @@ void TurnFlow::DalsiHrac() {
     UpdateTitle();
 }
 
-std::string TurnFlow::Title() {
-    std::string title = "Gubra - Preview";
+int TurnFlow::TitlePlayer() const {
     const std::uint8_t p = Tahy.CurrentPlayer;
-    if (GameRunning() && p >= 1 && p <= 4 && Place[p] == 0) title += " – na tahu " + PlayerName(p);
-    return title;
+    return GameRunning() && p >= 1 && p <= 4 && Place[p] == 0 ? p : 0;
 }
 
 void TurnFlow::UpdateTitle() {
-    std::string title = Title();
-    if (title == shownTitle_) return;
+    const int p = TitlePlayer();
+    std::pair<int, std::string> title{p, PlayerName(p)};
+    if (shownTitle_ && *shownTitle_ == title) return;
     shownTitle_ = std::move(title);
-    view_.ShowTitle(shownTitle_);
+    view_.ShowTitle(shownTitle_->first, shownTitle_->second);
 }
 
 void TurnFlow::HraPocitac() {
@@ -325,16 +349,19 @@ SearchBoard TurnFlow::SearchPosition() const {
 }
 
 SearchMove TurnFlow::LastSearchMove(std::uint8_t p) const {
-    const MoveRecord& m = Tahy.LastMoves[p].LastMove;
-    return {CellOf(m.FromX, m.FromY), CellOf(m.ToX, m.ToY)};
+    const std::optional<MoveRecord>& m = Tahy.LastMoves[p].LastMove;
+    if (!m) return {NoCell, NoCell};
+    return {CellOf(m->FromX, m->FromY), CellOf(m->ToX, m->ToY)};
 }
 
 ComputerMove TurnFlow::ChooseComputerMove() {
     const std::uint8_t p = Tahy.CurrentPlayer;
-    if (Level[p] == Strength::Zacatecnik) return Tahy.ChooseComputerMove();
-    if (Level[p] == Strength::NoReverse) {
+    const Play play = RowOf(Level[p]).play;
+    if (play == Play::Rules) return Tahy.ChooseComputerMove();
+    if (play == Play::RulesForward) {
         const ComputerMove m = Tahy.ChooseComputerMove();
-        const MoveRecord& last = Tahy.LastMoves[p].LastMove;
+        if (!Tahy.LastMoves[p].LastMove) return m;
+        const MoveRecord& last = *Tahy.LastMoves[p].LastMove;
         if (!(m.fromX == last.ToX && m.fromY == last.ToY && m.toX == last.FromX &&
               m.toY == last.FromY))
             return m;
@@ -384,11 +411,11 @@ void TurnFlow::PlayMove(const MoveRecord& m) {
     RecordMove(m);
 }
 
-MessageButton TurnFlow::Ask(MessageKind kind, const std::string& text) {
+MessageButton TurnFlow::Ask(const Message& message) {
     // A replayed game was answered when it was played: a reversing move on
     // record is a resignation that was confirmed.
     if (replaying_) return MessageButton::OK;
-    return view_.ShowMessage(kind, text);
+    return view_.ShowMessage(message);
 }
 
 void TurnFlow::EndReplay(bool goOn) {
@@ -464,7 +491,9 @@ void TurnFlow::FigTahZpet(bool ownMove) {
     auto takeBack = [&] {
         const std::uint8_t p = Tahy.CurrentPlayer;
         LastMovesEntry& e = Tahy.LastMoves[p];
-        FigTah(e.LastMove.ToX, e.LastMove.ToY, e.LastMove.FromX, e.LastMove.FromY);
+        if (!e.LastMove) return; // nothing of his to take back
+        const MoveRecord last = *e.LastMove;
+        FigTah(last.ToX, last.ToY, last.FromX, last.FromY);
         if (!History.empty() && History.back().player == p) {
             // The memory as it was before the move, so that a take-back
             // never makes or hides a resignation.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Engine.h"
+#include "GameSettings.h"
 #include "Geometry.h"
 #include "Keys.h"
 #include "MenuState.h"
@@ -46,8 +47,8 @@ class TurnFlow {
     // Turn state.
     std::array<std::uint8_t, 5> IsComputer{};
     // How well each computer seat plays.
-    std::array<Strength, 5> Level{Strength::Zacatecnik, Strength::Zacatecnik, Strength::Zacatecnik,
-                                  Strength::Zacatecnik, Strength::Zacatecnik};
+    std::array<Strength, 5> Level{StandardStrength, StandardStrength, StandardStrength,
+                                  StandardStrength, StandardStrength};
     std::array<std::int8_t, 5> Place{};
     std::uint8_t FinishedCount = 0;
     std::int8_t ResignCount = 0;
@@ -65,13 +66,24 @@ class TurnFlow {
     std::int32_t CursorX = 8, CursorY = 8;
     std::uint8_t CursorShown = 0;
 
+    // The settings; the menu shows them.
+    const GameSettings& Settings() const { return settings_; }
+    // Takes every setting at once (between games): the stored settings, a
+    // saved game's header, the standard settings.
+    void ApplySettings(const GameSettings& settings);
+    void SetColours(const std::array<Colour, 5>& colours);
+    void SetNames(const std::array<std::string, 5>& names);
+    void SetSaveOnExit(bool on);
+
     // Settings menu.
     void MMDeskaClick(MenuItem sender);
     void MMHraciClick(MenuItem sender);
     void MMNactiStandardClick();
     void SetComputer(int player, bool computer);
-    // "Síla počítače": one strength for every computer seat.
-    void MMSilaClick(MenuItem sender);
+    // "Síla počítače": one strength for every computer seat; the menu shows
+    // it checked.
+    void MMSilaClick(Strength strength);
+    Strength ChosenStrength() const { return settings_.strength; }
     // "Zobrazení": the three check items, each on and off in turn.
     void MMZobrazeniClick(MenuItem sender);
     // Where the selected piece of the player to move may go: every step and
@@ -133,8 +145,8 @@ class TurnFlow {
     bool GameRunning() const { return Tag > 0; }
     int OutCount() const { return int(FinishedCount) - int(ResignCount); }
     bool GameOver() const { return OutCount() >= Tahy.PlayerCount; }
-    // "Gubra - Preview", and during a game whose turn it is.
-    std::string Title();
+    // The player the title names: during a game, the one to move; else 0.
+    int TitlePlayer() const;
     // A human who is still playing has the turn.
     bool HumanToMove() const;
     bool InputAllowed() const { return GameRunning() && HumanToMove(); }
@@ -143,7 +155,7 @@ class TurnFlow {
     }
 
   private:
-    MessageButton Ask(MessageKind kind, const std::string& text);
+    MessageButton Ask(const Message& message);
     void PlayMove(const MoveRecord& move);
     // The one human can take back a whole round: his own latest move is
     // still in the history, after the last finish or resignation.
@@ -157,18 +169,18 @@ class TurnFlow {
     void MovesSoFarFinal();
     // The player to move has a piece on (x, y).
     bool HoldsPiece(std::int32_t x, std::int32_t y) const;
-    // "Počítač hraje za" offers the seats of the players who take part.
-    void OfferComputerSeats();
+    void ShowSettings();
     void RunComputerTurns(bool resumed, std::optional<ComputerMove> chosen);
     void RecordMove(const MoveRecord& move);
     // Tells the view the title when it changed.
     void UpdateTitle();
-    std::string shownTitle_;
+    std::optional<std::pair<int, std::string>> shownTitle_;
     void OfferTakeBack();
     void RestoreCellOnWindow(std::int32_t x, std::int32_t y);
     void SetUpBoard();
 
     PlayerView& view_;
+    GameSettings settings_;
     // Rounds taken back, the latest move on top, until a new move is made.
     std::vector<PlayedMove> undone_;
     // Moves before the latest finish or resignation cannot be taken back.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
+#include <string>
 #include <unordered_set>
 
 namespace gubra {
@@ -146,6 +148,10 @@ bool Engine::Stop() {
 
 EngineResult Engine::Choose(const SearchBoard& board, Strength strength, SearchMove last,
                             const std::atomic<bool>* cancel) {
+    const Play play = RowOf(strength).play;
+    if (play != Play::Plan && play != Play::Master)
+        throw std::invalid_argument("the search does not play strength " +
+                                    std::to_string(RowOf(strength).number));
     cancel_ = cancel;
     nodes_ = 0;
     outOfBudget_ = false;
@@ -173,7 +179,7 @@ EngineResult Engine::Choose(const SearchBoard& board, Strength strength, SearchM
     int others = 0;
     for (std::uint8_t p = 1; p <= 4; ++p) others += p != root_ && board.Active(p) && !board.Home(p);
     EngineResult r;
-    if (strength == Strength::Pokrocily)
+    if (play == Play::Plan)
         r = Plan(board, PokrocilyPlanDepth, MoveList::Capacity, roots);
     else if (others != 1)
         // Alone, or in a crowd where the race matters more than any one

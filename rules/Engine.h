@@ -5,6 +5,7 @@
 #pragma once
 
 #include "SearchBoard.h"
+#include "Strength.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,11 +13,6 @@
 #include <vector>
 
 namespace gubra {
-
-// 1 is the rules' own one-move chooser; the search plays 2 and 3. 0 is a
-// yardstick for measurements only: the rules' chooser, which instead of
-// reversing its last move makes the step or jump of most progress.
-enum class Strength : std::uint8_t { NoReverse = 0, Zacatecnik = 1, Pokrocily = 2, Mistr = 3 };
 
 struct EngineResult {
     SearchMove move;         // from == to: the empty move, when there is no move
@@ -28,7 +24,8 @@ class Engine {
   public:
     // A move for the side to move. `last` is his previous move (NoCell when
     // none): its reverse is played only when no other move exists. `cancel`,
-    // if given, is polled and stops the search early.
+    // if given, is polled and stops the search early. A strength the search
+    // does not play (see Searches) is refused with std::invalid_argument.
     EngineResult Choose(const SearchBoard& board, Strength strength, SearchMove last,
                         const std::atomic<bool>* cancel = nullptr);
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace gubra {
@@ -27,9 +28,10 @@ struct MoveRecord {
     friend bool operator==(const MoveRecord&, const MoveRecord&) = default;
 };
 
+// A player's two latest moves; none before he has made them.
 struct LastMovesEntry {
-    MoveRecord PrevMove;
-    MoveRecord LastMove;
+    std::optional<MoveRecord> PrevMove;
+    std::optional<MoveRecord> LastMove;
 };
 
 // One node of a jump tree; also used for a piece's one-step neighbours.

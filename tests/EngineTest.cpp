@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 
 namespace gubra::test {
 namespace {
@@ -43,6 +44,62 @@ TEST_P(EngineChoice, LegalNotReversingAndRepeatable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBoard, EngineChoice, ::testing::ValuesIn(EverySetUp), SetUpName);
+
+// The table of strengths is the one list: every row has its own number and
+// menu key, and the engine plays exactly the rows that say it searches.
+TEST(Strengths, OneRowEachAndTheEngineRefusesTheOthers) {
+    UnitTahy g;
+    NewGame(g, true, 2);
+    const SearchBoard board(g, SearchGeometry::From(g));
+    Engine engine;
+    for (const StrengthRow& r : Strengths) {
+        EXPECT_EQ(StrengthNumbered(r.number, true), &r);
+        EXPECT_EQ(&RowOf(r.strength), &r);
+        for (const StrengthRow& o : Strengths)
+            if (&o != &r) {
+                EXPECT_NE(o.key, r.key);
+            }
+        if (Searches(r.strength)) {
+            EXPECT_FALSE(engine.Choose(board, r.strength, {NoCell, NoCell}).cancelled);
+        } else {
+            EXPECT_THROW(engine.Choose(board, r.strength, {NoCell, NoCell}), std::invalid_argument)
+                << r.key;
+        }
+    }
+    EXPECT_EQ(StrengthLegend(), "1 Začátečník, 2 Pokročilý, 3 Mistr");
+    EXPECT_EQ(OfferedStrengthList(), "1, 2 or 3");
+    EXPECT_EQ(StrengthNumbered(0), nullptr) << "the yardstick is for measurements only";
+}
+
+// A search told to stop looks at a bounded number of positions more, however
+// long it would have searched: the flag is polled every 1,024 nodes in the
+// tree and after each beam position's moves in a plan.
+TEST_P(EngineChoice, CancelledSearchStopsWithinBoundedNodes) {
+    const auto [square, players] = GetParam();
+    std::mt19937 rng(square * 10 + players);
+    UnitTahy g;
+    NewGame(g, square, players);
+    // Mid-game, where every strength searches far longer than the bound.
+    SearchBoard board(g, SearchGeometry::From(g));
+    MoveGenScratch gen;
+    MoveList list;
+    for (int ply = 0; ply < 40; ++ply) {
+        gen.Generate(board, list);
+        board.Make(list.moves[rng() % std::uint32_t(list.size)]);
+        board.SetSideToMove(NextPlayer(board.SideToMove(), std::uint8_t(players)));
+    }
+    constexpr std::uint64_t bound = 1024 + MoveList::Capacity;
+    Engine engine;
+    for (Strength s : {Strength::Pokrocily, Strength::Mistr}) {
+        const EngineResult full = engine.Choose(board, s, {NoCell, NoCell});
+        ASSERT_GT(full.nodes, bound) << "strength " << int(s) << ": a longer search is needed";
+        EXPECT_FALSE(full.cancelled);
+        const std::atomic<bool> cancel{true};
+        const EngineResult r = engine.Choose(board, s, {NoCell, NoCell}, &cancel);
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_LE(r.nodes, bound) << "strength " << int(s);
+    }
+}
 
 // Square, two players: player 1's last piece on (1, 1), player 3's target
 // corner, with player 3's pieces on every cell around it and beyond.

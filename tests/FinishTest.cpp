@@ -62,7 +62,8 @@ double Depth(const UnitTahy& t, CellPos c) {
 }
 
 bool Reverses(const UnitTahy& t, const MoveRecord& m) {
-    const MoveRecord last = t.LastMoves[t.CurrentPlayer].LastMove;
+    if (!t.LastMoves[t.CurrentPlayer].LastMove) return false;
+    const MoveRecord last = *t.LastMoves[t.CurrentPlayer].LastMove;
     return m.FromX == last.ToX && m.FromY == last.ToY && m.ToX == last.FromX && m.ToY == last.FromY;
 }
 
@@ -180,13 +181,13 @@ std::string PlayOut(const Case& k) {
         const bool resigner =
             std::find(k.resigners.begin(), k.resigners.end(), p) != k.resigners.end();
         if (resigner && resignMoves[p] == 2) {
-            const MoveRecord last = t.LastMoves[p].LastMove;
+            const MoveRecord last = t.LastMoves[p].LastMove.value();
             m = MoveRecord{last.ToX, last.ToY, last.FromX, last.FromY};
         } else if (resigner) {
-            const MoveRecord last = t.LastMoves[p].LastMove;
             if (resignMoves[p] == 0) {
                 m = StepOut(t);
             } else {
+                const MoveRecord last = t.LastMoves[p].LastMove.value();
                 // On from where the first step went, not back.
                 for (std::uint8_t d = 1; d <= t.DirectionCount && !m; ++d) {
                     std::int32_t nx = 0, ny = 0;

@@ -50,7 +50,7 @@ void ExpectSameGame(const TurnFlow& a, const TurnFlow& b, const std::string& whe
 GameFile Parsed(const std::string& text) {
     auto parsed = ParseGameFile(text);
     if (const auto* fault = std::get_if<FileFault>(&parsed)) {
-        ADD_FAILURE() << "line " << fault->line << ": " << fault->en;
+        ADD_FAILURE() << "line " << fault->line << ": " << fault->English();
         return {};
     }
     return std::get<GameFile>(parsed);
@@ -67,7 +67,7 @@ void Open(TurnFlow& flow, HoldingView& view, const std::string& text) {
     const GameFile file = Parsed(text);
     ASSERT_FALSE(CheckHeader(file.header, *file.header.square, *file.header.players));
     const auto fault = ReplayGame(flow, file);
-    ASSERT_FALSE(fault) << fault->en;
+    ASSERT_FALSE(fault) << fault->English();
 }
 
 class SavedGame : public ::testing::TestWithParam<SetUpParam> {};
@@ -262,7 +262,7 @@ TEST(TakeBackLimit, MemoryComesBackWithTheMove) {
     v.answers = {MessageButton::Storno};
     f.HraClovek(4, 2);
     ASSERT_EQ(v.messages.size(), 1u);
-    EXPECT_EQ(v.messages[0], "confirm: HRÁČ1 vzdává?");
+    EXPECT_EQ(v.messages[0], "confirm: resigns? 1 HRÁČ1");
 }
 
 struct DamagedFile {
@@ -320,8 +320,7 @@ TEST(DamagedFiles, AreRefusedWithTheLineAndTheReason) {
         }
         ASSERT_TRUE(fault);
         EXPECT_EQ(fault->line, c.line);
-        EXPECT_NE(fault->en.find(c.reason), std::string::npos) << fault->en;
-        EXPECT_FALSE(fault->cz.empty());
+        EXPECT_NE(fault->English().find(c.reason), std::string::npos) << fault->English();
     }
 }
 
@@ -348,7 +347,7 @@ TEST(DamagedFiles, AComputersEmptyMoveOnlyWithoutAMove) {
     const auto fault = ReplayGame(flow, file);
     ASSERT_TRUE(fault);
     EXPECT_EQ(fault->line, 4);
-    EXPECT_NE(fault->en.find("not a legal move"), std::string::npos);
+    EXPECT_NE(fault->English().find("not a legal move"), std::string::npos);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // What the window keeps: settings between runs and saved games, through the
 // menus and the file dialogs, in a scratch folder of the test's own.
+#include "PlayerNames.h"
 #include "ScriptedUi.h"
 #include "Settings.h"
 #include "TGubraForm.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QSettings>
 #include <QtTest>
@@ -70,8 +73,8 @@ class KeepTest : public QObject {
         A("MMPocitac1")->trigger();
         A("MMSilaMistr")->trigger();
         A("MMPosledniTah")->trigger();
-        form->SetStandardColours({0, Rgb(1, 2, 3), Rgb(0, 0, 128), Rgb(255, 0, 0), Rgb(9, 9, 9)});
-        form->SetPlayerNames({"", "EVA", "HRÁČ2", "HRÁČ3", "ŽOFKA"});
+        form->Flow().SetColours({0, Rgb(1, 2, 3), Rgb(0, 0, 128), Rgb(255, 0, 0), Rgb(9, 9, 9)});
+        form->Flow().SetNames({"", "EVA", "HRÁČ2", "HRÁČ3", "ŽOFKA"});
         A("MMUlozitNastaveni")->trigger();
         QVERIFY(boxes.shown.empty());
         QSettings stored(Ini(), QSettings::IniFormat);
@@ -149,12 +152,50 @@ class KeepTest : public QObject {
                                        << true << 2 << false << "HRÁČ1" << green << false;
     }
 
+    // The game's own tables of dropped characters and capitals agree with
+    // Qt's for every character, so a name is cleaned alike everywhere.
+    void nameTablesAgreeWithQt() {
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) continue;
+            const auto cat = QChar::category(c);
+            const bool dropped = cat == QChar::Other_Control || cat == QChar::Other_Format ||
+                                 cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph;
+            if (DroppedFromName(c) != dropped || NameCapital(c) != QChar::toUpper(c))
+                QFAIL(qPrintable(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0'))));
+        }
+    }
+
     void namesAreTakenAsTheDialogTakesThem() {
-        QCOMPARE(PlayerNameFrom(QStringLiteral("petříček")), QStringLiteral("PETŘÍ"));
-        QCOMPARE(PlayerNameFrom(QStringLiteral("a\tb\nc\x7f")), QStringLiteral("ABC"));
         WriteIni(QStringLiteral("[name]\nplayer2=\"x\\ny\"\n"));
         Make();
         QCOMPARE(form->PlayerName(2), std::string("XY"));
+    }
+
+    // A file as the previous version of the game wrote it: every value is
+    // read as it was meant, so an update loses nobody's settings.
+    void settingsOfThePreviousVersionAreRead() {
+        WriteIni(QStringLiteral("[colour]\nplayer1=008000\nplayer2=000080\nplayer3=FF0000\n"
+                                "player4=FF00FF\n\n[computer]\nplayer1=false\nplayer2=true\n"
+                                "player3=true\nplayer4=false\n\n[game]\nboard=star\nplayers=3\n"
+                                "strength=2\n\n[name]\nplayer1=EVA\nplayer2=HRÁČ2\n"
+                                "player3=PETR\nplayer4=ŽOFKA\n\n[options]\nsaveOnExit=true\n\n"
+                                "[view]\nanimation=true\nlastMove=false\npossibleMoves=true\n"));
+        Make();
+        const GameSettings& s = form->Flow().Settings();
+        QVERIFY(!s.square);
+        QCOMPARE(s.players, 3);
+        QCOMPARE(s.strength, Strength::Pokrocily);
+        QVERIFY(A("MMSilaPokrocily")->isChecked());
+        QVERIFY(A("MMDeskaHvezda")->isChecked() && A("MMHraci3")->isChecked());
+        QVERIFY(A("MMPocitac2")->isChecked() && A("MMPocitac3")->isChecked());
+        QVERIFY(!A("MMPocitac1")->isChecked());
+        QCOMPARE(s.names[3], std::string("PETR"));
+        QCOMPARE(s.names[4], std::string("ŽOFKA"));
+        QCOMPARE(s.colours[4], Rgb(255, 0, 255));
+        QVERIFY(A("MMMozneTahy")->isChecked() && A("MMAnimace")->isChecked());
+        QVERIFY(!A("MMPosledniTah")->isChecked());
+        QVERIFY(A("MMUkladatNastaveni")->isChecked());
+        QCOMPARE(s.language, std::string("cs"));
     }
 
     void storingAtTheEndIsItselfKept() {
@@ -232,6 +273,40 @@ class KeepTest : public QObject {
         QCOMPARE(form->WindowImage().Image(), played);
     }
 
+    // A line break and a tab pasted into the names dialog never reach a
+    // saved game: what is saved opens again to the same game.
+    void aPastedNameSavesAndOpensAgain() {
+        Make();
+        A("MMHraci2")->trigger();
+        QTimer::singleShot(0, [this] {
+            TJmenaForm& j = form->JmenaForm();
+            j.Edit(1)->selectAll();
+            QGuiApplication::clipboard()->setText(QStringLiteral("ev\na\tx"));
+            QTest::keyClick(j.Edit(1), Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(j.Edit(1)->text(), QStringLiteral("EVAX"));
+            j.Edit(3)->selectAll();
+            QGuiApplication::clipboard()->setText(QStringLiteral("\u2028\t"));
+            QTest::keyClick(j.Edit(3), Qt::Key_V, Qt::ControlModifier);
+            j.accept();
+        });
+        A("MMJmena")->trigger();
+        QCOMPARE(form->PlayerName(1), std::string("EVAX"));
+        A("MMNovaHra")->trigger();
+        ClickCell(4, 2);
+        ClickCell(5, 3);
+        const QImage played = form->WindowImage().Image().copy();
+        boxes.files = {Path("jmena.gubra")};
+        A("MMUlozitHru")->trigger();
+        QVERIFY(boxes.shown.empty());
+        Make();
+        boxes.files = {Path("jmena.gubra")};
+        A("MMOtevritHru")->trigger();
+        QVERIFY2(boxes.shown.empty(), boxes.shown.empty() ? "" : boxes.shown[0].c_str());
+        QCOMPARE(form->WindowImage().Image(), played);
+        QCOMPARE(form->PlayerName(1), std::string("EVAX"));
+        QCOMPARE(form->Flow().History.size(), std::size_t(1));
+    }
+
     void aDamagedGameIsRefusedAndNothingChanges() {
         Make();
         A("MMDeskaHvezda")->trigger();
@@ -240,10 +315,10 @@ class KeepTest : public QObject {
         boxes.files = {Path("zla.gubra"), Path("chybi.gubra"), Path("velka.gubra"), scratch.path()};
         WriteFile(Path("velka.gubra"), QByteArray(1024 * 1024 + 1, '#'));
         const std::string expected[] = {
-            "info: Hru ze souboru „zla.gubra“ nelze otevřít:\rřádek 4: tah (4, 2) → (9, 9) hráč "
+            "info: Hru ze souboru „zla.gubra“ nelze otevřít:\nřádek 4: tah (4, 2) → (9, 9) hráč "
             "1 táhnout nesmí.",
-            "info: Hru ze souboru „chybi.gubra“ nelze otevřít:\rsoubor neexistuje.",
-            "info: Hru ze souboru „velka.gubra“ nelze otevřít:\rsoubor je větší než 1 MB.",
+            "info: Hru ze souboru „chybi.gubra“ nelze otevřít:\nsoubor neexistuje.",
+            "info: Hru ze souboru „velka.gubra“ nelze otevřít:\nsoubor je větší než 1 MB.",
         };
         for (const std::string& text : expected) {
             boxes.shown.clear();

@@ -16,36 +16,46 @@ inline const char* KindName(MessageKind kind) {
                                               : "plain";
 }
 
+// A message as the tests name it: its kind, what it says and its data.
+inline std::string Describe(const Message& m) {
+    static const char* const what[] = {"end game?",        "quit?", "resigns?", "resigned", "place",
+                                       "place, game over", "about"};
+    std::string s = std::string(KindName(KindOf(m.what))) + ": " + what[int(m.what)];
+    if (m.player) s += " " + std::to_string(m.player);
+    if (!m.name.empty()) s += " " + m.name;
+    if (m.place) s += " " + std::to_string(m.place);
+    return s;
+}
+
 class RecordingView : public PlayerView {
   public:
     std::deque<MessageButton> answers;
-    std::vector<std::string> messages;   // "kind: text"
+    std::vector<std::string> messages;   // as Describe names them
     std::vector<std::string> events;     // moves, places, resignations, end
     std::vector<std::string> boardDraws; // "x y p" drawn into the board image
     CursorShape cursor = CursorShape::Arrow;
     int paints = 0;
-    std::array<std::string, 5> names{};
 
-    MessageButton ShowMessage(MessageKind kind, const std::string& text) override {
-        messages.push_back(std::string(KindName(kind)) + ": " + text);
+    MessageButton ShowMessage(const Message& message) override {
+        messages.push_back(Describe(message));
         if (answers.empty()) return MessageButton::OK;
         const MessageButton b = answers.front();
         answers.pop_front();
         return b;
     }
     void SetCursorShape(CursorShape shape) override { cursor = shape; }
-    std::vector<std::string> titles; // every title shown, in order
+    std::vector<std::string> titles; // every title shown, in order: the name to move, or "-"
     int helps = 0;
     void ShowHelp() override { ++helps; }
-    void ShowTitle(const std::string& title) override { titles.push_back(title); }
+    void ShowTitle(int player, const std::string& name) override {
+        titles.push_back(player ? name : "-");
+    }
     void DrawCell(int x, int y, Surface surface, int player) override {
         if (surface == Surface::BoardImage)
             boardDraws.push_back(std::to_string(x) + " " + std::to_string(y) + " " +
                                  std::to_string(player));
     }
     void Paint() override { ++paints; }
-    void SetPlayerNames(const std::array<std::string, 5>& n) override { names = n; }
-    std::string PlayerName(int player) override { return names[player]; }
     void MoveMade(int player, const MoveRecord& m) override {
         events.push_back("move " + std::to_string(player) + " " + std::to_string(m.FromX) + " " +
                          std::to_string(m.FromY) + " " + std::to_string(m.ToX) + " " +

@@ -17,8 +17,8 @@ class ScriptedBoxes : public MessageBoxes {
   public:
     std::deque<MessageButton> answers; // OK once the script runs out
     std::vector<std::string> shown;
-    MessageButton Show(MessageKind kind, const std::string& text, QWidget*) override {
-        shown.push_back(std::string(KindName(kind)) + ": " + text);
+    MessageButton Show(MessageKind kind, const QString& text, QWidget*) override {
+        shown.push_back(std::string(KindName(kind)) + ": " + text.toStdString());
         if (answers.empty()) return MessageButton::OK;
         const MessageButton b = answers.front();
         answers.pop_front();

@@ -30,7 +30,8 @@ class Flow : public ::testing::Test {
     }
     // Passes the turn as after a move that neither reverses nor finishes.
     void PassTurn() {
-        flow.Tahy.LastMoves[flow.Tahy.CurrentPlayer] = {{2, 2, 3, 3}, {4, 4, 5, 5}};
+        flow.Tahy.LastMoves[flow.Tahy.CurrentPlayer] = {MoveRecord{2, 2, 3, 3},
+                                                        MoveRecord{4, 4, 5, 5}};
         flow.DalsiHrac();
     }
 };
@@ -47,8 +48,8 @@ TEST_F(Flow, StandardSettingsAfterStartUp) {
     EXPECT_FALSE(flow.Menu.Enabled(MI::MMUkoncitHra));
     EXPECT_FALSE(flow.Menu.Enabled(MI::MMZpetTah));
     EXPECT_EQ(flow.Tahy.PlayerCount, 4);
-    EXPECT_EQ(view.names[1], "HRÁČ1");
-    EXPECT_EQ(view.names[4], "HRÁČ4");
+    EXPECT_EQ(flow.PlayerName(1), "HRÁČ1");
+    EXPECT_EQ(flow.PlayerName(4), "HRÁČ4");
     EXPECT_EQ(flow.Tag, 0);
 }
 
@@ -90,18 +91,34 @@ TEST_F(Flow, BoardChoiceKeepsThePlayerCountValid) {
 }
 
 TEST_F(Flow, OneStrengthForEveryComputerSeat) {
-    EXPECT_TRUE(flow.Menu.Checked(MI::MMSilaZacatecnik));
-    flow.MMSilaClick(MI::MMSilaMistr);
-    EXPECT_TRUE(flow.Menu.Checked(MI::MMSilaMistr));
-    EXPECT_FALSE(flow.Menu.Checked(MI::MMSilaZacatecnik));
+    EXPECT_EQ(flow.ChosenStrength(), Strength::Zacatecnik);
+    flow.MMSilaClick(Strength::Mistr);
+    EXPECT_EQ(flow.ChosenStrength(), Strength::Mistr);
     for (int p = 1; p <= 4; ++p) EXPECT_EQ(flow.Level[p], Strength::Mistr);
     flow.MMNovaHraClick();
-    flow.MMSilaClick(MI::MMSilaPokrocily); // refused during a game
+    flow.MMSilaClick(Strength::Pokrocily); // refused during a game
     EXPECT_EQ(flow.Level[1], Strength::Mistr);
     flow.MMUkoncitHraClick();
+    flow.MMSilaClick(Strength::NoReverse); // a yardstick is never chosen
+    EXPECT_EQ(flow.ChosenStrength(), Strength::Zacatecnik);
+    flow.MMSilaClick(Strength::Mistr);
     flow.MMNactiStandardClick();
-    EXPECT_TRUE(flow.Menu.Checked(MI::MMSilaZacatecnik));
+    EXPECT_EQ(flow.ChosenStrength(), Strength::Zacatecnik);
     EXPECT_EQ(flow.Level[4], Strength::Zacatecnik);
+}
+
+// Before a player's first move there is no previous move at all, not a
+// made-up one: nothing can reverse it, and the search is told there is none.
+TEST_F(Flow, NoPreviousMoveIsNone) {
+    flow.MMNovaHraClick();
+    for (int p = 1; p <= 4; ++p) {
+        EXPECT_FALSE(flow.Tahy.LastMoves[p].LastMove);
+        EXPECT_FALSE(flow.Tahy.LastMoves[p].PrevMove);
+        EXPECT_EQ(flow.LastSearchMove(std::uint8_t(p)), (SearchMove{NoCell, NoCell}));
+    }
+    Human(4, 2, 5, 3);
+    EXPECT_EQ(flow.Tahy.LastMoves[1].LastMove, (MoveRecord{4, 2, 5, 3}));
+    EXPECT_FALSE(flow.Tahy.LastMoves[1].PrevMove);
 }
 
 TEST_F(Flow, NewAndEndedGame) {
@@ -115,7 +132,7 @@ TEST_F(Flow, NewAndEndedGame) {
 
     view.answers = {MessageButton::Storno};
     flow.MMUkoncitHraClick();
-    EXPECT_EQ(view.messages.back(), "confirm: Opravdu ukončit hru?");
+    EXPECT_EQ(view.messages.back(), "confirm: end game?");
     EXPECT_EQ(flow.Tag, 1);
 
     flow.MMUkoncitHraClick();
@@ -130,10 +147,11 @@ TEST_F(Flow, NewAndEndedGame) {
 // The title names whose turn it is, through moves, computers, take-back and
 // the end of the game.
 TEST_F(Flow, TitleNamesThePlayerToMove) {
-    view.names = {"", "ALFA", "BETA", "GAMA", "DELTA"};
+    flow.SetNames({"", "ALFA", "BETA", "GAMA", "DELTA"});
+    view.titles.clear();
     for (int p = 2; p <= 4; ++p) flow.SetComputer(p, true);
     flow.MMNovaHraClick();
-    const std::string turn = "Gubra - Preview – na tahu ";
+    const std::string turn;
     ASSERT_EQ(view.titles, std::vector<std::string>{turn + "ALFA"});
     Human(4, 2, 5, 3); // the three computers answer at once here
     EXPECT_EQ(view.titles, (std::vector<std::string>{turn + "ALFA", turn + "BETA", turn + "GAMA",
@@ -145,8 +163,8 @@ TEST_F(Flow, TitleNamesThePlayerToMove) {
                                                      turn + "ALFA"}));
     view.titles.clear();
     flow.MMUkoncitHraClick();
-    EXPECT_EQ(view.titles, std::vector<std::string>{"Gubra - Preview"});
-    EXPECT_EQ(flow.Title(), "Gubra - Preview");
+    EXPECT_EQ(view.titles, std::vector<std::string>{"-"});
+    EXPECT_EQ(flow.TitlePlayer(), 0);
 }
 
 TEST_F(Flow, ViewItemsToggleAndPossibleMovesFollowTheSelection) {
@@ -177,7 +195,7 @@ TEST_F(Flow, QuitQuestionAndPlainBoxes) {
     view.answers = {MessageButton::Storno, MessageButton::OK};
     EXPECT_FALSE(flow.FormCloseQuery());
     EXPECT_TRUE(flow.FormCloseQuery());
-    EXPECT_EQ(view.messages[0], "confirm: Opravdu ukončit Gubru?");
+    EXPECT_EQ(view.messages[0], "confirm: quit?");
     const auto boxes = view.messages.size();
     flow.MMHelpClick();
     EXPECT_EQ(view.helps, 1);
@@ -209,7 +227,8 @@ TEST_F(Flow, TurnOrderSkipsPlayersWhoAreOut) {
         // A real game would let HraPocitac skip out players; do it the same way.
         f.HraPocitac();
         for (std::size_t k = 0; k < c.order.size(); ++k) {
-            f.Tahy.LastMoves[f.Tahy.CurrentPlayer] = {{2, 2, 3, 3}, {4, 4, 5, 5}};
+            f.Tahy.LastMoves[f.Tahy.CurrentPlayer] = {MoveRecord{2, 2, 3, 3},
+                                                      MoveRecord{4, 4, 5, 5}};
             f.DalsiHrac();
             f.HraPocitac();
             seen.push_back(f.Tahy.CurrentPlayer);
@@ -230,7 +249,7 @@ TEST_F(Flow, ComputerWithoutMovesResignsOnItsSecondEmptyMove) {
     flow.HraPocitac();
     const std::vector<std::string> expected{"move 1 8 8 8 8", "move 1 8 8 8 8", "resign 1", "over"};
     EXPECT_EQ(view.events, expected);
-    EXPECT_EQ(view.messages, std::vector<std::string>{"info: HRÁČ1 vzdal."});
+    EXPECT_EQ(view.messages, std::vector<std::string>{"info: resigned 1 HRÁČ1"});
     EXPECT_EQ(flow.Tag, 0);
     EXPECT_EQ(flow.Place[1], -1);
 }
@@ -242,7 +261,7 @@ TEST_F(Flow, HumanDecliningToResignGetsTheMoveBackAndTheTurn) {
     Human(12, 16, 11, 16);
     view.answers = {MessageButton::Storno};
     Human(6, 1, 5, 1);
-    EXPECT_EQ(view.messages.back(), "confirm: HRÁČ1 vzdává?");
+    EXPECT_EQ(view.messages.back(), "confirm: resigns? 1 HRÁČ1");
     EXPECT_EQ(flow.Tahy.CurrentPlayer, 1);
     EXPECT_EQ(flow.Tahy.Occupied[6][1], 1);
     EXPECT_EQ(flow.Tahy.Occupied[5][1], 0);
@@ -276,8 +295,7 @@ TEST_F(Flow, PlacesCountFinishersOnly) {
     t.Occupied[2][6] = 1;
     view.messages.clear();
     Human(2, 6, 1, 5);
-    EXPECT_EQ(view.messages,
-              std::vector<std::string>{"info: Na 1. místě se umístil HRÁČ3.\rKonec hry."});
+    EXPECT_EQ(view.messages, std::vector<std::string>{"info: place, game over 3 HRÁČ3 1"});
     EXPECT_EQ(flow.Place[3], 1);
     EXPECT_EQ(flow.Tag, 0);
     EXPECT_EQ(view.events.back(), "over");
@@ -297,8 +315,7 @@ TEST_F(Flow, OnePlayerFinishing) {
     }
     view.messages.clear();
     Human(7, 6, 7, 5);
-    EXPECT_EQ(view.messages,
-              std::vector<std::string>{"info: Na 1. místě se umístil HRÁČ1.\rKonec hry."});
+    EXPECT_EQ(view.messages, std::vector<std::string>{"info: place, game over 1 HRÁČ1 1"});
     EXPECT_EQ(flow.Tag, 0);
     EXPECT_EQ(flow.Place[1], 1);
 }
@@ -340,7 +357,7 @@ TEST_F(Flow, TakeBackAgainstThreeComputers) {
         // before the move taken back.
         EXPECT_TRUE(f.Menu.Enabled(MI::MMZpetTah));
         EXPECT_EQ(f.Tahy.LastMoves[1].LastMove, (MoveRecord{4, 2, 5, 3}));
-        EXPECT_EQ(f.Tahy.LastMoves[1].PrevMove, (MoveRecord{1, 1, 1, 1}));
+        EXPECT_FALSE(f.Tahy.LastMoves[1].PrevMove) << "no move before the first";
     }
 }
 

@@ -14,8 +14,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTextBrowser>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace gubra;
 using gubra::test::ScriptedBoxes;
@@ -567,6 +572,15 @@ class WindowTest : public QObject {
 
     void endingTheGameWhileTheMasterThinksDropsHisMove() {
         Make();
+        // The search waits until ending the game has told it to stop (or,
+        // if nothing ever does, for ten seconds), then runs: only a flag
+        // that was really set stops it early.
+        QSemaphore waiting;
+        form->Thinker().beforeSearch = [&waiting](const std::atomic<bool>& cancel) {
+            waiting.release();
+            for (int i = 0; i < 10000 && !cancel; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
         A("MMSilaMistr")->trigger();
         QVERIFY(A("MMSilaMistr")->isChecked());
         for (int p = 2; p <= 4; ++p) A(QString("MMPocitac%1").arg(p).toLatin1())->trigger();
@@ -576,9 +590,14 @@ class WindowTest : public QObject {
         ClickCell(5, 3);
         // Player 2 thinks now, off the window's thread; the window still answers.
         QCOMPARE(int(form->Flow().Tahy.CurrentPlayer), 2);
+        QVERIFY(waiting.tryAcquire(1, 10000));
         QCoreApplication::processEvents();
+        QVERIFY(form->Thinker().Thinking());
         A("MMUkoncitHra")->trigger();
         QCOMPARE(form->Flow().Tag, 0);
+        QVERIFY(!form->Thinker().Thinking());
+        QVERIFY(form->Thinker().LastOutcome().cancelled);
+        QVERIFY(form->Thinker().LastOutcome().nodes <= 1024 + MoveList::Capacity);
         const auto after = form->Flow().Tahy.Pieces;
         QTest::qWait(600);
         QVERIFY(form->Flow().Tahy.Pieces == after);
@@ -708,7 +727,7 @@ class WindowTest : public QObject {
         QCOMPARE(status, 1);
         QCOMPARE(b.shown.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(b.shown[0]),
-                 QStringLiteral("info: Obrázky hry se nepodařilo načíst.\rGubra se ukončí."));
+                 QStringLiteral("info: Obrázky hry se nepodařilo načíst.\nGubra se ukončí."));
     }
 
     void commandLine_data() {

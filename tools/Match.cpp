@@ -19,10 +19,11 @@ namespace gubra {
 
 namespace {
 
-constexpr const char* Usage =
+const std::string Usage =
     "usage: gubra-match --board square|star --players N --levels L1,...,LN --games G\n"
     "                   [--opening-plies K] [--seed S] [--jobs J] [--max-moves M]\n"
-    "  levels: 1 Začátečník, 2 Pokročilý, 3 Mistr, 0 the first without its reversing move";
+    "  levels: " +
+    StrengthLegend() + ", 0 the first without its reversing move";
 
 struct Options {
     bool square = true;
@@ -69,7 +70,9 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::ostream&
             for (;;) {
                 const std::size_t comma = v.find(',', start);
                 const auto n = Whole(v.substr(start, comma - start));
-                if (!n || *n < 0 || *n > 3) return fail("--levels takes levels 0 to 3, by commas");
+                if (!n || !StrengthNumbered(*n, true))
+                    return fail("--levels takes levels " + std::to_string(LowestStrength(true)) +
+                                " to " + std::to_string(HighestStrength(true)) + ", by commas");
                 o.levels.push_back(int(*n));
                 if (comma == std::string::npos) break;
                 start = comma + 1;
@@ -101,7 +104,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::ostream&
     for (const char* required : {"--board", "--players", "--levels", "--games"})
         if (std::find(given.begin(), given.end(), required) == given.end())
             return fail(std::string(required) + " is required");
-    if (const auto fault = SetUpFault(o.square, o.players, 0)) return fail(fault->en);
+    if (const auto fault = SetUpFault(o.square, o.players, 0)) return fail(fault->English());
     if (int(o.levels.size()) != o.players)
         return fail("--levels needs one level for each of the " + std::to_string(o.players) +
                     " players");
@@ -129,11 +132,7 @@ struct SeatResult {
 class MatchView : public PlayerView {
   public:
     explicit MatchView(long long maxMoves) : maxMoves_(maxMoves) {}
-    MessageButton ShowMessage(MessageKind, const std::string&) override {
-        return MessageButton::OK;
-    }
-    void SetPlayerNames(const std::array<std::string, 5>&) override {}
-    std::string PlayerName(int) override { return {}; }
+    MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
     bool HoldComputerMove() override {
         if (total_ >= maxMoves_) {
             stopped = true;
@@ -195,7 +194,7 @@ std::vector<SeatResult> PlayGame(const Options& o, long long game) {
     for (std::size_t k = 0; k < seats.size(); ++k) {
         const int level = o.levels[(k + std::size_t(game)) % seats.size()];
         result[k].level = level;
-        flow.Level[seats[k]] = static_cast<Strength>(level);
+        flow.Level[seats[k]] = StrengthNumbered(level, true)->strength;
         flow.SetComputer(seats[k], true);
     }
     view.moves = {};
@@ -263,8 +262,6 @@ int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             t.decisions.insert(t.decisions.end(), s.decisionsMs.begin(), s.decisionsMs.end());
         }
     }
-    static const char* const names[] = {"0 (bez vracení)", "1 Začátečník", "2 Pokročilý",
-                                        "3 Mistr"};
     out << (o->square ? "square" : "star") << '/' << o->players << ", " << o->games << " games, "
         << o->openingPlies << " opening plies, seed " << o->seed << '\n';
     out << "strength         games  first  ahead  mean place  finished  resigned  stopped  "
@@ -277,9 +274,10 @@ int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         std::snprintf(
             line, sizeof line,
             "%-16s %5lld  %5lld  %5lld  %10.2f  %8lld  %8lld  %7lld  %15.1f  %.2f / %.2f\n",
-            names[level], t.games, t.first, t.ahead, t.placeSum / double(t.games), t.finished,
-            t.resigned, t.stopped, t.finished ? t.finishMoves / double(t.finished) : 0.0, median,
-            max);
+            (std::to_string(level) + ' ' + PlainName(StrengthNumbered(level, true)->caption))
+                .c_str(),
+            t.games, t.first, t.ahead, t.placeSum / double(t.games), t.finished, t.resigned,
+            t.stopped, t.finished ? t.finishMoves / double(t.finished) : 0.0, median, max);
         out << line;
     }
     // Games that ran into the move limit, so that they can be looked into.

@@ -20,24 +20,28 @@ namespace gubra {
 
 namespace {
 
-constexpr const char* Usage =
+const std::string Usage =
     "usage: gubra-selfplay --board square|star --players N [--moves FILE] [--max-moves M]\n"
     "                      [--level P=L]... [--human P]... [--png FILE [--cell 24|32|48]]\n"
-    "  levels: 1 Začátečník, 2 Pokročilý, 3 Mistr";
+    "  levels: " +
+    StrengthLegend();
 
 // Answers every box with OK and writes the game's events as lines.
 class HeadlessView : public PlayerView {
   public:
-    HeadlessView(std::ostream& out, long long maxMoves) : out_(out), maxMoves_(maxMoves) {}
+    HeadlessView(std::ostream& out, long long maxMoves, long long searchedMoves)
+        : out_(out), maxMoves_(maxMoves), searchedLeft_(searchedMoves) {}
+    // The flow whose computers this view holds back.
+    const TurnFlow* flow = nullptr;
 
-    MessageButton ShowMessage(MessageKind, const std::string&) override {
-        return MessageButton::OK;
-    }
-    void SetPlayerNames(const std::array<std::string, 5>& names) override { names_ = names; }
-    std::string PlayerName(int player) override { return names_[player]; }
+    MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
 
     bool HoldComputerMove() override {
-        if (movesMade_ < maxMoves_) return false;
+        const bool searches = flow && Searches(flow->Level[flow->Tahy.CurrentPlayer]);
+        if (movesMade_ < maxMoves_ && !(searches && searchedLeft_ == 0)) {
+            if (searches && searchedLeft_ > 0) --searchedLeft_;
+            return false;
+        }
         Stop();
         return true;
     }
@@ -54,16 +58,15 @@ class HeadlessView : public PlayerView {
 
     // The board picture, drawn by the same code as the window's, if wanted.
     std::unique_ptr<BoardPicture> picture;
-    std::array<Colour, 5> colours{};
     void DrawCell(int x, int y, Surface surface, int player) override {
         if (picture && surface == Surface::BoardImage)
             picture->DrawCell(x, y, picture->BoardBitmap, player);
     }
     SetUpObserver* BoardPainter() override { return picture.get(); }
-    void SetStandardColours(const std::array<Colour, 5>& c) override { colours = c; }
     void RecolourPieces() override {
-        if (picture)
-            for (int p = 1; p <= 4; ++p) picture->RecolourPiece(colours[p], p);
+        if (picture && flow)
+            for (int p = 1; p <= 4; ++p)
+                picture->RecolourPiece(flow->Settings().colours[std::size_t(p)], p);
     }
 
     bool LimitReached() const { return movesMade_ >= maxMoves_; }
@@ -76,8 +79,8 @@ class HeadlessView : public PlayerView {
     std::ostream& out_;
     long long maxMoves_;
     long long movesMade_ = 0;
+    long long searchedLeft_;
     bool stopped_ = false;
-    std::array<std::string, 5> names_{};
 };
 
 // A whole number: digits with at most one sign in front.
@@ -88,7 +91,7 @@ struct Number {
 
 Number ParseNumber(std::string_view text) {
     const Whole w = ReadWhole(text);
-    if (const auto fault = NumberFault(text, w, 0)) return {0, fault->en};
+    if (const auto fault = NumberFault(text, w, 0)) return {0, fault->English()};
     return {w.value, {}};
 }
 
@@ -108,8 +111,8 @@ struct Options {
     long long maxMoves = 10000;
     std::string png;
     int cell = 48;
-    std::array<Strength, 5> levels{Strength::Zacatecnik, Strength::Zacatecnik, Strength::Zacatecnik,
-                                   Strength::Zacatecnik, Strength::Zacatecnik};
+    std::array<Strength, 5> levels{StandardStrength, StandardStrength, StandardStrength,
+                                   StandardStrength, StandardStrength};
     std::array<bool, 5> human{};
     bool anyHuman = false;
     std::vector<int> levelSeats; // seats named by --level and --human
@@ -120,7 +123,7 @@ bool CheckSetUp(const Options& o, const std::vector<int>& levelSeats, Fail& fail
     std::optional<FileFault> fault = SetUpFault(o.square, o.players, 0);
     for (std::size_t i = 0; i < levelSeats.size() && !fault; ++i)
         fault = SeatFault(levelSeats[i], o.players, 0);
-    if (fault) fail(fault->en);
+    if (fault) fail(fault->English());
     return !fault;
 }
 
@@ -152,9 +155,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
             const std::size_t eq = v.find('=');
             const auto p = eq == std::string::npos ? std::nullopt : ParseInt(v.substr(0, eq));
             const auto l = eq == std::string::npos ? std::nullopt : ParseInt(v.substr(eq + 1));
-            if (!p || !l || *p < 1 || *p > 4 || *l < 1 || *l > 3)
-                return fail("--level takes P=L, a seat 1 to 4 and a strength 1 to 3: '" + v + "'");
-            o.levels[std::size_t(*p)] = static_cast<Strength>(*l);
+            const StrengthRow* row = l ? StrengthNumbered(*l) : nullptr;
+            if (!p || !row || *p < 1 || *p > 4)
+                return fail("--level takes P=L, a seat 1 to 4 and a strength " +
+                            std::to_string(LowestStrength()) + " to " +
+                            std::to_string(HighestStrength()) + ": '" + v + "'");
+            o.levels[std::size_t(*p)] = row->strength;
             levelSeats.push_back(int(*p));
         } else if (a == "--human") {
             const auto p = ParseInt(v);
@@ -225,7 +231,8 @@ int PlayMove(const RecordedMove& m, TurnFlow& flow, HeadlessView& view, std::ost
         fault = flow.PlayRecordedMove(m.move);
     }
     if (fault == MoveFault::None) return 0;
-    err << "line " << m.line << ": " << MoveFaultText(fault, m.line, m.move, player).en << '\n';
+    err << "line " << m.line << ": " << MoveFaultText(fault, m.line, m.move, player).English()
+        << '\n';
     return 2;
 }
 
@@ -247,7 +254,7 @@ int PlayHumans(std::istream& in, std::ostream& out, TurnFlow& flow, HeadlessView
         }
         const auto move = ReadMoveLine(*line, number);
         if (const auto* fault = std::get_if<FileFault>(&move)) {
-            err << "line " << number << ": " << fault->en << '\n';
+            err << "line " << number << ": " << fault->English() << '\n';
             return 2;
         }
         if (const int status = PlayMove({number, std::get<MoveRecord>(move)}, flow, view, err))
@@ -293,7 +300,8 @@ bool MergeHeader(Options& o, const GameHeader& h, std::ostream& err) {
             << Usage << '\n';
         return false;
     }
-    if (auto fault = CheckHeader(h, o.square, o.players)) return fail(fault->line, fault->en);
+    if (auto fault = CheckHeader(h, o.square, o.players))
+        return fail(fault->line, fault->English());
     auto failOption = [&](const std::string& why) {
         err << "gubra-selfplay: " << why << '\n' << Usage << '\n';
     };
@@ -332,7 +340,7 @@ bool SavePng(const QImage& image, const std::string& path) {
 } // namespace
 
 int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::ostream& out,
-                std::ostream& err) {
+                std::ostream& err, const SelfPlayBounds& bounds) {
     const std::optional<Options> o = ParseOptions(args, err);
     if (!o) return 2;
 
@@ -368,17 +376,18 @@ int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::
         auto parsed = ParseGameFile(*text);
         if (const auto* fault = std::get_if<FileFault>(&parsed)) {
             if (fault->line > 0)
-                err << "line " << fault->line << ": " << fault->en << '\n';
+                err << "line " << fault->line << ": " << fault->English() << '\n';
             else
-                err << "gubra-selfplay: the moves file: " << fault->en << '\n';
+                err << "gubra-selfplay: the moves file: " << fault->English() << '\n';
             return 2;
         }
         script = std::move(std::get<GameFile>(parsed));
         if (!MergeHeader(options, script.header, err)) return 2;
     }
 
-    HeadlessView view(out, options.maxMoves);
+    HeadlessView view(out, options.maxMoves, bounds.searchedMoves);
     TurnFlow flow(view);
+    view.flow = &flow;
     if (!options.png.empty()) {
         flow.Scale = ScaleForScreenWidth(options.cell == 24   ? 799
                                          : options.cell == 32 ? 1024
@@ -390,16 +399,18 @@ int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::
         }
     }
     flow.MMNactiStandardClick();
-    flow.ChooseSettings(options.square, options.players);
+    GameSettings settings = flow.Settings();
+    settings.square = options.square;
+    settings.players = options.players;
+    for (int p = 1; p <= 4; ++p)
+        if (const auto colour = script.header.colours[std::size_t(p)])
+            settings.colours[std::size_t(p)] = *colour;
+    flow.ApplySettings(settings);
     int status = 0;
     if (moves && !options.anyHuman) {
         // The file's computers play their recorded moves, everyone else as
         // a human; the computers take over all seats after the last move.
         const GameHeader& h = script.header;
-        for (int p = 1; p <= 4; ++p)
-            if (h.colours[std::size_t(p)])
-                view.colours[std::size_t(p)] = *h.colours[std::size_t(p)];
-        view.RecolourPieces();
         for (int p = 1; p <= 4; ++p) {
             flow.SetComputer(p, h.computer[std::size_t(p)].has_value());
             flow.Level[std::size_t(p)] = options.levels[std::size_t(p)];

@@ -14,7 +14,10 @@ void ComputerThinker::Start(const SearchBoard& board, Strength strength, SearchM
     // stays valid; a stale answer is recognised by its serial number.
     running_->thread =
         std::thread([this, serial, cancel, board, strength, last, answer = std::move(answer)] {
+            if (beforeSearch) beforeSearch(*cancel);
             const EngineResult r = engine_.Choose(board, strength, last, cancel);
+            lastNodes_ = r.nodes;
+            lastCancelled_ = r.cancelled;
             if (r.cancelled) return;
             QMetaObject::invokeMethod(
                 this,

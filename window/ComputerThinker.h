@@ -28,6 +28,16 @@ class ComputerThinker : public QObject {
     void Stop();
     bool Thinking() const { return running_ != nullptr; }
 
+    // How the latest search that ended went, answered or not.
+    struct Outcome {
+        bool cancelled = false;
+        std::uint64_t nodes = 0;
+    };
+    Outcome LastOutcome() const { return {lastCancelled_.load(), lastNodes_.load()}; }
+    // Runs on the search's thread just before the search: a test holds a
+    // search there to end the game while it is surely under way.
+    std::function<void(const std::atomic<bool>& cancel)> beforeSearch;
+
   private:
     struct Run {
         std::atomic<bool> cancel{false};
@@ -35,6 +45,8 @@ class ComputerThinker : public QObject {
     };
     std::unique_ptr<Run> running_;
     std::uint64_t serial_ = 0;
+    std::atomic<bool> lastCancelled_{false};
+    std::atomic<std::uint64_t> lastNodes_{0};
     // Kept between searches for its buffers; one search at a time uses it,
     // as Start stops the previous one first.
     Engine engine_;

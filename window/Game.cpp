@@ -23,7 +23,9 @@ int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& o
             const QString& gameFile) {
     TGubraForm form(boxes, picker, options);
     if (!form.ImagesLoaded()) {
-        boxes.Show(MessageKind::Information, "Obrázky hry se nepodařilo načíst.\rGubra se ukončí.",
+        boxes.Show(MessageKind::Information,
+                   QCoreApplication::translate(
+                       "Texts", "Obrázky hry se nepodařilo načíst.\nGubra se ukončí."),
                    nullptr);
         return 1;
     }

@@ -1,5 +1,8 @@
 #include "MessageBoxes.h"
 
+#include "Texts.h"
+
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -9,30 +12,28 @@
 
 namespace gubra {
 
-MessageButton QtMessageBoxes::Show(MessageKind kind, const std::string& text, QWidget* parent) {
+MessageButton QtMessageBoxes::Show(MessageKind kind, const QString& text, QWidget* parent) {
     QMessageBox box(parent);
-    QString body = QString::fromStdString(text);
-    body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    box.setText(body);
+    box.setText(text);
     box.setTextFormat(Qt::PlainText);
+    box.setWindowTitle(BoxCaption(kind));
     switch (kind) {
     case MessageKind::Confirmation:
-        box.setWindowTitle(QStringLiteral("Potvrzení"));
         box.setIcon(QMessageBox::Question);
         break;
     case MessageKind::Information:
-        box.setWindowTitle(QStringLiteral("Informace"));
         box.setIcon(QMessageBox::Information);
         break;
     case MessageKind::Plain:
-        box.setWindowTitle(QStringLiteral("Gubra - Preview"));
         box.setIcon(QMessageBox::NoIcon);
         break;
     }
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* ok =
+        box.addButton(QCoreApplication::translate("Texts", "OK"), QMessageBox::AcceptRole);
     QPushButton* storno = nullptr;
     if (kind == MessageKind::Confirmation) {
-        storno = box.addButton(QStringLiteral("Storno"), QMessageBox::RejectRole);
+        storno =
+            box.addButton(QCoreApplication::translate("Texts", "Storno"), QMessageBox::RejectRole);
         box.setEscapeButton(storno);
     } else {
         box.setEscapeButton(ok);
@@ -48,12 +49,14 @@ MessageButton QtMessageBoxes::Show(MessageKind kind, const std::string& text, QW
 namespace {
 
 std::optional<QString> AskForFile(QWidget* parent, bool save, const QString& start) {
-    QFileDialog dialog(parent, save ? QStringLiteral("Uložit hru") : QStringLiteral("Otevřít hru"),
+    QFileDialog dialog(parent,
+                       save ? QCoreApplication::translate("Texts", "Uložit hru")
+                            : QCoreApplication::translate("Texts", "Otevřít hru"),
                        start);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters(
-        {QStringLiteral("Hry Gubry (*.gubra)"), QStringLiteral("Všechny soubory (*)")});
+    dialog.setNameFilters({QCoreApplication::translate("Texts", "Hry Gubry (*.gubra)"),
+                           QCoreApplication::translate("Texts", "Všechny soubory (*)")});
     // A name typed without an extension still makes a saved game.
     dialog.setDefaultSuffix(QStringLiteral("gubra"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

@@ -16,7 +16,8 @@ namespace gubra {
 class MessageBoxes {
   public:
     virtual ~MessageBoxes() = default;
-    virtual MessageButton Show(MessageKind kind, const std::string& text, QWidget* parent) = 0;
+    // `text` is phrased already; a "\n" breaks its line.
+    virtual MessageButton Show(MessageKind kind, const QString& text, QWidget* parent) = 0;
     // The file to save a game in, or nothing when the player cancels;
     // `proposed` is the folder or file offered first.
     virtual std::optional<QString> SaveGameName(QWidget* /*parent*/, const QString& /*proposed*/) {
@@ -32,7 +33,7 @@ class MessageBoxes {
 // (Esc, or closing the box) buttons, centred on the screen of the window.
 class QtMessageBoxes : public MessageBoxes {
   public:
-    MessageButton Show(MessageKind kind, const std::string& text, QWidget* parent) override;
+    MessageButton Show(MessageKind kind, const QString& text, QWidget* parent) override;
     std::optional<QString> SaveGameName(QWidget* parent, const QString& proposed) override;
     std::optional<QString> OpenGameName(QWidget* parent, const QString& folder) override;
 };

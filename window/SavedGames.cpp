@@ -3,6 +3,7 @@
 #include "GameFile.h"
 #include "Settings.h"
 #include "TGubraForm.h"
+#include "Texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,8 @@ namespace gubra {
 
 namespace {
 
-std::string Quoted(const QString& path) {
-    return "„" + QFileInfo(path).fileName().toStdString() + "“";
+QString FileName(const QString& path) {
+    return QFileInfo(path).fileName();
 }
 
 } // namespace
@@ -36,13 +37,7 @@ void TGubraForm::MMUlozitHruClick() {
     const std::optional<QString> path = boxes_.SaveGameName(this, GamesFolder());
     if (!path || path->isEmpty()) return;
     lastFolder_ = QFileInfo(*path).absolutePath();
-    std::array<std::string, 5> names{};
-    std::array<Colour, 5> colours{};
-    for (int p = 1; p <= 4; ++p) {
-        names[std::size_t(p)] = PlayerName(p);
-        colours[std::size_t(p)] = barvy_->FillColour(p);
-    }
-    const std::string text = WriteGameFile(flow_, names, colours);
+    const std::string text = WriteGameFile(flow_, flow_.Settings().names, flow_.Settings().colours);
     // Written whole or not at all: an earlier file of that name survives a
     // failed save.
     QSaveFile file(*path);
@@ -51,8 +46,8 @@ void TGubraForm::MMUlozitHruClick() {
                        file.commit();
     if (!saved)
         boxes_.Show(MessageKind::Information,
-                    "Hru se nepodařilo uložit do souboru " + Quoted(*path) + ".\r" +
-                        file.errorString().toStdString(),
+                    tr("Hru se nepodařilo uložit do souboru „%1“.\n%2")
+                        .arg(FileName(*path), file.errorString()),
                     this);
 }
 
@@ -66,17 +61,20 @@ void TGubraForm::MMOtevritHruClick() {
 
 bool TGubraForm::OpenGameFile(const QString& path) {
     if (flow_.GameRunning()) return false;
-    auto refuse = [&](const std::string& why) {
-        boxes_.Show(MessageKind::Information,
-                    "Hru ze souboru " + Quoted(path) + " nelze otevřít:\r" + why + ".", this);
+    auto refuse = [&](const QString& why) {
+        boxes_.Show(MessageKind::Information, OpenRefusalText(FileName(path), why), this);
         return false;
     };
     const QFileInfo info(path);
-    if (!info.exists()) return refuse("soubor neexistuje");
-    if (!info.isFile()) return refuse("to není soubor");
-    if (info.size() > qint64(MaxGameFileBytes)) return refuse("soubor je větší než 1 MB");
+    if (!info.exists()) return refuse(tr("soubor neexistuje"));
+    if (!info.isFile()) return refuse(tr("to není soubor"));
+    if (info.size() > qint64(MaxGameFileBytes)) {
+        FileFault tooLarge;
+        tooLarge.reason = FaultReason::FileTooLarge;
+        return refuse(FaultText(tooLarge));
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return refuse(file.errorString().toStdString());
+    if (!file.open(QIODevice::ReadOnly)) return refuse(file.errorString());
     const QByteArray bytes = file.read(qint64(MaxGameFileBytes) + 1);
     auto parsed = ParseGameFile(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     std::optional<FileFault> fault;
@@ -85,22 +83,11 @@ bool TGubraForm::OpenGameFile(const QString& path) {
     else
         fault = CheckGame(std::get<GameFile>(parsed));
     if (fault) {
-        if (fault->line > 0)
-            return refuse("řádek " + std::to_string(fault->line) + ": " + fault->cz);
-        return refuse(fault->cz);
+        boxes_.Show(MessageKind::Information, OpenRefusalText(FileName(path), *fault), this);
+        return false;
     }
     // The file is sound: its settings, then its moves, shown once at the end.
     const GameFile& game = std::get<GameFile>(parsed);
-    for (int p = 1; p <= 4; ++p)
-        if (const auto c = game.header.colours[std::size_t(p)]) barvy_->SetColour(p, *c);
-    RecolourPieces();
-    std::array<std::string, 5> names{};
-    for (int p = 1; p <= 4; ++p) {
-        const auto& name = game.header.names[std::size_t(p)];
-        names[std::size_t(p)] =
-            name ? PlayerNameFrom(QString::fromStdString(*name)).toStdString() : PlayerName(p);
-    }
-    SetPlayerNames(names);
     quiet_ = true;
     ReplayGame(flow_, game);
     quiet_ = false;
@@ -111,16 +98,16 @@ bool TGubraForm::OpenGameFile(const QString& path) {
 
 void TGubraForm::MMUlozitNastaveniClick() {
     QSettings settings(SettingsFile(), QSettings::IniFormat);
-    SettingsStored(StoreSettings(settings, *this));
+    SettingsStored(StoreSettings(settings, flow_.Settings()));
 }
 
 void TGubraForm::SettingsStored(bool ok) {
-    if (!ok) boxes_.Show(MessageKind::Information, "Nastavení se nepodařilo uložit.", this);
+    if (!ok) boxes_.Show(MessageKind::Information, tr("Nastavení se nepodařilo uložit."), this);
 }
 
 void TGubraForm::MMUkladatNastaveniClick() {
-    const bool on = !flow_.Menu.Checked(MenuItem::MMUkladatNastaveni);
-    flow_.Menu.Check(MenuItem::MMUkladatNastaveni, on);
+    const bool on = !flow_.Settings().saveOnExit;
+    flow_.SetSaveOnExit(on);
     KeepSaveOnExit(on);
 }
 
@@ -133,11 +120,11 @@ void TGubraForm::KeepSaveOnExit(bool on) {
 
 void TGubraForm::LoadStoredSettings() {
     QSettings settings(SettingsFile(), QSettings::IniFormat);
-    ApplyStoredSettings(settings, *this);
+    flow_.ApplySettings(ReadStoredSettings(settings, flow_.Settings()));
 }
 
 void TGubraForm::StoreSettingsAtExit() {
-    if (flow_.Menu.Checked(MenuItem::MMUkladatNastaveni)) MMUlozitNastaveniClick();
+    if (flow_.Settings().saveOnExit) MMUlozitNastaveniClick();
 }
 
 } // namespace gubra

@@ -1,6 +1,7 @@
 #include "TGubraForm.h"
 
 #include "KeyMap.h"
+#include "Texts.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -85,6 +86,17 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     thinker_ = new ComputerThinker(this);
     barvy_ = new TBarvyForm(picker, this);
     jmena_ = new TJmenaForm(*barvy_, this);
+    // What a dialog's OK confirms becomes the settings.
+    connect(barvy_, &QDialog::accepted, this, [this] {
+        std::array<Colour, 5> colours{};
+        for (int n = 1; n <= 4; ++n) colours[std::size_t(n)] = barvy_->FillColour(n);
+        flow_.SetColours(colours);
+    });
+    connect(jmena_, &QDialog::accepted, this, [this] {
+        std::array<std::string, 5> names{};
+        for (int n = 1; n <= 4; ++n) names[std::size_t(n)] = barvy_->LabelCaption(n).toStdString();
+        flow_.SetNames(names);
+    });
     flow_.MMNactiStandardClick();
     LoadStoredSettings();
     SyncMenu();
@@ -212,11 +224,18 @@ void TGubraForm::CreateMenus() {
     sila->setObjectName(ObjectName(MI::MMSila));
     sila->menuAction()->setObjectName(sila->objectName());
     actions_[std::size_t(MI::MMSila)] = sila->menuAction();
-    radio(sila,
-          {{MI::MMSilaZacatecnik, QStringLiteral("&Začátečník")},
-           {MI::MMSilaPokrocily, QStringLiteral("&Pokročilý")},
-           {MI::MMSilaMistr, QStringLiteral("&Mistr")}},
-          &TurnFlow::MMSilaClick);
+    auto* strengths = new QActionGroup(this);
+    for (const StrengthRow& row : Strengths) {
+        if (!row.offered) continue;
+        QAction* a = sila->addAction(QString::fromUtf8(row.caption));
+        a->setObjectName(QStringLiteral("MMSila") +
+                         QString::fromLatin1(row.key.data(), qsizetype(row.key.size())));
+        a->setCheckable(true);
+        strengths->addAction(a);
+        strengthActions_.push_back({a, row.strength});
+        connect(a, &QAction::triggered, this,
+                after([this, s = row.strength] { flow_.MMSilaClick(s); }));
+    }
     nastaveni->addSeparator();
     connect(AddAction(nastaveni, MI::MMBarvy, QStringLiteral("&Barvy hráčů…")), &QAction::triggered,
             this, after([this] { MMBarvyClick(); }));
@@ -240,10 +259,10 @@ void TGubraForm::CreateMenus() {
     connect(
         AddAction(moznosti, MI::MMNactiStandard, QStringLiteral("Načíst &standardní nastavení")),
         &QAction::triggered, this, after([this] {
-            const bool storing = flow_.Menu.Checked(MI::MMUkladatNastaveni);
+            const bool storing = flow_.Settings().saveOnExit;
             flow_.MMNactiStandardClick();
             // The standard settings turn storing off; that is kept too.
-            if (storing && !flow_.Menu.Checked(MI::MMUkladatNastaveni)) KeepSaveOnExit(false);
+            if (storing && !flow_.Settings().saveOnExit) KeepSaveOnExit(false);
         }));
     connect(AddAction(moznosti, MI::MMUlozitNastaveni, QStringLiteral("&Uložit nastavení")),
             &QAction::triggered, this, after([this] { MMUlozitNastaveniClick(); }));
@@ -274,6 +293,9 @@ void TGubraForm::MenuChanged(MenuItem item) {
     if (!a) return;
     a->setEnabled(flow_.Menu.Enabled(item));
     if (a->isCheckable()) a->setChecked(flow_.Menu.Checked(item));
+    if (item == MenuItem::MMSila)
+        for (const auto& [action, strength] : strengthActions_)
+            action->setChecked(strength == flow_.ChosenStrength());
 }
 
 void TGubraForm::MMZpetTahClick() {
@@ -282,7 +304,7 @@ void TGubraForm::MMZpetTahClick() {
     flow_.MMZpetTahClick();
     // The line of the move taken back goes with it, and so do the marks of
     // a selection the take-back ended.
-    if (flow_.Menu.Checked(MenuItem::MMPosledniTah))
+    if (flow_.Settings().lastMove)
         Paint();
     else
         UpdateTargetMarks();
@@ -295,13 +317,13 @@ void TGubraForm::MMVpredTahClick() {
 }
 
 void TGubraForm::MoveMade(int, const MoveRecord&) {
-    if (!quiet_ && flow_.Menu.Checked(MenuItem::MMPosledniTah)) Paint();
+    if (!quiet_ && flow_.Settings().lastMove) Paint();
 }
 
 void TGubraForm::MMBarvyClick() {
     if (!flow_.Menu.Enabled(MenuItem::MMNastaveni)) return;
     barvy_->Tag = flow_.Tahy.PlayerCount;
-    if (barvy_->exec() == QDialog::Accepted) RecolourPieces();
+    barvy_->exec();
 }
 
 void TGubraForm::MMJmenaClick() {
@@ -310,8 +332,8 @@ void TGubraForm::MMJmenaClick() {
     jmena_->exec();
 }
 
-MessageButton TGubraForm::ShowMessage(MessageKind kind, const std::string& text) {
-    return boxes_.Show(kind, text, this);
+MessageButton TGubraForm::ShowMessage(const Message& message) {
+    return boxes_.Show(KindOf(message.what), MessageText(message), this);
 }
 
 void TGubraForm::SetCursorShape(CursorShape shape) {
@@ -352,7 +374,7 @@ void TGubraForm::Paint() {
 }
 
 std::vector<CellPos> TGubraForm::ShownTargets() const {
-    if (!flow_.Menu.Checked(MenuItem::MMMozneTahy)) return {};
+    if (!flow_.Settings().possibleMoves) return {};
     return flow_.PossibleMoves();
 }
 
@@ -365,7 +387,7 @@ void TGubraForm::PaintWithTargets(std::vector<CellPos> targets) {
                 std::move(targets),
                 {},
                 0};
-    if (flow_.Menu.Checked(MenuItem::MMPosledniTah)) {
+    if (flow_.Settings().lastMove) {
         marks.Path = flow_.LastPath;
         marks.PathPlayer = flow_.LastPathPlayer;
     }
@@ -379,12 +401,17 @@ void TGubraForm::UpdateTargetMarks() {
     if (targets != shownTargets_) PaintWithTargets(std::move(targets));
 }
 
-void TGubraForm::SetStandardColours(const std::array<Colour, 5>& colours) {
-    for (int n = 1; n <= 4; ++n) barvy_->SetColour(n, colours[n]);
+void TGubraForm::RecolourPieces() {
+    for (int n = 1; n <= 4; ++n)
+        picture_->RecolourPiece(flow_.Settings().colours[std::size_t(n)], n);
 }
 
-void TGubraForm::RecolourPieces() {
-    for (int n = 1; n <= 4; ++n) picture_->RecolourPiece(barvy_->FillColour(n), n);
+// The dialogs show the settings as they are now.
+void TGubraForm::SettingsChanged() {
+    for (int n = 1; n <= 4; ++n) {
+        barvy_->SetColour(n, flow_.Settings().colours[std::size_t(n)]);
+        barvy_->SetLabelCaption(n, QString::fromStdString(flow_.PlayerName(n)));
+    }
 }
 
 void TGubraForm::ShowHelp() {
@@ -393,7 +420,7 @@ void TGubraForm::ShowHelp() {
         if (!help_->Loaded()) {
             delete help_;
             help_ = nullptr;
-            boxes_.Show(MessageKind::Plain, "Nápovědu se nepodařilo načíst.", this);
+            boxes_.Show(MessageKind::Plain, tr("Nápovědu se nepodařilo načíst."), this);
             return;
         }
     }
@@ -402,16 +429,8 @@ void TGubraForm::ShowHelp() {
     help_->activateWindow();
 }
 
-void TGubraForm::ShowTitle(const std::string& title) {
-    setWindowTitle(QString::fromStdString(title));
-}
-
-void TGubraForm::SetPlayerNames(const std::array<std::string, 5>& names) {
-    for (int n = 1; n <= 4; ++n) barvy_->SetLabelCaption(n, QString::fromStdString(names[n]));
-}
-
-std::string TGubraForm::PlayerName(int player) {
-    return barvy_->LabelCaption(player).toStdString();
+void TGubraForm::ShowTitle(int player, const std::string& name) {
+    setWindowTitle(TitleText(player, QString::fromStdString(name)));
 }
 
 // Every computer move waits for the event loop, so the window stays alive
@@ -421,7 +440,7 @@ bool TGubraForm::HoldComputerMove() {
     const std::uint64_t game = flow_.GameNumber();
     const std::uint8_t p = flow_.Tahy.CurrentPlayer;
     const Strength strength = flow_.Level[p];
-    if (strength != Strength::Pokrocily && strength != Strength::Mistr) {
+    if (!Searches(strength)) {
         ScheduleComputerMove(game, options_.computerDelayMs, std::nullopt);
         return true;
     }
@@ -444,8 +463,7 @@ void TGubraForm::ScheduleComputerMove(std::uint64_t game, int delay,
             ScheduleComputerMove(game, std::max(options_.computerDelayMs, 50), chosen);
             return;
         }
-        if (flow_.Menu.Checked(MenuItem::MMAnimace) && game == flow_.GameNumber() &&
-            flow_.GameRunning()) {
+        if (flow_.Settings().animation && game == flow_.GameNumber() && flow_.GameRunning()) {
             const ComputerMove move = chosen ? *chosen : flow_.ChooseComputerMove();
             std::vector<CellPos> path = flow_.MovePath(move);
             if (path.size() >= 2) {

@@ -55,6 +55,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     QWidget* Board() const;
     TBarvyForm& BarvyForm() { return *barvy_; }
     TJmenaForm& JmenaForm() { return *jmena_; }
+    ComputerThinker& Thinker() { return *thinker_; }
     QAction* Action(MenuItem item) const { return actions_[std::size_t(item)]; }
 
     // Menu commands.
@@ -72,10 +73,10 @@ class TGubraForm : public QMainWindow, public PlayerView {
     QString SettingsFile() const;
 
     // PlayerView.
-    MessageButton ShowMessage(MessageKind kind, const std::string& text) override;
+    MessageButton ShowMessage(const Message& message) override;
     void MenuChanged(MenuItem item) override;
     void SetCursorShape(CursorShape shape) override;
-    void ShowTitle(const std::string& title) override;
+    void ShowTitle(int player, const std::string& name) override;
     void ShowHelp() override;
     void MoveMade(int player, const MoveRecord& move) override;
     void SetAnimationStep(int ms) { options_.animationStepMs = ms; }
@@ -88,10 +89,9 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void DrawSelectionMark(int x, int y) override;
     void Paint() override;
     SetUpObserver* BoardPainter() override { return picture_.get(); }
-    void SetStandardColours(const std::array<Colour, 5>& colours) override;
     void RecolourPieces() override;
-    void SetPlayerNames(const std::array<std::string, 5>& names) override;
-    std::string PlayerName(int player) override;
+    void SettingsChanged() override;
+    std::string PlayerName(int player) { return flow_.PlayerName(player); }
     bool HoldComputerMove() override;
 
     // Input from the board area.
@@ -136,6 +136,8 @@ class TGubraForm : public QMainWindow, public PlayerView {
     BoardArea* board_ = nullptr;
     TBarvyForm* barvy_ = nullptr;
     TJmenaForm* jmena_ = nullptr;
+    // The strengths' radio items, in the order of the table.
+    std::vector<std::pair<QAction*, Strength>> strengthActions_;
     ComputerThinker* thinker_ = nullptr;
     HelpWindow* help_ = nullptr;
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};

@@ -26,27 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     args.push_back("--moves");
     args.push_back("-");
-    // The stronger computers search for a while on every move: with them,
-    // two moves are enough, or a game would run into the time-out.
-    bool strong = false;
-    for (const std::string& a : args) strong |= a == "--level";
-    if (strong) {
-        std::vector<std::string> kept;
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            if (args[i] == "--max-moves") {
-                ++i; // and its value
-                continue;
-            }
-            kept.push_back(args[i]);
-        }
-        args = kept;
-        args.push_back("--max-moves");
-        args.push_back("2");
-    }
     std::istringstream moves(newline == std::string::npos ? std::string()
                                                           : input.substr(newline + 1));
     std::ostringstream out, err;
-    const int status = gubra::RunSelfPlay(args, moves, out, err);
+    // A searching computer thinks for a while on every move, and its seats
+    // may come from --level or from a header's "computer P L" alike: one of
+    // its moves is enough to cover the way from the input to the search.
+    gubra::SelfPlayBounds bounds;
+    bounds.searchedMoves = 1;
+    const int status = gubra::RunSelfPlay(args, moves, out, err, bounds);
     if (status != 0 && status != 2) std::abort();
     if (status == 2 && err.str().empty()) std::abort();
     if (status == 0 && !err.str().empty()) std::abort();

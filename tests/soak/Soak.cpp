@@ -35,11 +35,7 @@ class SoakView : public PlayerView {
     Grid<std::uint8_t> occupiedBefore{};
     std::array<std::array<CellPos, MaxPieces + 1>, 5> piecesBefore{};
 
-    MessageButton ShowMessage(MessageKind, const std::string&) override {
-        return MessageButton::OK;
-    }
-    void SetPlayerNames(const std::array<std::string, 5>& n) override { names_ = n; }
-    std::string PlayerName(int p) override { return names_[p]; }
+    MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
 
     bool HoldComputerMove() override {
         if (moves >= maxMoves) return true;
@@ -102,8 +98,6 @@ class SoakView : public PlayerView {
     }
 
   private:
-    std::array<std::string, 5> names_{};
-
     std::vector<int> Players() const {
         std::vector<int> p;
         for (int k = 1; k <= 4; ++k)

@@ -1,0 +1,24 @@
+// Player names as the game keeps them, whoever supplies them: the names
+// dialog, the stored settings, a saved game's header and its writer all
+// clean a name with this one function, so every name that is shown or saved
+// reads back the same.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace gubra {
+
+// A name holds at most this many characters (code points).
+constexpr int MaxNameLength = 5;
+
+// `utf8` without control, format and line or paragraph separator characters
+// (Unicode categories Cc, Cf, Zl, Zp) and without bytes that are no UTF-8,
+// in capitals, cut to MaxNameLength characters.
+std::string CleanPlayerName(std::string_view utf8);
+
+// The same for one character: whether it is dropped, and its capital.
+bool DroppedFromName(char32_t c);
+char32_t NameCapital(char32_t c);
+
+} // namespace gubra
