@@ -5,13 +5,14 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    QString gameFile;
-    const int status = gubra::ParseCommandLine(argc, argv, stdout, stderr, &gameFile);
+    gubra::CommandLine line;
+    const int status = gubra::ParseCommandLine(argc, argv, stdout, stderr, &line);
     if (status >= 0) return status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Gubra - Preview"));
-    gubra::LoadQtCzech();
     gubra::QtMessageBoxes boxes;
     gubra::SystemColourPicker picker;
-    return gubra::RunGame(boxes, picker, gubra::OptionsForScreen(), gameFile);
+    gubra::GubraFormOptions options = gubra::OptionsForScreen();
+    options.language = line.language;
+    return gubra::RunGame(boxes, picker, options, line.gameFile);
 }

@@ -2,6 +2,7 @@
 
 #include "UnitTahy.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -12,9 +13,8 @@ bool BoxShown(int tag, int box, bool current) {
     return TakesPart(box, tag);
 }
 
-QFrame* BuildDialogFrame(QDialog* dialog, const QString& caption, const QString& panelName,
+QFrame* BuildDialogFrame(QDialog* dialog, const char* caption, const QString& panelName,
                          std::array<QFrame*, 5>& bevels, QPushButton*& ok, QPushButton*& storno) {
-    dialog->setWindowTitle(caption);
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowStaysOnTopHint);
     dialog->setFixedSize(200, 232);
@@ -37,16 +37,24 @@ QFrame* BuildDialogFrame(QDialog* dialog, const QString& caption, const QString&
         bevels[n] = bevel;
     }
 
-    ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok = new QPushButton(dialog);
     ok->setObjectName(QStringLiteral("ButtonOK"));
     ok->setGeometry(8, 200, 80, 25);
     ok->setDefault(true);
-    storno = new QPushButton(QStringLiteral("Storno"), dialog);
+    storno = new QPushButton(dialog);
     storno->setObjectName(QStringLiteral("ButtonStorno"));
     storno->setGeometry(112, 200, 80, 25);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(storno, &QPushButton::clicked, dialog, &QDialog::reject);
+    TranslateDialogFrame(dialog, caption, ok, storno);
     return panel;
+}
+
+void TranslateDialogFrame(QDialog* dialog, const char* caption, QPushButton* ok,
+                          QPushButton* storno) {
+    dialog->setWindowTitle(QCoreApplication::translate("Texts", caption));
+    ok->setText(QCoreApplication::translate("Texts", "OK"));
+    storno->setText(QCoreApplication::translate("Texts", "Storno"));
 }
 
 void CentreOnParent(QDialog* dialog) {

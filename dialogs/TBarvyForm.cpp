@@ -3,12 +3,15 @@
 #include "Canvas.h"
 
 #include <QColorDialog>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace gubra {
 
 namespace {
+const char* const Caption = QT_TRANSLATE_NOOP("Texts", "Gubra - Barvy");
+
 QColor ToQColor(Colour c) {
     return QColor::fromRgb(ToQRgb(c));
 }
@@ -27,8 +30,8 @@ void ColourSquare::paintEvent(QPaintEvent*) {
 
 TBarvyForm::TBarvyForm(ColourPicker& picker, QWidget* parent) : QDialog(parent), picker_(picker) {
     setObjectName(QStringLiteral("BarvyForm"));
-    QFrame* panel = BuildDialogFrame(this, QStringLiteral("Gubra - Barvy"),
-                                     QStringLiteral("PanelBarvy"), bevels_, ok_, storno_);
+    QFrame* panel =
+        BuildDialogFrame(this, Caption, QStringLiteral("PanelBarvy"), bevels_, ok_, storno_);
     const int left[5] = {0, 16, 112, 112, 16};
     const int top[5] = {0, 16, 16, 112, 112};
     QFont bold = font();
@@ -65,6 +68,11 @@ void TBarvyForm::FormActivate() {
         shapes_[n]->setVisible(shown);
         labels_[n]->setVisible(shown);
     }
+}
+
+void TBarvyForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) TranslateDialogFrame(this, Caption, ok_, storno_);
+    QDialog::changeEvent(event);
 }
 
 void TBarvyForm::showEvent(QShowEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "PlayerNames.h"
 
+#include <QEvent>
 #include <QValidator>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 namespace gubra {
 
 namespace {
+
+const char* const Caption = QT_TRANSLATE_NOOP("Texts", "Gubra - Jména");
 
 QString Cleaned(const QString& text) {
     return QString::fromStdString(CleanPlayerName(text.toStdString()));
@@ -33,8 +36,8 @@ class NameValidator : public QValidator {
 
 TJmenaForm::TJmenaForm(TBarvyForm& barvy, QWidget* parent) : QDialog(parent), barvy_(barvy) {
     setObjectName(QStringLiteral("JmenaForm"));
-    QFrame* panel = BuildDialogFrame(this, QStringLiteral("Gubra - Jména"),
-                                     QStringLiteral("PanelJmena"), bevels_, ok_, storno_);
+    QFrame* panel =
+        BuildDialogFrame(this, Caption, QStringLiteral("PanelJmena"), bevels_, ok_, storno_);
     const int left[5] = {0, 17, 113, 113, 17};
     const int top[5] = {0, 34, 34, 130, 130};
     auto* validator = new NameValidator(this);
@@ -63,6 +66,11 @@ void TJmenaForm::FormActivate() {
         bevels_[n]->setVisible(shown);
         edits_[n]->setVisible(shown);
     }
+}
+
+void TJmenaForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) TranslateDialogFrame(this, Caption, ok_, storno_);
+    QDialog::changeEvent(event);
 }
 
 void TJmenaForm::showEvent(QShowEvent* event) {

@@ -20,6 +20,7 @@ class TJmenaForm : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     TBarvyForm& barvy_;

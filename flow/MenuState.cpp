@@ -13,7 +13,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(MenuItem::Count)
     "MMPocitac1",    "MMPocitac2",   "MMPocitac3",      "MMPocitac4",        "MMSila",
     "MMBarvy",       "MMJmena",      "MMZobrazeni",     "MMMozneTahy",       "MMPosledniTah",
     "MMAnimace",     "MMMoznosti",   "MMNactiStandard", "MMUlozitNastaveni", "MMUkladatNastaveni",
-    "MMNapoveda",    "MMHelp",       "MMAbout",
+    "MMJazyk",       "MMNapoveda",   "MMHelp",          "MMAbout",
 };
 
 constexpr std::array<MenuItem, 2> BoardGroup{MenuItem::MMDeskaCtverec, MenuItem::MMDeskaHvezda};

@@ -49,6 +49,7 @@ enum class MenuItem {
     MMNactiStandard,
     MMUlozitNastaveni,
     MMUkladatNastaveni,
+    MMJazyk,
     MMNapoveda,
     MMHelp,
     MMAbout,

@@ -107,15 +107,23 @@ void TurnFlow::SetSaveOnExit(bool on) {
 }
 
 void TurnFlow::SetColours(const std::array<Colour, 5>& colours) {
-    GameSettings s = settings_;
-    s.colours = colours;
-    ApplySettings(s);
+    settings_.colours = colours;
+    view_.RecolourPieces();
+    view_.SettingsChanged();
 }
 
+// Also during a game: the title and the messages name the players anew.
 void TurnFlow::SetNames(const std::array<std::string, 5>& names) {
-    GameSettings s = settings_;
-    s.names = names;
-    ApplySettings(s);
+    for (int p = 1; p <= 4; ++p)
+        settings_.names[std::size_t(p)] = CleanPlayerName(names[std::size_t(p)]);
+    view_.SettingsChanged();
+    UpdateTitle();
+}
+
+void TurnFlow::SetLanguage(std::string_view code) {
+    if (!FindLanguage(code)) return;
+    settings_.language = std::string(code);
+    view_.SettingsChanged();
 }
 
 std::vector<CellPos> TurnFlow::PossibleMoves() const {

@@ -74,6 +74,8 @@ class TurnFlow {
     void SetColours(const std::array<Colour, 5>& colours);
     void SetNames(const std::array<std::string, 5>& names);
     void SetSaveOnExit(bool on);
+    // A language of the table of languages; others are ignored.
+    void SetLanguage(std::string_view code);
 
     // Settings menu.
     void MMDeskaClick(MenuItem sender);

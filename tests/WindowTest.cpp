@@ -3,8 +3,10 @@
 #include "CommandLine.h"
 #include "Game.h"
 #include "KeyMap.h"
+#include "Language.h"
 #include "ScriptedUi.h"
 #include "TGubraForm.h"
+#include "Texts.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSemaphore>
+#include <QSettings>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -441,12 +444,88 @@ class WindowTest : public QObject {
     }
 
     void qtDialogsSpeakCzech() {
-        QVERIFY(LoadQtCzech());
+        Make(); // the standard settings speak Czech, and so do Qt's own dialogs
+        QCOMPARE(CurrentLanguage(), std::string("cs"));
         QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Zrušit"));
         QColorDialog picker;
         QVERIFY(picker.windowTitle() != QStringLiteral("Select Color"));
         QCOMPARE(QLocale().language(), QLocale::Czech);
+    }
+
+    // "Jazyk" switches at once, during a game too, and back: the menus, the
+    // title, the boxes, the dialogs, the help and Qt's own buttons. Typed
+    // names stay; the standard names follow the language.
+    void languageSwitchesDuringAGameAndBack() {
+        Make();
+        A("MMHraci2")->trigger();
+        form->Flow().SetNames({"", "EVA", "HRÁČ2", "HRÁČ3", "HRÁČ4"});
+        A("MMNovaHra")->trigger();
+        A("MMHelp")->trigger();
+        struct Language {
+            const char* item;
+            const char* game;
+            const char* newGame;
+            const char* master;
+            const char* seat2;
+            const char* title;
+            const char* seat3;
+            const char* box;
+            const char* cancel;
+            const char* colours;
+            const char* help;
+            const char* helpWord;
+            const char* place;
+        };
+        const Language languages[] = {
+            {"MMJazykEn", "&Game", "&New game", "&Master", "player &2",
+             "Gubra - Preview – EVA to move", "PLR3", "confirm: Really end the game?", "Cancel",
+             "Gubra - Colours", "Gubra - Help", "Rules", "EVA takes 2nd place."},
+            {"MMJazykCs", "&Hra", "&Nová hra", "&Mistr", "hráče &2",
+             "Gubra - Preview – na tahu EVA", "HRÁČ3", "confirm: Opravdu ukončit hru?", "Zrušit",
+             "Gubra - Barvy", "Gubra - Nápověda", "Pravidla", "Na 2. místě se umístil EVA."},
+        };
+        for (const Language& l : languages) {
+            A(l.item)->trigger();
+            QVERIFY(A(l.item)->isChecked());
+            QCOMPARE(A("MMHra")->text(), QString::fromUtf8(l.game));
+            QCOMPARE(A("MMNovaHra")->text(), QString::fromUtf8(l.newGame));
+            QCOMPARE(A("MMSilaMistr")->text(), QString::fromUtf8(l.master));
+            QCOMPARE(A("MMPocitac2")->text(), QString::fromUtf8(l.seat2));
+            QCOMPARE(form->windowTitle(), QString::fromUtf8(l.title));
+            QCOMPARE(form->PlayerName(1), std::string("EVA"));
+            QCOMPARE(form->PlayerName(3), std::string(l.seat3));
+            boxes->answers = {MessageButton::Storno};
+            A("MMUkoncitHra")->trigger();
+            QVERIFY(form->Flow().GameRunning());
+            QCOMPARE(boxes->shown.back(), std::string(l.box));
+            QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+            QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8(l.cancel));
+            QCOMPARE(form->BarvyForm().windowTitle(), QString::fromUtf8(l.colours));
+            QCOMPARE(form->Help()->windowTitle(), QString::fromUtf8(l.help));
+            QVERIFY(form->Help()->Browser()->toPlainText().contains(QString::fromUtf8(l.helpWord)));
+            QCOMPARE(MessageText(Message(Say::PlaceTaken, 1, "EVA", 2)),
+                     QString::fromUtf8(l.place));
+        }
+        QCOMPARE(form->Flow().Settings().language, std::string("cs"));
+    }
+
+    // "--lang" speaks for one run: the stored language stays as it was.
+    void aRunLanguageLeavesTheStoredOne() {
+        boxes = std::make_unique<ScriptedBoxes>();
+        picker = std::make_unique<ScriptedPicker>();
+        GubraFormOptions o = Options();
+        o.language = "en";
+        form = std::make_unique<TGubraForm>(*boxes, *picker, o);
+        QCOMPARE(A("MMNovaHra")->text(), QStringLiteral("&New game"));
+        QVERIFY(A("MMJazykEn")->isChecked());
+        QCOMPARE(form->PlayerName(1), std::string("PLR1"));
+        A("MMUlozitNastaveni")->trigger();
+        QSettings stored(o.settingsFile, QSettings::IniFormat);
+        QCOMPARE(stored.value("options/language").toString(), QStringLiteral("cs"));
+        // Choosing a language makes it the setting.
+        A("MMJazykEn")->trigger();
+        QCOMPARE(form->Flow().Settings().language, std::string("en"));
     }
 
     void coloursFromTheMenuRecolourTheSquarePieces() {
@@ -751,6 +830,38 @@ class WindowTest : public QObject {
                                       << "";
         QTest::newRow("two") << QStringList{"a.gubra", "b.gubra"} << 2 << ""
                              << "gubra: nečekaný argument 'b.gubra'";
+        QTest::newRow("--lang en") << QStringList{"--lang", "en"} << -1 << "" << "";
+        QTest::newRow("help in English") << QStringList{"--lang", "en", "--help"} << 0
+                                         << "Usage: gubra [options] [file]" << "";
+        QTest::newRow("help in Czech") << QStringList{"--help", "--lang=cs"} << 0
+                                       << "Použití: gubra [volby] [soubor]" << "";
+        QTest::newRow("unknown language") << QStringList{"--lang", "de"} << 2 << ""
+                                          << "gubra: neznámý jazyk 'de'\nPoužití";
+        QTest::newRow("English, unknown option")
+            << QStringList{"--lang", "en", "--fast"} << 2 << ""
+            << "gubra: unknown option '--fast'\nUsage";
+    }
+
+    // Without --lang the help speaks the stored language.
+    void helpSpeaksTheStoredLanguage() {
+        const QString ini = scratch.filePath(QStringLiteral("gubra.ini"));
+        {
+            QSettings s(ini, QSettings::IniFormat);
+            s.setValue("options/language", "en");
+        }
+        const char* argv[] = {"gubra", "--help"};
+        std::FILE* o = std::tmpfile();
+        CommandLine line;
+        QCOMPARE(ParseCommandLine(2, argv, o, stderr, &line, ini), 0);
+        std::rewind(o);
+        char first[64] = {};
+        QVERIFY(std::fgets(first, sizeof first, o));
+        std::fclose(o);
+        QCOMPARE(QString::fromUtf8(first), QStringLiteral("Usage: gubra [options] [file]\n"));
+        const char* run[] = {"gubra", "--lang", "cs", "hra.gubra"};
+        QCOMPARE(ParseCommandLine(4, run, stdout, stderr, &line, ini), -1);
+        QCOMPARE(line.language, std::string("cs"));
+        QCOMPARE(line.gameFile, QStringLiteral("hra.gubra"));
     }
     void commandLine() {
         QFETCH(QStringList, args);

@@ -1,10 +1,17 @@
 #include "CommandLine.h"
 
+#include "GameSettings.h"
+#include "Languages.h"
+#include "Settings.h"
+
 #include <QCommandLineParser>
+#include <QSettings>
 #include <QStringList>
+#include <QTranslator>
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #ifndef GUBRA_VERSION
 #define GUBRA_VERSION "0"
@@ -32,10 +39,44 @@ void Print(std::FILE* f, const QString& text) {
     std::fputs(text.toUtf8().constData(), f);
 }
 
+// The command line's texts in one language, before the application (and so
+// its translators) exists.
+class Words {
+  public:
+    explicit Words(const std::string& code) {
+        if (code != StandardLanguage)
+            loaded_ =
+                translator_.load(QStringLiteral(":/i18n/gubra_") + QString::fromStdString(code));
+    }
+    QString operator()(const char* source) const {
+        const QString text = loaded_ ? translator_.translate("CommandLine", source) : QString();
+        return text.isEmpty() ? QString::fromUtf8(source) : text;
+    }
+
+  private:
+    QTranslator translator_;
+    bool loaded_ = false;
+};
+
+std::string StoredLanguage(const QString& settingsFile) {
+    const QSettings stored(settingsFile.isEmpty() ? SettingsPath() : settingsFile,
+                           QSettings::IniFormat);
+    return ReadStoredSettings(stored, StandardSettings()).language;
+}
+
+// The value of --lang, where it is given: "--lang X" or "--lang=X".
+std::optional<QString> LanguageArgument(const QStringList& args) {
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--lang") && i + 1 < args.size()) return args[i + 1];
+        if (args[i].startsWith(QLatin1String("--lang="))) return args[i].mid(7);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
-                     QString* gameFile) {
+                     CommandLine* result, const QString& settingsFile) {
     QStringList args{QStringLiteral("gubra")};
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
@@ -46,41 +87,69 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
         if (!Among(a, QtFlags)) args << a;
     }
 
+    // The language of the help: --lang's where it names one the game
+    // speaks, else the stored one.
+    const std::optional<QString> asked = LanguageArgument(args);
+    const bool askedKnown = asked && FindLanguage(asked->toStdString());
+    const Words say(askedKnown ? asked->toStdString() : StoredLanguage(settingsFile));
+
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Gubra – halma pro jednoho až čtyři hráče u jednoho počítače."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Vypíše tuto nápovědu a skončí."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Vypíše verzi programu a skončí."));
+    parser.setApplicationDescription(say(QT_TRANSLATE_NOOP(
+        "CommandLine", "Gubra – halma pro jednoho až čtyři hráče u jednoho počítače.")));
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        say(QT_TRANSLATE_NOOP("CommandLine", "Vypíše tuto nápovědu a skončí.")));
+    const QCommandLineOption version(
+        {QStringLiteral("v"), QStringLiteral("version")},
+        say(QT_TRANSLATE_NOOP("CommandLine", "Vypíše verzi programu a skončí.")));
+    QString codes;
+    for (const Language& l : Languages)
+        codes += (codes.isEmpty() ? QString() : QStringLiteral("|")) +
+                 QString::fromLatin1(l.code.data(), qsizetype(l.code.size()));
+    const QCommandLineOption lang(
+        QStringLiteral("lang"),
+        say(QT_TRANSLATE_NOOP("CommandLine",
+                              "Jazyk hry pro toto spuštění; uložené nastavení se nemění.")),
+        codes);
     parser.addOption(help);
     parser.addOption(version);
-    parser.addPositionalArgument(QStringLiteral("soubor"),
-                                 QStringLiteral("Uložená hra (.gubra), která se otevře."),
-                                 QStringLiteral("[soubor]"));
-    // Qt's first line names the running program in English; ours is Czech.
+    parser.addOption(lang);
+    parser.addPositionalArgument(
+        say(QT_TRANSLATE_NOOP("CommandLine", "soubor")),
+        say(QT_TRANSLATE_NOOP("CommandLine", "Uložená hra (.gubra), která se otevře.")),
+        say(QT_TRANSLATE_NOOP("CommandLine", "[soubor]")));
+    // Qt's first line and headings are English; ours are the game's own.
     QString usage = parser.helpText();
-    usage = QStringLiteral("Použití: gubra [volby] [soubor]") +
+    usage = say(QT_TRANSLATE_NOOP("CommandLine", "Použití: gubra [volby] [soubor]")) +
             usage.mid(usage.indexOf(QLatin1Char('\n')));
-    usage.replace(QStringLiteral("Options:"), QStringLiteral("Volby:"));
-    usage.replace(QStringLiteral("Arguments:"), QStringLiteral("Argumenty:"));
+    usage.replace(QStringLiteral("Options:"), say(QT_TRANSLATE_NOOP("CommandLine", "Volby:")));
+    usage.replace(QStringLiteral("Arguments:"),
+                  say(QT_TRANSLATE_NOOP("CommandLine", "Argumenty:")));
 
     if (!parser.parse(args)) {
         const QStringList unknown = parser.unknownOptionNames();
         QString why = parser.errorText();
         if (!unknown.isEmpty()) {
             const QString& name = unknown.first();
-            why = QStringLiteral("neznámá volba '") +
-                  (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name +
-                  QLatin1Char('\'');
+            why = say(QT_TRANSLATE_NOOP("CommandLine", "neznámá volba '%1'"))
+                      .arg((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
         }
         Print(err, QStringLiteral("gubra: ") + why + QLatin1Char('\n') + usage);
         return 2;
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
-        Print(err, QStringLiteral("gubra: nečekaný argument '") + files[1] + QStringLiteral("'\n") +
-                       usage);
+        Print(err,
+              QStringLiteral("gubra: ") +
+                  say(QT_TRANSLATE_NOOP("CommandLine", "nečekaný argument '%1'")).arg(files[1]) +
+                  QLatin1Char('\n') + usage);
+        return 2;
+    }
+    if (parser.isSet(lang) && !FindLanguage(parser.value(lang).toStdString())) {
+        Print(err, QStringLiteral("gubra: ") +
+                       say(QT_TRANSLATE_NOOP("CommandLine", "neznámý jazyk '%1'"))
+                           .arg(parser.value(lang)) +
+                       QLatin1Char('\n') + usage);
         return 2;
     }
     if (parser.isSet(help)) {
@@ -91,7 +160,10 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
         Print(out, QStringLiteral("gubra " GUBRA_VERSION "\n"));
         return 0;
     }
-    if (gameFile && !files.isEmpty()) *gameFile = files.first();
+    if (result) {
+        if (!files.isEmpty()) result->gameFile = files.first();
+        if (parser.isSet(lang)) result->language = parser.value(lang).toStdString();
+    }
     return -1;
 }
 

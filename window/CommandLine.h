@@ -5,14 +5,21 @@
 #include <QString>
 
 #include <cstdio>
+#include <string>
 
 namespace gubra {
 
+struct CommandLine {
+    QString gameFile;     // the saved game to open, if one is named
+    std::string language; // --lang: this run's language; empty for the stored one
+};
+
 // Reads the arguments (Qt's own platform options pass through to Qt).
-// Returns -1 when the game should start, with the saved game to open in
-// `gameFile` if one is named; otherwise the exit status, after the help, the
-// version or an error has been printed.
+// Returns -1 when the game should start, with what the command line asks
+// in `result`; otherwise the exit status, after the help, the version or an
+// error has been printed. The help speaks the --lang language, else the
+// one stored in `settingsFile` (empty: this user's own), else Czech.
 int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
-                     QString* gameFile = nullptr);
+                     CommandLine* result = nullptr, const QString& settingsFile = {});
 
 } // namespace gubra

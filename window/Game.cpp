@@ -1,23 +1,9 @@
 #include "Game.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTimer>
-#include <QTranslator>
 
 namespace gubra {
-
-bool LoadQtCzech() {
-    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    return QCoreApplication::installTranslator(translator);
-}
 
 int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& options,
             const QString& gameFile) {

@@ -1,5 +1,6 @@
 #include "HelpWindow.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -8,7 +9,6 @@ namespace gubra {
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("NapovedaForm"));
-    setWindowTitle(QStringLiteral("Gubra - Nápověda"));
     setModal(false);
     browser_->setObjectName(QStringLiteral("NapovedaText"));
     browser_->setOpenLinks(false);
@@ -16,11 +16,14 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextBro
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
     resize(600, 520);
-    QFile text(QStringLiteral(":/napoveda.html"));
-    if (text.open(QIODevice::ReadOnly)) {
-        browser_->setHtml(QString::fromUtf8(text.readAll()));
-        loaded_ = true;
-    }
+}
+
+bool HelpWindow::Load(const QString& page) {
+    setWindowTitle(QCoreApplication::translate("Texts", "Gubra - Nápověda"));
+    QFile text(page);
+    if (!text.open(QIODevice::ReadOnly)) return false;
+    browser_->setHtml(QString::fromUtf8(text.readAll()));
+    return true;
 }
 
 } // namespace gubra

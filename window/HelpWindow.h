@@ -11,13 +11,13 @@ namespace gubra {
 class HelpWindow : public QDialog {
   public:
     explicit HelpWindow(QWidget* parent = nullptr);
-    // False when the help text could not be read from the resources.
-    bool Loaded() const { return loaded_; }
+    // Shows a page of the embedded resources, with the caption of the
+    // language in use; false when the page could not be read.
+    bool Load(const QString& page);
     QTextBrowser* Browser() const { return browser_; }
 
   private:
     QTextBrowser* browser_;
-    bool loaded_ = false;
 };
 
 } // namespace gubra

@@ -1,6 +1,8 @@
 #include "TGubraForm.h"
 
 #include "KeyMap.h"
+#include "Language.h"
+#include "Languages.h"
 #include "Texts.h"
 
 #include <QAction>
@@ -62,7 +64,8 @@ class BoardArea : public QWidget {
 TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptions options)
     : boxes_(boxes), options_(options), flow_(*this) {
     setObjectName(QStringLiteral("GubraForm"));
-    setWindowTitle(QStringLiteral("Gubra - Preview"));
+    if (!options_.language.empty()) runLanguage_ = options_.language;
+    setWindowTitle(TitleText(0, {}));
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -119,169 +122,8 @@ GubraFormOptions OptionsForScreen(GubraFormOptions options) {
     return options;
 }
 
-namespace {
-QString ObjectName(MenuItem item) {
-    const std::string_view name = MenuItemName(item);
-    return QString::fromLatin1(name.data(), qsizetype(name.size()));
-}
-} // namespace
-
 QWidget* TGubraForm::Board() const {
     return board_;
-}
-
-QAction* TGubraForm::AddAction(QMenu* menu, MenuItem item, const QString& caption,
-                               const QKeySequence& shortcut) {
-    auto* a = menu->addAction(caption);
-    a->setObjectName(ObjectName(item));
-    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-    actions_[std::size_t(item)] = a;
-    return a;
-}
-
-void TGubraForm::CreateMenus() {
-    using MI = MenuItem;
-    auto menu = [&](MI item, const QString& caption) {
-        QMenu* m = menuBar()->addMenu(caption);
-        m->setObjectName(ObjectName(item));
-        m->menuAction()->setObjectName(m->objectName());
-        actions_[std::size_t(item)] = m->menuAction();
-        return m;
-    };
-    // A checkable item toggles itself when chosen; afterwards every item
-    // shows the flow's state again, also where the flow refused the command.
-    auto after = [this](auto&& f) {
-        return [this, f] {
-            f();
-            SyncMenu();
-        };
-    };
-
-    QMenu* hra = menu(MI::MMHra, QStringLiteral("&Hra"));
-    connect(AddAction(hra, MI::MMNovaHra, QStringLiteral("&Nová hra"),
-                      QKeySequence(Qt::CTRL | Qt::Key_N)),
-            &QAction::triggered, this, after([this] { flow_.MMNovaHraClick(); }));
-    connect(AddAction(hra, MI::MMUkoncitHra, QStringLiteral("&Ukončit hru"),
-                      QKeySequence(Qt::CTRL | Qt::Key_U)),
-            &QAction::triggered, this, after([this] {
-                flow_.MMUkoncitHraClick();
-                // A computer still thinking about the ended game stops now.
-                if (!flow_.GameRunning()) thinker_->Stop();
-            }));
-    connect(AddAction(hra, MI::MMZpetTah, QStringLiteral("Tah &zpět"),
-                      QKeySequence(Qt::CTRL | Qt::Key_Z)),
-            &QAction::triggered, this, after([this] { MMZpetTahClick(); }));
-    connect(AddAction(hra, MI::MMVpredTah, QStringLiteral("Tah &vpřed"),
-                      QKeySequence(Qt::CTRL | Qt::Key_Y)),
-            &QAction::triggered, this, after([this] { MMVpredTahClick(); }));
-    hra->addSeparator();
-    connect(AddAction(hra, MI::MMUlozitHru, QStringLiteral("U&ložit hru…"),
-                      QKeySequence(Qt::CTRL | Qt::Key_S)),
-            &QAction::triggered, this, after([this] { MMUlozitHruClick(); }));
-    connect(AddAction(hra, MI::MMOtevritHru, QStringLiteral("&Otevřít hru…"),
-                      QKeySequence(Qt::CTRL | Qt::Key_O)),
-            &QAction::triggered, this, after([this] { MMOtevritHruClick(); }));
-    hra->addSeparator()->setObjectName(QStringLiteral("MMHraHR"));
-    connect(
-        AddAction(hra, MI::MMKonec, QStringLiteral("&Konec"), QKeySequence(Qt::CTRL | Qt::Key_K)),
-        &QAction::triggered, this, &QWidget::close);
-
-    QMenu* nastaveni = menu(MI::MMNastaveni, QStringLiteral("&Nastavení"));
-    // A group of radio items, each handing its own item to the flow.
-    using Items = std::initializer_list<std::pair<MI, QString>>;
-    auto radio = [&](QMenu* m, Items items, void (TurnFlow::*click)(MenuItem)) {
-        auto* group = new QActionGroup(this);
-        for (const auto& [item, caption] : items) {
-            QAction* a = AddAction(m, item, caption);
-            a->setCheckable(true);
-            group->addAction(a);
-            connect(a, &QAction::triggered, this,
-                    after([this, click, item = item] { (flow_.*click)(item); }));
-        }
-    };
-    radio(nastaveni,
-          {{MI::MMDeskaCtverec, QStringLiteral("Č&tverec")},
-           {MI::MMDeskaHvezda, QStringLiteral("&Hvězda")}},
-          &TurnFlow::MMDeskaClick);
-    nastaveni->addSeparator()->setObjectName(QStringLiteral("MMMoznostiHR1"));
-    radio(nastaveni,
-          {{MI::MMHraci4, QStringLiteral("&4 hráči")},
-           {MI::MMHraci3, QStringLiteral("&3 hráči")},
-           {MI::MMHraci2, QStringLiteral("&2 hráči")},
-           {MI::MMHraci1, QStringLiteral("&1 hráč")}},
-          &TurnFlow::MMHraciClick);
-    nastaveni->addSeparator();
-    QMenu* pocitac = nastaveni->addMenu(QStringLiteral("&Počítač hraje za"));
-    pocitac->setObjectName(QStringLiteral("MMPocitac"));
-    const MI computers[] = {MI::MMPocitac1, MI::MMPocitac2, MI::MMPocitac3, MI::MMPocitac4};
-    for (int p = 1; p <= 4; ++p) {
-        QAction* a = AddAction(pocitac, computers[p - 1], QStringLiteral("hráče &%1").arg(p));
-        a->setCheckable(true);
-        connect(a, &QAction::triggered, this,
-                after([this, p] { flow_.SetComputer(p, !flow_.IsComputer[p]); }));
-    }
-    QMenu* sila = nastaveni->addMenu(QStringLiteral("&Síla počítače"));
-    sila->setObjectName(ObjectName(MI::MMSila));
-    sila->menuAction()->setObjectName(sila->objectName());
-    actions_[std::size_t(MI::MMSila)] = sila->menuAction();
-    auto* strengths = new QActionGroup(this);
-    for (const StrengthRow& row : Strengths) {
-        if (!row.offered) continue;
-        QAction* a = sila->addAction(QString::fromUtf8(row.caption));
-        a->setObjectName(QStringLiteral("MMSila") +
-                         QString::fromLatin1(row.key.data(), qsizetype(row.key.size())));
-        a->setCheckable(true);
-        strengths->addAction(a);
-        strengthActions_.push_back({a, row.strength});
-        connect(a, &QAction::triggered, this,
-                after([this, s = row.strength] { flow_.MMSilaClick(s); }));
-    }
-    nastaveni->addSeparator();
-    connect(AddAction(nastaveni, MI::MMBarvy, QStringLiteral("&Barvy hráčů…")), &QAction::triggered,
-            this, after([this] { MMBarvyClick(); }));
-    connect(AddAction(nastaveni, MI::MMJmena, QStringLiteral("&Jména hráčů…")), &QAction::triggered,
-            this, after([this] { MMJmenaClick(); }));
-
-    QMenu* zobrazeni = menu(MI::MMZobrazeni, QStringLiteral("&Zobrazení"));
-    for (auto [item, caption, key] :
-         {std::tuple{MI::MMMozneTahy, QStringLiteral("&Možné tahy"), Qt::Key_T},
-          std::tuple{MI::MMPosledniTah, QStringLiteral("&Poslední tah"), Qt::Key_L},
-          std::tuple{MI::MMAnimace, QStringLiteral("&Animace tahů"), Qt::Key_J}}) {
-        QAction* a = AddAction(zobrazeni, item, caption, QKeySequence(Qt::CTRL | key));
-        a->setCheckable(true);
-        connect(a, &QAction::triggered, this, after([this, item = item] {
-                    flow_.MMZobrazeniClick(item);
-                    if (flow_.GameRunning()) Paint();
-                }));
-    }
-
-    QMenu* moznosti = menu(MI::MMMoznosti, QStringLiteral("&Možnosti"));
-    connect(
-        AddAction(moznosti, MI::MMNactiStandard, QStringLiteral("Načíst &standardní nastavení")),
-        &QAction::triggered, this, after([this] {
-            const bool storing = flow_.Settings().saveOnExit;
-            flow_.MMNactiStandardClick();
-            // The standard settings turn storing off; that is kept too.
-            if (storing && !flow_.Settings().saveOnExit) KeepSaveOnExit(false);
-        }));
-    connect(AddAction(moznosti, MI::MMUlozitNastaveni, QStringLiteral("&Uložit nastavení")),
-            &QAction::triggered, this, after([this] { MMUlozitNastaveniClick(); }));
-    QAction* ukladat = AddAction(moznosti, MI::MMUkladatNastaveni,
-                                 QStringLiteral("Při ukončení &ukládat nastavení"));
-    ukladat->setCheckable(true);
-    connect(ukladat, &QAction::triggered, this, after([this] { MMUkladatNastaveniClick(); }));
-
-    QMenu* napoveda = menu(MI::MMNapoveda, QStringLiteral("Ná&pověda"));
-    connect(AddAction(napoveda, MI::MMHelp, QStringLiteral("&Témata nápovědy"),
-                      QKeySequence(Qt::Key_F1)),
-            &QAction::triggered, this, [this] { flow_.MMHelpClick(); });
-    connect(
-        AddAction(napoveda, MI::MMAbout, QStringLiteral("&O aplikaci"), QKeySequence(Qt::Key_F2)),
-        &QAction::triggered, this, [this] { flow_.MMAboutClick(); });
-
-    // Shortcuts work while the board has the focus and the menus are closed.
-    for (QAction* a : actions_)
-        if (a) a->setShortcutContext(Qt::WindowShortcut);
 }
 
 void TGubraForm::SyncMenu() {
@@ -406,18 +248,73 @@ void TGubraForm::RecolourPieces() {
         picture_->RecolourPiece(flow_.Settings().colours[std::size_t(n)], n);
 }
 
-// The dialogs show the settings as they are now.
+// The dialogs show the settings as they are now, in the language chosen.
 void TGubraForm::SettingsChanged() {
     for (int n = 1; n <= 4; ++n) {
         barvy_->SetColour(n, flow_.Settings().colours[std::size_t(n)]);
         barvy_->SetLabelCaption(n, QString::fromStdString(flow_.PlayerName(n)));
     }
+    ApplyLanguage();
+}
+
+std::string TGubraForm::ShownLanguage() const {
+    if (runLanguage_) return *runLanguage_;
+    const std::string& chosen = flow_.Settings().language;
+    return chosen.empty() ? std::string(StandardLanguage) : chosen;
+}
+
+void TGubraForm::ChooseLanguage(const std::string& code) {
+    runLanguage_.reset();
+    flow_.SetLanguage(code);
+    RetranslateMenus(); // the check mark, also when the language stays
+}
+
+void TGubraForm::ApplyLanguage() {
+    const std::string shown = ShownLanguage();
+    if (shown == CurrentLanguage() || !UseLanguage(shown)) return;
+    // Every widget hears of it now, not at the next turn of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    Retranslate();
+    LocaliseStandardNames();
+}
+
+void TGubraForm::LocaliseStandardNames() {
+    const std::string shown = CurrentLanguage();
+    std::array<std::string, 5> names = flow_.Settings().names;
+    bool changed = false;
+    for (int p = 1; p <= 4; ++p)
+        for (const Language& l : Languages) {
+            std::string& name = names[std::size_t(p)];
+            if (l.code != shown && name == StandardNameIn(l.code, p).toStdString()) {
+                name = StandardNameIn(shown, p).toStdString();
+                changed = true;
+            }
+        }
+    if (changed) flow_.SetNames(names);
+}
+
+void TGubraForm::Retranslate() {
+    RetranslateMenus();
+    const int p = flow_.TitlePlayer();
+    setWindowTitle(TitleText(p, QString::fromStdString(flow_.PlayerName(p))));
+    if (help_) help_->Load(HelpPage());
+}
+
+void TGubraForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QMainWindow::changeEvent(event);
+}
+
+QString TGubraForm::HelpPage() const {
+    const Language* l = FindLanguage(CurrentLanguage());
+    const std::string_view page = l ? l->help : Languages[0].help;
+    return QString::fromLatin1(page.data(), qsizetype(page.size()));
 }
 
 void TGubraForm::ShowHelp() {
     if (!help_) {
         help_ = new HelpWindow(this);
-        if (!help_->Loaded()) {
+        if (!help_->Load(HelpPage())) {
             delete help_;
             help_ = nullptr;
             boxes_.Show(MessageKind::Plain, tr("Nápovědu se nepodařilo načíst."), this);

@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -36,6 +37,9 @@ struct GubraFormOptions {
     int animationStepMs = 150;
     // The stored settings; empty for this user's own file.
     QString settingsFile;
+    // The language of this run (--lang), leaving the stored one as it is;
+    // empty for the stored one.
+    std::string language;
 };
 
 // The options for the screen the window opens on.
@@ -56,6 +60,10 @@ class TGubraForm : public QMainWindow, public PlayerView {
     TBarvyForm& BarvyForm() { return *barvy_; }
     TJmenaForm& JmenaForm() { return *jmena_; }
     ComputerThinker& Thinker() { return *thinker_; }
+    // The language the window speaks: this run's, else the chosen one.
+    std::string ShownLanguage() const;
+    // "Jazyk": the chosen language, at once; it becomes the setting.
+    void ChooseLanguage(const std::string& code);
     QAction* Action(MenuItem item) const { return actions_[std::size_t(item)]; }
 
     // Menu commands.
@@ -100,6 +108,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void LoadStoredSettings();
@@ -110,8 +119,27 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void SettingsStored(bool ok);
     QString GamesFolder() const;
     void CreateMenus();
-    QAction* AddAction(QMenu* menu, MenuItem item, const QString& caption,
+    // A caption: its Czech source, its translation context, and a number
+    // for its placeholder (0 for none).
+    struct Caption {
+        QAction* action;
+        const char* context;
+        const char* source;
+        int arg;
+    };
+    void AddCaption(QAction* action, const char* context, const char* source, int arg = 0);
+    void ApplyCaption(const Caption& caption);
+    QAction* AddAction(QMenu* menu, MenuItem item, const char* source,
                        const QKeySequence& shortcut = {});
+    void RetranslateMenus();
+    // Everything shown in words, in the language now in use.
+    void Retranslate();
+    // Uses the shown language if another one is in use.
+    void ApplyLanguage();
+    // A standard name of another language becomes this language's.
+    void LocaliseStandardNames();
+    // The help page of the language in use.
+    QString HelpPage() const;
     void SyncMenu();
     void ScheduleComputerMove(std::uint64_t game, int delay, std::optional<ComputerMove> chosen);
     void ShowBoard(); // the window image to the screen, now
@@ -138,6 +166,10 @@ class TGubraForm : public QMainWindow, public PlayerView {
     TJmenaForm* jmena_ = nullptr;
     // The strengths' radio items, in the order of the table.
     std::vector<std::pair<QAction*, Strength>> strengthActions_;
+    std::vector<std::pair<QAction*, std::string>> languageActions_;
+    std::vector<Caption> captions_;
+    // This run's language, until the player chooses one.
+    std::optional<std::string> runLanguage_;
     ComputerThinker* thinker_ = nullptr;
     HelpWindow* help_ = nullptr;
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};

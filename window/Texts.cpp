@@ -8,10 +8,6 @@ namespace gubra {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("Texts", text);
-}
-
 // "1" in Czech ("Na 1. místě"), "1st" in English: one message a place.
 QString Ordinal(int place) {
     switch (place) {
@@ -37,27 +33,30 @@ QString MessageText(const Message& m) {
     const QString name = QString::fromStdString(m.name);
     switch (m.what) {
     case Say::ConfirmEndGame:
-        return Tr("Opravdu ukončit hru?");
+        return QCoreApplication::translate("Texts", "Opravdu ukončit hru?");
     case Say::ConfirmQuit:
-        return Tr("Opravdu ukončit Gubru?");
+        return QCoreApplication::translate("Texts", "Opravdu ukončit Gubru?");
     case Say::ConfirmResign:
-        return Tr("%1 vzdává?").arg(name);
+        return QCoreApplication::translate("Texts", "%1 vzdává?").arg(name);
     case Say::ComputerResigned:
-        return Tr("%1 vzdal.").arg(name);
+        return QCoreApplication::translate("Texts", "%1 vzdal.").arg(name);
     case Say::PlaceTaken:
-        return Tr("Na %1. místě se umístil %2.").arg(Ordinal(m.place), name);
+        return QCoreApplication::translate("Texts", "Na %1. místě se umístil %2.")
+            .arg(Ordinal(m.place), name);
     case Say::PlaceTakenGameOver:
-        return Tr("Na %1. místě se umístil %2.\nKonec hry.").arg(Ordinal(m.place), name);
+        return QCoreApplication::translate("Texts", "Na %1. místě se umístil %2.\nKonec hry.")
+            .arg(Ordinal(m.place), name);
     case Say::About:
         break;
     }
-    return Tr("Gubra - Preview\nZávod figurek do protějšího tábora (halma) pro jednoho až čtyři "
-              "hráče u jednoho počítače, na čtvercové desce nebo na hvězdě.");
+    return QCoreApplication::translate(
+        "Texts", "Gubra - Preview\nZávod figurek do protějšího tábora (halma) pro jednoho až čtyři "
+                 "hráče u jednoho počítače, na čtvercové desce nebo na hvězdě.");
 }
 
 QString TitleText(int player, const QString& name) {
-    if (player == 0) return Tr("Gubra - Preview");
-    return Tr("Gubra - Preview – na tahu %1").arg(name);
+    if (player == 0) return QCoreApplication::translate("Texts", "Gubra - Preview");
+    return QCoreApplication::translate("Texts", "Gubra - Preview – na tahu %1").arg(name);
 }
 
 QString FaultText(const FileFault& f) {
@@ -65,59 +64,70 @@ QString FaultText(const FileFault& f) {
     const QString from = Cell(f.move.FromX, f.move.FromY), to = Cell(f.move.ToX, f.move.ToY);
     switch (f.reason) {
     case FaultReason::KeyTwice:
-        return Tr("klíč „%1“ je uveden dvakrát").arg(text);
+        return QCoreApplication::translate("Texts", "klíč „%1“ je uveden dvakrát").arg(text);
     case FaultReason::BadSeat:
-        return Tr("hráč musí být číslo 1 až 4");
+        return QCoreApplication::translate("Texts", "hráč musí být číslo 1 až 4");
     case FaultReason::BadBoard:
-        return Tr("deska musí být square nebo star");
+        return QCoreApplication::translate("Texts", "deska musí být square nebo star");
     case FaultReason::BadPlayers:
-        return Tr("počet hráčů musí být 1 až 4");
+        return QCoreApplication::translate("Texts", "počet hráčů musí být 1 až 4");
     case FaultReason::BadStrength:
-        return Tr("síla počítače musí být %1 až %2").arg(LowestStrength()).arg(HighestStrength());
+        return QCoreApplication::translate("Texts", "síla počítače musí být %1 až %2")
+            .arg(LowestStrength())
+            .arg(HighestStrength());
     case FaultReason::NameMissing:
-        return Tr("chybí jméno");
+        return QCoreApplication::translate("Texts", "chybí jméno");
     case FaultReason::BadColour:
-        return Tr("barva musí mít tvar RRGGBB");
+        return QCoreApplication::translate("Texts", "barva musí mít tvar RRGGBB");
     case FaultReason::UnknownKey:
-        return Tr("neznámý klíč „%1“").arg(text);
+        return QCoreApplication::translate("Texts", "neznámý klíč „%1“").arg(text);
     case FaultReason::NotUtf8:
-        return Tr("text není v kódování UTF-8");
+        return QCoreApplication::translate("Texts", "text není v kódování UTF-8");
     case FaultReason::LineTooLong:
-        return Tr("řádek je delší než 200 znaků");
+        return QCoreApplication::translate("Texts", "řádek je delší než 200 znaků");
     case FaultReason::MoveFields:
-        return Tr("tah má čtyři čísla: odkud x y, kam x y");
+        return QCoreApplication::translate("Texts", "tah má čtyři čísla: odkud x y, kam x y");
     case FaultReason::FileTooLarge:
-        return Tr("soubor je větší než 1 MB");
+        return QCoreApplication::translate("Texts", "soubor je větší než 1 MB");
     case FaultReason::SettingsAfterMoves:
-        return Tr("nastavení hry patří před tahy");
+        return QCoreApplication::translate("Texts", "nastavení hry patří před tahy");
     case FaultReason::NotANumber:
-        return Tr("'%1' není celé číslo").arg(text);
+        return QCoreApplication::translate("Texts", "'%1' není celé číslo").arg(text);
     case FaultReason::TooLarge:
-        return Tr("'%1' je příliš velké").arg(text);
+        return QCoreApplication::translate("Texts", "'%1' je příliš velké").arg(text);
     case FaultReason::TooSmall:
-        return Tr("'%1' je příliš malé").arg(text);
+        return QCoreApplication::translate("Texts", "'%1' je příliš malé").arg(text);
     case FaultReason::SetUpNotPlayed:
         if (f.square)
-            return (f.players == 1 ? Tr("čtverec nehraje %1 hráč") : Tr("čtverec nehraje %1 hráči"))
+            return (f.players == 1
+                        ? QCoreApplication::translate("Texts", "čtverec nehraje %1 hráč")
+                        : QCoreApplication::translate("Texts", "čtverec nehraje %1 hráči"))
                 .arg(f.players);
-        return (f.players == 1 ? Tr("hvězdu nehraje %1 hráč") : Tr("hvězdu nehraje %1 hráči"))
+        return (f.players == 1 ? QCoreApplication::translate("Texts", "hvězdu nehraje %1 hráč")
+                               : QCoreApplication::translate("Texts", "hvězdu nehraje %1 hráči"))
             .arg(f.players);
     case FaultReason::SeatNotPlaying:
-        return Tr("hráč %1 ve hře %2 hráčů nehraje").arg(f.seat).arg(f.players);
+        return QCoreApplication::translate("Texts", "hráč %1 ve hře %2 hráčů nehraje")
+            .arg(f.seat)
+            .arg(f.players);
     case FaultReason::BoardLineMissing:
-        return Tr("chybí řádek „board“ s deskou");
+        return QCoreApplication::translate("Texts", "chybí řádek „board“ s deskou");
     case FaultReason::PlayersLineMissing:
-        return Tr("chybí řádek „players“ s počtem hráčů");
+        return QCoreApplication::translate("Texts", "chybí řádek „players“ s počtem hráčů");
     case FaultReason::GameOver:
-        return Tr("hra už skončila");
+        return QCoreApplication::translate("Texts", "hra už skončila");
     case FaultReason::FromOutside:
-        return Tr("pole %1 leží mimo desku").arg(from);
+        return QCoreApplication::translate("Texts", "pole %1 leží mimo desku").arg(from);
     case FaultReason::ToOutside:
-        return Tr("pole %1 leží mimo desku").arg(to);
+        return QCoreApplication::translate("Texts", "pole %1 leží mimo desku").arg(to);
     case FaultReason::NoPiece:
-        return Tr("na poli %1 nestojí figurka hráče %2").arg(from).arg(f.seat);
+        return QCoreApplication::translate("Texts", "na poli %1 nestojí figurka hráče %2")
+            .arg(from)
+            .arg(f.seat);
     case FaultReason::IllegalMove:
-        return Tr("tah %1 → %2 hráč %3 táhnout nesmí").arg(from, to).arg(f.seat);
+        return QCoreApplication::translate("Texts", "tah %1 → %2 hráč %3 táhnout nesmí")
+            .arg(from, to)
+            .arg(f.seat);
     }
     return {};
 }
@@ -125,28 +135,25 @@ QString FaultText(const FileFault& f) {
 QString OpenRefusalText(const QString& fileName, const FileFault& fault) {
     if (fault.line <= 0) return OpenRefusalText(fileName, FaultText(fault));
     // One pass over the placeholders: a file name may hold "%2" itself.
-    return Tr("Hru ze souboru „%1“ nelze otevřít:\nřádek %2: %3.")
+    return QCoreApplication::translate("Texts", "Hru ze souboru „%1“ nelze otevřít:\nřádek %2: %3.")
         .arg(fileName, QString::number(fault.line), FaultText(fault));
 }
 
 QString OpenRefusalText(const QString& fileName, const QString& why) {
-    return Tr("Hru ze souboru „%1“ nelze otevřít:\n%2.").arg(fileName, why);
+    return QCoreApplication::translate("Texts", "Hru ze souboru „%1“ nelze otevřít:\n%2.")
+        .arg(fileName, why);
 }
 
 QString BoxCaption(MessageKind kind) {
     switch (kind) {
     case MessageKind::Confirmation:
-        return Tr("Potvrzení");
+        return QCoreApplication::translate("Texts", "Potvrzení");
     case MessageKind::Information:
-        return Tr("Informace");
+        return QCoreApplication::translate("Texts", "Informace");
     case MessageKind::Plain:
         break;
     }
-    return Tr("Gubra - Preview");
-}
-
-QString StandardNameText(int p) {
-    return Tr("HRÁČ%1").arg(p);
+    return QCoreApplication::translate("Texts", "Gubra - Preview");
 }
 
 } // namespace gubra

@@ -21,7 +21,5 @@ QString OpenRefusalText(const QString& fileName, const FileFault& fault);
 QString OpenRefusalText(const QString& fileName, const QString& why);
 // The name of a box's kind, shown as its caption.
 QString BoxCaption(MessageKind kind);
-// The standard name of seat p.
-QString StandardNameText(int p);
 
 } // namespace gubra

@@ -1,0 +1,463 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="cs">
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Gubra – halma pro jednoho až čtyři hráče u jednoho počítače.</source>
+        <translation>Gubra – halma for one to four players at one computer.</translation>
+    </message>
+    <message>
+        <source>Vypíše tuto nápovědu a skončí.</source>
+        <translation>Shows this help and exits.</translation>
+    </message>
+    <message>
+        <source>Vypíše verzi programu a skončí.</source>
+        <translation>Shows the program version and exits.</translation>
+    </message>
+    <message>
+        <source>Jazyk hry pro toto spuštění; uložené nastavení se nemění.</source>
+        <translation>The game&apos;s language for this run; the stored settings stay as they are.</translation>
+    </message>
+    <message>
+        <source>soubor</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>Uložená hra (.gubra), která se otevře.</source>
+        <translation>A saved game (.gubra) to open.</translation>
+    </message>
+    <message>
+        <source>[soubor]</source>
+        <translation>[file]</translation>
+    </message>
+    <message>
+        <source>Použití: gubra [volby] [soubor]</source>
+        <translation>Usage: gubra [options] [file]</translation>
+    </message>
+    <message>
+        <source>Volby:</source>
+        <translation>Options:</translation>
+    </message>
+    <message>
+        <source>Argumenty:</source>
+        <translation>Arguments:</translation>
+    </message>
+    <message>
+        <source>neznámá volba &apos;%1&apos;</source>
+        <translation>unknown option &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>nečekaný argument &apos;%1&apos;</source>
+        <translation>unexpected argument &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>neznámý jazyk &apos;%1&apos;</source>
+        <translation>unknown language &apos;%1&apos;</translation>
+    </message>
+</context>
+<context>
+    <name>Ordinal</name>
+    <message>
+        <source>1</source>
+        <translation>1st</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>2nd</translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation>3rd</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>4th</translation>
+    </message>
+</context>
+<context>
+    <name>Strength</name>
+    <message>
+        <source>&amp;Začátečník</source>
+        <translation>&amp;Beginner</translation>
+    </message>
+    <message>
+        <source>&amp;Pokročilý</source>
+        <translation>&amp;Advanced</translation>
+    </message>
+    <message>
+        <source>&amp;Mistr</source>
+        <translation>&amp;Master</translation>
+    </message>
+</context>
+<context>
+    <name>Texts</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Storno</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Gubra - Barvy</source>
+        <translation>Gubra - Colours</translation>
+    </message>
+    <message>
+        <source>Gubra - Jména</source>
+        <translation>Gubra - Names</translation>
+    </message>
+    <message>
+        <source>Obrázky hry se nepodařilo načíst.
+Gubra se ukončí.</source>
+        <translation>The game&apos;s images could not be loaded.
+Gubra will close.</translation>
+    </message>
+    <message>
+        <source>Gubra - Nápověda</source>
+        <translation>Gubra - Help</translation>
+    </message>
+    <message>
+        <source>HRÁČ%1</source>
+        <translation>PLR%1</translation>
+    </message>
+    <message>
+        <source>Uložit hru</source>
+        <translation>Save game</translation>
+    </message>
+    <message>
+        <source>Otevřít hru</source>
+        <translation>Open game</translation>
+    </message>
+    <message>
+        <source>Hry Gubry (*.gubra)</source>
+        <translation>Gubra games (*.gubra)</translation>
+    </message>
+    <message>
+        <source>Všechny soubory (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Opravdu ukončit hru?</source>
+        <translation>Really end the game?</translation>
+    </message>
+    <message>
+        <source>Opravdu ukončit Gubru?</source>
+        <translation>Really quit Gubra?</translation>
+    </message>
+    <message>
+        <source>%1 vzdává?</source>
+        <translation>Does %1 resign?</translation>
+    </message>
+    <message>
+        <source>%1 vzdal.</source>
+        <translation>%1 resigned.</translation>
+    </message>
+    <message>
+        <source>Na %1. místě se umístil %2.</source>
+        <translation>%2 takes %1 place.</translation>
+    </message>
+    <message>
+        <source>Na %1. místě se umístil %2.
+Konec hry.</source>
+        <translation>%2 takes %1 place.
+Game over.</translation>
+    </message>
+    <message>
+        <source>Gubra - Preview
+Závod figurek do protějšího tábora (halma) pro jednoho až čtyři hráče u jednoho počítače, na čtvercové desce nebo na hvězdě.</source>
+        <translation>Gubra - Preview
+A race of pieces into the opposite camp (halma) for one to four players at one computer, on a square board or a star board.</translation>
+    </message>
+    <message>
+        <source>Gubra - Preview</source>
+        <translation>Gubra - Preview</translation>
+    </message>
+    <message>
+        <source>Gubra - Preview – na tahu %1</source>
+        <translation>Gubra - Preview – %1 to move</translation>
+    </message>
+    <message>
+        <source>klíč „%1“ je uveden dvakrát</source>
+        <translation>key “%1” is given twice</translation>
+    </message>
+    <message>
+        <source>hráč musí být číslo 1 až 4</source>
+        <translation>the seat must be a number from 1 to 4</translation>
+    </message>
+    <message>
+        <source>deska musí být square nebo star</source>
+        <translation>the board must be square or star</translation>
+    </message>
+    <message>
+        <source>počet hráčů musí být 1 až 4</source>
+        <translation>the number of players must be 1 to 4</translation>
+    </message>
+    <message>
+        <source>síla počítače musí být %1 až %2</source>
+        <translation>the computer strength must be %1 to %2</translation>
+    </message>
+    <message>
+        <source>chybí jméno</source>
+        <translation>the name is missing</translation>
+    </message>
+    <message>
+        <source>barva musí mít tvar RRGGBB</source>
+        <translation>the colour must have the form RRGGBB</translation>
+    </message>
+    <message>
+        <source>neznámý klíč „%1“</source>
+        <translation>unknown key “%1”</translation>
+    </message>
+    <message>
+        <source>text není v kódování UTF-8</source>
+        <translation>the text is not UTF-8</translation>
+    </message>
+    <message>
+        <source>řádek je delší než 200 znaků</source>
+        <translation>the line is longer than 200 characters</translation>
+    </message>
+    <message>
+        <source>tah má čtyři čísla: odkud x y, kam x y</source>
+        <translation>a move has four numbers: from x y, to x y</translation>
+    </message>
+    <message>
+        <source>soubor je větší než 1 MB</source>
+        <translation>the file is larger than 1 MB</translation>
+    </message>
+    <message>
+        <source>nastavení hry patří před tahy</source>
+        <translation>the game settings belong before the moves</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; není celé číslo</source>
+        <translation>&apos;%1&apos; is not a whole number</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; je příliš velké</source>
+        <translation>&apos;%1&apos; is too large</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; je příliš malé</source>
+        <translation>&apos;%1&apos; is too small</translation>
+    </message>
+    <message>
+        <source>čtverec nehraje %1 hráč</source>
+        <translation>the square board is not played by %1 player</translation>
+    </message>
+    <message>
+        <source>čtverec nehraje %1 hráči</source>
+        <translation>the square board is not played by %1 players</translation>
+    </message>
+    <message>
+        <source>hvězdu nehraje %1 hráč</source>
+        <translation>the star board is not played by %1 player</translation>
+    </message>
+    <message>
+        <source>hvězdu nehraje %1 hráči</source>
+        <translation>the star board is not played by %1 players</translation>
+    </message>
+    <message>
+        <source>hráč %1 ve hře %2 hráčů nehraje</source>
+        <translation>player %1 does not play in a game of %2 players</translation>
+    </message>
+    <message>
+        <source>chybí řádek „board“ s deskou</source>
+        <translation>the “board” line naming the board is missing</translation>
+    </message>
+    <message>
+        <source>chybí řádek „players“ s počtem hráčů</source>
+        <translation>the “players” line giving the number of players is missing</translation>
+    </message>
+    <message>
+        <source>hra už skončila</source>
+        <translation>the game is already over</translation>
+    </message>
+    <message>
+        <source>pole %1 leží mimo desku</source>
+        <translation>%1 lies outside the board</translation>
+    </message>
+    <message>
+        <source>na poli %1 nestojí figurka hráče %2</source>
+        <translation>there is no piece of player %2 on %1</translation>
+    </message>
+    <message>
+        <source>tah %1 → %2 hráč %3 táhnout nesmí</source>
+        <translation>player %3 may not move %1 → %2</translation>
+    </message>
+    <message>
+        <source>Hru ze souboru „%1“ nelze otevřít:
+řádek %2: %3.</source>
+        <translation>The game in “%1” cannot be opened:
+line %2: %3.</translation>
+    </message>
+    <message>
+        <source>Hru ze souboru „%1“ nelze otevřít:
+%2.</source>
+        <translation>The game in “%1” cannot be opened:
+%2.</translation>
+    </message>
+    <message>
+        <source>Potvrzení</source>
+        <translation>Confirmation</translation>
+    </message>
+    <message>
+        <source>Informace</source>
+        <translation>Information</translation>
+    </message>
+</context>
+<context>
+    <name>gubra::TGubraForm</name>
+    <message>
+        <source>&amp;Hra</source>
+        <translation>&amp;Game</translation>
+    </message>
+    <message>
+        <source>&amp;Nová hra</source>
+        <translation>&amp;New game</translation>
+    </message>
+    <message>
+        <source>&amp;Ukončit hru</source>
+        <translation>&amp;End game</translation>
+    </message>
+    <message>
+        <source>Tah &amp;zpět</source>
+        <translation>&amp;Take back</translation>
+    </message>
+    <message>
+        <source>Tah &amp;vpřed</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>U&amp;ložit hru…</source>
+        <translation>&amp;Save game…</translation>
+    </message>
+    <message>
+        <source>&amp;Otevřít hru…</source>
+        <translation>&amp;Open game…</translation>
+    </message>
+    <message>
+        <source>&amp;Konec</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>&amp;Nastavení</source>
+        <translation>&amp;Settings</translation>
+    </message>
+    <message>
+        <source>Č&amp;tverec</source>
+        <translation>&amp;Square</translation>
+    </message>
+    <message>
+        <source>&amp;Hvězda</source>
+        <translation>S&amp;tar</translation>
+    </message>
+    <message>
+        <source>&amp;4 hráči</source>
+        <translation>&amp;4 players</translation>
+    </message>
+    <message>
+        <source>&amp;3 hráči</source>
+        <translation>&amp;3 players</translation>
+    </message>
+    <message>
+        <source>&amp;2 hráči</source>
+        <translation>&amp;2 players</translation>
+    </message>
+    <message>
+        <source>&amp;1 hráč</source>
+        <translation>&amp;1 player</translation>
+    </message>
+    <message>
+        <source>&amp;Počítač hraje za</source>
+        <translation>Com&amp;puter plays for</translation>
+    </message>
+    <message>
+        <source>hráče &amp;%1</source>
+        <translation>player &amp;%1</translation>
+    </message>
+    <message>
+        <source>&amp;Síla počítače</source>
+        <translation>Computer st&amp;rength</translation>
+    </message>
+    <message>
+        <source>&amp;Barvy hráčů…</source>
+        <translation>Player &amp;colours…</translation>
+    </message>
+    <message>
+        <source>&amp;Jména hráčů…</source>
+        <translation>Player &amp;names…</translation>
+    </message>
+    <message>
+        <source>&amp;Zobrazení</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>&amp;Možné tahy</source>
+        <translation>&amp;Possible moves</translation>
+    </message>
+    <message>
+        <source>&amp;Poslední tah</source>
+        <translation>&amp;Last move</translation>
+    </message>
+    <message>
+        <source>&amp;Animace tahů</source>
+        <translation>Move &amp;animation</translation>
+    </message>
+    <message>
+        <source>&amp;Možnosti</source>
+        <translation>&amp;Options</translation>
+    </message>
+    <message>
+        <source>Načíst &amp;standardní nastavení</source>
+        <translation>Load &amp;default settings</translation>
+    </message>
+    <message>
+        <source>&amp;Uložit nastavení</source>
+        <translation>&amp;Save settings</translation>
+    </message>
+    <message>
+        <source>Při ukončení &amp;ukládat nastavení</source>
+        <translation>Save settings on &amp;exit</translation>
+    </message>
+    <message>
+        <source>&amp;Jazyk</source>
+        <translation>&amp;Language</translation>
+    </message>
+    <message>
+        <source>Ná&amp;pověda</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;Témata nápovědy</source>
+        <translation>Help &amp;topics</translation>
+    </message>
+    <message>
+        <source>&amp;O aplikaci</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>Hru se nepodařilo uložit do souboru „%1“.
+%2</source>
+        <translation>The game could not be saved to “%1”.
+%2</translation>
+    </message>
+    <message>
+        <source>soubor neexistuje</source>
+        <translation>the file does not exist</translation>
+    </message>
+    <message>
+        <source>to není soubor</source>
+        <translation>it is not a file</translation>
+    </message>
+    <message>
+        <source>Nastavení se nepodařilo uložit.</source>
+        <translation>The settings could not be saved.</translation>
+    </message>
+    <message>
+        <source>Nápovědu se nepodařilo načíst.</source>
+        <translation>The help could not be loaded.</translation>
+    </message>
+</context>
+</TS>
