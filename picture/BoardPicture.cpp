@@ -90,10 +90,12 @@ void BoardPicture::DrawPath(Canvas& window, const std::vector<CellPos>& path, in
 void BoardPicture::DrawTargetMark(Canvas& window, int x, int y) {
     const Pixel p = CellCentre(x, y);
     const int r = TargetMarkRadius();
+    window.SetPen(TargetRingColour, 1);
     window.SetBrush(TargetRingColour);
-    window.FillRect(p.X - r, p.Y - r, p.X + r + 1, p.Y + r + 1);
-    window.SetBrush(MarkColour);
-    window.FillRect(p.X - r + 2, p.Y - r + 2, p.X + r - 1, p.Y + r - 1);
+    window.Ellipse(p.X - r, p.Y - r, p.X + r + 1, p.Y + r + 1);
+    window.SetPen(TargetDotColour, 1);
+    window.SetBrush(TargetDotColour);
+    window.Ellipse(p.X - r + 2, p.Y - r + 2, p.X + r - 1, p.Y + r - 1);
 }
 
 void BoardPicture::Paint(Canvas& window, const Marks& marks) {

@@ -35,7 +35,10 @@ struct Marks {
 // vanish into the camps of the same colour.
 inline constexpr Colour StarPathColour = 0xFFFFFF; // white
 
+// The marks of possible moves: round dots in two tones, unlike the square
+// aqua keyboard cursor.
 inline constexpr Colour TargetRingColour = 0x000000; // black
+inline constexpr Colour TargetDotColour = 0x008CFF;  // orange
 
 class BoardPicture : public SetUpObserver {
   public:
@@ -49,10 +52,10 @@ class BoardPicture : public SetUpObserver {
 
     void DrawCell(int x, int y, Canvas& surface, int player);
     void DrawSelectionMark(Canvas& window, int x, int y);
-    // A possible destination: an aqua square in a black one, visible on
+    // A possible destination: an orange dot in a black ring, visible on
     // every tile and colour, in the middle of the cell.
     void DrawTargetMark(Canvas& window, int x, int y);
-    // The half side of the target mark's outer square, in pixels.
+    // The radius of the target mark's ring, in pixels.
     int TargetMarkRadius() const;
     // The last move as a thin line from cell centre to cell centre.
     void DrawPath(Canvas& window, const std::vector<CellPos>& path, int player);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Gubra and starts the game.
+# Builds the game alone (not the tests, tools and benchmarks) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+bash scripts/build.sh gubra
 exec build/gubra "$@"

@@ -311,8 +311,8 @@ class WindowTest : public QObject {
             const int r = form->Picture().TargetMarkRadius();
             auto marked = [&](int x, int y) {
                 const QPoint c = centre(x, y);
-                return WindowPixel(c.x(), c.y()) == MarkColour &&
-                       WindowPixel(c.x() + r - 2, c.y()) == MarkColour &&
+                return WindowPixel(c.x(), c.y()) == TargetDotColour &&
+                       WindowPixel(c.x() + r - 3, c.y()) == TargetDotColour &&
                        WindowPixel(c.x() + r, c.y()) == TargetRingColour &&
                        WindowPixel(c.x(), c.y() - r) == TargetRingColour;
             };

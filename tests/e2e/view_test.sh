@@ -11,7 +11,7 @@ CELL=48
 [ "$BOARD_SIZE" -eq 768 ] || fail "board of $BOARD_SIZE pixels, expected 768 (cell 48)"
 
 # Prints "x,y" for every cell among the given centres ("x y X Y" lines) that
-# carries a mark: aqua in the middle, black 8 pixels (the mark's half side)
+# carries a mark: orange in the middle, black 8 pixels (the ring's radius)
 # to the right and above.
 marked_cells() {
     local args=() cells=()
@@ -22,7 +22,7 @@ marked_cells() {
     done
     "$PROBE" pixels "$WORK/shot.png" "${args[@]}" | paste - - - |
         awk -v cells="${cells[*]}" 'BEGIN { n = split(cells, c, " ") }
-            { if ($1 == "00FFFF" && $2 == "000000" && $3 == "000000") print c[NR] }' | sort | xargs
+            { if ($1 == "FF8C00" && $2 == "000000" && $3 == "000000") print c[NR] }' | sort | xargs
 }
 
 square_centres() {
