@@ -80,7 +80,7 @@ void PaintLoop(benchmark::State& state, const Marks& marks) {
 
 // A paint with both marks.
 void BM_Paint(benchmark::State& state) {
-    PaintLoop(state, {4, 2, 8, 8, true, {}, {}, 0});
+    PaintLoop(state, {4, 2, 8, 8, true, {}, {}, 0, {}});
 }
 BENCHMARK(BM_Paint)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
@@ -88,7 +88,7 @@ BENCHMARK(BM_Paint)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 // for it, with a dozen marks.
 void BM_PaintWithTargets(benchmark::State& state) {
     const bool square = state.range(0) != 0;
-    Marks marks{square ? 4 : 7, square ? 2 : 13, 8, 8, false, {}, {}, 0};
+    Marks marks{square ? 4 : 7, square ? 2 : 13, 8, 8, false, {}, {}, 0, {}};
     for (int k = 0; k < 12; ++k)
         marks.Targets.push_back(square ? CellPos{5 + k % 6, 3 + k / 6}
                                        : CellPos{5 + k % 6, 9 + k / 6});
@@ -98,7 +98,7 @@ BENCHMARK(BM_PaintWithTargets)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // The last move's line over a repaint: a chain of four jumps.
 void BM_PaintWithLastMove(benchmark::State& state) {
-    Marks marks{0, 0, 8, 8, false, {}, {}, 1};
+    Marks marks{0, 0, 8, 8, false, {}, {}, 1, {}};
     marks.Path = state.range(0) != 0
                      ? std::vector<CellPos>{{3, 3}, {5, 5}, {7, 5}, {9, 7}, {9, 9}}
                      : std::vector<CellPos>{{7, 13}, {6, 11}, {7, 9}, {9, 9}, {10, 7}};
@@ -112,10 +112,11 @@ void BM_AnimationFrame(benchmark::State& state) {
     const bool square = state.range(0) != 0;
     const CellPos from = square ? CellPos{4, 2} : CellPos{7, 13};
     const CellPos at = square ? CellPos{6, 4} : CellPos{7, 11};
-    PaintLoop(state, {0, 0, 8, 8, false, {}, {}, 0}, [&](BoardPicture& picture, Canvas& window) {
-        picture.DrawCell(from.x, from.y, window, 0);
-        picture.DrawCell(at.x, at.y, window, 1);
-    });
+    PaintLoop(state, {0, 0, 8, 8, false, {}, {}, 0, {}},
+              [&](BoardPicture& picture, Canvas& window) {
+                  picture.DrawCell(from.x, from.y, window, 0);
+                  picture.DrawCell(at.x, at.y, window, 1);
+              });
 }
 BENCHMARK(BM_AnimationFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

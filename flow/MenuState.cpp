@@ -7,13 +7,41 @@ namespace gubra {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(MenuItem::Count)> Names{
-    "MMHra",         "MMNovaHra",    "MMUkoncitHra",    "MMZpetTah",         "MMVpredTah",
-    "MMUlozitHru",   "MMOtevritHru", "MMKonec",         "MMNastaveni",       "MMDeskaCtverec",
-    "MMDeskaHvezda", "MMHraci4",     "MMHraci3",        "MMHraci2",          "MMHraci1",
-    "MMPocitac1",    "MMPocitac2",   "MMPocitac3",      "MMPocitac4",        "MMSila",
-    "MMBarvy",       "MMJmena",      "MMZobrazeni",     "MMMozneTahy",       "MMPosledniTah",
-    "MMAnimace",     "MMMoznosti",   "MMNactiStandard", "MMUlozitNastaveni", "MMUkladatNastaveni",
-    "MMJazyk",       "MMNapoveda",   "MMHelp",          "MMAbout",
+    "MMHra",
+    "MMNovaHra",
+    "MMUkoncitHra",
+    "MMZpetTah",
+    "MMVpredTah",
+    "MMPoraditTah",
+    "MMUlozitHru",
+    "MMOtevritHru",
+    "MMKonec",
+    "MMNastaveni",
+    "MMDeskaCtverec",
+    "MMDeskaHvezda",
+    "MMHraci4",
+    "MMHraci3",
+    "MMHraci2",
+    "MMHraci1",
+    "MMPocitac1",
+    "MMPocitac2",
+    "MMPocitac3",
+    "MMPocitac4",
+    "MMSila",
+    "MMBarvy",
+    "MMJmena",
+    "MMZobrazeni",
+    "MMMozneTahy",
+    "MMPosledniTah",
+    "MMAnimace",
+    "MMMoznosti",
+    "MMNactiStandard",
+    "MMUlozitNastaveni",
+    "MMUkladatNastaveni",
+    "MMJazyk",
+    "MMNapoveda",
+    "MMHelp",
+    "MMAbout",
 };
 
 constexpr std::array<MenuItem, 2> BoardGroup{MenuItem::MMDeskaCtverec, MenuItem::MMDeskaHvezda};
@@ -30,6 +58,7 @@ MenuState::MenuState() {
     items_[Index(MenuItem::MMUkoncitHra)].enabled = false;
     items_[Index(MenuItem::MMZpetTah)].enabled = false;
     items_[Index(MenuItem::MMVpredTah)].enabled = false;
+    items_[Index(MenuItem::MMPoraditTah)].enabled = false;
     items_[Index(MenuItem::MMUlozitHru)].enabled = false;
     items_[Index(MenuItem::MMDeskaHvezda)].checked = true;
     items_[Index(MenuItem::MMHraci3)].checked = true;

@@ -47,6 +47,8 @@ void TurnFlow::FormKeyDown(std::uint16_t key) {
 
 bool TurnFlow::SelectCell(std::int32_t X, std::int32_t Y) {
     if (!HoldsPiece(X, Y)) return false;
+    // Another piece than the one the hint moves: the player goes his own way.
+    if (!HintPath.empty() && !(HintPath.front() == CellPos{X, Y})) HintPath.clear();
     if (SelX == 0) {
         WithdrawTakeBack();
         view_.DrawSelectionMark(X, Y);

@@ -23,6 +23,7 @@ enum class MenuItem {
     MMUkoncitHra,
     MMZpetTah,
     MMVpredTah,
+    MMPoraditTah,
     MMUlozitHru,
     MMOtevritHru,
     MMKonec,

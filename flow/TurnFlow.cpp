@@ -193,6 +193,7 @@ void TurnFlow::MMNovaHraClick() {
     FinishedCount = 0;
     ResignCount = 0;
     LastPath.clear();
+    HintPath.clear();
     if (!IsComputer[1]) view_.SetCursorShape(CursorShape::PointingHand);
     SetUpBoard();
     geometry_ = SearchGeometry::From(Tahy);
@@ -307,6 +308,8 @@ int TurnFlow::TitlePlayer() const {
 }
 
 void TurnFlow::UpdateTitle() {
+    // A hint is for a person whose turn it is.
+    Menu.Enable(MenuItem::MMPoraditTah, InputAllowed());
     const int p = TitlePlayer();
     std::pair<int, std::string> title{p, PlayerName(p)};
     if (shownTitle_ && *shownTitle_ == title) return;
@@ -409,6 +412,10 @@ std::vector<CellPos> PathCells(const SearchBoard& board, Cell from, Cell to) {
 
 } // namespace
 
+void TurnFlow::ShowHint(const ComputerMove& m) {
+    if (InputAllowed()) HintPath = MovePath(m);
+}
+
 std::vector<CellPos> TurnFlow::MovePath(const ComputerMove& m) const {
     if (!geometry_) return {};
     return PathCells(SearchBoard(Tahy, geometry_), CellOf(m.fromX, m.fromY), CellOf(m.toX, m.toY));
@@ -463,6 +470,7 @@ MoveFault TurnFlow::PlayRecordedMove(const MoveRecord& m) {
 void TurnFlow::RecordMove(const MoveRecord& move) {
     // The way the piece went, found on the position before the move.
     LastPath.clear();
+    HintPath.clear();
     LastPathPlayer = Tahy.CurrentPlayer;
     if (geometry_) {
         SearchBoard before(Tahy, geometry_);
@@ -517,6 +525,7 @@ void TurnFlow::FigTahZpet(bool ownMove) {
     cp = PreviousPlayer(cp, Tahy.PlayerCount);
     if (!ownMove && Place[cp] == 0) takeBack();
     LastPath.clear();
+    HintPath.clear();
     UpdateTitle();
 }
 

@@ -57,6 +57,10 @@ class TurnFlow {
     // empty at the start of a game and after a take-back.
     std::vector<CellPos> LastPath;
     std::uint8_t LastPathPlayer = 0;
+    // The move suggested to the human to move ("Poradit tah"), the same
+    // cells as LastPath; gone when he moves, selects another piece or takes
+    // a move back.
+    std::vector<CellPos> HintPath;
 
     // The moves of this game in order, without those taken back.
     std::vector<PlayedMove> History;
@@ -91,6 +95,9 @@ class TurnFlow {
     // Where the selected piece of the player to move may go: every step and
     // every landing of its jumps. Empty without such a selection.
     std::vector<CellPos> PossibleMoves() const;
+    // Shows `m` as the hint for the human to move; ignored when no human is
+    // to move.
+    void ShowHint(const ComputerMove& m);
     // The cells a move of the player to move would pass: its start, each
     // landing of its jumps, its end. Empty for no step and no chain.
     std::vector<CellPos> MovePath(const ComputerMove& m) const;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace gubra {
 
 BoardPicture::BoardPicture(const ScaleSet& scale, const UnitTahy& tahy, const int& tag)
@@ -87,6 +89,27 @@ void BoardPicture::DrawPath(Canvas& window, const std::vector<CellPos>& path, in
     }
 }
 
+int BoardPicture::HintRadius() const {
+    return tag_ == 1 ? scale_.CellSize * 3 / 8 : 2 * scale_.HoleUnit + scale_.LineWidth + 2;
+}
+
+void BoardPicture::DrawHint(Canvas& window, const std::vector<CellPos>& path) {
+    const int r = HintRadius(), w = std::max(2, scale_.LineWidth);
+    window.SetBrush(HintColour, BrushStyle::Clear);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const Pixel p = CellCentre(path[i].x, path[i].y);
+        window.SetPen(TargetRingColour, 2 * w);
+        window.Ellipse(p.X - r, p.Y - r, p.X + r + 1, p.Y + r + 1);
+        window.SetPen(HintColour, w);
+        window.Ellipse(p.X - r + w / 2, p.Y - r + w / 2, p.X + r + 1 - w / 2, p.Y + r + 1 - w / 2);
+    }
+    if (path.empty()) return;
+    const Pixel end = CellCentre(path.back().x, path.back().y);
+    window.SetPen(TargetRingColour, 1);
+    window.SetBrush(HintColour);
+    window.Ellipse(end.X - w - 1, end.Y - w - 1, end.X + w + 2, end.Y + w + 2);
+}
+
 void BoardPicture::DrawTargetMark(Canvas& window, int x, int y) {
     const Pixel p = CellCentre(x, y);
     const int r = TargetMarkRadius();
@@ -119,6 +142,7 @@ void BoardPicture::Paint(Canvas& window, const Marks& marks) {
     }
     if (marks.SelX > 0) DrawSelectionMark(window, marks.SelX, marks.SelY);
     DrawPath(window, marks.Path, marks.PathPlayer);
+    DrawHint(window, marks.Hint);
     for (const CellPos& c : marks.Targets) DrawTargetMark(window, c.x, c.y);
 }
 

@@ -29,6 +29,8 @@ struct Marks {
     // The last move, start to end through each landing, and its mover.
     std::vector<CellPos> Path;
     int PathPlayer = 0;
+    // A suggested move: its start, each landing and its end.
+    std::vector<CellPos> Hint;
 };
 
 // The last move's line on the star, where the players' colours would
@@ -39,6 +41,7 @@ inline constexpr Colour StarPathColour = 0xFFFFFF; // white
 // aqua keyboard cursor.
 inline constexpr Colour TargetRingColour = 0x000000; // black
 inline constexpr Colour TargetDotColour = 0x008CFF;  // orange
+inline constexpr Colour HintColour = 0x00FFFF;       // yellow
 
 class BoardPicture : public SetUpObserver {
   public:
@@ -57,6 +60,11 @@ class BoardPicture : public SetUpObserver {
     void DrawTargetMark(Canvas& window, int x, int y);
     // The radius of the target mark's ring, in pixels.
     int TargetMarkRadius() const;
+    // A suggested move: a yellow ring in a black one around each of its
+    // cells, and a dot in the last; neither a line like the last move nor a
+    // filled dot like the marks.
+    void DrawHint(Canvas& window, const std::vector<CellPos>& path);
+    int HintRadius() const;
     // The last move as a thin line from cell centre to cell centre.
     void DrawPath(Canvas& window, const std::vector<CellPos>& path, int player);
     Pixel CellCentre(int x, int y) const;

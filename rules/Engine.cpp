@@ -147,7 +147,7 @@ bool Engine::Stop() {
 }
 
 EngineResult Engine::Choose(const SearchBoard& board, Strength strength, SearchMove last,
-                            const std::atomic<bool>* cancel) {
+                            const std::atomic<bool>* cancel, bool mayResign) {
     const Play play = RowOf(strength).play;
     if (play != Play::Plan && play != Play::Master)
         throw std::invalid_argument("the search does not play strength " +
@@ -166,7 +166,7 @@ EngineResult Engine::Choose(const SearchBoard& board, Strength strength, SearchM
     // A player who can never finish ends the game for himself the one way
     // the rules offer, by reversing his last move, instead of moving on
     // for ever.
-    if (last.from != NoCell && CannotFinish(board, root_))
+    if (mayResign && last.from != NoCell && CannotFinish(board, root_))
         for (SearchMove m : roots)
             if (Reverses(m, last)) return {m, 0, false};
     if (roots.size > 1 && last.from != NoCell) {

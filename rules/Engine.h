@@ -26,8 +26,10 @@ class Engine {
     // none): its reverse is played only when no other move exists. `cancel`,
     // if given, is polled and stops the search early. A strength the search
     // does not play (see Searches) is refused with std::invalid_argument.
+    // `mayResign` false: a player who can never finish is shown his best
+    // other move instead of his resignation (a hint to a person).
     EngineResult Choose(const SearchBoard& board, Strength strength, SearchMove last,
-                        const std::atomic<bool>* cancel = nullptr);
+                        const std::atomic<bool>* cancel = nullptr, bool mayResign = true);
 
     // How good the position is for player p: 0 when his pieces fill his
     // camp, less the farther they are, with pieces left behind costing more.

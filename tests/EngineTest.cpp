@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 
@@ -138,6 +139,13 @@ TEST_F(ShutIn, ByPiecesThatNeverMoveAgainGivesUp) {
     ASSERT_TRUE(Engine::CannotFinish(board, 1));
     const SearchMove m = Engine().Choose(board, Strength::Mistr, Last()).move;
     EXPECT_EQ(m, (SearchMove{Last().to, Last().from}));
+    // A hint never resigns for a person: his best other move instead.
+    const SearchMove hint = Engine().Choose(board, Strength::Mistr, Last(), nullptr, false).move;
+    EXPECT_NE(hint, m);
+    MoveGenScratch gen;
+    MoveList list;
+    gen.Generate(board, list);
+    EXPECT_TRUE(std::find(list.begin(), list.end(), hint) != list.end());
 }
 
 TEST_F(ShutIn, ByPiecesThatMayStillMoveDoesNot) {

@@ -276,7 +276,7 @@ TEST(Pictures, MarksOnTheWindow) {
     Drawn d(true, 4, 1025); // CellSize 48, LineWidth 3
     Canvas window(768, 768);
     // Cursor on (8, 8) and the selection on (1, 1).
-    d.picture->Paint(window, {1, 1, 8, 8, true, {}, {}, 0});
+    d.picture->Paint(window, {1, 1, 8, 8, true, {}, {}, 0, {}});
     EXPECT_EQ(window.Pixel(7 * 48 + 11, 7 * 48 + 11), MarkColour);
     EXPECT_EQ(window.Pixel(8 * 48 - 11, 8 * 48 - 11), MarkColour);
     EXPECT_NE(window.Pixel(7 * 48 + 10, 7 * 48 + 10), MarkColour);
@@ -301,7 +301,7 @@ TEST(Pictures, MarksOnTheWindow) {
 TEST(Pictures, StarSelectionRingIsCoveredByTheHole) {
     Drawn d(false, 1, 1024);
     Canvas window(512, 512);
-    d.picture->Paint(window, {7, 17, 8, 8, false, {}, {}, 0});
+    d.picture->Paint(window, {7, 17, 8, 8, false, {}, {}, 0, {}});
     const Pixel p = StarCellCentre(d.scale, 7, 17);
     EXPECT_EQ(window.Pixel(p.X - 2 * d.scale.HoleUnit, p.Y), MarkColour);
     d.picture->DrawCell(7, 17, window, 1);

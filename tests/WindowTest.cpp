@@ -453,6 +453,50 @@ class WindowTest : public QObject {
         QCOMPARE(QLocale().language(), QLocale::Czech);
     }
 
+    // "Poradit tah" shows Mistr's move for the person to move, off the
+    // window's thread, in a look of its own; it goes when he selects another
+    // piece or moves.
+    void hintShowsTheMastersMove() {
+        Make();
+        A("MMHraci2")->trigger();
+        A("MMPocitac3")->trigger();
+        QVERIFY(!A("MMPoraditTah")->isEnabled());
+        A("MMNovaHra")->trigger();
+        QVERIFY(A("MMPoraditTah")->isEnabled());
+        TurnFlow& f = form->Flow();
+        const SearchMove best =
+            Engine()
+                .Choose(f.SearchPosition(), Strength::Mistr, f.LastSearchMove(1), nullptr, false)
+                .move;
+        const std::vector<CellPos> expected = f.MovePath(ToComputerMove(best));
+        auto ringed = [&](CellPos c) {
+            const Pixel p = form->Picture().CellCentre(c.x, c.y);
+            const int r = form->Picture().HintRadius();
+            return WindowPixel(p.X + r - 2, p.Y) == HintColour &&
+                   WindowPixel(p.X + r, p.Y) == TargetRingColour;
+        };
+        for (int round = 0; round < 2; ++round) {
+            A("MMPoraditTah")->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(!f.HintPath.empty(), 20000);
+            QCOMPARE(f.HintPath, expected); // the same position, the same hint
+            for (const CellPos& c : expected) QVERIFY(ringed(c));
+            if (round == 1) break;
+            // Another piece: the hint goes.
+            const CellPos other = expected.front().x == 1 ? CellPos{2, 1} : CellPos{1, 1};
+            ClickCell(other.x, other.y);
+            QVERIFY(f.HintPath.empty());
+            QVERIFY(!ringed(expected.back()));
+            ClickCell(other.x, other.y);
+        }
+        // The hinted move made: the hint goes, the computer answers.
+        ClickCell(expected.front().x, expected.front().y);
+        QCOMPARE(f.HintPath, expected); // its own piece keeps it
+        ClickCell(expected.back().x, expected.back().y);
+        QVERIFY(f.HintPath.empty());
+        QTRY_COMPARE_WITH_TIMEOUT(int(f.Tahy.CurrentPlayer), 1, 20000);
+        QVERIFY(!ringed(expected.front()));
+    }
+
     // "Jazyk" switches at once, during a game too, and back: the menus, the
     // title, the boxes, the dialogs, the help and Qt's own buttons. Typed
     // names stay; the standard names follow the language.
@@ -830,16 +874,18 @@ class WindowTest : public QObject {
                                       << "";
         QTest::newRow("two") << QStringList{"a.gubra", "b.gubra"} << 2 << ""
                              << "gubra: nečekaný argument 'b.gubra'";
-        QTest::newRow("--lang en") << QStringList{"--lang", "en"} << -1 << "" << "";
-        QTest::newRow("help in English") << QStringList{"--lang", "en", "--help"} << 0
-                                         << "Usage: gubra [options] [file]" << "";
-        QTest::newRow("help in Czech") << QStringList{"--help", "--lang=cs"} << 0
-                                       << "Použití: gubra [volby] [soubor]" << "";
+        QTest::newRow("--lang en") << QStringList{"--lang", "en"} << -1 << ""
+                                   << "";
+        QTest::newRow("help in English")
+            << QStringList{"--lang", "en", "--help"} << 0 << "Usage: gubra [options] [file]"
+            << "";
+        QTest::newRow("help in Czech")
+            << QStringList{"--help", "--lang=cs"} << 0 << "Použití: gubra [volby] [soubor]"
+            << "";
         QTest::newRow("unknown language") << QStringList{"--lang", "de"} << 2 << ""
                                           << "gubra: neznámý jazyk 'de'\nPoužití";
-        QTest::newRow("English, unknown option")
-            << QStringList{"--lang", "en", "--fast"} << 2 << ""
-            << "gubra: unknown option '--fast'\nUsage";
+        QTest::newRow("English, unknown option") << QStringList{"--lang", "en", "--fast"} << 2 << ""
+                                                 << "gubra: unknown option '--fast'\nUsage";
     }
 
     // Without --lang the help speaks the stored language.

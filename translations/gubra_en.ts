@@ -459,5 +459,9 @@ line %2: %3.</translation>
         <source>Nápovědu se nepodařilo načíst.</source>
         <translation>The help could not be loaded.</translation>
     </message>
+    <message>
+        <source>&amp;Poradit tah</source>
+        <translation>&amp;Hint</translation>
+    </message>
 </context>
 </TS>

@@ -23,7 +23,10 @@ class ComputerThinker : public QObject {
 
     // Starts a search; `answer` runs in this object's thread when it ends,
     // unless Stop or another Start came first.
-    void Start(const SearchBoard& board, Strength strength, SearchMove last, Answer answer);
+    // `mayResign` false asks for a hint: never the resignation while another
+    // move exists.
+    void Start(const SearchBoard& board, Strength strength, SearchMove last, Answer answer,
+               bool mayResign = true);
     // Stops the running search, if any; its answer never comes.
     void Stop();
     bool Thinking() const { return running_ != nullptr; }

@@ -84,8 +84,12 @@ void TGubraForm::CreateMenus() {
                       QKeySequence(Qt::CTRL | Qt::Key_U)),
             &QAction::triggered, this, after([this] {
                 flow_.MMUkoncitHraClick();
-                // A computer still thinking about the ended game stops now.
-                if (!flow_.GameRunning()) thinker_->Stop();
+                // A computer still thinking about the ended game stops now,
+                // and so does a hint.
+                if (!flow_.GameRunning()) {
+                    thinker_->Stop();
+                    hintThinker_->Stop();
+                }
             }));
     connect(
         AddAction(hra, MI::MMZpetTah, QT_TR_NOOP("Tah &zpět"), QKeySequence(Qt::CTRL | Qt::Key_Z)),
@@ -93,6 +97,9 @@ void TGubraForm::CreateMenus() {
     connect(AddAction(hra, MI::MMVpredTah, QT_TR_NOOP("Tah &vpřed"),
                       QKeySequence(Qt::CTRL | Qt::Key_Y)),
             &QAction::triggered, this, after([this] { MMVpredTahClick(); }));
+    connect(AddAction(hra, MI::MMPoraditTah, QT_TR_NOOP("&Poradit tah"),
+                      QKeySequence(Qt::CTRL | Qt::Key_H)),
+            &QAction::triggered, this, after([this] { MMPoraditTahClick(); }));
     hra->addSeparator();
     connect(AddAction(hra, MI::MMUlozitHru, QT_TR_NOOP("U&ložit hru…"),
                       QKeySequence(Qt::CTRL | Qt::Key_S)),

@@ -87,6 +87,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     thinker_ = new ComputerThinker(this);
+    hintThinker_ = new ComputerThinker(this);
     barvy_ = new TBarvyForm(picker, this);
     jmena_ = new TJmenaForm(*barvy_, this);
     // What a dialog's OK confirms becomes the settings.
@@ -159,7 +160,7 @@ void TGubraForm::MMVpredTahClick() {
 }
 
 void TGubraForm::MoveMade(int, const MoveRecord&) {
-    if (!quiet_ && flow_.Settings().lastMove) Paint();
+    if (!quiet_ && (flow_.Settings().lastMove || !shownHint_.empty())) Paint();
 }
 
 void TGubraForm::MMBarvyClick() {
@@ -228,19 +229,39 @@ void TGubraForm::PaintWithTargets(std::vector<CellPos> targets) {
                 flow_.CursorShown != 0,
                 std::move(targets),
                 {},
-                0};
+                0,
+                flow_.HintPath};
     if (flow_.Settings().lastMove) {
         marks.Path = flow_.LastPath;
         marks.PathPlayer = flow_.LastPathPlayer;
     }
     shownTargets_ = marks.Targets;
+    shownHint_ = marks.Hint;
     picture_->Paint(window_, marks);
     ShowBoard();
 }
 
 void TGubraForm::UpdateTargetMarks() {
     std::vector<CellPos> targets = ShownTargets();
-    if (targets != shownTargets_) PaintWithTargets(std::move(targets));
+    if (targets != shownTargets_ || flow_.HintPath != shownHint_)
+        PaintWithTargets(std::move(targets));
+}
+
+// "Poradit tah": Mistr's move for the person to move, found off the
+// window's thread; an answer that comes after the position changed is
+// dropped.
+void TGubraForm::MMPoraditTahClick() {
+    if (!flow_.InputAllowed()) return;
+    const std::uint8_t p = flow_.Tahy.CurrentPlayer;
+    const std::pair<std::uint64_t, std::size_t> asked{flow_.GameNumber(), flow_.History.size()};
+    hintThinker_->Start(
+        flow_.SearchPosition(), Strength::Mistr, flow_.LastSearchMove(p),
+        [this, asked](SearchMove m) {
+            if (asked != std::pair{flow_.GameNumber(), flow_.History.size()}) return;
+            flow_.ShowHint(ToComputerMove(m));
+            Paint();
+        },
+        false);
 }
 
 void TGubraForm::RecolourPieces() {

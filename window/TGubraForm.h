@@ -71,6 +71,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void MMJmenaClick();
     void MMZpetTahClick();
     void MMVpredTahClick();
+    void MMPoraditTahClick();
     void MMUlozitHruClick();
     void MMOtevritHruClick();
     void MMUlozitNastaveniClick();
@@ -153,6 +154,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void AnimateComputerMove(std::uint64_t game, ComputerMove move, std::vector<CellPos> path,
                              std::size_t step);
     std::vector<CellPos> shownTargets_;
+    std::vector<CellPos> shownHint_;
     std::vector<CellPos> animated_;
     int animationFrames_ = 0;
 
@@ -171,6 +173,8 @@ class TGubraForm : public QMainWindow, public PlayerView {
     // This run's language, until the player chooses one.
     std::optional<std::string> runLanguage_;
     ComputerThinker* thinker_ = nullptr;
+    // The hint's search, apart from the computers' so neither stops the other.
+    ComputerThinker* hintThinker_ = nullptr;
     HelpWindow* help_ = nullptr;
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
     bool imagesLoaded_ = false;
