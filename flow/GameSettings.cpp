@@ -94,6 +94,8 @@ const Setting Table[] = {
     Switch<&GameSettings::possibleMoves>("view/possibleMoves"),
     Switch<&GameSettings::lastMove>("view/lastMove"),
     Switch<&GameSettings::animation>("view/animation"),
+    Switch<&GameSettings::statusLine>("view/statusLine"),
+    Switch<&GameSettings::results>("view/results"),
     Switch<&GameSettings::saveOnExit>("options/saveOnExit"),
     {"options/language", Type::Language, false, [](int) { return std::string(StandardLanguage); },
      [](const GameSettings& s, int) { return s.language; },

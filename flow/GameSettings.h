@@ -30,6 +30,8 @@ struct GameSettings {
     bool possibleMoves = false;
     bool lastMove = false;
     bool animation = false;
+    bool statusLine = false;
+    bool results = false;
     // "Při ukončení ukládat nastavení".
     bool saveOnExit = false;
     std::string language;

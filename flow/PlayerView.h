@@ -46,6 +46,8 @@ enum class MenuItem {
     MMMozneTahy,
     MMPosledniTah,
     MMAnimace,
+    MMStavovyRadek,
+    MMVysledky,
     MMMoznosti,
     MMNactiStandard,
     MMUlozitNastaveni,

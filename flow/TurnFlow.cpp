@@ -4,6 +4,8 @@
 
 #include "PlayerNames.h"
 
+#include <algorithm>
+
 namespace gubra {
 
 TurnFlow::TurnFlow(PlayerView& view) : view_(view) {
@@ -35,6 +37,8 @@ void TurnFlow::ShowSettings() {
     Menu.Check(MenuItem::MMMozneTahy, s.possibleMoves);
     Menu.Check(MenuItem::MMPosledniTah, s.lastMove);
     Menu.Check(MenuItem::MMAnimace, s.animation);
+    Menu.Check(MenuItem::MMStavovyRadek, s.statusLine);
+    Menu.Check(MenuItem::MMVysledky, s.results);
     Menu.Check(MenuItem::MMUkladatNastaveni, s.saveOnExit);
     view_.MenuChanged(MenuItem::MMSila);
 }
@@ -92,10 +96,12 @@ void TurnFlow::MMNactiStandardClick() {
 }
 
 void TurnFlow::MMZobrazeniClick(MenuItem sender) {
-    bool* field = sender == MenuItem::MMMozneTahy     ? &settings_.possibleMoves
-                  : sender == MenuItem::MMPosledniTah ? &settings_.lastMove
-                  : sender == MenuItem::MMAnimace     ? &settings_.animation
-                                                      : nullptr;
+    bool* field = sender == MenuItem::MMMozneTahy      ? &settings_.possibleMoves
+                  : sender == MenuItem::MMPosledniTah  ? &settings_.lastMove
+                  : sender == MenuItem::MMAnimace      ? &settings_.animation
+                  : sender == MenuItem::MMStavovyRadek ? &settings_.statusLine
+                  : sender == MenuItem::MMVysledky     ? &settings_.results
+                                                       : nullptr;
     if (!field) return;
     *field = !*field;
     ShowSettings();
@@ -411,6 +417,26 @@ std::vector<CellPos> PathCells(const SearchBoard& board, Cell from, Cell to) {
 }
 
 } // namespace
+
+std::vector<TurnFlow::SeatResult> TurnFlow::Results() const {
+    std::vector<SeatResult> results;
+    const int count = Tahy.PlayerCount;
+    for (int p = 1; p <= 4; ++p) {
+        if (!TakesPart(p, count)) continue;
+        SeatResult r;
+        r.player = p;
+        const int place = Place[std::size_t(p)];
+        // The first to resign takes the last place, the next one the one above.
+        r.place = place > 0 ? place : place < 0 ? count + 1 + place : 0;
+        r.resigned = place < 0;
+        for (const PlayedMove& m : History) r.moves += m.player == p;
+        results.push_back(r);
+    }
+    std::stable_sort(results.begin(), results.end(), [](const SeatResult& a, const SeatResult& b) {
+        return (a.place ? a.place : 99) < (b.place ? b.place : 99);
+    });
+    return results;
+}
 
 void TurnFlow::ShowHint(const ComputerMove& m) {
     if (InputAllowed()) HintPath = MovePath(m);

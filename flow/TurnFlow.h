@@ -90,11 +90,20 @@ class TurnFlow {
     // it checked.
     void MMSilaClick(Strength strength);
     Strength ChosenStrength() const { return settings_.strength; }
-    // "Zobrazení": the three check items, each on and off in turn.
+    // "Zobrazení": the check items, each on and off in turn.
     void MMZobrazeniClick(MenuItem sender);
     // Where the selected piece of the player to move may go: every step and
     // every landing of its jumps. Empty without such a selection.
     std::vector<CellPos> PossibleMoves() const;
+    // How each player of the game fared, best place first: finishers by
+    // place, then those who resigned, the latest first, then the others.
+    struct SeatResult {
+        int player = 0;
+        int place = 0; // 0: neither finished nor resigned
+        bool resigned = false;
+        int moves = 0;
+    };
+    std::vector<SeatResult> Results() const;
     // Shows `m` as the hint for the human to move; ignored when no human is
     // to move.
     void ShowHint(const ComputerMove& m);

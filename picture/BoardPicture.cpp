@@ -146,9 +146,18 @@ void BoardPicture::Paint(Canvas& window, const Marks& marks) {
     for (const CellPos& c : marks.Targets) DrawTargetMark(window, c.x, c.y);
 }
 
+void BoardPicture::PaintFinal(Canvas& window) {
+    if (lastBoard_ == 0) {
+        window.StretchDraw(0, 0, window.Width(), window.Height(), FiguraBitmap);
+        return;
+    }
+    window.CopyFrom(BoardBitmap);
+}
+
 // ---- set-up drawing ----
 
 void BoardPicture::CellKindSet(int x, int y) {
+    lastBoard_ = tag_ == 1 ? 1 : 2;
     DrawCell(x, y, BoardBitmap, 0);
 }
 

@@ -72,6 +72,12 @@ class BoardPicture : public SetUpObserver {
     std::array<Colour, 5> PieceColours{};
     // Brings the window's image up to date.
     void Paint(Canvas& window, const Marks& marks);
+    // The board as the last game left it, without marks; the preview when
+    // no board was laid out yet.
+    void PaintFinal(Canvas& window);
+    // The board laid out last: 0 none yet, 1 square, 2 star. Unlike the
+    // window's game state it stays when the game ends.
+    int LastBoard() const { return lastBoard_; }
 
     // Set-up drawing, called by the rules as the board is laid out.
     void CellKindSet(int x, int y) override;
@@ -91,6 +97,7 @@ class BoardPicture : public SetUpObserver {
     Pixel Centre(int x, int y) const { return StarCellCentre(scale_, x, y); }
 
     ScaleSet scale_;
+    int lastBoard_ = 0;
     const UnitTahy& tahy_;
     const int& tag_;
 };

@@ -37,6 +37,7 @@ TEST(GameSettings, StandardValues) {
         {"name/player2", "HRÁČ2"},       {"name/player3", "HRÁČ3"},
         {"name/player4", "HRÁČ4"},       {"view/possibleMoves", "false"},
         {"view/lastMove", "false"},      {"view/animation", "false"},
+        {"view/statusLine", "false"},    {"view/results", "false"},
         {"options/saveOnExit", "false"}, {"options/language", "cs"},
     };
     EXPECT_EQ(Written(StandardSettings()), expected);
@@ -51,6 +52,7 @@ TEST(GameSettings, EverySettingReadsBackAsStored) {
     s.colours = {0, Rgb(1, 2, 3), Rgb(255, 255, 255), 0, Rgb(10, 0, 0)};
     s.names = {"", "EVA", "ŽOFKA", "", "A B"};
     s.possibleMoves = s.lastMove = s.animation = s.saveOnExit = true;
+    s.statusLine = s.results = true;
     s.language = "en";
     const Stored stored = Written(s);
     EXPECT_EQ(Read(StandardSettings(), stored), s);

@@ -121,6 +121,24 @@ TEST_F(Flow, NoPreviousMoveIsNone) {
     EXPECT_FALSE(flow.Tahy.LastMoves[1].PrevMove);
 }
 
+// The results go by place: finishers first, then those who resigned (the
+// first to resign last), then anybody still playing; moves are counted from
+// the game's record.
+TEST_F(Flow, ResultsByPlace) {
+    flow.MMNovaHraClick();
+    flow.Place = {0, 2, -1, 1, 0};
+    for (std::uint8_t p : {1, 3, 1, 3, 1}) flow.History.push_back({p, {}, {}});
+    const auto r = flow.Results();
+    ASSERT_EQ(r.size(), 4u);
+    const int players[] = {3, 1, 2, 4}, places[] = {1, 2, 4, 0}, moves[] = {2, 3, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(r[std::size_t(i)].player, players[i]);
+        EXPECT_EQ(r[std::size_t(i)].place, places[i]);
+        EXPECT_EQ(r[std::size_t(i)].moves, moves[i]);
+        EXPECT_EQ(r[std::size_t(i)].resigned, players[i] == 2);
+    }
+}
+
 TEST_F(Flow, NewAndEndedGame) {
     flow.MMNovaHraClick();
     EXPECT_EQ(flow.Tag, 1);

@@ -4,7 +4,9 @@
 #include "Game.h"
 #include "KeyMap.h"
 #include "Language.h"
+#include "ResultsWindow.h"
 #include "ScriptedUi.h"
+#include "StatusLine.h"
 #include "TGubraForm.h"
 #include "Texts.h"
 
@@ -18,6 +20,7 @@
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -495,6 +498,63 @@ class WindowTest : public QObject {
         QVERIFY(f.HintPath.empty());
         QTRY_COMPARE_WITH_TIMEOUT(int(f.Tahy.CurrentPlayer), 1, 20000);
         QVERIFY(!ringed(expected.front()));
+    }
+
+    // "Stavový řádek": who is to move (his colour, his name, thinking for a
+    // computer), the move's number; without a game how to start one. The
+    // window grows by its height and the board stays as it was.
+    void statusLineShowsWhoIsToMove() {
+        Make();
+        const int height = form->sizeHint().height();
+        A("MMStavovyRadek")->trigger();
+        QVERIFY(form->Status()->isVisible());
+        QVERIFY(form->sizeHint().height() > height);
+        QCOMPARE(form->Board()->size(), QSize(512, 512));
+        QCOMPARE(form->Status()->Text(),
+                 QStringLiteral("Novou hru začnete volbou Hra → Nová hra (Ctrl+N)."));
+        A("MMHraci2")->trigger();
+        A("MMPocitac3")->trigger();
+        A("MMNovaHra")->trigger();
+        QCOMPARE(form->Status()->Text(), QStringLiteral("HRÁČ1 | Tah 1"));
+        QVERIFY(form->findChild<QLabel*>("StatusSwatch")->styleSheet().contains("#008000"));
+        ClickCell(4, 2);
+        ClickCell(5, 3);
+        QCOMPARE(form->Status()->Text(), QStringLiteral("HRÁČ3 přemýšlí… | Tah 2"));
+        QTRY_COMPARE_WITH_TIMEOUT(form->Status()->Text(), QStringLiteral("HRÁČ1 | Tah 3"), 10000);
+        A("MMJazykEn")->trigger();
+        QCOMPARE(form->Status()->Text(), QStringLiteral("PLR1 | Move 3"));
+        A("MMJazykCs")->trigger();
+        A("MMStavovyRadek")->trigger();
+        QVERIFY(!form->Status()->isVisible());
+        QTRY_COMPARE(form->sizeHint().height(), height);
+    }
+
+    // "Výsledky na konci hry": after a game that ended by itself the final
+    // position stays beside a window of the results; closing it, or a new
+    // game, brings back the preview.
+    void resultsAfterAnAllComputerGame() {
+        Make();
+        const QImage preview = form->WindowImage().Image().copy();
+        A("MMVysledky")->trigger();
+        for (int p = 1; p <= 4; ++p) A(QString("MMPocitac%1").arg(p).toLatin1())->trigger();
+        A("MMNovaHra")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().Tag, 0, 30000);
+        QVERIFY(form->Results() && form->Results()->isVisible());
+        QCOMPARE(form->Results()->windowTitle(), QStringLiteral("Výsledky"));
+        QTableWidget* table = form->Results()->Table();
+        QCOMPARE(table->rowCount(), 4);
+        QCOMPARE(table->horizontalHeaderItem(3)->text(), QStringLiteral("Tahů"));
+        int moves = 0;
+        for (int r = 0; r < 4; ++r) {
+            const QString end = table->item(r, 4)->text();
+            QVERIFY(end == QStringLiteral("dokončil") || end == QStringLiteral("vzdal"));
+            QCOMPARE(table->item(r, 0)->text(), QStringLiteral("%1.").arg(r + 1));
+            moves += table->item(r, 3)->text().toInt();
+        }
+        QCOMPARE(moves, int(form->Flow().History.size()));
+        QVERIFY(form->WindowImage().Image() != preview);
+        form->Results()->close();
+        QCOMPARE(form->WindowImage().Image(), preview);
     }
 
     // "Jazyk" switches at once, during a game too, and back: the menus, the

@@ -306,6 +306,62 @@ line %2: %3.</translation>
         <source>Informace</source>
         <translation>Information</translation>
     </message>
+    <message>
+        <source>Výsledky</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>Místo</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>Hráč</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>Barva</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>Tahů</source>
+        <translation>Moves</translation>
+    </message>
+    <message>
+        <source>Konec</source>
+        <translation>Outcome</translation>
+    </message>
+    <message>
+        <source>vzdal</source>
+        <translation>resigned</translation>
+    </message>
+    <message>
+        <source>dokončil</source>
+        <translation>finished</translation>
+    </message>
+    <message>
+        <source>%1.</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1 přemýšlí…</source>
+        <translation>%1 is thinking…</translation>
+    </message>
+    <message>
+        <source>Tah %1</source>
+        <translation>Move %1</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>Umístění: %1</source>
+        <translation>Places: %1</translation>
+    </message>
+    <message>
+        <source>Novou hru začnete volbou Hra → Nová hra (Ctrl+N).</source>
+        <translation>Start a new game with Game → New game (Ctrl+N).</translation>
+    </message>
 </context>
 <context>
     <name>gubra::TGubraForm</name>
@@ -462,6 +518,14 @@ line %2: %3.</translation>
     <message>
         <source>&amp;Poradit tah</source>
         <translation>&amp;Hint</translation>
+    </message>
+    <message>
+        <source>&amp;Stavový řádek</source>
+        <translation>&amp;Status line</translation>
+    </message>
+    <message>
+        <source>Výsledky na &amp;konci hry</source>
+        <translation>&amp;Results at the end</translation>
     </message>
 </context>
 </TS>

@@ -79,7 +79,10 @@ void TGubraForm::CreateMenus() {
     QMenu* hra = menu(MI::MMHra, QT_TR_NOOP("&Hra"));
     connect(
         AddAction(hra, MI::MMNovaHra, QT_TR_NOOP("&Nová hra"), QKeySequence(Qt::CTRL | Qt::Key_N)),
-        &QAction::triggered, this, after([this] { flow_.MMNovaHraClick(); }));
+        &QAction::triggered, this, after([this] {
+            if (flow_.Menu.Enabled(MI::MMNovaHra)) CloseResults();
+            flow_.MMNovaHraClick();
+        }));
     connect(AddAction(hra, MI::MMUkoncitHra, QT_TR_NOOP("&Ukončit hru"),
                       QKeySequence(Qt::CTRL | Qt::Key_U)),
             &QAction::triggered, this, after([this] {
@@ -172,12 +175,17 @@ void TGubraForm::CreateMenus() {
     for (auto [item, source, key] :
          {std::tuple{MI::MMMozneTahy, QT_TR_NOOP("&Možné tahy"), Qt::Key_T},
           std::tuple{MI::MMPosledniTah, QT_TR_NOOP("&Poslední tah"), Qt::Key_L},
-          std::tuple{MI::MMAnimace, QT_TR_NOOP("&Animace tahů"), Qt::Key_J}}) {
-        QAction* a = AddAction(zobrazeni, item, source, QKeySequence(Qt::CTRL | key));
+          std::tuple{MI::MMAnimace, QT_TR_NOOP("&Animace tahů"), Qt::Key_J},
+          std::tuple{MI::MMStavovyRadek, QT_TR_NOOP("&Stavový řádek"), Qt::Key_unknown},
+          std::tuple{MI::MMVysledky, QT_TR_NOOP("Výsledky na &konci hry"), Qt::Key_unknown}}) {
+        QAction* a =
+            AddAction(zobrazeni, item, source,
+                      key == Qt::Key_unknown ? QKeySequence() : QKeySequence(Qt::CTRL | key));
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, after([this, item = item] {
                     flow_.MMZobrazeniClick(item);
                     if (flow_.GameRunning()) Paint();
+                    UpdateStatus();
                 }));
     }
 

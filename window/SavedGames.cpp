@@ -61,6 +61,7 @@ void TGubraForm::MMOtevritHruClick() {
 
 bool TGubraForm::OpenGameFile(const QString& path) {
     if (flow_.GameRunning()) return false;
+    CloseResults();
     auto refuse = [&](const QString& why) {
         boxes_.Show(MessageKind::Information, OpenRefusalText(FileName(path), why), this);
         return false;

@@ -3,6 +3,8 @@
 #include "KeyMap.h"
 #include "Language.h"
 #include "Languages.h"
+#include "ResultsWindow.h"
+#include "StatusLine.h"
 #include "Texts.h"
 
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <tuple>
@@ -82,8 +85,17 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     imagesLoaded_ = picture_->LoadImages();
     const int size = flow_.Scale.ClientSize();
     window_ = Canvas(size, size);
+    // The board, and below it the status line when it is asked for.
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     board_ = new BoardArea(*this, window_, size);
-    setCentralWidget(board_);
+    status_ = new StatusLine(central);
+    status_->hide();
+    column->addWidget(board_);
+    column->addWidget(status_);
+    setCentralWidget(central);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     thinker_ = new ComputerThinker(this);
@@ -160,6 +172,7 @@ void TGubraForm::MMVpredTahClick() {
 }
 
 void TGubraForm::MoveMade(int, const MoveRecord&) {
+    if (!quiet_) UpdateStatus();
     if (!quiet_ && (flow_.Settings().lastMove || !shownHint_.empty())) Paint();
 }
 
@@ -213,7 +226,64 @@ void TGubraForm::DrawSelectionMark(int x, int y) {
 }
 
 void TGubraForm::Paint() {
+    if (finalShown_ && !flow_.GameRunning()) {
+        // The game that ended stays on the board while its results are shown.
+        picture_->PaintFinal(window_);
+        ShowBoard();
+        return;
+    }
     PaintWithTargets(ShownTargets());
+}
+
+void TGubraForm::UpdateStatus() {
+    status_->setVisible(flow_.Settings().statusLine);
+    if (!flow_.Settings().statusLine) return;
+    StatusLine::Content c;
+    const int p = flow_.TitlePlayer();
+    if (!flow_.GameRunning() || p == 0) {
+        c.player = StatusIdleText();
+    } else {
+        c.swatch = true;
+        c.colour = QColor::fromRgb(ToQRgb(PlayerColour(p)));
+        c.player = StatusPlayerText(QString::fromStdString(flow_.PlayerName(p)),
+                                    flow_.IsComputer[std::size_t(p)] != 0);
+        c.move = StatusMoveText(int(flow_.History.size()) + 1);
+        std::vector<std::pair<int, QString>> places;
+        for (const TurnFlow::SeatResult& r : flow_.Results())
+            if (r.place > 0 && !r.resigned)
+                places.push_back({r.place, QString::fromStdString(flow_.PlayerName(r.player))});
+        c.places = StatusPlacesText(places);
+    }
+    status_->Show(c);
+}
+
+Colour TGubraForm::PlayerColour(int p) const {
+    // The star keeps its fixed colours, whatever the square board's are.
+    const bool star = flow_.GameRunning() ? flow_.Tag == 2 : picture_->LastBoard() == 2;
+    return star ? picture_->StarColours[std::size_t(p >= 1 && p <= 3 ? p : 0)]
+                : flow_.Settings().colours[std::size_t(p)];
+}
+
+void TGubraForm::GameOver() {
+    if (!flow_.Settings().results || quiet_) return;
+    std::vector<ResultsWindow::Row> rows;
+    for (const TurnFlow::SeatResult& r : flow_.Results())
+        rows.push_back({r.place, QString::fromStdString(flow_.PlayerName(r.player)),
+                        QColor::fromRgb(ToQRgb(PlayerColour(r.player))), r.moves, r.resigned});
+    if (!results_) {
+        results_ = new ResultsWindow(this);
+        connect(results_, &QDialog::finished, this, [this] { CloseResults(); });
+    }
+    finalShown_ = true;
+    Paint();
+    results_->Show(std::move(rows));
+}
+
+void TGubraForm::CloseResults() {
+    if (!finalShown_) return;
+    finalShown_ = false;
+    if (results_ && results_->isVisible()) results_->hide();
+    Paint();
 }
 
 std::vector<CellPos> TGubraForm::ShownTargets() const {
@@ -276,6 +346,7 @@ void TGubraForm::SettingsChanged() {
         barvy_->SetLabelCaption(n, QString::fromStdString(flow_.PlayerName(n)));
     }
     ApplyLanguage();
+    UpdateStatus();
 }
 
 std::string TGubraForm::ShownLanguage() const {
@@ -316,6 +387,7 @@ void TGubraForm::LocaliseStandardNames() {
 
 void TGubraForm::Retranslate() {
     RetranslateMenus();
+    UpdateStatus();
     const int p = flow_.TitlePlayer();
     setWindowTitle(TitleText(p, QString::fromStdString(flow_.PlayerName(p))));
     if (help_) help_->Load(HelpPage());
@@ -341,6 +413,16 @@ void TGubraForm::ShowHelp() {
             boxes_.Show(MessageKind::Plain, tr("Nápovědu se nepodařilo načíst."), this);
             return;
         }
+        // Beside the board where the screen has room, so both stay in view;
+        // otherwise over it, where the window system puts it.
+        if (QScreen* s = screen()) {
+            const QRect area = s->availableGeometry(), frame = frameGeometry();
+            const int width = help_->frameGeometry().width();
+            if (frame.right() + 1 + width <= area.right() + 1)
+                help_->move(frame.right() + 1, frame.top());
+            else if (frame.left() - width >= area.left())
+                help_->move(frame.left() - width, frame.top());
+        }
     }
     help_->show();
     help_->raise();
@@ -349,6 +431,7 @@ void TGubraForm::ShowHelp() {
 
 void TGubraForm::ShowTitle(int player, const std::string& name) {
     setWindowTitle(TitleText(player, QString::fromStdString(name)));
+    UpdateStatus();
 }
 
 // Every computer move waits for the event loop, so the window stays alive

@@ -24,6 +24,8 @@ class QMenu;
 namespace gubra {
 
 class BoardArea;
+class ResultsWindow;
+class StatusLine;
 
 struct GubraFormOptions {
     int screenWidth = 1024;
@@ -88,6 +90,9 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void ShowTitle(int player, const std::string& name) override;
     void ShowHelp() override;
     void MoveMade(int player, const MoveRecord& move) override;
+    void GameOver() override;
+    StatusLine* Status() const { return status_; }
+    ResultsWindow* Results() const { return results_; }
     void SetAnimationStep(int ms) { options_.animationStepMs = ms; }
     // The landings the last animation showed, in order.
     const std::vector<CellPos>& AnimatedLandings() const { return animated_; }
@@ -141,6 +146,12 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void LocaliseStandardNames();
     // The help page of the language in use.
     QString HelpPage() const;
+    void UpdateStatus();
+    // The colour a player's pieces have on the board now (or had, in the
+    // game that ended).
+    Colour PlayerColour(int p) const;
+    // The results window closes and the board shows what it shows without.
+    void CloseResults();
     void SyncMenu();
     void ScheduleComputerMove(std::uint64_t game, int delay, std::optional<ComputerMove> chosen);
     void ShowBoard(); // the window image to the screen, now
@@ -176,6 +187,10 @@ class TGubraForm : public QMainWindow, public PlayerView {
     // The hint's search, apart from the computers' so neither stops the other.
     ComputerThinker* hintThinker_ = nullptr;
     HelpWindow* help_ = nullptr;
+    StatusLine* status_ = nullptr;
+    ResultsWindow* results_ = nullptr;
+    // The final position stays on the board beside the results.
+    bool finalShown_ = false;
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
     bool imagesLoaded_ = false;
     // While a saved game is replayed the screen waits for its last move.

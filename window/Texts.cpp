@@ -54,6 +54,33 @@ QString MessageText(const Message& m) {
                  "hráče u jednoho počítače, na čtvercové desce nebo na hvězdě.");
 }
 
+QString OrdinalText(int place) {
+    return QCoreApplication::translate("Texts", "%1.").arg(Ordinal(place));
+}
+
+QString StatusPlayerText(const QString& name, bool thinking) {
+    if (!thinking) return name;
+    return QCoreApplication::translate("Texts", "%1 přemýšlí…").arg(name);
+}
+
+QString StatusMoveText(int number) {
+    return QCoreApplication::translate("Texts", "Tah %1").arg(number);
+}
+
+QString StatusPlacesText(const std::vector<std::pair<int, QString>>& places) {
+    if (places.empty()) return {};
+    QStringList list;
+    for (const auto& [place, name] : places)
+        list << QCoreApplication::translate("Texts", "%1 %2").arg(OrdinalText(place), name);
+    return QCoreApplication::translate("Texts", "Umístění: %1")
+        .arg(list.join(QStringLiteral(", ")));
+}
+
+QString StatusIdleText() {
+    return QCoreApplication::translate("Texts",
+                                       "Novou hru začnete volbou Hra → Nová hra (Ctrl+N).");
+}
+
 QString TitleText(int player, const QString& name) {
     if (player == 0) return QCoreApplication::translate("Texts", "Gubra - Preview");
     return QCoreApplication::translate("Texts", "Gubra - Preview – na tahu %1").arg(name);

@@ -9,9 +9,21 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace gubra {
 
 QString MessageText(const Message& message);
+// A place as the language writes it: "1." in Czech, "1st" in English.
+QString OrdinalText(int place);
+// The status line's words: the player to move (thinking or not), the move's
+// number, the places so far ("1. EVA, 2. PETR"), and without a game how to
+// start one.
+QString StatusPlayerText(const QString& name, bool thinking);
+QString StatusMoveText(int number);
+QString StatusPlacesText(const std::vector<std::pair<int, QString>>& places);
+QString StatusIdleText();
 // The window's title, naming the player to move (player 0: nobody).
 QString TitleText(int player, const QString& name);
 // Why a saved game cannot be opened, without the line it stands on.
