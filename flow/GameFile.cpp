@@ -12,42 +12,12 @@ namespace gubra {
 
 namespace {
 
-// The length of the UTF-8 sequence at `s[i]`, or 0 when it is not one
-// (overlong forms, surrogates and code points past U+10FFFF included).
-std::size_t Utf8Length(std::string_view s, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = byte(i);
-    if (c < 0x80) return 1;
-    std::size_t n = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) low = 0xA0;
-        if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) low = 0x90;
-        if (c == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        const unsigned char b = byte(i + k);
-        if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) return 0;
-    }
-    return n;
-}
-
 // Characters in a line, or nullopt when it is not UTF-8.
 std::optional<std::size_t> Utf8Characters(std::string_view line) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < line.size(); ++count) {
-        const std::size_t n = Utf8Length(line, i);
-        if (n == 0) return std::nullopt;
-        i += n;
+        char32_t c = 0;
+        if (!DecodeUtf8(line, i, c)) return std::nullopt;
     }
     return count;
 }

@@ -97,9 +97,27 @@ constexpr Capital Capitals[] = {
     {0x105BB, 0x105BC, -39, 1},  {0x10CC0, 0x10CF2, -64, 1}, {0x118C0, 0x118DF, -32, 1},
     {0x16E60, 0x16E7F, -32, 1},  {0x1E922, 0x1E943, -34, 1}};
 
-// The next character of `s` from `i`, or nothing for a byte that starts no
-// well-formed sequence (overlong forms and surrogates included).
-bool NextChar(std::string_view s, std::size_t& i, char32_t& c) {
+void Append(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | c >> 6);
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | c >> 12);
+        out += char(0x80 | (c >> 6 & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | c >> 18);
+        out += char(0x80 | (c >> 12 & 0x3F));
+        out += char(0x80 | (c >> 6 & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& c) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char b = byte(i);
     int length = 0;
@@ -138,26 +156,6 @@ bool NextChar(std::string_view s, std::size_t& i, char32_t& c) {
     return true;
 }
 
-void Append(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | c >> 6);
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | c >> 12);
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | c >> 18);
-        out += char(0x80 | (c >> 12 & 0x3F));
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
-} // namespace
-
 bool DroppedFromName(char32_t c) {
     const auto* r = std::upper_bound(std::begin(Dropped), std::end(Dropped), c,
                                      [](char32_t v, const Range& d) { return v < d.first; });
@@ -178,7 +176,7 @@ std::string CleanPlayerName(std::string_view utf8) {
     int kept = 0;
     for (std::size_t i = 0; i < utf8.size() && kept < MaxNameLength;) {
         char32_t c = 0;
-        if (!NextChar(utf8, i, c) || DroppedFromName(c)) continue;
+        if (!DecodeUtf8(utf8, i, c) || DroppedFromName(c)) continue;
         Append(name, NameCapital(c));
         ++kept;
     }

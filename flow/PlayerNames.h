@@ -17,6 +17,11 @@ constexpr int MaxNameLength = 5;
 // in capitals, cut to MaxNameLength characters.
 std::string CleanPlayerName(std::string_view utf8);
 
+// The character of `s` at `i`, moving `i` past it; false (and `i` one byte
+// on) for a byte that starts no well-formed UTF-8 sequence: overlong forms,
+// surrogates and code points past U+10FFFF included.
+bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& c);
+
 // The same for one character: whether it is dropped, and its capital.
 bool DroppedFromName(char32_t c);
 char32_t NameCapital(char32_t c);
