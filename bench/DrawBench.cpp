@@ -16,7 +16,8 @@ struct Board {
     int tag = 0;
     ScaleSet scale;
     BoardPicture picture;
-    explicit Board(int width) : scale(ScaleForScreenWidth(width)), picture(scale, tahy, tag) {
+    explicit Board(int width) : Board(ScaleForScreenWidth(width)) {}
+    explicit Board(const ScaleSet& s) : scale(s), picture(scale, tahy, tag) {
         picture.LoadImages();
         const Colour colours[] = {0, 0x008000, 0x800000, 0x0000FF, 0xFF00FF};
         for (int p = 1; p <= 4; ++p) picture.RecolourPiece(colours[p], p);
@@ -40,6 +41,41 @@ void BM_NewGameDrawn(benchmark::State& state) {
                    std::to_string(b.scale.CellSize));
 }
 BENCHMARK(BM_NewGameDrawn)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+// A resizable window's new board (and its redraw after a resize) at the
+// cell sizes from 16 to 128; range(0): the cell size, range(1): 1 square,
+// 0 star.
+void BM_NewBoardAnySize(benchmark::State& state) {
+    Board b(ScaleForCellSize(int(state.range(0))));
+    const bool square = state.range(1) != 0;
+    for (auto _ : state) {
+        b.SetUp(square);
+        benchmark::DoNotOptimize(b.picture.BoardBitmap.Pixel(0, 0));
+    }
+    state.SetLabel(std::string(square ? "square/4" : "star/3") + " cell " +
+                   std::to_string(b.scale.CellSize));
+}
+BENCHMARK(BM_NewBoardAnySize)
+    ->ArgsProduct({{16, 64, 80, 128}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+
+// One move's four draws at the largest cell size of a resizable window.
+void BM_MoveRedrawCell128(benchmark::State& state) {
+    Board b(ScaleForCellSize(128));
+    const bool square = state.range(0) != 0;
+    b.SetUp(square);
+    Canvas window(b.scale.ClientSize(), b.scale.ClientSize());
+    const int fx = square ? 4 : 7, fy = square ? 2 : 13, tx = square ? 5 : 7, ty = square ? 3 : 12;
+    for (auto _ : state) {
+        b.picture.DrawCell(fx, fy, b.picture.BoardBitmap, 0);
+        b.picture.DrawCell(fx, fy, window, 0);
+        b.picture.DrawCell(tx, ty, b.picture.BoardBitmap, 1);
+        b.picture.DrawCell(tx, ty, window, 1);
+        benchmark::DoNotOptimize(window.Pixel(0, 0));
+    }
+    state.SetLabel(square ? "square cell 128" : "star cell 128");
+}
+BENCHMARK(BM_MoveRedrawCell128)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // The four draws of a move (source empty, target with the piece, each into
 // the board image and onto the window), at CellSize 48.

@@ -42,6 +42,21 @@ template <bool GameSettings::*Field> constexpr Setting Switch(std::string_view k
             [](GameSettings& s, int, std::string_view t) { return ReadBool(s.*Field, t); }};
 }
 
+// A window's size in pixels; 0 for none remembered yet.
+template <int GameSettings::*Field> constexpr Setting Size(std::string_view key) {
+    return {key,
+            Type::Count,
+            false,
+            [](int) { return std::string("0"); },
+            [](const GameSettings& s, int) { return std::to_string(s.*Field); },
+            [](GameSettings& s, int, std::string_view t) {
+                const auto n = ReadNumber(t);
+                if (!n || (*n != 0 && (*n < MinWindowSide || *n > MaxWindowSide))) return false;
+                s.*Field = int(*n);
+                return true;
+            }};
+}
+
 const Setting Table[] = {
     {"game/board", Type::Board, false, [](int) { return std::string("square"); },
      [](const GameSettings& s, int) { return std::string(s.square ? "square" : "star"); },
@@ -96,6 +111,9 @@ const Setting Table[] = {
     Switch<&GameSettings::animation>("view/animation"),
     Switch<&GameSettings::statusLine>("view/statusLine"),
     Switch<&GameSettings::results>("view/results"),
+    Switch<&GameSettings::resizable>("view/resizable"),
+    Size<&GameSettings::windowWidth>("window/width"),
+    Size<&GameSettings::windowHeight>("window/height"),
     Switch<&GameSettings::saveOnExit>("options/saveOnExit"),
     {"options/language", Type::Language, false, [](int) { return std::string(StandardLanguage); },
      [](const GameSettings& s, int) { return s.language; },
@@ -160,7 +178,7 @@ void ReadSettings(GameSettings& s,
         if (!IsAllowedSetUp(s.square, s.players)) s.players = s.square ? 4 : 3;
     }
     ForEach([&](const Setting& row, int seat) {
-        if (row.type == Type::Board || row.type == Type::Count) return;
+        if (row.key == "game/board" || row.key == "game/players") return;
         if (const auto text = stored(KeyOf(row, seat))) row.read(s, seat, *text);
     });
 }

@@ -18,6 +18,10 @@
 
 namespace gubra {
 
+// The sides a remembered window may have, in pixels.
+inline constexpr int MinWindowSide = 100;
+inline constexpr int MaxWindowSide = 20000;
+
 struct GameSettings {
     bool square = true;
     int players = 4;
@@ -32,6 +36,10 @@ struct GameSettings {
     bool animation = false;
     bool statusLine = false;
     bool results = false;
+    // "Velikost okna měnitelná", and the size of such a window (0: none yet).
+    bool resizable = false;
+    int windowWidth = 0;
+    int windowHeight = 0;
     // "Při ukončení ukládat nastavení".
     bool saveOnExit = false;
     std::string language;

@@ -1,13 +1,35 @@
 #include "Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gubra {
 
 ScaleSet ScaleForScreenWidth(int width) {
-    if (width < 800) return {24, 3, 1, 37, 6};
-    if (width > 1024) return {48, 5, 3, 75, 12};
-    return {32, 3, 2, 50, 8};
+    if (width < 800) return {24, 3, 1, 37, 6, 11, 10};
+    if (width > 1024) return {48, 5, 3, 75, 12, 11, 10};
+    return {32, 3, 2, 50, 8, 11, 10};
+}
+
+ScaleSet ScaleForCellSize(int c) {
+    if (c == 24) return ScaleForScreenWidth(799);
+    if (c == 32) return ScaleForScreenWidth(1024);
+    if (c == 48) return ScaleForScreenWidth(1025);
+    ScaleSet s;
+    s.CellSize = c;
+    s.HoleUnit = std::max(2, Round(5.0 * c / 48.0));
+    s.LineWidth = std::max(1, Round(c / 16.0));
+    s.StarOffsetX = Round(25.0 * c / 16.0);
+    s.StarOffsetY = c / 4;
+    s.CursorInsetLow = Round(11.0 * c / 32.0);
+    s.CursorInsetHigh = Round(10.0 * c / 32.0);
+    return s;
+}
+
+ScaleSet ScaleToFit(int width, int height) {
+    int c = std::min(width, height) / 16;
+    c = std::clamp(c - c % 2, MinCellSize, MaxCellSize);
+    return ScaleForCellSize(c);
 }
 
 ScaleSet ScaleForScreen(int screenWidth, int availableWidth, int availableHeight, int extraWidth,

@@ -48,6 +48,7 @@ enum class MenuItem {
     MMAnimace,
     MMStavovyRadek,
     MMVysledky,
+    MMVelikostOkna,
     MMMoznosti,
     MMNactiStandard,
     MMUlozitNastaveni,

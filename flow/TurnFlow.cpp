@@ -39,6 +39,7 @@ void TurnFlow::ShowSettings() {
     Menu.Check(MenuItem::MMAnimace, s.animation);
     Menu.Check(MenuItem::MMStavovyRadek, s.statusLine);
     Menu.Check(MenuItem::MMVysledky, s.results);
+    Menu.Check(MenuItem::MMVelikostOkna, s.resizable);
     Menu.Check(MenuItem::MMUkladatNastaveni, s.saveOnExit);
     view_.MenuChanged(MenuItem::MMSila);
 }
@@ -101,10 +102,16 @@ void TurnFlow::MMZobrazeniClick(MenuItem sender) {
                   : sender == MenuItem::MMAnimace      ? &settings_.animation
                   : sender == MenuItem::MMStavovyRadek ? &settings_.statusLine
                   : sender == MenuItem::MMVysledky     ? &settings_.results
+                  : sender == MenuItem::MMVelikostOkna ? &settings_.resizable
                                                        : nullptr;
     if (!field) return;
     *field = !*field;
     ShowSettings();
+}
+
+void TurnFlow::SetWindowSize(int width, int height) {
+    settings_.windowWidth = width;
+    settings_.windowHeight = height;
 }
 
 void TurnFlow::SetSaveOnExit(bool on) {

@@ -78,6 +78,8 @@ class TurnFlow {
     void SetColours(const std::array<Colour, 5>& colours);
     void SetNames(const std::array<std::string, 5>& names);
     void SetSaveOnExit(bool on);
+    // A resizable window's size, remembered with the settings.
+    void SetWindowSize(int width, int height);
     // A language of the table of languages; others are ignored.
     void SetLanguage(std::string_view code);
 

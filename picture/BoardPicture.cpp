@@ -128,12 +128,13 @@ void BoardPicture::Paint(Canvas& window, const Marks& marks) {
     }
     window.CopyFrom(BoardBitmap);
     if (marks.CursorShown) {
-        // The cursor square keeps its fixed insets at every scale.
+        // The cursor square keeps its fixed insets at the fixed scales.
         window.SetBrush(MarkColour);
         if (tag_ == 1) {
             const int c = scale_.CellSize;
-            window.FillRect((marks.CursorX - 1) * c + 11, (marks.CursorY - 1) * c + 11,
-                            marks.CursorX * c - 10, marks.CursorY * c - 10);
+            const int low = scale_.CursorInsetLow, high = scale_.CursorInsetHigh;
+            window.FillRect((marks.CursorX - 1) * c + low, (marks.CursorY - 1) * c + low,
+                            marks.CursorX * c - high, marks.CursorY * c - high);
         } else {
             const Pixel p = Centre(marks.CursorX, marks.CursorY);
             const int w = scale_.LineWidth;

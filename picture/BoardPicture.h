@@ -78,6 +78,12 @@ class BoardPicture : public SetUpObserver {
     // The board laid out last: 0 none yet, 1 square, 2 star. Unlike the
     // window's game state it stays when the game ends.
     int LastBoard() const { return lastBoard_; }
+    // Takes another picture's board image as its own (the same board laid
+    // out at this scale elsewhere).
+    void AdoptBoard(const BoardPicture& other) {
+        BoardBitmap = Canvas(other.BoardBitmap.Image());
+        lastBoard_ = other.lastBoard_;
+    }
 
     // Set-up drawing, called by the rules as the board is laid out.
     void CellKindSet(int x, int y) override;

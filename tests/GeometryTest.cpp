@@ -25,6 +25,31 @@ TEST(Scale, ChosenFromTheScreenWidth) {
     EXPECT_EQ(small.StarOffsetY, 6);
 }
 
+// Any even cell size: the fixed scales where they are, and measures that
+// grow with the cell elsewhere.
+TEST(Scale, ForAnyCellSize) {
+    for (int w : {799, 1024, 1025}) {
+        const ScaleSet fixed = ScaleForScreenWidth(w), any = ScaleForCellSize(fixed.CellSize);
+        EXPECT_EQ(any.HoleUnit, fixed.HoleUnit);
+        EXPECT_EQ(any.LineWidth, fixed.LineWidth);
+        EXPECT_EQ(any.StarOffsetX, fixed.StarOffsetX);
+        EXPECT_EQ(any.StarOffsetY, fixed.StarOffsetY);
+        EXPECT_EQ(any.CursorInsetLow, 11);
+        EXPECT_EQ(any.CursorInsetHigh, 10);
+    }
+    const ScaleSet s80 = ScaleForCellSize(80);
+    EXPECT_EQ(s80.HoleUnit, 8);
+    EXPECT_EQ(s80.LineWidth, 5);
+    EXPECT_EQ(s80.StarOffsetX, 125);
+    EXPECT_EQ(s80.StarOffsetY, 20);
+    EXPECT_EQ(s80.CursorInsetLow, 28); // 27.5, to even
+    EXPECT_EQ(s80.CursorInsetHigh, 25);
+    EXPECT_EQ(ScaleForCellSize(16).HoleUnit, 2);
+    EXPECT_EQ(ScaleToFit(1300, 1000).CellSize, 62);
+    EXPECT_EQ(ScaleToFit(5000, 5000).CellSize, 128);
+    EXPECT_EQ(ScaleToFit(100, 100).CellSize, 16);
+}
+
 TEST(Scale, StepsDownUntilTheWholeWindowFits) {
     struct Case {
         int width, availableWidth, availableHeight, cell;

@@ -20,7 +20,9 @@ struct Drawn {
     ScaleSet scale;
     std::unique_ptr<BoardPicture> picture;
 
-    Drawn(bool square, int players, int screenWidth) : scale(ScaleForScreenWidth(screenWidth)) {
+    Drawn(bool square, int players, int screenWidth)
+        : Drawn(square, players, ScaleForScreenWidth(screenWidth)) {}
+    Drawn(bool square, int players, const ScaleSet& s) : scale(s) {
         picture = std::make_unique<BoardPicture>(scale, tahy, tag);
         EXPECT_TRUE(picture->LoadImages());
         const Colour colours[] = {0, Green, Navy, Red, Fuchsia};
@@ -256,6 +258,46 @@ TEST(StarPicture, EverySeedFallsInItsTriangleAtEveryScale) {
         EXPECT_TRUE(picture.faults.empty())
             << s.CellSize << ": " << picture.faults.size() << " e.g. "
             << (picture.faults.empty() ? "" : picture.faults[0]);
+    }
+}
+
+// A resizable window draws every even cell size from 16 to 128: the star's
+// points and hexagon filled, its surround, the square's tiles and pieces,
+// and every cell centre maps back to its cell.
+TEST(Pictures, EveryCellSizeOfAResizableWindow) {
+    for (int c = MinCellSize; c <= MaxCellSize; c += 2) {
+        const ScaleSet s = ScaleForCellSize(c);
+        SCOPED_TRACE(c);
+        Drawn star(false, 3, s);
+        const double h = Tan60() * c;
+        auto above = [&](int x, int y) {
+            const Pixel p = StarCellCentre(s, x, y);
+            return star.Image().Pixel(p.X, p.Y - int(h / 3));
+        };
+        EXPECT_EQ(above(7, 3), Green);
+        EXPECT_EQ(above(3, 7), Red);
+        EXPECT_EQ(above(11, 7), Yellow);
+        EXPECT_EQ(above(7, 9), Navy);
+        const int last = s.ClientSize() - 1;
+        for (Pixel corner : {Pixel{1, 1}, Pixel{last, last}, Pixel{0, last}, Pixel{last, 0}})
+            EXPECT_EQ(star.Image().Pixel(corner.X, corner.Y), Olive);
+        for (int y = 1; y <= 17; ++y)
+            for (int x = 1; x <= 13; ++x) {
+                if (star.tahy.CellKind[x][y] == 0) continue;
+                const Pixel p = StarCellCentre(s, x, y);
+                EXPECT_EQ(CellAtPixel(s, 2, p.X, p.Y), (CellXY{x, y}));
+            }
+        Drawn square(true, 4, s);
+        for (int y = 1; y <= 16; ++y)
+            for (int x = 1; x <= 16; ++x) {
+                const PixelRect r = SquareCellRect(s, x, y);
+                const Pixel mid{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+                EXPECT_EQ(CellAtPixel(s, 1, mid.X, mid.Y), (CellXY{x, y}));
+            }
+        const Pixel piece{c / 2, c / 2}; // (1, 1): player 1's piece
+        EXPECT_EQ(square.Image().Pixel(piece.X, piece.Y), Green);
+        EXPECT_EQ(square.Image().Pixel(8 * c + 1, 8 * c + 1),
+                  Drawn(true, 4, 1024).Image().Pixel(8 * 32 + 1, 8 * 32 + 1));
     }
 }
 

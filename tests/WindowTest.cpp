@@ -500,6 +500,44 @@ class WindowTest : public QObject {
         QVERIFY(!ringed(expected.front()));
     }
 
+    // "Velikost okna měnitelná": the board takes the largest even cell size
+    // that fits, centred, and clicks follow it; a resize in mid-game draws
+    // the same board again; off, the specified window comes back.
+    void resizableWindowScalesTheBoard() {
+        Make();
+        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        A("MMVelikostOkna")->trigger();
+        QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(form->isVisible());
+        A("MMNovaHra")->trigger();
+        form->resize(16 * 80 + 10, 16 * 80 + 200);
+        QTRY_COMPARE(form->Flow().Scale.CellSize, 80);
+        const QSize area = form->Board()->size();
+        const QPoint offset((area.width() - 1280) / 2, (area.height() - 1280) / 2);
+        QVERIFY(offset.x() >= 0 && offset.y() >= 0);
+        auto click = [&](int x, int y) {
+            QTest::mouseClick(form->Board(), Qt::LeftButton, {},
+                              offset + QPoint((x - 1) * 80 + 40, (y - 1) * 80 + 40));
+        };
+        click(4, 2);
+        QCOMPARE(form->Flow().SelX, 4);
+        click(5, 3);
+        QCOMPARE(form->Flow().Tahy.Occupied[5][3], std::uint8_t(1));
+        QCOMPARE(WindowPixel(4 * 80 + 40, 2 * 80 + 40), Colour(0x008000)); // the piece moved
+        // Smaller and back: the same pixels as before.
+        const QImage at80 = form->WindowImage().Image().copy();
+        form->resize(16 * 50 + 10, 16 * 50 + 200);
+        QTRY_COMPARE(form->Flow().Scale.CellSize, 50);
+        form->resize(16 * 80 + 10, 16 * 80 + 200);
+        QTRY_COMPARE(form->Flow().Scale.CellSize, 80);
+        QCOMPARE(form->WindowImage().Image(), at80);
+        A("MMVelikostOkna")->trigger();
+        QCOMPARE(form->Flow().Scale.CellSize, 32);
+        QCOMPARE(form->Board()->size(), QSize(512, 512));
+        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(WindowPixel(4 * 32 + 16, 2 * 32 + 16), Colour(0x008000));
+    }
+
     // "Stavový řádek": who is to move (his colour, his name, thinking for a
     // computer), the move's number; without a game how to start one. The
     // window grows by its height and the board stays as it was.

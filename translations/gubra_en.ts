@@ -527,5 +527,9 @@ line %2: %3.</translation>
         <source>Výsledky na &amp;konci hry</source>
         <translation>&amp;Results at the end</translation>
     </message>
+    <message>
+        <source>&amp;Velikost okna měnitelná</source>
+        <translation>Resi&amp;zable window</translation>
+    </message>
 </context>
 </TS>

@@ -40,14 +40,30 @@ class BoardArea : public QWidget {
         setAttribute(Qt::WA_NoSystemBackground);
     }
 
+    // Where the board stands in a larger, resizable area: centred.
+    void SetOffset(QPoint offset) {
+        offset_ = offset;
+        update();
+    }
+
   protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
-        p.drawImage(event->rect(), image_.Image(), event->rect());
+        const QRect board(offset_, image_.Image().size());
+        if (!board.contains(event->rect()))
+            p.fillRect(event->rect(), palette().color(QPalette::Window));
+        const QRect part = event->rect() & board;
+        if (!part.isEmpty()) p.drawImage(part, image_.Image(), part.translated(-offset_));
     }
     void mousePressEvent(QMouseEvent* event) override {
-        const QPoint at = event->position().toPoint();
+        const QPoint at = event->position().toPoint() - offset_;
+        if (at.x() < 0 || at.y() < 0 || at.x() >= image_.Width() || at.y() >= image_.Height())
+            return;
         form_.BoardMousePress(at.x(), at.y());
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        form_.BoardResized();
     }
     void keyPressEvent(QKeyEvent* event) override {
 #ifdef Q_OS_WIN
@@ -62,6 +78,7 @@ class BoardArea : public QWidget {
   private:
     TGubraForm& form_;
     const Canvas& image_;
+    QPoint offset_;
 };
 
 TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptions options)
@@ -77,9 +94,10 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     CreateMenus();
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2;
     const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    flow_.Scale =
+    fixedScale_ =
         ScaleForScreen(options_.screenWidth, options_.availableWidth, options_.availableHeight,
                        frame, frame + title + menuBar()->sizeHint().height());
+    flow_.Scale = fixedScale_;
     // Pictures and the board image, in the order a new window needs them.
     picture_ = std::make_unique<BoardPicture>(flow_.Scale, flow_.Tahy, flow_.Tag);
     imagesLoaded_ = picture_->LoadImages();
@@ -339,6 +357,83 @@ void TGubraForm::RecolourPieces() {
         picture_->RecolourPiece(flow_.Settings().colours[std::size_t(n)], n);
 }
 
+// ---- any size ----
+
+void TGubraForm::ApplyResizable() {
+    const bool on = flow_.Settings().resizable;
+    if (on == resizable_) return;
+    resizable_ = on;
+    const bool shown = isVisible();
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowMaximizeButtonHint, on);
+    setWindowFlags(flags);
+    if (on) {
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        board_->setMinimumSize(16 * MinCellSize, 16 * MinCellSize);
+        board_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        const GameSettings& s = flow_.Settings();
+        if (s.windowWidth > 0 && s.windowHeight > 0) resize(s.windowWidth, s.windowHeight);
+    } else {
+        // The specified window again, at the scale of the screen.
+        board_->setFixedSize(fixedScale_.ClientSize(), fixedScale_.ClientSize());
+        board_->SetOffset({});
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+        Rescale(fixedScale_);
+        adjustSize();
+    }
+    if (shown) show();
+}
+
+void TGubraForm::BoardResized() {
+    if (!resizable_) return;
+    const ScaleSet s = ScaleToFit(board_->width(), board_->height());
+    if (s.CellSize != flow_.Scale.CellSize) Rescale(s);
+    const int size = s.ClientSize();
+    board_->SetOffset(
+        {std::max(0, (board_->width() - size) / 2), std::max(0, (board_->height() - size) / 2)});
+    if (!isMaximized()) flow_.SetWindowSize(width(), height());
+}
+
+void TGubraForm::Rescale(const ScaleSet& scale) {
+    const int board = flow_.GameRunning() ? flow_.Tag : finalShown_ ? picture_->LastBoard() : 0;
+    flow_.Scale = scale;
+    picture_ = std::make_unique<BoardPicture>(flow_.Scale, flow_.Tahy, flow_.Tag);
+    imagesLoaded_ = picture_->LoadImages();
+    RecolourPieces();
+    window_ = Canvas(scale.ClientSize(), scale.ClientSize());
+    if (board) RedrawBoard(board);
+    Paint();
+}
+
+// The board as a new game lays it out at this scale, then every cell as it
+// stands: the very pixels the moves would have drawn on it.
+void TGubraForm::RedrawBoard(int board) {
+    UnitTahy fresh;
+    int tag = board;
+    BoardPicture scratch(flow_.Scale, fresh, tag);
+    scratch.LoadImages();
+    for (int p = 1; p <= 4; ++p) scratch.RecolourPiece(flow_.Settings().colours[std::size_t(p)], p);
+    fresh.CurrentPlayer = 1;
+    fresh.SetUpBoard(board == 1, flow_.Tahy.PlayerCount, &scratch);
+    Grid<std::uint8_t> owner{};
+    for (int p = 1; p <= 4; ++p) {
+        if (!TakesPart(p, flow_.Tahy.PlayerCount)) continue;
+        for (int i = 1; i <= flow_.Tahy.PieceCount; ++i) {
+            const CellPos c = flow_.Tahy.Pieces[std::size_t(p)][std::size_t(i)];
+            owner[c.x][c.y] = std::uint8_t(p);
+        }
+    }
+    for (int x = 1; x <= fresh.BoardWidth; ++x)
+        for (int y = 1; y <= fresh.BoardHeight; ++y) {
+            if (fresh.CellKind[x][y] == 0) continue;
+            scratch.DrawCell(x, y, scratch.BoardBitmap, 0);
+            if (owner[x][y]) scratch.DrawCell(x, y, scratch.BoardBitmap, owner[x][y]);
+        }
+    picture_->AdoptBoard(scratch);
+}
+
 // The dialogs show the settings as they are now, in the language chosen.
 void TGubraForm::SettingsChanged() {
     for (int n = 1; n <= 4; ++n) {
@@ -347,6 +442,7 @@ void TGubraForm::SettingsChanged() {
     }
     ApplyLanguage();
     UpdateStatus();
+    ApplyResizable();
 }
 
 std::string TGubraForm::ShownLanguage() const {

@@ -110,6 +110,9 @@ class TGubraForm : public QMainWindow, public PlayerView {
 
     // Input from the board area.
     void BoardMousePress(int x, int y);
+    // The board area changed its size: a resizable window takes the largest
+    // scale that fits it.
+    void BoardResized();
     void BoardVirtualKey(std::uint16_t key);
 
   protected:
@@ -152,6 +155,11 @@ class TGubraForm : public QMainWindow, public PlayerView {
     Colour PlayerColour(int p) const;
     // The results window closes and the board shows what it shows without.
     void CloseResults();
+    // "Velikost okna měnitelná": an ordinary resizable window, or the
+    // specified fixed one.
+    void ApplyResizable();
+    void Rescale(const ScaleSet& scale);
+    void RedrawBoard(int board);
     void SyncMenu();
     void ScheduleComputerMove(std::uint64_t game, int delay, std::optional<ComputerMove> chosen);
     void ShowBoard(); // the window image to the screen, now
@@ -191,6 +199,9 @@ class TGubraForm : public QMainWindow, public PlayerView {
     ResultsWindow* results_ = nullptr;
     // The final position stays on the board beside the results.
     bool finalShown_ = false;
+    bool resizable_ = false;
+    // The specified window's scale, from the screen.
+    ScaleSet fixedScale_;
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
     bool imagesLoaded_ = false;
     // While a saved game is replayed the screen waits for its last move.
