@@ -59,28 +59,11 @@ BENCHMARK(BM_NewBoardAnySize)
     ->ArgsProduct({{16, 64, 80, 128}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 
-// One move's four draws at the largest cell size of a resizable window.
-void BM_MoveRedrawCell128(benchmark::State& state) {
-    Board b(ScaleForCellSize(128));
-    const bool square = state.range(0) != 0;
-    b.SetUp(square);
-    Canvas window(b.scale.ClientSize(), b.scale.ClientSize());
-    const int fx = square ? 4 : 7, fy = square ? 2 : 13, tx = square ? 5 : 7, ty = square ? 3 : 12;
-    for (auto _ : state) {
-        b.picture.DrawCell(fx, fy, b.picture.BoardBitmap, 0);
-        b.picture.DrawCell(fx, fy, window, 0);
-        b.picture.DrawCell(tx, ty, b.picture.BoardBitmap, 1);
-        b.picture.DrawCell(tx, ty, window, 1);
-        benchmark::DoNotOptimize(window.Pixel(0, 0));
-    }
-    state.SetLabel(square ? "square cell 128" : "star cell 128");
-}
-BENCHMARK(BM_MoveRedrawCell128)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-
 // The four draws of a move (source empty, target with the piece, each into
-// the board image and onto the window), at CellSize 48.
+// the board image and onto the window), at cell size range(1): 48, the
+// fixed window's largest, or 128, a resizable window's.
 void BM_MoveRedraw(benchmark::State& state) {
-    Board b(1025);
+    Board b(ScaleForCellSize(int(state.range(1))));
     const bool square = state.range(0) != 0;
     b.SetUp(square);
     Canvas window(b.scale.ClientSize(), b.scale.ClientSize());
@@ -92,9 +75,10 @@ void BM_MoveRedraw(benchmark::State& state) {
         b.picture.DrawCell(tx, ty, window, 1);
         benchmark::DoNotOptimize(window.Pixel(0, 0));
     }
-    state.SetLabel(square ? "square cell 48" : "star cell 48");
+    state.SetLabel(std::string(square ? "square" : "star") + " cell " +
+                   std::to_string(b.scale.CellSize));
 }
-BENCHMARK(BM_MoveRedraw)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveRedraw)->ArgsProduct({{1, 0}, {48, 128}})->Unit(benchmark::kMicrosecond);
 
 // Repaints with the given marks at CellSize 48; range(0): 1 square, 0 star.
 // `after` draws whatever the window adds to the paint.

@@ -56,10 +56,9 @@ start_x() {
     fail "Xvfb did not start"
 }
 
-# Starts the game with these arguments; TITLE (a pattern) finds its window.
-start_game() {
-    "$GAME" "$@" >"$WORK/game.log" 2>&1 &
-    GAME_PID=$!
+# Finds the game's main window (again, where it was made anew); TITLE (a
+# pattern) names it.
+find_main() {
     MAIN=""
     for _ in $(seq 100); do
         MAIN=$(xdotool search --onlyvisible --name "${TITLE:-^Gubra - Preview\$}" 2>/dev/null | head -1 || true)
@@ -67,6 +66,13 @@ start_game() {
         sleep 0.05
     done
     [ -n "$MAIN" ] || fail "no game window"
+}
+
+# Starts the game with these arguments and finds its window.
+start_game() {
+    "$GAME" "$@" >"$WORK/game.log" 2>&1 &
+    GAME_PID=$!
+    find_main
     xdotool windowfocus --sync "$MAIN"
     # The board fills the bottom of the window, under the menu bar.
     eval "$(xdotool getwindowgeometry --shell "$MAIN")"

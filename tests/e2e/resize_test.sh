@@ -11,16 +11,8 @@ CELL=48
 eval "$(xdotool getwindowgeometry --shell "$MAIN")"
 MENU=$((HEIGHT - WIDTH))
 
-# The window is made anew with a resizable frame: find it again.
-find_main() {
-    MAIN=""
-    for _ in $(seq 100); do
-        MAIN=$(xdotool search --onlyvisible --name '^Gubra - Preview' 2>/dev/null | head -1 || true)
-        [ -n "$MAIN" ] && break
-        sleep 0.05
-    done
-    [ -n "$MAIN" ] || fail "no game window"
-}
+# The window is made anew with a resizable frame: find_main finds it again.
+TITLE='^Gubra - Preview'
 keys alt+z v
 keys ctrl+n
 find_main
