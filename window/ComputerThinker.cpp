@@ -5,17 +5,17 @@
 namespace gubra {
 
 void ComputerThinker::Start(const SearchBoard& board, Strength strength, SearchMove last,
-                            Answer answer) {
+                            int stalled, Answer answer) {
     Stop();
     running_ = std::make_unique<Run>();
     const std::uint64_t serial = ++serial_;
     std::atomic<bool>* cancel = &running_->cancel;
     // The thread ends before this object does (Stop joins it), so `this`
     // stays valid; a stale answer is recognised by its serial number.
-    running_->thread =
-        std::thread([this, serial, cancel, board, strength, last, answer = std::move(answer)] {
+    running_->thread = std::thread(
+        [this, serial, cancel, board, strength, last, stalled, answer = std::move(answer)] {
             if (beforeSearch) beforeSearch(*cancel);
-            const EngineResult r = engine_.Choose(board, strength, last, cancel);
+            const EngineResult r = engine_.Choose(board, strength, last, cancel, stalled);
             lastNodes_ = r.nodes;
             lastCancelled_ = r.cancelled;
             if (r.cancelled) return;

@@ -22,8 +22,10 @@ class ComputerThinker : public QObject {
     ~ComputerThinker() override { Stop(); }
 
     // Starts a search; `answer` runs in this object's thread when it ends,
-    // unless Stop or another Start came first.
-    void Start(const SearchBoard& board, Strength strength, SearchMove last, Answer answer);
+    // unless Stop or another Start came first. `last` and `stalled` as
+    // Engine::Choose takes them.
+    void Start(const SearchBoard& board, Strength strength, SearchMove last, int stalled,
+               Answer answer);
     // Stops the running search, if any; its answer never comes.
     void Stop();
     bool Thinking() const { return running_ != nullptr; }

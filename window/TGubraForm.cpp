@@ -341,10 +341,15 @@ bool TGubraForm::HoldComputerMove() {
         ScheduleComputerMove(game, options_.computerDelayMs, std::nullopt);
         return true;
     }
+    // A computer that gives up does not think: the move is known.
+    if (const auto resign = flow_.LastResortMove()) {
+        ScheduleComputerMove(game, options_.computerDelayMs, ToComputerMove(*resign));
+        return true;
+    }
     QElapsedTimer clock;
     clock.start();
     thinker_->Start(flow_.SearchPosition(), strength, flow_.LastSearchMove(p),
-                    [this, game, clock](SearchMove m) {
+                    flow_.ProgressOf(p).since, [this, game, clock](SearchMove m) {
                         const int rest = options_.computerDelayMs - int(clock.elapsed());
                         ScheduleComputerMove(game, std::max(rest, 0), ToComputerMove(m));
                     });
