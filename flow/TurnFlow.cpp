@@ -396,8 +396,10 @@ std::optional<SearchMove> TurnFlow::LastResortMove() const {
     if (!GameRunning() || GameOver() || p < 1 || p > 4 || !IsComputer[p] || Place[p] != 0 ||
         !Searches(Level[p]))
         return std::nullopt;
-    if (ProgressOf(p).since < LastResortMoves) return std::nullopt;
     const SearchBoard board = SearchPosition();
+    // A piece shut in for good: nothing to wait for.
+    if (Engine::CannotFinish(board, p)) return Engine::Resignation(board, LastSearchMove(p));
+    if (ProgressOf(p).since < LastResortMoves) return std::nullopt;
     if (!Engine::KeepsFromFinishing(board, p)) return std::nullopt;
     return Engine::Resignation(board, LastSearchMove(p));
 }

@@ -132,8 +132,9 @@ class TurnFlow {
     Progress ProgressOf(std::uint8_t p) const;
     // The last resort of a computer that searches, for the player to move:
     // when his pieces keep another from finishing and he has gone
-    // LastResortMoves of his moves without progress, the move by which he
-    // resigns (or the one before it). Nothing otherwise. Both the flow's
+    // LastResortMoves of his moves without progress, or a piece of his is
+    // shut in for good (Engine::CannotFinish), the move by which he resigns
+    // (or the one before it). Nothing otherwise. Both the flow's
     // own choice and the window's thinking computers take it first; a
     // hint for a person must not.
     std::optional<SearchMove> LastResortMove() const;

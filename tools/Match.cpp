@@ -145,8 +145,9 @@ struct SeatResult {
 // Whether p's pieces keep another player from finishing when p gives up:
 // they stand in the camp of a player still in play who lacks the pieces to
 // wall them in (the wall count of the stopped games), or they have no move
-// there.
+// there; or a piece of his is shut in for good.
 bool Blocking(const SearchBoard& board, std::uint8_t p) {
+    if (Engine::CannotFinish(board, p)) return true;
     const SearchGeometry& g = board.Geometry();
     MoveGenScratch gen;
     MoveList list;
@@ -396,16 +397,20 @@ int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (const std::string shut = listed(&SeatResult::shut); !shut.empty())
         out << "of these, others' pieces in a camp need more walls than it has pieces: game "
             << shut << '\n';
+    if (const std::string resorts = listed(&SeatResult::lastResort); !resorts.empty())
+        out << "resigned by the last resort: game " << resorts << '\n';
     if (const std::string unblocked = listed(&SeatResult::unblocked); !unblocked.empty())
         out << "last resort taken while the pieces kept nobody from finishing: game " << unblocked
             << '\n';
-    // How long a player may go without progress in a game that still ends:
-    // the yardstick for how long a computer waits before its last resort.
+    // How long a player may go without progress in a game that still ends
+    // without the last resort: the yardstick for how long a computer waits
+    // before he takes it.
     int longest = -1;
     long long longestGame = 0;
     for (std::size_t g = 0; g < games.size(); ++g) {
         const auto& game = games[g];
-        if (std::any_of(game.begin(), game.end(), [](const SeatResult& s) { return s.stopped; }))
+        if (std::any_of(game.begin(), game.end(),
+                        [](const SeatResult& s) { return s.stopped || s.lastResort; }))
             continue;
         for (const SeatResult& s : game)
             if (s.longestStall > longest) {
@@ -415,7 +420,7 @@ int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (longest >= 0)
         out << "longest run of a player's moves without a new lowest total distance, in games "
-               "that ended by themselves: "
+               "that ended by themselves without the last resort: "
             << longest << " (game " << longestGame << ")\n";
     out.flush();
     if (!out) {
