@@ -93,29 +93,48 @@ std::int32_t Engine::Score(const SearchBoard& board, std::uint8_t p, bool letOut
     return score;
 }
 
-// Conservative: only a piece outside p's camp that no move can ever free,
-// every way out blocked by the board's edge, a cell p may not use, or pieces
-// of players who no longer move, while nobody else's piece is in p's camp to
-// stand in for it.
+// Conservative: only pieces outside p's camp that no move can ever free,
+// every way out blocked by the board's edge, a cell p may not use, pieces of
+// players who no longer move, or one another, while nobody else's piece is
+// in p's camp to stand in for them. Two of his pieces walled in side by side
+// in a finished player's camp each wait for the other for ever.
 bool Engine::CannotFinish(const SearchBoard& board, std::uint8_t p) {
     const SearchGeometry& g = board.Geometry();
     if (board.Outside(p) == 0 || board.ForeignInTarget(p) > 0) return false;
-    const auto fixed = [&](Cell c) { return board.Owner(c) != 0 && !board.Active(board.Owner(c)); };
+    // Every piece outside the camp is taken to be stuck until one of them
+    // is seen to have a way out that stuck pieces do not block.
+    std::array<bool, CellCount> stuck{};
     for (int i = 1; i <= g.pieceCount; ++i) {
         const Cell c = board.PieceCell(p, i);
-        if (g.inTarget[p][c]) continue;
-        bool free = false;
-        for (std::uint8_t d = 1; d <= g.directions && !free; ++d) {
-            const Cell n = g.step[d][c];
-            if (n == NoCell) continue;
-            // A step once n is empty; a jump once n holds a piece, which any
-            // cell but the board's edge may some day do.
-            const Cell land = g.step[d][n];
-            free = (!fixed(n) && g.usable[p][n]) ||
-                   (land != NoCell && g.usable[p][land] && !fixed(land));
-        }
-        if (!free) return true;
+        if (!g.inTarget[p][c]) stuck[std::size_t(c)] = true;
     }
+    const auto fixed = [&](Cell c) {
+        return stuck[std::size_t(c)] ||
+               (board.Owner(c) != 0 && board.Owner(c) != p && !board.Active(board.Owner(c)));
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int i = 1; i <= g.pieceCount; ++i) {
+            const Cell c = board.PieceCell(p, i);
+            if (!stuck[std::size_t(c)]) continue;
+            bool free = false;
+            for (std::uint8_t d = 1; d <= g.directions && !free; ++d) {
+                const Cell n = g.step[d][c];
+                if (n == NoCell) continue;
+                // A step once n is empty; a jump once n holds a piece, which
+                // any cell but the board's edge may some day do.
+                const Cell land = g.step[d][n];
+                free = (!fixed(n) && g.usable[p][n]) ||
+                       (land != NoCell && g.usable[p][land] && !fixed(land));
+            }
+            if (free) {
+                stuck[std::size_t(c)] = false;
+                changed = true;
+            }
+        }
+    }
+    for (int i = 1; i <= g.pieceCount; ++i)
+        if (stuck[std::size_t(board.PieceCell(p, i))]) return true;
     return false;
 }
 

@@ -150,6 +150,17 @@ TEST_F(ShutIn, ByPiecesThatNeverMoveAgainGivesUp) {
     EXPECT_EQ(m, (SearchMove{Last().to, Last().from}));
 }
 
+// Two of his pieces side by side, each waiting for the other to move: both
+// are shut in for good once the pieces around them never move again.
+TEST_F(ShutIn, ByEachOtherAndPiecesThatNeverMoveAgainGivesUp) {
+    Move(3, 1, 8, 15); // (2, 1) opens
+    Move(1, 18, 2, 1); // for a second piece of player 1
+    SearchBoard board(g);
+    EXPECT_FALSE(Engine::CannotFinish(board, 1)) << "player 3 still moves";
+    board.SetActive(3, false);
+    EXPECT_TRUE(Engine::CannotFinish(board, 1));
+}
+
 TEST_F(ShutIn, ByPiecesThatMayStillMoveDoesNot) {
     const SearchBoard board(g);
     EXPECT_FALSE(Engine::CannotFinish(board, 1));
