@@ -5,7 +5,14 @@
 namespace gubra {
 
 std::string CellText(long long x, long long y) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    // Appended piece by piece: g++ 12 at -O3 warns about "(" + std::string
+    // with a memcpy overlap it imagines.
+    std::string text = "(";
+    text += std::to_string(x);
+    text += ", ";
+    text += std::to_string(y);
+    text += ')';
+    return text;
 }
 
 std::string FileFault::English() const {

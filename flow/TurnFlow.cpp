@@ -378,6 +378,46 @@ SearchMove TurnFlow::LastSearchMove(std::uint8_t p) const {
     return {CellOf(m->FromX, m->FromY), CellOf(m->ToX, m->ToY)};
 }
 
+TurnFlow::Progress TurnFlow::ProgressOf(std::uint8_t p) const {
+    Progress r;
+    if (!geometry_ || p < 1 || p > 4 || !TakesPart(p, Tahy.PlayerCount)) return r;
+    const auto& cost = geometry_->cost[p];
+    const auto change = [&](const MoveRecord& m) {
+        return cost[CellOf(m.ToX, m.ToY)] - cost[CellOf(m.FromX, m.FromY)];
+    };
+    // The total at the start, from the total now less his moves.
+    std::int32_t total = 0;
+    for (int i = 1; i <= Tahy.PieceCount; ++i)
+        total += cost[CellOf(Tahy.Pieces[p][i].x, Tahy.Pieces[p][i].y)];
+    for (const PlayedMove& m : History)
+        if (m.player == p) total -= change(m.move);
+    std::int32_t lowest = total;
+    for (const PlayedMove& m : History) {
+        if (m.player != p) continue;
+        total += change(m.move);
+        if (total < lowest) {
+            lowest = total;
+            r.since = 0;
+        } else {
+            r.longest = std::max(r.longest, ++r.since);
+        }
+    }
+    return r;
+}
+
+std::optional<SearchMove> TurnFlow::LastResortMove() const {
+    const std::uint8_t p = Tahy.CurrentPlayer;
+    if (!GameRunning() || GameOver() || p < 1 || p > 4 || !IsComputer[p] || Place[p] != 0 ||
+        !Searches(Level[p]))
+        return std::nullopt;
+    const SearchBoard board = SearchPosition();
+    // A piece shut in for good: nothing to wait for.
+    if (Engine::CannotFinish(board, p)) return Engine::Resignation(board, LastSearchMove(p));
+    if (ProgressOf(p).since < LastResortMoves) return std::nullopt;
+    if (!Engine::KeepsFromFinishing(board, p)) return std::nullopt;
+    return Engine::Resignation(board, LastSearchMove(p));
+}
+
 ComputerMove TurnFlow::ChooseComputerMove() {
     const std::uint8_t p = Tahy.CurrentPlayer;
     const Play play = RowOf(Level[p]).play;
@@ -402,8 +442,11 @@ ComputerMove TurnFlow::ChooseComputerMove() {
         }
         return best ? ToComputerMove(*best) : m;
     }
+    if (const auto resign = LastResortMove()) return ToComputerMove(*resign);
     if (!engine_) engine_ = std::make_unique<Engine>();
-    const SearchMove m = engine_->Choose(SearchPosition(), Level[p], LastSearchMove(p)).move;
+    const SearchMove m =
+        engine_->Choose(SearchPosition(), Level[p], LastSearchMove(p), nullptr, ProgressOf(p).since)
+            .move;
     return ToComputerMove(m);
 }
 

@@ -138,6 +138,24 @@ class TurnFlow {
     // The game as the search sees it: players still in play are active.
     SearchBoard SearchPosition() const;
     SearchMove LastSearchMove(std::uint8_t p) const;
+    // How player p's moves of this game went: `since` counts his moves since
+    // his pieces' total distance to his camp last reached a new low (or since
+    // the start), `longest` the longest such run in the game. Read from the
+    // recorded moves alone, so a saved game, a take-back and "Tah vpřed"
+    // carry on with the same count.
+    struct Progress {
+        int since = 0;
+        int longest = 0;
+    };
+    Progress ProgressOf(std::uint8_t p) const;
+    // The last resort of a computer that searches, for the player to move:
+    // when his pieces keep another from finishing and he has gone
+    // LastResortMoves of his moves without progress, or a piece of his is
+    // shut in for good (Engine::CannotFinish), the move by which he resigns
+    // (or the one before it). Nothing otherwise. Both the flow's
+    // own choice and the window's thinking computers take it first; a
+    // hint for a person must not.
+    std::optional<SearchMove> LastResortMove() const;
     std::uint64_t GameNumber() const { return gameNumber_; }
     void DalsiHrac();
     std::string PlayerName(int player);

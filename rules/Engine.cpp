@@ -39,6 +39,15 @@ constexpr std::int32_t ExitCost = 24;
 constexpr std::int32_t LetOutCost = 64;
 constexpr int LastPieces = 3;
 
+// After this many of his moves without a new lowest total distance a player
+// is circling: two searches can each set up a jump that the other's next
+// move takes away, for ever. He then makes a move that gains, and failing
+// that brings a piece out of another player's camp. Longer than the runs
+// without progress of games that end by themselves.
+constexpr int CirclingMoves = 8;
+// How many moves deep a way out of another player's camp is looked for.
+constexpr int WayOutMoves = 12;
+
 bool Reverses(SearchMove m, SearchMove last) {
     return m.from == last.to && m.to == last.from;
 }
@@ -84,29 +93,48 @@ std::int32_t Engine::Score(const SearchBoard& board, std::uint8_t p, bool letOut
     return score;
 }
 
-// Conservative: only a piece outside p's camp that no move can ever free,
-// every way out blocked by the board's edge, a cell p may not use, or pieces
-// of players who no longer move, while nobody else's piece is in p's camp to
-// stand in for it.
+// Conservative: only pieces outside p's camp that no move can ever free,
+// every way out blocked by the board's edge, a cell p may not use, pieces of
+// players who no longer move, or one another, while nobody else's piece is
+// in p's camp to stand in for them. Two of his pieces walled in side by side
+// in a finished player's camp each wait for the other for ever.
 bool Engine::CannotFinish(const SearchBoard& board, std::uint8_t p) {
     const SearchGeometry& g = board.Geometry();
     if (board.Outside(p) == 0 || board.ForeignInTarget(p) > 0) return false;
-    const auto fixed = [&](Cell c) { return board.Owner(c) != 0 && !board.Active(board.Owner(c)); };
+    // Every piece outside the camp is taken to be stuck until one of them
+    // is seen to have a way out that stuck pieces do not block.
+    std::array<bool, CellCount> stuck{};
     for (int i = 1; i <= g.pieceCount; ++i) {
         const Cell c = board.PieceCell(p, i);
-        if (g.inTarget[p][c]) continue;
-        bool free = false;
-        for (std::uint8_t d = 1; d <= g.directions && !free; ++d) {
-            const Cell n = g.step[d][c];
-            if (n == NoCell) continue;
-            // A step once n is empty; a jump once n holds a piece, which any
-            // cell but the board's edge may some day do.
-            const Cell land = g.step[d][n];
-            free = (!fixed(n) && g.usable[p][n]) ||
-                   (land != NoCell && g.usable[p][land] && !fixed(land));
-        }
-        if (!free) return true;
+        if (!g.inTarget[p][c]) stuck[std::size_t(c)] = true;
     }
+    const auto fixed = [&](Cell c) {
+        return stuck[std::size_t(c)] ||
+               (board.Owner(c) != 0 && board.Owner(c) != p && !board.Active(board.Owner(c)));
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int i = 1; i <= g.pieceCount; ++i) {
+            const Cell c = board.PieceCell(p, i);
+            if (!stuck[std::size_t(c)]) continue;
+            bool free = false;
+            for (std::uint8_t d = 1; d <= g.directions && !free; ++d) {
+                const Cell n = g.step[d][c];
+                if (n == NoCell) continue;
+                // A step once n is empty; a jump once n holds a piece, which
+                // any cell but the board's edge may some day do.
+                const Cell land = g.step[d][n];
+                free = (!fixed(n) && g.usable[p][n]) ||
+                       (land != NoCell && g.usable[p][land] && !fixed(land));
+            }
+            if (free) {
+                stuck[std::size_t(c)] = false;
+                changed = true;
+            }
+        }
+    }
+    for (int i = 1; i <= g.pieceCount; ++i)
+        if (stuck[std::size_t(board.PieceCell(p, i))]) return true;
     return false;
 }
 
@@ -139,6 +167,113 @@ int Engine::WallsShort(const SearchBoard& board, std::uint8_t p) {
     return std::max(0, needed - foreign);
 }
 
+bool Engine::KeepsFromFinishing(const SearchBoard& board, std::uint8_t p) {
+    const SearchGeometry& g = board.Geometry();
+    MoveGenScratch gen;
+    MoveList list;
+    for (std::uint8_t q = 1; q <= 4; ++q) {
+        if (q == p || !board.Active(q) || board.Home(q)) continue;
+        bool in = false, free = false;
+        for (int i = 1; i <= g.pieceCount; ++i) {
+            const Cell c = board.PieceCell(p, i);
+            if (!g.inTarget[q][c]) continue;
+            in = true;
+            list.size = 0;
+            gen.PieceMoves(board, p, c, list);
+            free = free || list.size > 0;
+        }
+        if (in && (!free || WallsShort(board, q) > 0)) return true;
+    }
+    return false;
+}
+
+std::optional<SearchMove> Engine::Resignation(const SearchBoard& board, SearchMove last) {
+    MoveList list;
+    MoveGenScratch().Generate(board, list);
+    if (list.size == 0) return std::nullopt;
+    for (SearchMove m : list)
+        if (Reverses(m, last)) return m;
+    // The reverse of a step stays legal as long as nobody fills the cell he
+    // left; a chain of jumps needs every piece it passed over. Gaining least
+    // keeps the run without progress going, so that he reverses next turn.
+    const SearchGeometry& g = board.Geometry();
+    const std::uint8_t p = board.SideToMove();
+    const auto isStep = [&](SearchMove m) {
+        for (std::uint8_t d = 1; d <= g.directions; ++d)
+            if (g.step[d][m.from] == m.to) return true;
+        return false;
+    };
+    std::optional<SearchMove> best;
+    bool bestStep = false;
+    for (SearchMove m : list) {
+        const bool step = isStep(m);
+        const int gain = g.cost[p][m.from] - g.cost[p][m.to];
+        if (!best || (step && !bestStep) ||
+            (step == bestStep && gain < g.cost[p][best->from] - g.cost[p][best->to])) {
+            best = m;
+            bestStep = step;
+        }
+    }
+    return best;
+}
+
+// The first move of the shortest way, in moves of one piece with every other
+// piece where it stands, by which a piece of the side to move leaves the
+// target camp of another player still in play; only moves among `roots`
+// start it. Nothing when no piece stands in such a camp or none gets out.
+std::optional<SearchMove> Engine::WayOut(const SearchBoard& board, const MoveList& roots) {
+    const SearchGeometry& g = board.Geometry();
+    const std::uint8_t p = board.SideToMove();
+    const auto inOthersCamp = [&](Cell c) {
+        for (std::uint8_t q = 1; q <= 4; ++q)
+            if (q != p && board.Active(q) && g.inTarget[q][c]) return true;
+        return false;
+    };
+    struct Way {
+        int length;
+        std::int32_t cost;
+        SearchMove first;
+    };
+    std::optional<Way> best;
+    SearchBoard work = board;
+    MoveList list;
+    for (int i = 1; i <= g.pieceCount; ++i) {
+        const Cell start = board.PieceCell(p, i);
+        if (!inOthersCamp(start)) continue;
+        // Breadth first over the cells this piece reaches alone.
+        std::array<Cell, CellCount> first{};
+        std::array<std::int8_t, CellCount> depth{};
+        depth.fill(-1);
+        depth[std::size_t(start)] = 0;
+        std::vector<Cell> queue{start};
+        for (std::size_t k = 0; k < queue.size(); ++k) {
+            const Cell at = queue[k];
+            const int d = depth[std::size_t(at)];
+            if (at != start && !inOthersCamp(at)) {
+                const Way way{d, g.cost[p][at], {start, first[std::size_t(at)]}};
+                if (!best || way.length < best->length ||
+                    (way.length == best->length && way.cost < best->cost))
+                    best = way;
+                continue;
+            }
+            if (d >= WayOutMoves || (best && d >= best->length)) continue;
+            if (at != start) work.Make({start, at});
+            list.size = 0;
+            gen_.PieceMoves(work, p, at, list);
+            if (at != start) work.Unmake({start, at});
+            for (SearchMove m : list) {
+                if (depth[std::size_t(m.to)] >= 0) continue;
+                if (d == 0 && std::find(roots.begin(), roots.end(), m) == roots.end()) continue;
+                depth[std::size_t(m.to)] = std::int8_t(d + 1);
+                first[std::size_t(m.to)] = d == 0 ? m.to : first[std::size_t(at)];
+                queue.push_back(m.to);
+            }
+        }
+    }
+    if (!best) return std::nullopt;
+    return best->first;
+}
+
 bool Engine::Stop() {
     if (nodes_ > budget_) outOfBudget_ = true;
     if (cancel_ && (nodes_ & 1023) == 0 && cancel_->load(std::memory_order_relaxed))
@@ -147,7 +282,7 @@ bool Engine::Stop() {
 }
 
 EngineResult Engine::Choose(const SearchBoard& board, Strength strength, SearchMove last,
-                            const std::atomic<bool>* cancel, bool mayResign) {
+                            const std::atomic<bool>* cancel, int stalled, bool mayResign) {
     const Play play = RowOf(strength).play;
     if (play != Play::Plan && play != Play::Master)
         throw std::invalid_argument("the search does not play strength " +
@@ -174,6 +309,17 @@ EngineResult Engine::Choose(const SearchBoard& board, Strength strength, SearchM
         for (SearchMove m : roots)
             if (!Reverses(m, last)) roots.moves[kept++] = m;
         roots.size = kept;
+    }
+    if (stalled >= CirclingMoves) {
+        const auto& cost = board.Geometry().cost[root_];
+        MoveList gaining;
+        for (SearchMove m : roots)
+            if (cost[m.to] < cost[m.from]) gaining.Add(m.from, m.to);
+        if (gaining.size > 0) {
+            roots = gaining;
+        } else if (const auto out = WayOut(board, roots)) {
+            return {*out, 0, false};
+        }
     }
 
     int others = 0;

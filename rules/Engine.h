@@ -9,10 +9,18 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
 namespace gubra {
+
+// How many of his own moves a computer player goes without a new lowest
+// total distance of his pieces to his camp before he takes the last resort
+// (see Engine::KeepsFromFinishing). In matches that ended by themselves
+// the longest such run was LONGEST moves; this is more than twice that, so
+// that no game a player can still win by moving on is given up.
+inline constexpr int LastResortMoves = 64;
 
 struct EngineResult {
     SearchMove move;         // from == to: the empty move, when there is no move
@@ -24,12 +32,16 @@ class Engine {
   public:
     // A move for the side to move. `last` is his previous move (NoCell when
     // none): its reverse is played only when no other move exists. `cancel`,
-    // if given, is polled and stops the search early. A strength the search
-    // does not play (see Searches) is refused with std::invalid_argument.
-    // `mayResign` false: a player who can never finish is shown his best
-    // other move instead of his resignation (a hint to a person).
+    // if given, is polled and stops the search early. `stalled`: how many of
+    // his moves since his pieces' total distance to his camp last reached a
+    // new low; a player who circles makes a move that gains, or else brings
+    // a piece out of another player's camp. A strength the search does not
+    // play (see Searches) is refused with std::invalid_argument. `mayResign`
+    // false: a player who can never finish is shown his best other move
+    // instead of his resignation (a hint to a person).
     EngineResult Choose(const SearchBoard& board, Strength strength, SearchMove last,
-                        const std::atomic<bool>* cancel = nullptr, bool mayResign = true);
+                        const std::atomic<bool>* cancel = nullptr, int stalled = 0,
+                        bool mayResign = true);
 
     // How good the position is for player p: 0 when his pieces fill his
     // camp, less the farther they are, with pieces left behind costing more.
@@ -45,6 +57,16 @@ class Engine {
     // hold one of theirs, beyond the pieces p may keep outside a full camp.
     // 0 when he has enough (or no such piece is in his camp).
     static int WallsShort(const SearchBoard& board, std::uint8_t p);
+    // Whether pieces of p keep another player still in play from finishing:
+    // they stand in his target camp and either he lacks the pieces to wall
+    // them in (WallsShort) or they have no move at all.
+    static bool KeepsFromFinishing(const SearchBoard& board, std::uint8_t p);
+    // The move of a player who gives up, for the side to move: the reverse
+    // of his last move `last`, which the rules count as resigning; when it
+    // is not legal now, a step he can reverse next turn (or, without a
+    // step, any move), the one that gains least. Nothing when he has no
+    // move at all.
+    static std::optional<SearchMove> Resignation(const SearchBoard& board, SearchMove last);
 
   private:
     struct Child {
@@ -60,6 +82,7 @@ class Engine {
     std::int32_t Evaluate(const SearchBoard& board) const;
     void Ordered(SearchBoard& board, std::uint8_t p, MoveList& list);
     bool Stop();
+    std::optional<SearchMove> WayOut(const SearchBoard& board, const MoveList& roots);
 
     struct PlanNode {
         SearchBoard board;

@@ -125,6 +125,15 @@ class ShutIn : public ::testing::Test {
         for (int y = 8; i <= 19; ++y) Put(g, 3, i++, 8, y);
         g.CurrentPlayer = 1;
     }
+    // Moves piece i of player p to (x, y).
+    void Move(int p, int i, int x, int y) {
+        const CellPos c = g.Pieces[p][i];
+        g.Occupied[c.x][c.y] = 0;
+        Put(g, p, i, x, y);
+    }
+    // Player 3 takes a piece out of his camp, so that the shut-in piece no
+    // longer completes it: he has not finished.
+    void OpenCamp3() { Move(3, 7, 8, 14); }
     // Player 1 last moved his piece from the camp's empty cell one in.
     SearchMove Last() const {
         const CellPos hole = g.Camps[g.TargetCampOf(1)][19];
@@ -140,12 +149,23 @@ TEST_F(ShutIn, ByPiecesThatNeverMoveAgainGivesUp) {
     const SearchMove m = Engine().Choose(board, Strength::Mistr, Last()).move;
     EXPECT_EQ(m, (SearchMove{Last().to, Last().from}));
     // A hint never resigns for a person: his best other move instead.
-    const SearchMove hint = Engine().Choose(board, Strength::Mistr, Last(), nullptr, false).move;
+    const SearchMove hint = Engine().Choose(board, Strength::Mistr, Last(), nullptr, 0, false).move;
     EXPECT_NE(hint, m);
     MoveGenScratch gen;
     MoveList list;
     gen.Generate(board, list);
     EXPECT_TRUE(std::find(list.begin(), list.end(), hint) != list.end());
+}
+
+// Two of his pieces side by side, each waiting for the other to move: both
+// are shut in for good once the pieces around them never move again.
+TEST_F(ShutIn, ByEachOtherAndPiecesThatNeverMoveAgainGivesUp) {
+    Move(3, 1, 8, 15); // (2, 1) opens
+    Move(1, 18, 2, 1); // for a second piece of player 1
+    SearchBoard board(g);
+    EXPECT_FALSE(Engine::CannotFinish(board, 1)) << "player 3 still moves";
+    board.SetActive(3, false);
+    EXPECT_TRUE(Engine::CannotFinish(board, 1));
 }
 
 TEST_F(ShutIn, ByPiecesThatMayStillMoveDoesNot) {
@@ -161,6 +181,41 @@ TEST_F(ShutIn, NotWhileAnotherPlayersPieceStandsInTheCamp) {
     SearchBoard board(g);
     board.SetActive(3, false);
     EXPECT_FALSE(Engine::CannotFinish(board, 1));
+}
+
+// The last resort with the reverse not legal: player 3 stepped into the
+// cell player 1 had just left. Player 1's piece in player 3's corner has no
+// move, so he keeps player 3 from finishing; he steps now and gives up by
+// reversing that step next turn.
+TEST_F(ShutIn, TheLastResortStepsWhenTheReverseIsTakenAndReversesNextTurn) {
+    OpenCamp3();
+    const CellPos hole = g.Camps[g.TargetCampOf(1)][19];
+    Move(3, 19, hole.x, hole.y);
+    SearchBoard board(g);
+    ASSERT_TRUE(Engine::KeepsFromFinishing(board, 1));
+    const auto first = Engine::Resignation(board, Last());
+    ASSERT_TRUE(first.has_value());
+    EXPECT_NE(*first, (SearchMove{Last().to, Last().from}));
+    MoveList legal;
+    MoveGenScratch().Generate(board, legal);
+    EXPECT_NE(std::find(legal.begin(), legal.end(), *first), legal.end());
+    board.Make(*first); // player 3's reply leaves the cell free
+    const auto second = Engine::Resignation(board, *first);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(*second, (SearchMove{first->to, first->from}));
+}
+
+// With a move open to the piece in player 3's camp and player 3 able to
+// wall it in, player 1 keeps nobody from finishing; nor once player 3's
+// full camp walls it in, which is his finish.
+TEST_F(ShutIn, APieceThatCanBeWalledInKeepsNobodyOut) {
+    EXPECT_FALSE(Engine::KeepsFromFinishing(SearchBoard(g), 1)) << "player 3 has finished";
+    OpenCamp3();
+    EXPECT_TRUE(Engine::KeepsFromFinishing(SearchBoard(g), 1));
+    Move(3, 3, 8, 16); // (2, 2) opens
+    const SearchBoard board(g);
+    EXPECT_EQ(Engine::WallsShort(board, 3), 0);
+    EXPECT_FALSE(Engine::KeepsFromFinishing(board, 1));
 }
 
 // Square, two players: player 3's piece in player 1's camp, player 1's

@@ -1,10 +1,15 @@
 // gubra-match: its table and its bad options.
 #include "Match.h"
 
+#include "GameFile.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace gubra::test {
@@ -36,7 +41,7 @@ TEST(Match, ATableRowPerStrengthTheSameOnAnyNumberOfThreads) {
     auto figures = [](const std::string& table) {
         std::istringstream in(table);
         std::string all;
-        for (std::string line; std::getline(in, line);) all += line.substr(0, 80) + "\n";
+        for (std::string line; std::getline(in, line);) all += line.substr(0, 107) + "\n";
         return all;
     };
     EXPECT_EQ(figures(three.out), figures(one.out));
@@ -53,9 +58,11 @@ TEST(Match, EveryStoppedGameStillHasOneLeader) {
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
         std::istringstream figures(line.substr(17)); // past the name, padded to 16 bytes
-        long long games = 0, first = 0, ahead = 0, finished = 0, resigned = 0, stopped = 0;
+        long long games = 0, first = 0, ahead = 0, finished = 0, resigned = 0, lastResort = 0,
+                  stopped = 0;
         double place = 0;
-        figures >> games >> first >> ahead >> place >> finished >> resigned >> stopped;
+        figures >> games >> first >> ahead >> place >> finished >> resigned >> lastResort >>
+            stopped;
         EXPECT_EQ(first, 0) << line;
         aheadSum += ahead;
         stoppedSum += stopped;
@@ -89,6 +96,44 @@ TEST(Match, PokrocilyFinishesWhereverTheWallsSuffice) {
     const long long shut = 1 + std::count(list.begin(), list.end(), ',');
     EXPECT_EQ(first + shut, games) << r.out;
     EXPECT_GT(first, 0) << r.out;
+}
+
+// Every stopped game is saved as a game the window opens and plays on; a
+// folder that cannot be written is a clear error.
+TEST(Match, StoppedGamesAreSavedAsGamesThatOpen) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("gubra-match-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + std::to_string(reinterpret_cast<std::uintptr_t>(&dir)));
+    fs::remove_all(dir);
+    const std::vector<std::string> args{"--board",         "square",
+                                        "--players",       "2",
+                                        "--levels",        "2,2",
+                                        "--games",         "2",
+                                        "--max-moves",     "30",
+                                        "--seed",          "4",
+                                        "--write-stopped", (dir / "stalls").string()};
+    const Outcome r = Match(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"square-2-seed4-game0.gubra", "square-2-seed4-game1.gubra"}) {
+        std::ifstream in(dir / "stalls" / name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        std::ostringstream text;
+        text << in.rdbuf();
+        const auto file = ParseGameFile(text.str());
+        ASSERT_TRUE(std::holds_alternative<GameFile>(file)) << name;
+        EXPECT_EQ(std::get<GameFile>(file).moves.size(), 30u) << name;
+        EXPECT_FALSE(CheckGame(std::get<GameFile>(file)).has_value()) << name;
+    }
+    // A file where the folder should be.
+    std::ofstream(dir / "plain") << "x";
+    auto blocked = args;
+    blocked.back() = (dir / "plain").string();
+    const Outcome bad = Match(blocked);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err.rfind("gubra-match: cannot write the stopped game 0 to '", 0), 0u) << bad.err;
+    fs::remove_all(dir);
 }
 
 TEST(Match, BadOptionsAreClearErrors) {

@@ -21,9 +21,11 @@ inline std::string Describe(const Message& m) {
     static const char* const what[] = {"end game?",        "quit?", "resigns?", "resigned", "place",
                                        "place, game over", "about"};
     std::string s = std::string(KindName(KindOf(m.what))) + ": " + what[int(m.what)];
-    if (m.player) s += " " + std::to_string(m.player);
-    if (!m.name.empty()) s += " " + m.name;
-    if (m.place) s += " " + std::to_string(m.place);
+    // Appended piece by piece: g++ 12 at -O3 warns about " " + std::string
+    // with a memcpy overlap it imagines.
+    if (m.player) (s += ' ') += std::to_string(m.player);
+    if (!m.name.empty()) (s += ' ') += m.name;
+    if (m.place) (s += ' ') += std::to_string(m.place);
     return s;
 }
 

@@ -469,7 +469,7 @@ class WindowTest : public QObject {
         TurnFlow& f = form->Flow();
         const SearchMove best =
             Engine()
-                .Choose(f.SearchPosition(), Strength::Mistr, f.LastSearchMove(1), nullptr, false)
+                .Choose(f.SearchPosition(), Strength::Mistr, f.LastSearchMove(1), nullptr, 0, false)
                 .move;
         const std::vector<CellPos> expected = f.MovePath(ToComputerMove(best));
         auto ringed = [&](CellPos c) {

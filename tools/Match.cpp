@@ -8,6 +8,8 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <map>
 #include <optional>
@@ -22,6 +24,7 @@ namespace {
 const std::string Usage =
     "usage: gubra-match --board square|star --players N --levels L1,...,LN --games G\n"
     "                   [--opening-plies K] [--seed S] [--jobs J] [--max-moves M]\n"
+    "                   [--write-stopped DIR]\n"
     "  levels: " +
     StrengthLegend() + ", 0 the first without its reversing move";
 
@@ -34,6 +37,8 @@ struct Options {
     unsigned long long seed = 1;
     long long jobs = 1;
     long long maxMoves = 2000;
+    // Where each game stopped at the move limit is saved, if anywhere.
+    std::string writeStopped;
 };
 
 std::optional<long long> Whole(const std::string& s) {
@@ -54,7 +59,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::ostream&
         const std::string& a = args[i];
         static const char* const known[] = {"--board", "--players",       "--levels",
                                             "--games", "--opening-plies", "--seed",
-                                            "--jobs",  "--max-moves"};
+                                            "--jobs",  "--max-moves",     "--write-stopped"};
         if (std::find(std::begin(known), std::end(known), a) == std::end(known))
             return fail("unknown option '" + a + "'");
         if (std::find(given.begin(), given.end(), a) != given.end())
@@ -62,7 +67,10 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::ostream&
         given.push_back(a);
         if (i + 1 >= args.size()) return fail("option '" + a + "' needs a value");
         const std::string& v = args[++i];
-        if (a == "--board") {
+        if (a == "--write-stopped") {
+            if (v.empty()) return fail("--write-stopped takes a folder");
+            o.writeStopped = v;
+        } else if (a == "--board") {
             if (v != "square" && v != "star") return fail("--board takes square or star");
             o.square = v == "square";
         } else if (a == "--levels") {
@@ -116,11 +124,17 @@ struct SeatResult {
     int level = 0;
     int place = 0; // 1.. for a finisher, 0 otherwise
     bool resigned = false;
+    // Resigned by the computers' last resort; `unblocked`: although, as
+    // this tool judges it, his pieces kept nobody from finishing.
+    bool lastResort = false;
+    bool unblocked = false;
     bool stopped = false;
     // Stopped with pieces of others in the seat's camp that he has too few
     // pieces to wall in while they stay where they are.
     bool shut = false;
     int moves = 0;
+    // The longest run of his moves without a new lowest total distance.
+    int longestStall = 0;
     // Ranked first: by place among those who finished, ahead of all who
     // did not; in a game stopped at the limit with nobody placed, by fewer
     // pieces outside the target camp, then by the shorter way left.
@@ -128,7 +142,33 @@ struct SeatResult {
     std::vector<double> decisionsMs;
 };
 
-// Counts moves and times decisions, answers every box, stops at the limit.
+// Whether p's pieces keep another player from finishing when p gives up:
+// they stand in the camp of a player still in play who lacks the pieces to
+// wall them in (the wall count of the stopped games), or they have no move
+// there; or a piece of his is shut in for good.
+bool Blocking(const SearchBoard& board, std::uint8_t p) {
+    if (Engine::CannotFinish(board, p)) return true;
+    const SearchGeometry& g = board.Geometry();
+    MoveGenScratch gen;
+    MoveList list;
+    for (std::uint8_t q = 1; q <= 4; ++q) {
+        if (q == p || !board.Active(q)) continue;
+        int in = 0, moving = 0;
+        for (int i = 1; i <= g.pieceCount; ++i) {
+            const Cell c = board.PieceCell(p, i);
+            if (c == NoCell || !g.inTarget[q][c]) continue;
+            ++in;
+            list.size = 0;
+            gen.PieceMoves(board, p, c, list);
+            moving += list.size > 0;
+        }
+        if (in > 0 && (Engine::WallsShort(board, q) > 0 || moving == 0)) return true;
+    }
+    return false;
+}
+
+// Counts moves and times decisions, answers every box, stops at the limit,
+// and notes which resignations were the last resort.
 class MatchView : public PlayerView {
   public:
     explicit MatchView(long long maxMoves) : maxMoves_(maxMoves) {}
@@ -137,6 +177,11 @@ class MatchView : public PlayerView {
         if (total_ >= maxMoves_) {
             stopped = true;
             return true;
+        }
+        if (flow) {
+            const std::uint8_t p = flow->Tahy.CurrentPlayer;
+            resorting_[p] = flow->LastResortMove().has_value();
+            if (resorting_[p]) blocking_[p] = Blocking(flow->SearchPosition(), p);
         }
         started_ = std::chrono::steady_clock::now();
         timing_ = true;
@@ -151,6 +196,13 @@ class MatchView : public PlayerView {
                                             .count());
         timing_ = false;
     }
+    void Resigned(int player) override {
+        if (!resorting_[std::size_t(player)]) return;
+        lastResort[std::size_t(player)] = true;
+        unblocked[std::size_t(player)] = !blocking_[std::size_t(player)];
+    }
+    const TurnFlow* flow = nullptr;
+    std::array<bool, 5> lastResort{}, unblocked{};
     std::array<int, 5> moves{};
     std::array<std::vector<double>, 5> decisions;
     bool stopped = false;
@@ -159,12 +211,29 @@ class MatchView : public PlayerView {
     long long maxMoves_;
     long long total_ = 0;
     bool timing_ = false;
+    std::array<bool, 5> resorting_{}, blocking_{};
     std::chrono::steady_clock::time_point started_;
 };
 
-std::vector<SeatResult> PlayGame(const Options& o, long long game) {
+// The file a stopped game is saved in: the set-up, the seed and the game's
+// number, so that runs of several set-ups can share a folder.
+std::filesystem::path StoppedFile(const Options& o, long long game) {
+    return std::filesystem::path(o.writeStopped) /
+           ((o.square ? "square-" : "star-") + std::to_string(o.players) + "-seed" +
+            std::to_string(o.seed) + "-game" + std::to_string(game) + ".gubra");
+}
+
+// A game as the tool played it: each seat's record, and the saved game when
+// it was stopped and the stopped games are kept.
+struct PlayedGame {
+    std::vector<SeatResult> seats;
+    std::string saved;
+};
+
+PlayedGame PlayGame(const Options& o, long long game) {
     MatchView view(o.maxMoves);
     TurnFlow flow(view);
+    view.flow = &flow;
     flow.MMNactiStandardClick();
     flow.ChooseSettings(o.square, o.players);
     flow.MMNovaHraClick();
@@ -215,17 +284,24 @@ std::vector<SeatResult> PlayGame(const Options& o, long long game) {
         result[k].ahead = k == leader;
         result[k].place = flow.Place[p] > 0 ? flow.Place[p] : 0;
         result[k].resigned = flow.Place[p] < 0;
+        result[k].lastResort = view.lastResort[std::size_t(p)];
+        result[k].unblocked = view.unblocked[std::size_t(p)];
         result[k].stopped = flow.Place[p] == 0;
         result[k].shut =
             result[k].stopped && Engine::WallsShort(end, static_cast<std::uint8_t>(p)) > 0;
         result[k].moves = view.moves[p];
+        result[k].longestStall = flow.ProgressOf(static_cast<std::uint8_t>(p)).longest;
         result[k].decisionsMs = std::move(view.decisions[p]);
     }
-    return result;
+    PlayedGame played{std::move(result), {}};
+    if (view.stopped && !o.writeStopped.empty())
+        played.saved = WriteGameFile(flow, flow.Settings().names, flow.Settings().colours);
+    return played;
 }
 
 struct Totals {
-    long long games = 0, first = 0, ahead = 0, finished = 0, resigned = 0, stopped = 0;
+    long long games = 0, first = 0, ahead = 0, finished = 0, resigned = 0, lastResort = 0,
+              stopped = 0;
     double placeSum = 0, finishMoves = 0;
     std::vector<double> decisions;
 };
@@ -236,14 +312,35 @@ int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const std::optional<Options> o = Parse(args, err);
     if (!o) return 2;
     std::vector<std::vector<SeatResult>> games(std::size_t(o->games));
+    std::vector<std::string> saved(std::size_t(o->games));
     std::atomic<long long> next{0};
     auto worker = [&] {
-        for (long long g; (g = next++) < o->games;) games[std::size_t(g)] = PlayGame(*o, g);
+        for (long long g; (g = next++) < o->games;) {
+            PlayedGame played = PlayGame(*o, g);
+            games[std::size_t(g)] = std::move(played.seats);
+            saved[std::size_t(g)] = std::move(played.saved);
+        }
     };
     std::vector<std::thread> threads;
     for (long long j = 1; j < o->jobs; ++j) threads.emplace_back(worker);
     worker();
     for (std::thread& t : threads) t.join();
+    if (!o->writeStopped.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o->writeStopped, ec);
+        for (long long g = 0; g < o->games; ++g) {
+            if (saved[std::size_t(g)].empty()) continue;
+            const std::filesystem::path file = StoppedFile(*o, g);
+            std::ofstream f(file, std::ios::binary);
+            f << saved[std::size_t(g)];
+            f.close();
+            if (!f) {
+                err << "gubra-match: cannot write the stopped game " << g << " to '"
+                    << file.string() << "'\n";
+                return 1;
+            }
+        }
+    }
 
     std::map<int, Totals> totals;
     for (const auto& game : games) {
@@ -255,6 +352,7 @@ int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             t.ahead += s.ahead;
             t.finished += s.place > 0;
             t.resigned += s.resigned;
+            t.lastResort += s.lastResort;
             t.stopped += s.stopped;
             // Those who did not finish share the last place.
             t.placeSum += s.place > 0 ? s.place : players;
@@ -264,7 +362,8 @@ int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     out << (o->square ? "square" : "star") << '/' << o->players << ", " << o->games << " games, "
         << o->openingPlies << " opening plies, seed " << o->seed << '\n';
-    out << "strength         games  first  ahead  mean place  finished  resigned  stopped  "
+    out << "strength         games  first  ahead  mean place  finished  resigned  last resort  "
+           "stopped  "
            "moves to finish  decision ms median / max\n";
     for (auto& [level, t] : totals) {
         std::sort(t.decisions.begin(), t.decisions.end());
@@ -273,11 +372,12 @@ int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         char line[256];
         std::snprintf(
             line, sizeof line,
-            "%-16s %5lld  %5lld  %5lld  %10.2f  %8lld  %8lld  %7lld  %15.1f  %.2f / %.2f\n",
+            "%-16s %5lld  %5lld  %5lld  %10.2f  %8lld  %8lld  %11lld  %7lld  %15.1f  %.2f / %.2f\n",
             (std::to_string(level) + ' ' + PlainName(StrengthNumbered(level, true)->caption))
                 .c_str(),
             t.games, t.first, t.ahead, t.placeSum / double(t.games), t.finished, t.resigned,
-            t.stopped, t.finished ? t.finishMoves / double(t.finished) : 0.0, median, max);
+            t.lastResort, t.stopped, t.finished ? t.finishMoves / double(t.finished) : 0.0, median,
+            max);
         out << line;
     }
     // Games that ran into the move limit, so that they can be looked into.
@@ -297,6 +397,31 @@ int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (const std::string shut = listed(&SeatResult::shut); !shut.empty())
         out << "of these, others' pieces in a camp need more walls than it has pieces: game "
             << shut << '\n';
+    if (const std::string resorts = listed(&SeatResult::lastResort); !resorts.empty())
+        out << "resigned by the last resort: game " << resorts << '\n';
+    if (const std::string unblocked = listed(&SeatResult::unblocked); !unblocked.empty())
+        out << "last resort taken while the pieces kept nobody from finishing: game " << unblocked
+            << '\n';
+    // How long a player may go without progress in a game that still ends
+    // without the last resort: the yardstick for how long a computer waits
+    // before he takes it.
+    int longest = -1;
+    long long longestGame = 0;
+    for (std::size_t g = 0; g < games.size(); ++g) {
+        const auto& game = games[g];
+        if (std::any_of(game.begin(), game.end(),
+                        [](const SeatResult& s) { return s.stopped || s.lastResort; }))
+            continue;
+        for (const SeatResult& s : game)
+            if (s.longestStall > longest) {
+                longest = s.longestStall;
+                longestGame = static_cast<long long>(g);
+            }
+    }
+    if (longest >= 0)
+        out << "longest run of a player's moves without a new lowest total distance, in games "
+               "that ended by themselves without the last resort: "
+            << longest << " (game " << longestGame << ")\n";
     out.flush();
     if (!out) {
         err << "gubra-match: cannot write the table\n";

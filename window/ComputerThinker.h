@@ -22,11 +22,11 @@ class ComputerThinker : public QObject {
     ~ComputerThinker() override { Stop(); }
 
     // Starts a search; `answer` runs in this object's thread when it ends,
-    // unless Stop or another Start came first.
-    // `mayResign` false asks for a hint: never the resignation while another
-    // move exists.
-    void Start(const SearchBoard& board, Strength strength, SearchMove last, Answer answer,
-               bool mayResign = true);
+    // unless Stop or another Start came first. `last` and `stalled` as
+    // Engine::Choose takes them; `mayResign` false asks for a hint: never the
+    // resignation while another move exists.
+    void Start(const SearchBoard& board, Strength strength, SearchMove last, int stalled,
+               Answer answer, bool mayResign = true);
     // Stops the running search, if any; its answer never comes.
     void Stop();
     bool Thinking() const { return running_ != nullptr; }

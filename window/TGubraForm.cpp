@@ -342,8 +342,9 @@ void TGubraForm::MMPoraditTahClick() {
     if (!flow_.InputAllowed()) return;
     const std::uint8_t p = flow_.Tahy.CurrentPlayer;
     const std::pair<std::uint64_t, std::size_t> asked{flow_.GameNumber(), flow_.History.size()};
+    // A hint never takes the last resort: it knows no stall.
     hintThinker_->Start(
-        flow_.SearchPosition(), Strength::Mistr, flow_.LastSearchMove(p),
+        flow_.SearchPosition(), Strength::Mistr, flow_.LastSearchMove(p), 0,
         [this, asked](SearchMove m) {
             if (asked != std::pair{flow_.GameNumber(), flow_.History.size()}) return;
             flow_.ShowHint(ToComputerMove(m));
@@ -541,10 +542,15 @@ bool TGubraForm::HoldComputerMove() {
         ScheduleComputerMove(game, options_.computerDelayMs, std::nullopt);
         return true;
     }
+    // A computer that gives up does not think: the move is known.
+    if (const auto resign = flow_.LastResortMove()) {
+        ScheduleComputerMove(game, options_.computerDelayMs, ToComputerMove(*resign));
+        return true;
+    }
     QElapsedTimer clock;
     clock.start();
     thinker_->Start(flow_.SearchPosition(), strength, flow_.LastSearchMove(p),
-                    [this, game, clock](SearchMove m) {
+                    flow_.ProgressOf(p).since, [this, game, clock](SearchMove m) {
                         const int rest = options_.computerDelayMs - int(clock.elapsed());
                         ScheduleComputerMove(game, std::max(rest, 0), ToComputerMove(m));
                     });
