@@ -18,7 +18,7 @@ namespace gubra {
 // How many of his own moves a computer player goes without a new lowest
 // total distance of his pieces to his camp before he takes the last resort
 // (see Engine::KeepsFromFinishing). In matches that ended by themselves
-// the longest such run was LONGEST moves; this is more than twice that, so
+// the longest such run was 28 moves; this is more than twice that, so
 // that no game a player can still win by moving on is given up.
 inline constexpr int LastResortMoves = 64;
 
