@@ -9,7 +9,6 @@ namespace {
 
 using namespace gubra;
 
-const int Widths[3] = {799, 1024, 1025};
 
 struct Board {
     UnitTahy tahy;
@@ -29,23 +28,10 @@ struct Board {
     }
 };
 
-// range(0): scale 0..2; range(1): 1 square, 0 star.
+// A new game's board at the fixed window's cell sizes (24, 32, 48) and at a
+// resizable window's (16 to 128, also its redraw after a resize);
+// range(0): the cell size, range(1): 1 square, 0 star.
 void BM_NewGameDrawn(benchmark::State& state) {
-    Board b(Widths[state.range(0)]);
-    const bool square = state.range(1) != 0;
-    for (auto _ : state) {
-        b.SetUp(square);
-        benchmark::DoNotOptimize(b.picture.BoardBitmap.Pixel(0, 0));
-    }
-    state.SetLabel(std::string(square ? "square/4" : "star/3") + " cell " +
-                   std::to_string(b.scale.CellSize));
-}
-BENCHMARK(BM_NewGameDrawn)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond);
-
-// A resizable window's new board (and its redraw after a resize) at the
-// cell sizes from 16 to 128; range(0): the cell size, range(1): 1 square,
-// 0 star.
-void BM_NewBoardAnySize(benchmark::State& state) {
     Board b(ScaleForCellSize(int(state.range(0))));
     const bool square = state.range(1) != 0;
     for (auto _ : state) {
@@ -55,8 +41,8 @@ void BM_NewBoardAnySize(benchmark::State& state) {
     state.SetLabel(std::string(square ? "square/4" : "star/3") + " cell " +
                    std::to_string(b.scale.CellSize));
 }
-BENCHMARK(BM_NewBoardAnySize)
-    ->ArgsProduct({{16, 64, 80, 128}, {1, 0}})
+BENCHMARK(BM_NewGameDrawn)
+    ->ArgsProduct({{24, 32, 48, 16, 64, 80, 128}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 
 // The four draws of a move (source empty, target with the piece, each into

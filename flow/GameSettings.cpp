@@ -141,10 +141,6 @@ template <typename F> void ForEach(F f) {
 
 } // namespace
 
-std::span<const Setting> SettingTable() {
-    return Table;
-}
-
 const Setting* FindSetting(std::string_view key) {
     for (const Setting& row : Table)
         if (row.key == key) return &row;

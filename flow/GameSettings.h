@@ -12,7 +12,6 @@
 #include <array>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -61,7 +60,6 @@ struct Setting {
     bool (*read)(GameSettings& s, int seat, std::string_view text);
 };
 
-std::span<const Setting> SettingTable();
 const Setting* FindSetting(std::string_view key);
 
 // The standard settings of every start: the square board, four people, the

@@ -8,6 +8,16 @@
 
 namespace gubra {
 
+namespace {
+
+// The menu's item for each player count and for each seat, by number.
+constexpr MenuItem CountItems[] = {MenuItem::MMHraci1, MenuItem::MMHraci1, MenuItem::MMHraci2,
+                                   MenuItem::MMHraci3, MenuItem::MMHraci4};
+constexpr MenuItem SeatItems[] = {MenuItem::MMPocitac1, MenuItem::MMPocitac1, MenuItem::MMPocitac2,
+                                  MenuItem::MMPocitac3, MenuItem::MMPocitac4};
+
+} // namespace
+
 TurnFlow::TurnFlow(PlayerView& view) : view_(view) {
     Menu.SetView(&view);
 }
@@ -24,14 +34,10 @@ void TurnFlow::ShowSettings() {
     Menu.Enable(MenuItem::MMHraci4, s.square);
     Menu.Enable(MenuItem::MMHraci2, s.square);
     Menu.Enable(MenuItem::MMHraci3, !s.square);
-    constexpr MenuItem counts[] = {MenuItem::MMHraci1, MenuItem::MMHraci1, MenuItem::MMHraci2,
-                                   MenuItem::MMHraci3, MenuItem::MMHraci4};
-    Menu.Check(counts[s.players]);
-    constexpr MenuItem seats[] = {MenuItem::MMPocitac1, MenuItem::MMPocitac1, MenuItem::MMPocitac2,
-                                  MenuItem::MMPocitac3, MenuItem::MMPocitac4};
+    Menu.Check(CountItems[s.players]);
     for (int p = 1; p <= 4; ++p) {
-        Menu.Enable(seats[p], TakesPart(p, s.players));
-        Menu.Check(seats[p], s.computer[std::size_t(p)]);
+        Menu.Enable(SeatItems[p], TakesPart(p, s.players));
+        Menu.Check(SeatItems[p], s.computer[std::size_t(p)]);
         IsComputer[std::size_t(p)] = s.computer[std::size_t(p)] ? 1 : 0;
     }
     Menu.Check(MenuItem::MMMozneTahy, s.possibleMoves);
@@ -154,10 +160,8 @@ std::vector<CellPos> TurnFlow::PossibleMoves() const {
 }
 
 void TurnFlow::ChooseSettings(bool square, int players) {
-    constexpr MenuItem counts[] = {MenuItem::MMHraci1, MenuItem::MMHraci1, MenuItem::MMHraci2,
-                                   MenuItem::MMHraci3, MenuItem::MMHraci4};
     MMDeskaClick(square ? MenuItem::MMDeskaCtverec : MenuItem::MMDeskaHvezda);
-    if (players >= 1 && players <= 4) MMHraciClick(counts[players]);
+    if (players >= 1 && players <= 4) MMHraciClick(CountItems[players]);
 }
 
 void TurnFlow::MMSilaClick(Strength strength) {
@@ -174,9 +178,7 @@ void TurnFlow::SetComputer(int player, bool computer) {
     if (player < 1 || player > 4) return;
     settings_.computer[std::size_t(player)] = computer;
     IsComputer[std::size_t(player)] = computer ? 1 : 0;
-    constexpr MenuItem items[] = {MenuItem::MMPocitac1, MenuItem::MMPocitac1, MenuItem::MMPocitac2,
-                                  MenuItem::MMPocitac3, MenuItem::MMPocitac4};
-    Menu.Check(items[player], computer);
+    Menu.Check(SeatItems[player], computer);
 }
 
 // ---- games ----
