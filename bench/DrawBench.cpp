@@ -9,7 +9,6 @@ namespace {
 
 using namespace gubra;
 
-
 struct Board {
     UnitTahy tahy;
     int tag = 0;
