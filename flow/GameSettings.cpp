@@ -111,6 +111,7 @@ const Setting Table[] = {
     Switch<&GameSettings::animation>("view/animation"),
     Switch<&GameSettings::statusLine>("view/statusLine"),
     Switch<&GameSettings::results>("view/results"),
+    Switch<&GameSettings::clearPieces>("view/clearPieces"),
     Switch<&GameSettings::resizable>("view/resizable"),
     Size<&GameSettings::windowWidth>("window/width"),
     Size<&GameSettings::windowHeight>("window/height"),

@@ -35,6 +35,8 @@ struct GameSettings {
     bool animation = false;
     bool statusLine = false;
     bool results = false;
+    // "Výrazné figurky": pieces ringed in black and white, larger on the star.
+    bool clearPieces = false;
     // "Velikost okna měnitelná", and the size of such a window (0: none yet).
     bool resizable = false;
     int windowWidth = 0;

@@ -37,6 +37,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(MenuItem::Count)
     "MMStavovyRadek",
     "MMVysledky",
     "MMVelikostOkna",
+    "MMVyrazneFigurky",
     "MMMoznosti",
     "MMNactiStandard",
     "MMUlozitNastaveni",

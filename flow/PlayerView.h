@@ -49,6 +49,7 @@ enum class MenuItem {
     MMStavovyRadek,
     MMVysledky,
     MMVelikostOkna,
+    MMVyrazneFigurky,
     MMMoznosti,
     MMNactiStandard,
     MMUlozitNastaveni,

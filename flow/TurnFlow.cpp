@@ -46,6 +46,7 @@ void TurnFlow::ShowSettings() {
     Menu.Check(MenuItem::MMStavovyRadek, s.statusLine);
     Menu.Check(MenuItem::MMVysledky, s.results);
     Menu.Check(MenuItem::MMVelikostOkna, s.resizable);
+    Menu.Check(MenuItem::MMVyrazneFigurky, s.clearPieces);
     Menu.Check(MenuItem::MMUkladatNastaveni, s.saveOnExit);
     view_.MenuChanged(MenuItem::MMSila);
 }
@@ -103,13 +104,14 @@ void TurnFlow::MMNactiStandardClick() {
 }
 
 void TurnFlow::MMZobrazeniClick(MenuItem sender) {
-    bool* field = sender == MenuItem::MMMozneTahy      ? &settings_.possibleMoves
-                  : sender == MenuItem::MMPosledniTah  ? &settings_.lastMove
-                  : sender == MenuItem::MMAnimace      ? &settings_.animation
-                  : sender == MenuItem::MMStavovyRadek ? &settings_.statusLine
-                  : sender == MenuItem::MMVysledky     ? &settings_.results
-                  : sender == MenuItem::MMVelikostOkna ? &settings_.resizable
-                                                       : nullptr;
+    bool* field = sender == MenuItem::MMMozneTahy        ? &settings_.possibleMoves
+                  : sender == MenuItem::MMPosledniTah    ? &settings_.lastMove
+                  : sender == MenuItem::MMAnimace        ? &settings_.animation
+                  : sender == MenuItem::MMStavovyRadek   ? &settings_.statusLine
+                  : sender == MenuItem::MMVysledky       ? &settings_.results
+                  : sender == MenuItem::MMVelikostOkna   ? &settings_.resizable
+                  : sender == MenuItem::MMVyrazneFigurky ? &settings_.clearPieces
+                                                         : nullptr;
     if (!field) return;
     *field = !*field;
     ShowSettings();

@@ -6,8 +6,10 @@
 
 namespace gubra {
 
-BoardPicture::BoardPicture(const ScaleSet& scale, const UnitTahy& tahy, const int& tag)
-    : BoardBitmap(scale.ClientSize(), scale.ClientSize()), scale_(scale), tahy_(tahy), tag_(tag) {
+BoardPicture::BoardPicture(const ScaleSet& scale, const UnitTahy& tahy, const int& tag,
+                           PieceLook look)
+    : BoardBitmap(scale.ClientSize(), scale.ClientSize()), scale_(scale), look_(look), tahy_(tahy),
+      tag_(tag) {
     for (int p = 1; p <= 4; ++p) PieceBitmaps[p] = Canvas(32, 32);
 }
 
@@ -33,23 +35,61 @@ void BoardPicture::RecolourPiece(Colour colour, int player) {
             if (image.Pixel(x, y) == 0xFFFFFF) image.SetPixel(x, y, colour);
 }
 
-void BoardPicture::DrawCell(int x, int y, Canvas& surface, int player) {
-    if (tag_ == 1) {
-        const PixelRect r = SquareCellRect(scale_, x, y);
-        if (player == 0) {
-            const int kind = tahy_.CellKind[x][y];
-            if (kind >= 1 && kind <= 4)
-                surface.StretchDraw(r.Left, r.Top, r.Right, r.Bottom, FieldBitmaps[kind]);
-        } else {
-            surface.StretchDraw(r.Left, r.Top, r.Right, r.Bottom, PieceBitmaps[player], true);
-        }
-        return;
-    }
-    const Pixel c = Centre(x, y);
+int BoardPicture::ClearPieceRadius() const {
+    const int c = scale_.CellSize;
+    return tag_ == 1 ? c * 2 / 5 : Round(0.32 * c);
+}
+
+int BoardPicture::ClearRingWidth() const {
+    return std::max(2, Round(scale_.CellSize / 24.0));
+}
+
+void BoardPicture::DrawClearPiece(Canvas& surface, Pixel centre, int player) {
+    const Colour body = tag_ == 1
+                            ? PieceColours[std::size_t(player)]
+                            : StarColours[std::size_t(player >= 1 && player <= 3 ? player : 0)];
+    const double r = ClearPieceRadius(), w = ClearRingWidth();
+    surface.SmoothDiscs(
+        centre.X, centre.Y,
+        {{r, ClearOuterRingColour}, {r - w, ClearInnerRingColour}, {r - 2 * w, body}});
+}
+
+void BoardPicture::DrawStarHole(Canvas& surface, Pixel c, int player) {
     const int r = 2 * scale_.HoleUnit;
     surface.SetPen(StarOutlineColour, scale_.LineWidth);
     surface.SetBrush(player == 0 ? StarLineColour : StarColours[player]);
     surface.Ellipse(c.X - r, c.Y - r, c.X + r, c.Y + r);
+}
+
+void BoardPicture::DrawCell(int x, int y, Canvas& surface, int player) {
+    const bool clear = look_ == PieceLook::Clear;
+    if (tag_ == 1) {
+        const PixelRect r = SquareCellRect(scale_, x, y);
+        if (player == 0 || clear) {
+            const int kind = tahy_.CellKind[x][y];
+            if (kind >= 1 && kind <= 4)
+                surface.StretchDraw(r.Left, r.Top, r.Right, r.Bottom, FieldBitmaps[kind]);
+        }
+        if (player == 0) return;
+        if (clear)
+            DrawClearPiece(surface, CellCentre(x, y), player);
+        else
+            surface.StretchDraw(r.Left, r.Top, r.Right, r.Bottom, PieceBitmaps[player], true);
+        return;
+    }
+    const Pixel c = Centre(x, y);
+    if (!clear) {
+        DrawStarHole(surface, c, player);
+        return;
+    }
+    if (EmptyLayer.IsNull()) {
+        // Still being laid out: the empty hole now, the piece at the end.
+        DrawStarHole(surface, c, 0);
+        return;
+    }
+    const int h = ClearPieceRadius() + 1;
+    surface.CopyRect(EmptyLayer, c.X - h, c.Y - h, c.X + h, c.Y + h);
+    if (player > 0) DrawClearPiece(surface, c, player);
 }
 
 void BoardPicture::DrawSelectionMark(Canvas& window, int x, int y) {
@@ -61,7 +101,7 @@ void BoardPicture::DrawSelectionMark(Canvas& window, int x, int y) {
         window.Rectangle((x - 1) * c + d, (y - 1) * c + d, x * c - w + 1 + d, y * c - w + 1 + d);
     } else {
         const Pixel p = Centre(x, y);
-        const int r = 2 * scale_.HoleUnit;
+        const int r = look_ == PieceLook::Clear ? ClearPieceRadius() + 1 : 2 * scale_.HoleUnit;
         window.Ellipse(p.X - r, p.Y - r, p.X + r, p.Y + r);
     }
 }
@@ -90,7 +130,9 @@ void BoardPicture::DrawPath(Canvas& window, const std::vector<CellPos>& path, in
 }
 
 int BoardPicture::HintRadius() const {
-    return tag_ == 1 ? scale_.CellSize * 3 / 8 : 2 * scale_.HoleUnit + scale_.LineWidth + 2;
+    if (tag_ == 1) return scale_.CellSize * 3 / 8;
+    const int hole = look_ == PieceLook::Clear ? ClearPieceRadius() : 2 * scale_.HoleUnit;
+    return hole + scale_.LineWidth + 2;
 }
 
 void BoardPicture::DrawHint(Canvas& window, const std::vector<CellPos>& path) {
@@ -168,6 +210,10 @@ void BoardPicture::CampCellMarked(int camp, int x, int y, int player) {
         if (player > 0) DrawCell(x, y, BoardBitmap, player);
         return;
     }
+    if (look_ == PieceLook::Clear) {
+        setUpPieces_[x][y] = std::uint8_t(player);
+        player = 0;
+    }
     DrawCell(x, y, BoardBitmap, player);
     const int k = tahy_.CellKind[x][y];
     BoardBitmap.SetBrush(StarColours[k >= 1 && k <= 3 ? k : 0]);
@@ -187,6 +233,8 @@ void BoardPicture::CampCellMarked(int camp, int x, int y, int player) {
 }
 
 void BoardPicture::StarBeforeCells() {
+    EmptyLayer = Canvas();
+    setUpPieces_ = {};
     Canvas& b = BoardBitmap;
     b.SetBrush(StarFieldColour);
     b.FillRect(0, 0, b.Width(), b.Height());
@@ -220,6 +268,11 @@ void BoardPicture::StarBeforeCamps() {
 void BoardPicture::StarFinished() {
     BoardBitmap.SetBrush(StarSurroundColour);
     BoardBitmap.FloodFill(1, 1, StarOutlineColour, FillMode::Border);
+    if (look_ != PieceLook::Clear) return;
+    EmptyLayer = Canvas(BoardBitmap.Image());
+    for (int x = 1; x <= GridColumns; ++x)
+        for (int y = 1; y <= GridRows; ++y)
+            if (setUpPieces_[x][y]) DrawClearPiece(BoardBitmap, Centre(x, y), setUpPieces_[x][y]);
 }
 
 } // namespace gubra

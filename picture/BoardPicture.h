@@ -43,10 +43,24 @@ inline constexpr Colour TargetRingColour = 0x000000; // black
 inline constexpr Colour TargetDotColour = 0x008CFF;  // orange
 inline constexpr Colour HintColour = 0x00FFFF;       // yellow
 
+// How the pieces are drawn: the specified pictures, or the clear look of
+// "Výrazné figurky": discs ringed in black and white, so that one ring
+// stands out on any tile, camp or colour, and larger on the star.
+enum class PieceLook { Standard, Clear };
+inline constexpr Colour ClearOuterRingColour = 0x000000; // black
+inline constexpr Colour ClearInnerRingColour = 0xFFFFFF; // white
+
 class BoardPicture : public SetUpObserver {
   public:
     // `tag` is the window's game state (0 none, 1 square, 2 star), read live.
-    BoardPicture(const ScaleSet& scale, const UnitTahy& tahy, const int& tag);
+    BoardPicture(const ScaleSet& scale, const UnitTahy& tahy, const int& tag,
+                 PieceLook look = PieceLook::Standard);
+    PieceLook Look() const { return look_; }
+    // The clear look's measures on this board, in pixels: the piece's
+    // radius (on the star at least 30 % of the distance between hole
+    // centres) and the width of each of its two rings (at least 2).
+    int ClearPieceRadius() const;
+    int ClearRingWidth() const;
 
     // Loads the template and the tiles from the embedded images; false when
     // one is missing.
@@ -82,6 +96,7 @@ class BoardPicture : public SetUpObserver {
     // out at this scale elsewhere).
     void AdoptBoard(const BoardPicture& other) {
         BoardBitmap = Canvas(other.BoardBitmap.Image());
+        EmptyLayer = Canvas(other.EmptyLayer.Image());
         lastBoard_ = other.lastBoard_;
     }
 
@@ -93,6 +108,9 @@ class BoardPicture : public SetUpObserver {
     void StarFinished() override;
 
     Canvas BoardBitmap;
+    // The star in the clear look: the board without pieces, from which a
+    // piece larger than its hole is erased. Null until the star is laid out.
+    Canvas EmptyLayer;
     Canvas FiguraBitmap;
     std::array<Canvas, 5> FieldBitmaps;
     std::array<Canvas, 5> PieceBitmaps;
@@ -101,8 +119,14 @@ class BoardPicture : public SetUpObserver {
 
   private:
     Pixel Centre(int x, int y) const { return StarCellCentre(scale_, x, y); }
+    void DrawClearPiece(Canvas& surface, Pixel centre, int player);
+    void DrawStarHole(Canvas& surface, Pixel centre, int player);
 
     ScaleSet scale_;
+    PieceLook look_;
+    // The star's pieces as it is laid out in the clear look: drawn once the
+    // empty board is complete, since the camps' fills start beside the holes.
+    Grid<std::uint8_t> setUpPieces_{};
     int lastBoard_ = 0;
     const UnitTahy& tahy_;
     const int& tag_;

@@ -1,5 +1,7 @@
 #include "Canvas.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -211,6 +213,31 @@ void Canvas::CopyFrom(const Canvas& source) {
         image_ = source.image_.copy();
     else
         StretchDraw(0, 0, Width(), Height(), source);
+}
+
+void Canvas::CopyRect(const Canvas& source, int left, int top, int right, int bottom) {
+    if (source.image_.size() != image_.size()) return;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, Width());
+    bottom = std::min(bottom, Height());
+    if (left >= right) return;
+    Begin();
+    for (int y = top; y < bottom; ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(source.image_.constScanLine(y));
+        std::copy(from + left, from + right, Row(y) + left);
+    }
+}
+
+void Canvas::SmoothDiscs(double cx, double cy, std::initializer_list<Disc> discs) {
+    if (image_.isNull()) return;
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (const Disc& d : discs) {
+        painter.setBrush(QColor::fromRgb(ToQRgb(d.colour)));
+        painter.drawEllipse(QPointF(cx, cy), d.radius, d.radius);
+    }
 }
 
 } // namespace gubra

@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+#include <initializer_list>
+
 namespace gubra {
 
 // Our colours to Qt's 0xAARRGGBB pixels (opaque) and back.
@@ -52,6 +54,16 @@ class Canvas {
                      bool transparent = false);
     // A plain copy of another canvas of the same size.
     void CopyFrom(const Canvas& source);
+    // The box (right and bottom exclusive) copied from the same place of
+    // another canvas of the same size.
+    void CopyRect(const Canvas& source, int left, int top, int right, int bottom);
+    // Concentric discs around (cx, cy), each drawn over the one before,
+    // anti-aliased: the one drawing here that is not exact to the pixel.
+    struct Disc {
+        double radius;
+        Colour colour;
+    };
+    void SmoothDiscs(double cx, double cy, std::initializer_list<Disc> discs);
 
     Colour Pixel(int x, int y) const;
     void SetPixel(int x, int y, Colour colour);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace gubra::test {
@@ -22,11 +23,12 @@ struct Drawn {
 
     Drawn(bool square, int players, int screenWidth)
         : Drawn(square, players, ScaleForScreenWidth(screenWidth)) {}
-    Drawn(bool square, int players, const ScaleSet& s) : scale(s) {
-        picture = std::make_unique<BoardPicture>(scale, tahy, tag);
+    Drawn(bool square, int players, const ScaleSet& s, PieceLook look = PieceLook::Standard,
+          std::array<Colour, 5> colours = {0, Green, Navy, Red, Fuchsia})
+        : scale(s) {
+        picture = std::make_unique<BoardPicture>(scale, tahy, tag, look);
         EXPECT_TRUE(picture->LoadImages());
-        const Colour colours[] = {0, Green, Navy, Red, Fuchsia};
-        for (int p = 1; p <= 4; ++p) picture->RecolourPiece(colours[p], p);
+        for (int p = 1; p <= 4; ++p) picture->RecolourPiece(colours[std::size_t(p)], p);
         SetUp(square, players);
     }
     void SetUp(bool square, int players) {
@@ -348,6 +350,120 @@ TEST(Pictures, StarSelectionRingIsCoveredByTheHole) {
     EXPECT_EQ(window.Pixel(p.X - 2 * d.scale.HoleUnit, p.Y), MarkColour);
     d.picture->DrawCell(7, 17, window, 1);
     EXPECT_TRUE(window.Image() == d.Image().Image());
+}
+
+// ---- the clear look ----
+
+// The contrast ratio of two colours as WCAG defines it, from 1 to 21.
+double Contrast(Colour a, Colour b) {
+    auto luminance = [](Colour c) {
+        auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(int(c & 0xFF)) + 0.7152 * channel(int(c >> 8 & 0xFF)) +
+               0.0722 * channel(int(c >> 16 & 0xFF));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A piece of the clear look read from its centre straight up: its body,
+// then a white ring and a black one, each at least 2 pixels, then what it
+// stands on; at least one ring stands out from the body and from the
+// ground by 3:1. The edges are smoothed, so a pixel counts as a colour
+// within a few steps of it.
+void ExpectRingedPiece(const Canvas& image, Pixel centre, int radius, int ring, Colour body) {
+    auto near = [](Colour c, Colour to) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(c >> shift & 0xFF) - int(to >> shift & 0xFF)) > 0x30) return false;
+        return true;
+    };
+    int white = 0, black = 0, k = 0;
+    if (radius - 2 * ring >= 2) {
+        EXPECT_TRUE(near(image.Pixel(centre.X, centre.Y - 1), body));
+    }
+    for (; k < radius && !near(image.Pixel(centre.X, centre.Y - 1 - k), ClearInnerRingColour);
+         ++k) {
+    }
+    for (; k < radius && near(image.Pixel(centre.X, centre.Y - 1 - k), ClearInnerRingColour); ++k)
+        ++white;
+    for (; k < radius && near(image.Pixel(centre.X, centre.Y - 1 - k), ClearOuterRingColour); ++k)
+        ++black;
+    EXPECT_GE(white, 2);
+    EXPECT_GE(black, 2);
+    EXPECT_GE(k, radius - 1) << "the rings end at the piece's edge";
+    const Colour ground = image.Pixel(centre.X, centre.Y - radius - 2);
+    for (Colour behind : {body, ground})
+        EXPECT_GE(std::max(Contrast(behind, ClearOuterRingColour),
+                           Contrast(behind, ClearInnerRingColour)),
+                  3.0)
+            << std::hex << behind;
+}
+
+// On the square board, on each kind of tile, in colours a player may pick
+// (mid-grey among them, where black and white stand out least).
+TEST(ClearLook, SquarePiecesRingedOnEveryTile) {
+    for (int c : {16, 24, 32, 48, 80, 128}) {
+        SCOPED_TRACE(c);
+        const ScaleSet s = ScaleForCellSize(c);
+        const std::array<Colour, 5> colours = {0, 0x777777, 0xFFFFFF, 0x000000, 0x00FFFF};
+        Drawn d(true, 4, s, PieceLook::Clear, colours);
+        std::set<int> kinds;
+        for (int x = 1; x <= 16; ++x)
+            for (int y = 1; y <= 16; ++y) {
+                const int kind = d.tahy.CellKind[x][y];
+                if (!kinds.insert(kind).second) continue;
+                const QImage before = d.Image().Image().copy();
+                for (int p = 1; p <= 4; ++p) {
+                    d.picture->DrawCell(x, y, d.picture->BoardBitmap, p);
+                    ExpectRingedPiece(d.Image(), {(x - 1) * c + c / 2, (y - 1) * c + c / 2},
+                                      d.picture->ClearPieceRadius(), d.picture->ClearRingWidth(),
+                                      colours[std::size_t(p)]);
+                }
+                // The cell as it was: a piece is always drawn on its whole tile.
+                d.picture->DrawCell(x, y, d.picture->BoardBitmap, d.tahy.Occupied[x][y]);
+                EXPECT_TRUE(d.Image().Image() == before);
+            }
+        EXPECT_EQ(kinds.size(), 4u);
+    }
+}
+
+// On the star every piece, standing in its own camp's colour too, is ringed
+// and at least 60 % of the distance between hole centres wide; erasing every
+// piece leaves exactly the board without pieces.
+TEST(ClearLook, StarPiecesLargeRingedAndErasedExactly) {
+    for (int c : {16, 24, 32, 48, 80, 128}) {
+        SCOPED_TRACE(c);
+        const ScaleSet s = ScaleForCellSize(c);
+        Drawn d(false, 3, s, PieceLook::Clear);
+        BoardPicture& p = *d.picture;
+        EXPECT_GE(2 * p.ClearPieceRadius(), 0.6 * c);
+        ASSERT_FALSE(p.EmptyLayer.IsNull());
+        const QImage laidOut = d.Image().Image().copy();
+        for (int player = 1; player <= 3; ++player)
+            for (int i = 1; i <= d.tahy.PieceCount; ++i) {
+                const CellPos at = d.tahy.Pieces[std::size_t(player)][std::size_t(i)];
+                ExpectRingedPiece(d.Image(), StarCellCentre(s, at.x, at.y), p.ClearPieceRadius(),
+                                  p.ClearRingWidth(), p.StarColours[std::size_t(player)]);
+                // Drawn again, nothing changes; the neighbours keep their rings.
+                p.DrawCell(at.x, at.y, p.BoardBitmap, player);
+            }
+        EXPECT_TRUE(d.Image().Image() == laidOut);
+        for (int player = 1; player <= 3; ++player)
+            for (int i = 1; i <= d.tahy.PieceCount; ++i) {
+                const CellPos at = d.tahy.Pieces[std::size_t(player)][std::size_t(i)];
+                p.DrawCell(at.x, at.y, p.BoardBitmap, 0);
+            }
+        EXPECT_TRUE(d.Image().Image() == p.EmptyLayer.Image());
+    }
+}
+
+// Off, the pieces are the specified ones and nothing else is laid out.
+TEST(ClearLook, StandardLookHasNoLayer) {
+    Drawn d(false, 3, 1024);
+    EXPECT_TRUE(d.picture->EmptyLayer.IsNull());
+    EXPECT_EQ(d.picture->Look(), PieceLook::Standard);
 }
 
 } // namespace

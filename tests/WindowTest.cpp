@@ -60,7 +60,7 @@ class WindowTest : public QObject {
     QAction* A(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
     Colour WindowPixel(int x, int y) { return form->WindowImage().Pixel(x, y); }
     void ClickCell(int x, int y) {
-        const int c = form->Flow().Scale.CellSize;
+        const int c = form->CellSizeOnScreen();
         QTest::mouseClick(form->Board(), Qt::LeftButton, {},
                           QPoint((x - 1) * c + c / 2, (y - 1) * c + c / 2));
     }
@@ -536,6 +536,43 @@ class WindowTest : public QObject {
         QCOMPARE(form->Board()->size(), QSize(512, 512));
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(WindowPixel(4 * 32 + 16, 2 * 32 + 16), Colour(0x008000));
+    }
+
+    // "Výrazné figurky" in mid-game: the board drawn anew with ringed pieces,
+    // in the screen's own pixels (twice as many where the device pixel ratio
+    // is 2), clicks still find their cells; off, the specified pixels again.
+    void clearLookRedrawsTheBoard() {
+        Make();
+        A("MMNovaHra")->trigger();
+        ClickCell(4, 2);
+        ClickCell(5, 3);
+        const QImage standard = form->WindowImage().Image().copy();
+        A("MMVyrazneFigurky")->trigger();
+        QVERIFY(A("MMVyrazneFigurky")->isChecked());
+        QTRY_VERIFY(!form->BoardPending());
+        const int ratio = qRound(form->devicePixelRatioF());
+        // Run a second time with QT_SCALE_FACTOR=2 (see tests/CMakeLists.txt).
+        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+            QCOMPARE(ratio, qEnvironmentVariableIntValue("QT_SCALE_FACTOR"));
+        const int c = 32 * ratio;
+        QCOMPARE(form->WindowImage().Width(), 512 * ratio);
+        const int r = form->Picture().ClearPieceRadius();
+        QCOMPARE(WindowPixel(c / 2, c / 2), Colour(0x008000));                 // player 1's body
+        QCOMPARE(WindowPixel(c / 2 - 1, c / 2 - r + 1) & 0xC0C0C0, Colour(0)); // black ring
+        QCOMPARE(WindowPixel(c / 2 - 1, c / 2 - r + form->Picture().ClearRingWidth() + 1) |
+                     0x3F3F3F,
+                 Colour(0xFFFFFF));                                            // white ring
+        QCOMPARE(WindowPixel(4 * c + c / 2, 2 * c + c / 2), Colour(0x008000)); // the move
+        A("MMVyrazneFigurky")->trigger();
+        QTRY_VERIFY(!form->BoardPending());
+        QCOMPARE(form->WindowImage().Image(), standard);
+        A("MMVyrazneFigurky")->trigger();
+        QTRY_VERIFY(!form->BoardPending());
+        const TurnFlow& f = form->Flow();
+        const CellPos piece = f.Tahy.Pieces[f.Tahy.CurrentPlayer][1];
+        ClickCell(piece.x, piece.y);
+        QCOMPARE(f.SelX, piece.x);
+        QCOMPARE(f.SelY, piece.y);
     }
 
     // "Stavový řádek": who is to move (his colour, his name, thinking for a

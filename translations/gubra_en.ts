@@ -531,5 +531,9 @@ line %2: %3.</translation>
         <source>&amp;Velikost okna měnitelná</source>
         <translation>Resi&amp;zable window</translation>
     </message>
+    <message>
+        <source>Výrazné &amp;figurky</source>
+        <translation>Clear &amp;pieces</translation>
+    </message>
 </context>
 </TS>

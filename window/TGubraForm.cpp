@@ -31,7 +31,7 @@ namespace gubra {
 class BoardArea : public QWidget {
   public:
     BoardArea(TGubraForm& form, const Canvas& image, int size)
-        : QWidget(&form), form_(form), image_(image) {
+        : QWidget(&form), form_(form), image_(image), size_(size) {
         setObjectName(QStringLiteral("BoardArea"));
         setFixedSize(size, size);
         setFocusPolicy(Qt::StrongFocus);
@@ -45,21 +45,36 @@ class BoardArea : public QWidget {
         offset_ = offset;
         update();
     }
+    // The board's size on screen; the image may have more pixels, drawn at
+    // the screen's device pixel ratio.
+    void SetBoardSize(int size) {
+        size_ = size;
+        update();
+    }
 
   protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
-        const QRect board(offset_, image_.Image().size());
+        const QRect board(offset_, QSize(size_, size_));
         if (!board.contains(event->rect()))
             p.fillRect(event->rect(), palette().color(QPalette::Window));
         const QRect part = event->rect() & board;
-        if (!part.isEmpty()) p.drawImage(part, image_.Image(), part.translated(-offset_));
+        if (part.isEmpty()) return;
+        if (image_.Width() == size_) {
+            p.drawImage(part, image_.Image(), part.translated(-offset_));
+            return;
+        }
+        const double f = double(image_.Width()) / size_;
+        const QRectF from = QRectF(part.translated(-offset_));
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(part), image_.Image(),
+                    QRectF(from.x() * f, from.y() * f, from.width() * f, from.height() * f));
     }
     void mousePressEvent(QMouseEvent* event) override {
-        const QPoint at = event->position().toPoint() - offset_;
-        if (at.x() < 0 || at.y() < 0 || at.x() >= image_.Width() || at.y() >= image_.Height())
-            return;
-        form_.BoardMousePress(at.x(), at.y());
+        const QPointF at = event->position() - QPointF(offset_);
+        if (at.x() < 0 || at.y() < 0 || at.x() >= size_ || at.y() >= size_) return;
+        const double f = double(image_.Width()) / size_;
+        form_.BoardMousePress(int(at.x() * f), int(at.y() * f));
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
@@ -78,6 +93,7 @@ class BoardArea : public QWidget {
   private:
     TGubraForm& form_;
     const Canvas& image_;
+    int size_;
     QPoint offset_;
 };
 
@@ -97,7 +113,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     fixedScale_ =
         ScaleForScreen(options_.screenWidth, options_.availableWidth, options_.availableHeight,
                        frame, frame + title + menuBar()->sizeHint().height());
-    flow_.Scale = fixedScale_;
+    flow_.Scale = logicalScale_ = fixedScale_;
     // Pictures and the board image, in the order a new window needs them.
     picture_ = std::make_unique<BoardPicture>(flow_.Scale, flow_.Tahy, flow_.Tag);
     imagesLoaded_ = picture_->LoadImages();
@@ -388,22 +404,46 @@ void TGubraForm::ApplyResizable() {
 }
 
 void TGubraForm::BoardResized() {
-    if (!resizable_) return;
+    if (!resizable_) {
+        ApplyLook(); // the window may have moved to a screen of another pixel ratio
+        return;
+    }
     const ScaleSet s = ScaleToFit(board_->width(), board_->height());
-    if (s.CellSize != flow_.Scale.CellSize) Rescale(s);
+    if (s.CellSize != logicalScale_.CellSize || DrawingScale(s).CellSize != flow_.Scale.CellSize)
+        Rescale(s);
     const int size = s.ClientSize();
     board_->SetOffset(
         {std::max(0, (board_->width() - size) / 2), std::max(0, (board_->height() - size) / 2)});
     if (!isMaximized()) flow_.SetWindowSize(width(), height());
 }
 
+PieceLook TGubraForm::ShownLook() const {
+    return flow_.Settings().clearPieces ? PieceLook::Clear : PieceLook::Standard;
+}
+
+// The clear look is drawn at the screen's own pixels; the specified look
+// keeps the specified pixels, enlarged where the screen has more.
+ScaleSet TGubraForm::DrawingScale(const ScaleSet& logical) const {
+    const double ratio = devicePixelRatioF();
+    if (ShownLook() != PieceLook::Clear || ratio <= 1.0) return logical;
+    return ScaleForCellSize(2 * Round(logical.CellSize * ratio / 2));
+}
+
+void TGubraForm::ApplyLook() {
+    if (picture_->Look() != ShownLook() ||
+        DrawingScale(logicalScale_).CellSize != flow_.Scale.CellSize)
+        Rescale(logicalScale_);
+}
+
 void TGubraForm::Rescale(const ScaleSet& scale) {
     const int board = flow_.GameRunning() ? flow_.Tag : finalShown_ ? picture_->LastBoard() : 0;
-    flow_.Scale = scale;
-    picture_ = std::make_unique<BoardPicture>(flow_.Scale, flow_.Tahy, flow_.Tag);
+    logicalScale_ = scale;
+    flow_.Scale = DrawingScale(scale);
+    picture_ = std::make_unique<BoardPicture>(flow_.Scale, flow_.Tahy, flow_.Tag, ShownLook());
     imagesLoaded_ = picture_->LoadImages();
     RecolourPieces();
-    window_ = Canvas(scale.ClientSize(), scale.ClientSize());
+    window_ = Canvas(flow_.Scale.ClientSize(), flow_.Scale.ClientSize());
+    board_->SetBoardSize(scale.ClientSize());
     if (board) RedrawBoard(board);
     Paint();
 }
@@ -413,7 +453,7 @@ void TGubraForm::Rescale(const ScaleSet& scale) {
 void TGubraForm::RedrawBoard(int board) {
     UnitTahy fresh;
     int tag = board;
-    BoardPicture scratch(flow_.Scale, fresh, tag);
+    BoardPicture scratch(flow_.Scale, fresh, tag, ShownLook());
     scratch.LoadImages();
     for (int p = 1; p <= 4; ++p) scratch.RecolourPiece(flow_.Settings().colours[std::size_t(p)], p);
     fresh.CurrentPlayer = 1;
@@ -444,6 +484,7 @@ void TGubraForm::SettingsChanged() {
     ApplyLanguage();
     UpdateStatus();
     ApplyResizable();
+    ApplyLook();
 }
 
 std::string TGubraForm::ShownLanguage() const {

@@ -58,6 +58,10 @@ class TGubraForm : public QMainWindow, public PlayerView {
     bool ImagesLoaded() const { return imagesLoaded_; }
     BoardPicture& Picture() { return *picture_; }
     const Canvas& WindowImage() const { return window_; }
+    // The cell size in the window's own pixels; the picture's may be larger.
+    int CellSizeOnScreen() const { return logicalScale_.CellSize; }
+    // A new board is still being drawn off the window's thread.
+    bool BoardPending() const { return false; }
     QWidget* Board() const;
     TBarvyForm& BarvyForm() { return *barvy_; }
     TJmenaForm& JmenaForm() { return *jmena_; }
@@ -158,6 +162,11 @@ class TGubraForm : public QMainWindow, public PlayerView {
     // "Velikost okna měnitelná": an ordinary resizable window, or the
     // specified fixed one.
     void ApplyResizable();
+    // "Výrazné figurky": the pieces' look, and the scale it is drawn at.
+    PieceLook ShownLook() const;
+    ScaleSet DrawingScale(const ScaleSet& logical) const;
+    void ApplyLook();
+    // A new picture of the board at this scale (in the window's own pixels).
     void Rescale(const ScaleSet& scale);
     void RedrawBoard(int board);
     void SyncMenu();
@@ -202,6 +211,9 @@ class TGubraForm : public QMainWindow, public PlayerView {
     bool resizable_ = false;
     // The specified window's scale, from the screen.
     ScaleSet fixedScale_;
+    // The board's scale in the window's own pixels; the turn flow's scale is
+    // the picture's, larger on a screen of more device pixels.
+    ScaleSet logicalScale_;
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
     bool imagesLoaded_ = false;
     // While a saved game is replayed the screen waits for its last move.
