@@ -15,7 +15,8 @@ struct Board {
     ScaleSet scale;
     BoardPicture picture;
     explicit Board(int width) : Board(ScaleForScreenWidth(width)) {}
-    explicit Board(const ScaleSet& s) : scale(s), picture(scale, tahy, tag) {
+    explicit Board(const ScaleSet& s, PieceLook look = PieceLook::Standard)
+        : scale(s), picture(scale, tahy, tag, look) {
         picture.LoadImages();
         const Colour colours[] = {0, 0x008000, 0x800000, 0x0000FF, 0xFF00FF};
         for (int p = 1; p <= 4; ++p) picture.RecolourPiece(colours[p], p);
@@ -44,11 +45,40 @@ BENCHMARK(BM_NewGameDrawn)
     ->ArgsProduct({{24, 32, 48, 16, 64, 80, 128}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 
+// A board drawn anew for a resize or a change of look, off the window's
+// thread, in mid-game: range(0) the cell size in device pixels (256: 128 at
+// a device pixel ratio of 2), range(1) 1 square, 0 star, range(2) 1 the
+// clear look.
+void BM_BoardDrawnAnew(benchmark::State& state) {
+    const bool square = state.range(1) != 0;
+    const PieceLook look = state.range(2) != 0 ? PieceLook::Clear : PieceLook::Standard;
+    Board b(ScaleForCellSize(48));
+    b.SetUp(square);
+    DrawnPosition position{square ? 1 : 2, square ? 4 : 3, b.picture.PieceColours, {}};
+    for (int p = 1; p <= position.players; ++p)
+        for (int i = 1; i <= b.tahy.PieceCount; ++i) {
+            const CellPos c = b.tahy.Pieces[std::size_t(p)][std::size_t(i)];
+            position.owner[c.x][c.y] = std::uint8_t(p);
+        }
+    const ScaleSet s = ScaleForCellSize(int(state.range(0)));
+    for (auto _ : state) {
+        BoardImages images = BoardPicture::DrawPosition(s, look, position);
+        benchmark::DoNotOptimize(images.board.Pixel(0, 0));
+    }
+    state.SetLabel(std::string(square ? "square/4" : "star/3") + " cell " +
+                   std::to_string(s.CellSize) + (state.range(2) ? " clear" : ""));
+}
+BENCHMARK(BM_BoardDrawnAnew)
+    ->ArgsProduct({{48, 128, 256}, {1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 // The four draws of a move (source empty, target with the piece, each into
 // the board image and onto the window), at cell size range(1): 48, the
-// fixed window's largest, or 128, a resizable window's.
+// fixed window's largest, 128, a resizable window's, or 256, that at a device
+// pixel ratio of 2; range(2) 1 the clear look.
 void BM_MoveRedraw(benchmark::State& state) {
-    Board b(ScaleForCellSize(int(state.range(1))));
+    Board b(ScaleForCellSize(int(state.range(1))),
+            state.range(2) != 0 ? PieceLook::Clear : PieceLook::Standard);
     const bool square = state.range(0) != 0;
     b.SetUp(square);
     Canvas window(b.scale.ClientSize(), b.scale.ClientSize());
@@ -61,9 +91,12 @@ void BM_MoveRedraw(benchmark::State& state) {
         benchmark::DoNotOptimize(window.Pixel(0, 0));
     }
     state.SetLabel(std::string(square ? "square" : "star") + " cell " +
-                   std::to_string(b.scale.CellSize));
+                   std::to_string(b.scale.CellSize) + (state.range(2) ? " clear" : ""));
 }
-BENCHMARK(BM_MoveRedraw)->ArgsProduct({{1, 0}, {48, 128}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveRedraw)
+    ->ArgsProduct({{1, 0}, {48, 128}, {0}})
+    ->ArgsProduct({{1, 0}, {128, 256}, {1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Repaints with the given marks at CellSize 48; range(0): 1 square, 0 star.
 // `after` draws whatever the window adds to the paint.

@@ -27,7 +27,10 @@ bool BoardPicture::LoadImages() {
 }
 
 void BoardPicture::RecolourPiece(Colour colour, int player) {
-    if (player >= 0 && player <= 4) PieceColours[std::size_t(player)] = colour;
+    if (player >= 0 && player <= 4) {
+        PieceColours[std::size_t(player)] = colour;
+        clearPieces_[std::size_t(player)] = QImage();
+    }
     Canvas& image = PieceBitmaps[player];
     image = FiguraBitmap.IsNull() ? Canvas(32, 32) : Canvas(FiguraBitmap.Image());
     for (int x = 0; x < image.Width(); ++x)
@@ -45,13 +48,22 @@ int BoardPicture::ClearRingWidth() const {
 }
 
 void BoardPicture::DrawClearPiece(Canvas& surface, Pixel centre, int player) {
-    const Colour body = tag_ == 1
-                            ? PieceColours[std::size_t(player)]
-                            : StarColours[std::size_t(player >= 1 && player <= 3 ? player : 0)];
-    const double r = ClearPieceRadius(), w = ClearRingWidth();
-    surface.SmoothDiscs(
-        centre.X, centre.Y,
-        {{r, ClearOuterRingColour}, {r - w, ClearInnerRingColour}, {r - 2 * w, body}});
+    if (player < 1 || player > 4) return;
+    const int r = ClearPieceRadius();
+    if (clearPiecesBoard_ != tag_) {
+        clearPieces_ = {};
+        clearPiecesBoard_ = tag_;
+    }
+    QImage& sprite = clearPieces_[std::size_t(player)];
+    if (sprite.isNull()) {
+        const Colour body = tag_ == 1 ? PieceColours[std::size_t(player)]
+                                      : StarColours[std::size_t(player <= 3 ? player : 0)];
+        const double w = ClearRingWidth();
+        sprite = Canvas::SmoothDiscs(
+            2 * r + 2,
+            {{double(r), ClearOuterRingColour}, {r - w, ClearInnerRingColour}, {r - 2 * w, body}});
+    }
+    surface.Blend(sprite, centre.X - r - 1, centre.Y - r - 1);
 }
 
 void BoardPicture::DrawStarHole(Canvas& surface, Pixel c, int player) {
@@ -195,6 +207,34 @@ void BoardPicture::PaintFinal(Canvas& window) {
         return;
     }
     window.CopyFrom(BoardBitmap);
+}
+
+BoardImages BoardPicture::DrawPosition(const ScaleSet& scale, PieceLook look,
+                                       const DrawnPosition& position) {
+    UnitTahy fresh;
+    int tag = position.board;
+    BoardPicture scratch(scale, fresh, tag, look);
+    scratch.LoadImages();
+    for (int p = 1; p <= 4; ++p) scratch.RecolourPiece(position.colours[std::size_t(p)], p);
+    fresh.CurrentPlayer = 1;
+    fresh.SetUpBoard(position.board == 1, std::uint8_t(position.players), &scratch);
+    for (int x = 1; x <= fresh.BoardWidth; ++x)
+        for (int y = 1; y <= fresh.BoardHeight; ++y) {
+            if (fresh.CellKind[x][y] == 0) continue;
+            scratch.DrawCell(x, y, scratch.BoardBitmap, 0);
+            if (position.owner[x][y])
+                scratch.DrawCell(x, y, scratch.BoardBitmap, position.owner[x][y]);
+        }
+    return {std::move(scratch.BoardBitmap), std::move(scratch.EmptyLayer), scratch.lastBoard_};
+}
+
+void BoardPicture::StandIn(const BoardPicture& other) {
+    const int size = scale_.ClientSize();
+    BoardBitmap = Canvas(other.BoardBitmap.Image().scaled(size, size));
+    EmptyLayer = other.EmptyLayer.IsNull() || look_ != other.look_
+                     ? Canvas()
+                     : Canvas(other.EmptyLayer.Image().scaled(size, size));
+    lastBoard_ = other.lastBoard_;
 }
 
 // ---- set-up drawing ----

@@ -50,6 +50,23 @@ enum class PieceLook { Standard, Clear };
 inline constexpr Colour ClearOuterRingColour = 0x000000; // black
 inline constexpr Colour ClearInnerRingColour = 0xFFFFFF; // white
 
+// A game's position as a picture of it needs it: the board, the players'
+// colours and who stands where.
+struct DrawnPosition {
+    int board = 1; // 1 square, 2 star
+    int players = 4;
+    std::array<Colour, 5> colours{};
+    Grid<std::uint8_t> owner{};
+};
+
+// What a board picture keeps of its board: the board image, the star's
+// board without pieces in the clear look, and which board it is.
+struct BoardImages {
+    Canvas board;
+    Canvas emptyLayer;
+    int lastBoard = 0;
+};
+
 class BoardPicture : public SetUpObserver {
   public:
     // `tag` is the window's game state (0 none, 1 square, 2 star), read live.
@@ -92,13 +109,20 @@ class BoardPicture : public SetUpObserver {
     // The board laid out last: 0 none yet, 1 square, 2 star. Unlike the
     // window's game state it stays when the game ends.
     int LastBoard() const { return lastBoard_; }
-    // Takes another picture's board image as its own (the same board laid
-    // out at this scale elsewhere).
-    void AdoptBoard(const BoardPicture& other) {
-        BoardBitmap = Canvas(other.BoardBitmap.Image());
-        EmptyLayer = Canvas(other.EmptyLayer.Image());
-        lastBoard_ = other.lastBoard_;
+    // The board as a new game lays it out at this scale and look, then
+    // every cell as it stands: the very pixels the moves would have drawn
+    // on it. Touches nothing shared, so it may run on any thread.
+    static BoardImages DrawPosition(const ScaleSet& scale, PieceLook look,
+                                    const DrawnPosition& position);
+    // Takes a board drawn elsewhere at this scale and look as its own.
+    void AdoptBoard(BoardImages images) {
+        BoardBitmap = std::move(images.board);
+        EmptyLayer = std::move(images.emptyLayer);
+        lastBoard_ = images.lastBoard;
     }
+    // Another scale's board, stretched to this one: shown while the board
+    // is drawn anew at this scale.
+    void StandIn(const BoardPicture& other);
 
     // Set-up drawing, called by the rules as the board is laid out.
     void CellKindSet(int x, int y) override;
@@ -120,6 +144,10 @@ class BoardPicture : public SetUpObserver {
   private:
     Pixel Centre(int x, int y) const { return StarCellCentre(scale_, x, y); }
     void DrawClearPiece(Canvas& surface, Pixel centre, int player);
+    // Each player's piece in the clear look, drawn once for this scale and
+    // for the board of clearPiecesBoard_.
+    std::array<QImage, 5> clearPieces_;
+    int clearPiecesBoard_ = 0;
     void DrawStarHole(Canvas& surface, Pixel centre, int player);
 
     ScaleSet scale_;

@@ -23,8 +23,27 @@ Canvas::Canvas(QImage image) : image_(image.convertToFormat(QImage::Format_RGB32
 
 void Canvas::SetPen(Colour colour, int width, PenStyle style) {
     pen_ = colour;
-    penWidth_ = std::max(1, width);
     penStyle_ = style;
+    width = std::max(1, width);
+    if (width == penWidth_ && !penRows_.empty()) return;
+    penWidth_ = width;
+    // A round pen tip of the pen's width; for an even width its centre lies
+    // half a pixel up and left of the path pixel. Each of its rows is one
+    // run of pixels, so a stamp fills runs instead of testing every pixel.
+    const int from = -(penWidth_ / 2);
+    const double shift = penWidth_ % 2 == 0 ? 0.5 : 0.0;
+    const double r2 = penWidth_ * penWidth_ / 4.0;
+    penRows_.clear();
+    for (int dy = from; dy < from + penWidth_; ++dy) {
+        PenRow row{dy, penWidth_, from - 1};
+        for (int dx = from; dx < from + penWidth_; ++dx) {
+            const double u = dx + shift, v = dy + shift;
+            if (u * u + v * v > r2) continue;
+            row.low = std::min(row.low, dx);
+            row.high = dx;
+        }
+        if (row.low <= row.high) penRows_.push_back(row);
+    }
 }
 
 void Canvas::SetBrush(Colour colour, BrushStyle style) {
@@ -53,17 +72,13 @@ void Canvas::SetPixel(int x, int y, Colour colour) {
     Plot(x, y, colour);
 }
 
-// A round pen tip of the pen's width; for an even width its centre lies
-// half a pixel up and left of the path pixel.
-void Canvas::StampPen(int x, int y) {
-    const int from = -(penWidth_ / 2);
-    const double shift = penWidth_ % 2 == 0 ? 0.5 : 0.0;
-    const double r2 = penWidth_ * penWidth_ / 4.0;
-    for (int dy = from; dy < from + penWidth_; ++dy)
-        for (int dx = from; dx < from + penWidth_; ++dx) {
-            const double u = dx + shift, v = dy + shift;
-            if (u * u + v * v <= r2) Plot(x + dx, y + dy, pen_);
-        }
+void Canvas::StampPen(int x, int y, QRgb colour) {
+    for (const PenRow& r : penRows_) {
+        const int row = y + r.dy;
+        if (row < 0 || row >= image_.height()) continue;
+        const int left = std::max(0, x + r.low), right = std::min(image_.width() - 1, x + r.high);
+        if (left <= right) std::fill(Row(row) + left, Row(row) + right + 1, colour);
+    }
 }
 
 void Canvas::MoveTo(int x, int y) {
@@ -73,6 +88,7 @@ void Canvas::MoveTo(int x, int y) {
 
 // Bresenham: an 8-connected path, which a 4-neighbour fill cannot cross.
 void Canvas::LineTo(int x, int y) {
+    if (penRows_.empty()) SetPen(pen_, 1, penStyle_);
     Begin();
     if (penStyle_ == PenStyle::Solid) {
         int x0 = curX_, y0 = curY_;
@@ -81,10 +97,11 @@ void Canvas::LineTo(int x, int y) {
         int err = dx + dy;
         // Path pixels far off the image are not stamped.
         const int margin = penWidth_ + 2;
+        const QRgb colour = ToQRgb(pen_);
         for (;;) {
             if (x0 >= -margin && y0 >= -margin && x0 < image_.width() + margin &&
                 y0 < image_.height() + margin)
-                StampPen(x0, y0);
+                StampPen(x0, y0, colour);
             if (x0 == x && y0 == y) break;
             const int e2 = 2 * err;
             if (e2 >= dy) {
@@ -229,14 +246,41 @@ void Canvas::CopyRect(const Canvas& source, int left, int top, int right, int bo
     }
 }
 
-void Canvas::SmoothDiscs(double cx, double cy, std::initializer_list<Disc> discs) {
-    if (image_.isNull()) return;
-    QPainter painter(&image_);
+QImage Canvas::SmoothDiscs(int size, std::initializer_list<Disc> discs) {
+    QImage sprite(size, size, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    QPainter painter(&sprite);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     for (const Disc& d : discs) {
         painter.setBrush(QColor::fromRgb(ToQRgb(d.colour)));
-        painter.drawEllipse(QPointF(cx, cy), d.radius, d.radius);
+        painter.drawEllipse(QPointF(size / 2.0, size / 2.0), d.radius, d.radius);
+    }
+    return sprite;
+}
+
+// Source over, by hand: a painter on a large image costs more to set up
+// than a piece costs to draw.
+void Canvas::Blend(const QImage& sprite, int left, int top) {
+    Begin();
+    for (int sy = 0; sy < sprite.height(); ++sy) {
+        const int y = top + sy;
+        if (y < 0 || y >= Height()) continue;
+        const QRgb* from = reinterpret_cast<const QRgb*>(sprite.constScanLine(sy));
+        QRgb* to = Row(y);
+        for (int sx = 0; sx < sprite.width(); ++sx) {
+            const int x = left + sx;
+            const QRgb s = from[sx];
+            const int a = qAlpha(s);
+            if (a == 0 || x < 0 || x >= Width()) continue;
+            if (a == 255) {
+                to[x] = s;
+                continue;
+            }
+            const QRgb d = to[x];
+            auto mix = [a](int sc, int dc) { return sc + (dc * (255 - a) + 127) / 255; };
+            to[x] = qRgb(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)), mix(qBlue(s), qBlue(d)));
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <initializer_list>
+#include <vector>
 
 namespace gubra {
 
@@ -57,13 +58,16 @@ class Canvas {
     // The box (right and bottom exclusive) copied from the same place of
     // another canvas of the same size.
     void CopyRect(const Canvas& source, int left, int top, int right, int bottom);
-    // Concentric discs around (cx, cy), each drawn over the one before,
-    // anti-aliased: the one drawing here that is not exact to the pixel.
+    // Concentric discs around the centre of a new square image of `size`
+    // pixels, each drawn over the one before, anti-aliased on a transparent
+    // ground: the one drawing here that is not exact to the pixel.
     struct Disc {
         double radius;
         Colour colour;
     };
-    void SmoothDiscs(double cx, double cy, std::initializer_list<Disc> discs);
+    static QImage SmoothDiscs(int size, std::initializer_list<Disc> discs);
+    // Such an image laid over this one with its top left at (left, top).
+    void Blend(const QImage& sprite, int left, int top);
 
     Colour Pixel(int x, int y) const;
     void SetPixel(int x, int y, Colour colour);
@@ -72,14 +76,18 @@ class Canvas {
     void Begin();
     QRgb* Row(int y) { return reinterpret_cast<QRgb*>(bits_ + std::ptrdiff_t(y) * stride_); }
     void Plot(int x, int y, Colour colour);
-    void StampPen(int x, int y);
+    void StampPen(int x, int y, QRgb colour);
     bool InsideEllipse(int px, int py, double cx, double cy, double rx, double ry) const;
 
     QImage image_;
     uchar* bits_ = nullptr; // valid from Begin() to the end of one operation
     qsizetype stride_ = 0;
     Colour pen_ = 0;
-    int penWidth_ = 1;
+    int penWidth_ = 0;
+    struct PenRow {
+        int dy, low, high;
+    };
+    std::vector<PenRow> penRows_;
     PenStyle penStyle_ = PenStyle::Solid;
     Colour brush_ = 0xFFFFFF;
     BrushStyle brushStyle_ = BrushStyle::Solid;

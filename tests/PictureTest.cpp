@@ -352,6 +352,44 @@ TEST(Pictures, StarSelectionRingIsCoveredByTheHole) {
     EXPECT_TRUE(window.Image() == d.Image().Image());
 }
 
+// A line is the round pen tip stamped on every pixel of its 8-connected
+// path; the canvas fills the tip's rows at once, with the same pixels as
+// this pixel-by-pixel stamping.
+TEST(CanvasLines, SameAsTheTipStampedPixelByPixel) {
+    auto reference = [](Canvas& c, int w, Pixel a, Pixel b) {
+        const int from = -(w / 2);
+        const double shift = w % 2 == 0 ? 0.5 : 0.0, r2 = w * w / 4.0;
+        int x0 = a.X, y0 = a.Y;
+        const int dx = std::abs(b.X - x0), sx = x0 < b.X ? 1 : -1;
+        const int dy = -std::abs(b.Y - y0), sy = y0 < b.Y ? 1 : -1;
+        for (int err = dx + dy;;) {
+            for (int v = from; v < from + w; ++v)
+                for (int u = from; u < from + w; ++u)
+                    if ((u + shift) * (u + shift) + (v + shift) * (v + shift) <= r2 &&
+                        x0 + u >= 0 && y0 + v >= 0 && x0 + u < c.Width() && y0 + v < c.Height())
+                        c.SetPixel(x0 + u, y0 + v, Red);
+            if (x0 == b.X && y0 == b.Y) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) err += dy, x0 += sx;
+            if (e2 <= dx) err += dx, y0 += sy;
+        }
+    };
+    const std::pair<Pixel, Pixel> lines[] = {
+        {{5, 20}, {70, 20}}, {{20, 3}, {20, 77}},  {{2, 2}, {77, 77}},     {{70, 5}, {10, 60}},
+        {{15, 4}, {40, 76}}, {{-9, 30}, {90, 45}}, {{40, -20}, {41, 100}}, {{33, 33}, {33, 33}},
+    };
+    for (int w = 1; w <= 25; ++w)
+        for (const auto& [a, b] : lines) {
+            Canvas fast(80, 80), slow(80, 80);
+            fast.SetPen(Red, w);
+            fast.MoveTo(a.X, a.Y);
+            fast.LineTo(b.X, b.Y);
+            reference(slow, w, a, b);
+            ASSERT_TRUE(fast.Image() == slow.Image())
+                << "width " << w << " from " << a.X << "," << a.Y << " to " << b.X << "," << b.Y;
+        }
+}
+
 // ---- the clear look ----
 
 // The contrast ratio of two colours as WCAG defines it, from 1 to 21.

@@ -512,6 +512,7 @@ class WindowTest : public QObject {
         A("MMNovaHra")->trigger();
         form->resize(16 * 80 + 10, 16 * 80 + 200);
         QTRY_COMPARE(form->Flow().Scale.CellSize, 80);
+        QTRY_VERIFY(!form->BoardPending());
         const QSize area = form->Board()->size();
         const QPoint offset((area.width() - 1280) / 2, (area.height() - 1280) / 2);
         QVERIFY(offset.x() >= 0 && offset.y() >= 0);
@@ -528,11 +529,34 @@ class WindowTest : public QObject {
         const QImage at80 = form->WindowImage().Image().copy();
         form->resize(16 * 50 + 10, 16 * 50 + 200);
         QTRY_COMPARE(form->Flow().Scale.CellSize, 50);
+        QTRY_VERIFY(!form->BoardPending());
         form->resize(16 * 80 + 10, 16 * 80 + 200);
         QTRY_COMPARE(form->Flow().Scale.CellSize, 80);
+        QTRY_VERIFY(!form->BoardPending());
         QCOMPARE(form->WindowImage().Image(), at80);
+        // A move made while a new board is drawn is on it when it comes.
+        QSemaphore hold;
+        form->BoardDrawing().start([&hold] { hold.acquire(); });
+        form->resize(16 * 50 + 10, 16 * 50 + 200);
+        QTRY_COMPARE(form->Flow().Scale.CellSize, 50);
+        QVERIFY(form->BoardPending());
+        const int mover = form->Flow().Tahy.CurrentPlayer;
+        MoveRecord made{};
+        for (MoveRecord m : {MoveRecord{13, 2, 12, 3}, MoveRecord{13, 15, 12, 14},
+                             MoveRecord{4, 15, 5, 14}})
+            if (form->Flow().PlayRecordedMove(m) == MoveFault::None) {
+                made = m;
+                break;
+            }
+        QVERIFY(made.ToX != 0);
+        hold.release();
+        QTRY_VERIFY(!form->BoardPending());
+        const auto centre = [&](int x, int y) { return WindowPixel(x * 50 - 25, y * 50 - 25); };
+        QCOMPARE(centre(made.ToX, made.ToY), form->Picture().PieceColours[std::size_t(mover)]);
+        QVERIFY(centre(made.FromX, made.FromY) != centre(made.ToX, made.ToY));
         A("MMVelikostOkna")->trigger();
         QCOMPARE(form->Flow().Scale.CellSize, 32);
+        QTRY_VERIFY(!form->BoardPending());
         QCOMPARE(form->Board()->size(), QSize(512, 512));
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(WindowPixel(4 * 32 + 16, 2 * 32 + 16), Colour(0x008000));

@@ -132,6 +132,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     setCentralWidget(central);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
+    boardPool_.setMaxThreadCount(1);
     thinker_ = new ComputerThinker(this);
     hintThinker_ = new ComputerThinker(this);
     barvy_ = new TBarvyForm(picker, this);
@@ -439,25 +440,32 @@ void TGubraForm::Rescale(const ScaleSet& scale) {
     const int board = flow_.GameRunning() ? flow_.Tag : finalShown_ ? picture_->LastBoard() : 0;
     logicalScale_ = scale;
     flow_.Scale = DrawingScale(scale);
+    auto old = std::move(picture_);
     picture_ = std::make_unique<BoardPicture>(flow_.Scale, flow_.Tahy, flow_.Tag, ShownLook());
     imagesLoaded_ = picture_->LoadImages();
     RecolourPieces();
     window_ = Canvas(flow_.Scale.ClientSize(), flow_.Scale.ClientSize());
     board_->SetBoardSize(scale.ClientSize());
-    if (board) RedrawBoard(board);
+    ++boardRequest_;
+    boardPending_ = board != 0;
+    if (board) {
+        // The old board stands in until the new one is drawn off this thread:
+        // at the largest scales that takes a good part of a second.
+        picture_->StandIn(*old);
+        DrawnPosition position{board, flow_.Tahy.PlayerCount, flow_.Settings().colours, Owners()};
+        const BoardJob job{boardRequest_, flow_.GameNumber(), flow_.Scale, ShownLook(), position};
+        latestBoardRequest_ = job.request;
+        boardPool_.start([this, job] {
+            if (job.request != latestBoardRequest_) return; // a later size is asked for
+            BoardImages images = BoardPicture::DrawPosition(job.scale, job.look, job.position);
+            QMetaObject::invokeMethod(
+                this, [this, job, images] { BoardDrawn(job, images); }, Qt::QueuedConnection);
+        });
+    }
     Paint();
 }
 
-// The board as a new game lays it out at this scale, then every cell as it
-// stands: the very pixels the moves would have drawn on it.
-void TGubraForm::RedrawBoard(int board) {
-    UnitTahy fresh;
-    int tag = board;
-    BoardPicture scratch(flow_.Scale, fresh, tag, ShownLook());
-    scratch.LoadImages();
-    for (int p = 1; p <= 4; ++p) scratch.RecolourPiece(flow_.Settings().colours[std::size_t(p)], p);
-    fresh.CurrentPlayer = 1;
-    fresh.SetUpBoard(board == 1, flow_.Tahy.PlayerCount, &scratch);
+Grid<std::uint8_t> TGubraForm::Owners() const {
     Grid<std::uint8_t> owner{};
     for (int p = 1; p <= 4; ++p) {
         if (!TakesPart(p, flow_.Tahy.PlayerCount)) continue;
@@ -466,13 +474,24 @@ void TGubraForm::RedrawBoard(int board) {
             owner[c.x][c.y] = std::uint8_t(p);
         }
     }
-    for (int x = 1; x <= fresh.BoardWidth; ++x)
-        for (int y = 1; y <= fresh.BoardHeight; ++y) {
-            if (fresh.CellKind[x][y] == 0) continue;
-            scratch.DrawCell(x, y, scratch.BoardBitmap, 0);
-            if (owner[x][y]) scratch.DrawCell(x, y, scratch.BoardBitmap, owner[x][y]);
-        }
-    picture_->AdoptBoard(scratch);
+    return owner;
+}
+
+void TGubraForm::BoardDrawn(const BoardJob& job, BoardImages images) {
+    if (job.request != boardRequest_) return; // another scale or look since
+    boardPending_ = false;
+    // A new game has laid out its own board at this scale meanwhile.
+    if (job.game != flow_.GameNumber()) return;
+    picture_->AdoptBoard(std::move(images));
+    // Moves made meanwhile.
+    const Grid<std::uint8_t> now = Owners();
+    for (int x = 1; x <= flow_.Tahy.BoardWidth; ++x)
+        for (int y = 1; y <= flow_.Tahy.BoardHeight; ++y)
+            if (now[x][y] != job.position.owner[x][y]) {
+                picture_->DrawCell(x, y, picture_->BoardBitmap, 0);
+                if (now[x][y]) picture_->DrawCell(x, y, picture_->BoardBitmap, now[x][y]);
+            }
+    Paint();
 }
 
 // The dialogs show the settings as they are now, in the language chosen.

@@ -11,8 +11,10 @@
 #include "TurnFlow.h"
 
 #include <QMainWindow>
+#include <QThreadPool>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,7 +63,9 @@ class TGubraForm : public QMainWindow, public PlayerView {
     // The cell size in the window's own pixels; the picture's may be larger.
     int CellSizeOnScreen() const { return logicalScale_.CellSize; }
     // A new board is still being drawn off the window's thread.
-    bool BoardPending() const { return false; }
+    bool BoardPending() const { return boardPending_; }
+    // The one thread that draws new boards; a test may hold it.
+    QThreadPool& BoardDrawing() { return boardPool_; }
     QWidget* Board() const;
     TBarvyForm& BarvyForm() { return *barvy_; }
     TJmenaForm& JmenaForm() { return *jmena_; }
@@ -168,7 +172,17 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void ApplyLook();
     // A new picture of the board at this scale (in the window's own pixels).
     void Rescale(const ScaleSet& scale);
-    void RedrawBoard(int board);
+    // Who stands where now.
+    Grid<std::uint8_t> Owners() const;
+    // A board drawn anew off the window's thread, for this scale and look.
+    struct BoardJob {
+        std::uint64_t request = 0;
+        std::uint64_t game = 0;
+        ScaleSet scale;
+        PieceLook look = PieceLook::Standard;
+        DrawnPosition position;
+    };
+    void BoardDrawn(const BoardJob& job, BoardImages images);
     void SyncMenu();
     void ScheduleComputerMove(std::uint64_t game, int delay, std::optional<ComputerMove> chosen);
     void ShowBoard(); // the window image to the screen, now
@@ -214,11 +228,18 @@ class TGubraForm : public QMainWindow, public PlayerView {
     // The board's scale in the window's own pixels; the turn flow's scale is
     // the picture's, larger on a screen of more device pixels.
     ScaleSet logicalScale_;
+    std::uint64_t boardRequest_ = 0;
+    bool boardPending_ = false;
+    // The latest request, read by the drawing thread to skip older ones.
+    std::atomic<std::uint64_t> latestBoardRequest_{0};
+
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
     bool imagesLoaded_ = false;
     // While a saved game is replayed the screen waits for its last move.
     bool quiet_ = false;
     QString lastFolder_;
+    // Declared last: destroyed first, so no drawing outlives the window.
+    QThreadPool boardPool_;
 };
 
 } // namespace gubra
