@@ -3,6 +3,7 @@
 // move's line, one frame of an animated move.
 #include "BoardPicture.h"
 
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -96,6 +97,47 @@ void BM_MoveRedraw(benchmark::State& state) {
 BENCHMARK(BM_MoveRedraw)
     ->ArgsProduct({{1, 0}, {48, 128}, {0}})
     ->ArgsProduct({{1, 0}, {128, 256}, {1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// Everything a move costs the window after it is made, but the X server:
+// the four draws of the move, the repaint with the last move's line, and the
+// changed parts of the image put on the screen's backing store. range(0)
+// 1 square, 0 star; range(1) the cell size in device pixels (256: 128 at a
+// device pixel ratio of 2); range(2) 1 the clear look. The move goes there
+// and back, so every iteration moves a piece.
+void BM_MoveRepaint(benchmark::State& state) {
+    const bool square = state.range(0) != 0;
+    Board b(ScaleForCellSize(int(state.range(1))),
+            state.range(2) != 0 ? PieceLook::Clear : PieceLook::Standard);
+    b.SetUp(square);
+    const int size = b.scale.ClientSize();
+    Canvas window(size, size);
+    QImage screen(size, size, QImage::Format_ARGB32_Premultiplied);
+    CellPos from = square ? CellPos{4, 2} : CellPos{7, 13},
+            to = square ? CellPos{5, 3} : CellPos{7, 12};
+    Marks marks;
+    marks.PathPlayer = 1;
+    b.picture.Paint(window, marks);
+    b.picture.TakeWindowChanges();
+    for (auto _ : state) {
+        for (Canvas* c : {&b.picture.BoardBitmap, &window})
+            b.picture.DrawCell(from.x, from.y, *c, 0);
+        for (Canvas* c : {&b.picture.BoardBitmap, &window}) b.picture.DrawCell(to.x, to.y, *c, 1);
+        marks.Path = {from, to};
+        b.picture.Paint(window, marks);
+        QPainter painter(&screen);
+        for (const PixelRect& r : b.picture.TakeWindowChanges()) {
+            const QRect rect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+            painter.drawImage(rect, window.Image(), rect);
+        }
+        std::swap(from, to);
+    }
+    state.SetLabel(std::string(square ? "square" : "star") + " cell " +
+                   std::to_string(b.scale.CellSize) + (state.range(2) ? " clear" : ""));
+}
+BENCHMARK(BM_MoveRepaint)
+    ->ArgsProduct({{1, 0}, {24, 48, 128}, {0}})
+    ->ArgsProduct({{1, 0}, {48, 128, 256}, {1}})
     ->Unit(benchmark::kMicrosecond);
 
 // Repaints with the given marks at CellSize 48; range(0): 1 square, 0 star.

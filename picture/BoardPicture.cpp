@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace gubra {
 
@@ -73,7 +74,37 @@ void BoardPicture::DrawStarHole(Canvas& surface, Pixel c, int player) {
     surface.Ellipse(c.X - r, c.Y - r, c.X + r, c.Y + r);
 }
 
+PixelRect BoardPicture::CellBox(int x, int y) const {
+    if (tag_ == 1) return SquareCellRect(scale_, x, y);
+    const Pixel c = Centre(x, y);
+    const int r = std::max({2 * scale_.HoleUnit, ClearPieceRadius() + 1, HintRadius()}) +
+                  2 * std::max(2, scale_.LineWidth) + 2;
+    return {c.X - r, c.Y - r, c.X + r + 1, c.Y + r + 1};
+}
+
+void BoardPicture::DrewOnWindow(const Canvas& window, PixelRect box) {
+    windowDrawn_.push_back(box);
+    windowChanges_.push_back(box);
+    windowKey_ = window.Image().cacheKey();
+}
+
 void BoardPicture::DrawCell(int x, int y, Canvas& surface, int player) {
+    if (&surface == &BoardBitmap) {
+        DrawCellOnly(x, y, surface, player);
+        // Many cells drawn without a paint (a replay): the whole board then.
+        if (boardChanged_.size() < 512)
+            boardChanged_.push_back(CellBox(x, y));
+        else
+            wholeBoard_ = true;
+        return;
+    }
+    // Only the image painted last is followed; any other is painted whole.
+    const bool followed = surface.Image().cacheKey() == windowKey_;
+    DrawCellOnly(x, y, surface, player);
+    if (followed) DrewOnWindow(surface, CellBox(x, y));
+}
+
+void BoardPicture::DrawCellOnly(int x, int y, Canvas& surface, int player) {
     const bool clear = look_ == PieceLook::Clear;
     if (tag_ == 1) {
         const PixelRect r = SquareCellRect(scale_, x, y);
@@ -105,6 +136,12 @@ void BoardPicture::DrawCell(int x, int y, Canvas& surface, int player) {
 }
 
 void BoardPicture::DrawSelectionMark(Canvas& window, int x, int y) {
+    const bool followed = window.Image().cacheKey() == windowKey_;
+    DrawSelectionMarkOnly(window, x, y);
+    if (followed) DrewOnWindow(window, CellBox(x, y));
+}
+
+void BoardPicture::DrawSelectionMarkOnly(Canvas& window, int x, int y) {
     const int w = scale_.LineWidth;
     window.SetPen(MarkColour, w);
     window.SetBrush(MarkColour, BrushStyle::Clear);
@@ -176,11 +213,32 @@ void BoardPicture::DrawTargetMark(Canvas& window, int x, int y) {
 }
 
 void BoardPicture::Paint(Canvas& window, const Marks& marks) {
+    const PixelRect all{0, 0, window.Width(), window.Height()};
     if (tag_ <= 0) {
         window.StretchDraw(0, 0, window.Width(), window.Height(), FiguraBitmap);
+        windowChanges_.assign(1, all);
+        windowKey_ = 0; // the board, when it comes, is painted whole
         return;
     }
-    window.CopyFrom(BoardBitmap);
+    const bool whole = wholeBoard_ || window.Image().cacheKey() != windowKey_ ||
+                       window.Image().size() != BoardBitmap.Image().size();
+    if (whole) {
+        window.CopyFrom(BoardBitmap);
+        windowChanges_.assign(1, all);
+    } else {
+        for (const auto* list : {&boardChanged_, &windowDrawn_})
+            for (const PixelRect& r : *list) {
+                window.CopyRect(BoardBitmap, r.Left, r.Top, r.Right, r.Bottom);
+                windowChanges_.push_back(r);
+            }
+    }
+    boardChanged_.clear();
+    windowDrawn_.clear();
+    wholeBoard_ = false;
+    auto drawn = [&](PixelRect r) {
+        windowDrawn_.push_back(r);
+        windowChanges_.push_back(r);
+    };
     if (marks.CursorShown) {
         // The cursor square keeps its fixed insets at the fixed scales.
         window.SetBrush(MarkColour);
@@ -194,19 +252,40 @@ void BoardPicture::Paint(Canvas& window, const Marks& marks) {
             const int w = scale_.LineWidth;
             window.FillRect(p.X - w, p.Y - w, p.X + w, p.Y + w);
         }
+        drawn(CellBox(marks.CursorX, marks.CursorY));
     }
-    if (marks.SelX > 0) DrawSelectionMark(window, marks.SelX, marks.SelY);
+    if (marks.SelX > 0) {
+        DrawSelectionMarkOnly(window, marks.SelX, marks.SelY);
+        drawn(CellBox(marks.SelX, marks.SelY));
+    }
     DrawPath(window, marks.Path, marks.PathPlayer);
+    const int w = scale_.LineWidth + 2;
+    for (std::size_t i = 1; i < marks.Path.size(); ++i) {
+        const Pixel a = CellCentre(marks.Path[i - 1].x, marks.Path[i - 1].y);
+        const Pixel b = CellCentre(marks.Path[i].x, marks.Path[i].y);
+        drawn({std::min(a.X, b.X) - w, std::min(a.Y, b.Y) - w, std::max(a.X, b.X) + w + 1,
+               std::max(a.Y, b.Y) + w + 1});
+    }
     DrawHint(window, marks.Hint);
-    for (const CellPos& c : marks.Targets) DrawTargetMark(window, c.x, c.y);
+    for (const CellPos& c : marks.Hint) drawn(CellBox(c.x, c.y));
+    for (const CellPos& c : marks.Targets) {
+        DrawTargetMark(window, c.x, c.y);
+        drawn(CellBox(c.x, c.y));
+    }
+    windowKey_ = window.Image().cacheKey();
+}
+
+std::vector<PixelRect> BoardPicture::TakeWindowChanges() {
+    return std::exchange(windowChanges_, {});
 }
 
 void BoardPicture::PaintFinal(Canvas& window) {
-    if (lastBoard_ == 0) {
+    if (lastBoard_ == 0)
         window.StretchDraw(0, 0, window.Width(), window.Height(), FiguraBitmap);
-        return;
-    }
-    window.CopyFrom(BoardBitmap);
+    else
+        window.CopyFrom(BoardBitmap);
+    windowChanges_.assign(1, {0, 0, window.Width(), window.Height()});
+    windowKey_ = 0;
 }
 
 BoardImages BoardPicture::DrawPosition(const ScaleSet& scale, PieceLook look,
@@ -231,6 +310,7 @@ BoardImages BoardPicture::DrawPosition(const ScaleSet& scale, PieceLook look,
 void BoardPicture::StandIn(const BoardPicture& other) {
     const int size = scale_.ClientSize();
     BoardBitmap = Canvas(other.BoardBitmap.Image().scaled(size, size));
+    wholeBoard_ = true;
     EmptyLayer = other.EmptyLayer.IsNull() || look_ != other.look_
                      ? Canvas()
                      : Canvas(other.EmptyLayer.Image().scaled(size, size));
@@ -240,6 +320,7 @@ void BoardPicture::StandIn(const BoardPicture& other) {
 // ---- set-up drawing ----
 
 void BoardPicture::CellKindSet(int x, int y) {
+    wholeBoard_ = true;
     lastBoard_ = tag_ == 1 ? 1 : 2;
     DrawCell(x, y, BoardBitmap, 0);
 }
@@ -273,6 +354,7 @@ void BoardPicture::CampCellMarked(int camp, int x, int y, int player) {
 }
 
 void BoardPicture::StarBeforeCells() {
+    wholeBoard_ = true;
     EmptyLayer = Canvas();
     setUpPieces_ = {};
     Canvas& b = BoardBitmap;

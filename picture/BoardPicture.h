@@ -101,8 +101,13 @@ class BoardPicture : public SetUpObserver {
     Pixel CellCentre(int x, int y) const;
     // The square board's piece colours, as the last set RecolourPiece.
     std::array<Colour, 5> PieceColours{};
-    // Brings the window's image up to date.
+    // Brings the window's image up to date. Onto the image it painted last,
+    // it redraws only what changed since: the cells drawn anew and the
+    // marks, old and new; onto any other, or one changed elsewhere, all.
     void Paint(Canvas& window, const Marks& marks);
+    // The parts of the window's image drawn since the last call: all of it
+    // after a whole paint. For the screen to show just those.
+    std::vector<PixelRect> TakeWindowChanges();
     // The board as the last game left it, without marks; the preview when
     // no board was laid out yet.
     void PaintFinal(Canvas& window);
@@ -119,6 +124,7 @@ class BoardPicture : public SetUpObserver {
         BoardBitmap = std::move(images.board);
         EmptyLayer = std::move(images.emptyLayer);
         lastBoard_ = images.lastBoard;
+        wholeBoard_ = true;
     }
     // Another scale's board, stretched to this one: shown while the board
     // is drawn anew at this scale.
@@ -149,6 +155,21 @@ class BoardPicture : public SetUpObserver {
     std::array<QImage, 5> clearPieces_;
     int clearPiecesBoard_ = 0;
     void DrawStarHole(Canvas& surface, Pixel centre, int player);
+    // The pixels a cell's drawing and its marks may touch.
+    PixelRect CellBox(int x, int y) const;
+    void DrawCellOnly(int x, int y, Canvas& surface, int player);
+    void DrawSelectionMarkOnly(Canvas& window, int x, int y);
+    // Records a drawing on the window's image painted last.
+    void DrewOnWindow(const Canvas& window, PixelRect box);
+    // What a paint must redraw: cells of the board image drawn anew, and
+    // what was drawn on the window's image besides the board.
+    std::vector<PixelRect> boardChanged_;
+    std::vector<PixelRect> windowDrawn_;
+    std::vector<PixelRect> windowChanges_;
+    // The whole board changed (laid out, adopted) or the window's image is
+    // not the one painted last.
+    bool wholeBoard_ = true;
+    qint64 windowKey_ = 0;
 
     ScaleSet scale_;
     PieceLook look_;

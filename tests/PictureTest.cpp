@@ -352,6 +352,67 @@ TEST(Pictures, StarSelectionRingIsCoveredByTheHole) {
     EXPECT_TRUE(window.Image() == d.Image().Image());
 }
 
+// A paint onto the image painted last redraws only what changed, with the
+// same pixels as a whole paint: moves drawn on the board and the window,
+// frames and selections drawn on the window alone, marks that come and go.
+TEST(Pictures, APaintOfWhatChangedEqualsAWholePaint) {
+    for (bool square : {true, false})
+        for (PieceLook look : {PieceLook::Standard, PieceLook::Clear}) {
+            SCOPED_TRACE(testing::Message() << square << int(look));
+            const ScaleSet s = ScaleForCellSize(40);
+            Drawn a(square, square ? 4 : 3, s, look), b(square, square ? 4 : 3, s, look);
+            Canvas window(s.ClientSize(), s.ClientSize());
+            std::uint32_t seed = 12345;
+            auto next = [&seed](int n) {
+                seed = seed * 1664525u + 1013904223u;
+                return int((seed >> 8) % std::uint32_t(n));
+            };
+            std::vector<CellPos> cells;
+            for (int x = 1; x <= a.tahy.BoardWidth; ++x)
+                for (int y = 1; y <= a.tahy.BoardHeight; ++y)
+                    if (a.tahy.CellKind[x][y] != 0) cells.push_back({x, y});
+            auto cell = [&] { return cells[std::size_t(next(int(cells.size())))]; };
+            Marks marks;
+            a.picture->Paint(window, marks);
+            for (int step = 0; step < 300; ++step) {
+                const CellPos c = cell();
+                const int player = next(4);
+                switch (next(5)) {
+                case 0: // a move's cell, on the board and the window
+                    for (Drawn* d : {&a, &b})
+                        d->picture->DrawCell(c.x, c.y, d->picture->BoardBitmap, player);
+                    a.picture->DrawCell(c.x, c.y, window, player);
+                    break;
+                case 1: // an animation frame on the window alone
+                    a.picture->DrawCell(c.x, c.y, window, 1 + next(3));
+                    break;
+                case 2:
+                    a.picture->DrawSelectionMark(window, c.x, c.y);
+                    break;
+                case 3: { // other marks
+                    marks = {};
+                    if (next(2)) marks.SelX = c.x, marks.SelY = c.y;
+                    const CellPos k = cell();
+                    marks.CursorShown = next(2) != 0;
+                    marks.CursorX = k.x, marks.CursorY = k.y;
+                    for (int i = next(4); i > 0; --i) marks.Targets.push_back(cell());
+                    for (int i = next(4); i > 0; --i) marks.Path.push_back(cell());
+                    marks.PathPlayer = 1 + next(3);
+                    for (int i = next(3); i > 0; --i) marks.Hint.push_back(cell());
+                    break;
+                }
+                default:
+                    a.picture->Paint(window, marks);
+                    Canvas whole(s.ClientSize(), s.ClientSize());
+                    b.picture->Paint(whole, marks);
+                    ASSERT_TRUE(window.Image() == whole.Image()) << "step " << step;
+                    for (const PixelRect& r : a.picture->TakeWindowChanges())
+                        ASSERT_TRUE(r.Left < r.Right && r.Top < r.Bottom);
+                }
+            }
+        }
+}
+
 // A line is the round pen tip stamped on every pixel of its 8-connected
 // path; the canvas fills the tip's rows at once, with the same pixels as
 // this pixel-by-pixel stamping.

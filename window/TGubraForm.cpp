@@ -17,12 +17,14 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace gubra {
@@ -50,6 +52,18 @@ class BoardArea : public QWidget {
     void SetBoardSize(int size) {
         size_ = size;
         update();
+    }
+    // Brings the screen up to date, now, where the image changed (in the
+    // image's pixels).
+    void ShowChanges(const std::vector<PixelRect>& changes) {
+        const double f = double(image_.Width()) / size_;
+        QRegion region;
+        for (const PixelRect& r : changes) {
+            const int left = int(std::floor(r.Left / f)), top = int(std::floor(r.Top / f));
+            const int right = int(std::ceil(r.Right / f)), bottom = int(std::ceil(r.Bottom / f));
+            region += QRect(left, top, right - left, bottom - top).translated(offset_);
+        }
+        if (!region.isEmpty()) repaint(region);
     }
 
   protected:
@@ -242,7 +256,8 @@ void TGubraForm::SetCursorShape(CursorShape shape) {
 }
 
 void TGubraForm::ShowBoard() {
-    if (!quiet_ && board_->isVisible()) board_->repaint();
+    const std::vector<PixelRect> changes = picture_->TakeWindowChanges();
+    if (!quiet_ && board_->isVisible()) board_->ShowChanges(changes);
 }
 
 void TGubraForm::DrawCell(int x, int y, Surface surface, int player) {
