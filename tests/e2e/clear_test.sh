@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# "Výrazné figurky" on the real game at cell size 48: a piece read from its
+# centre straight up shows its body, then a white ring and a black one, each
+# at least 2 pixels, and one of the rings stands out by at least 3:1 (WCAG)
+# from what the piece stands on: square pieces on each of the four tiles, a
+# star piece in its own camp. Off again, the specified pieces come back.
+source "$(dirname "$0")/lib.sh" "$1"
+
+start_x 1280 1024
+start_game
+CELL=48
+[ "$BOARD_SIZE" -eq 768 ] || fail "board of $BOARD_SIZE pixels, expected 768 (cell 48)"
+
+# ringed CX CY RADIUS WHAT: the piece centred on board pixel (CX, CY).
+ringed() {
+    local cx=$1 cy=$2 r=$3 what=$4 args=() k
+    for k in $(seq 0 $((r + 2))); do args+=("$((BOARD_X + cx))" "$((BOARD_Y + cy - 1 - k))"); done
+    "$PROBE" pixels "$WORK/shot.png" "${args[@]}" | awk -v r="$r" -v what="$what" '
+        function byte(hex, i) {
+            d = "0123456789ABCDEF"
+            return (index(d, substr(hex, 1 + 2 * i, 1)) - 1) * 16 + index(d, substr(hex, 2 + 2 * i, 1)) - 1
+        }
+        function lum(hex,   i, v, s) {
+            s = 0
+            for (i = 0; i < 3; i++) {
+                v = byte(hex, i) / 255
+                v = v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ^ 2.4
+                s += (i == 0 ? 0.2126 : i == 1 ? 0.7152 : 0.0722) * v
+            }
+            return s
+        }
+        function contrast(a, b) { return a > b ? (a + 0.05) / (b + 0.05) : (b + 0.05) / (a + 0.05) }
+        function near(hex, v,   i, c) {
+            for (i = 0; i < 3; i++) {
+                c = byte(hex, i)
+                if (c < v - 48 || c > v + 48) return 0
+            }
+            return 1
+        }
+        { p[NR - 1] = $1 }
+        END {
+            k = 0
+            while (k < r && !near(p[k], 255)) k++
+            while (k < r && near(p[k], 255)) { white++; k++ }
+            while (k < r && near(p[k], 0)) { black++; k++ }
+            ground = p[r + 2]
+            best = contrast(lum(ground), 0)
+            if (contrast(lum(ground), 1) > best) best = contrast(lum(ground), 1)
+            if (white < 2 || black < 2 || k < r - 1 || best < 3) {
+                printf "%s: white %d, black %d, rings end at %d of %d, ground %s contrast %.2f\n",
+                    what, white, black, k, r, ground, best
+                exit 1
+            }
+        }' || fail "piece not ringed as it should be"
+}
+
+keys alt+z f
+keys ctrl+n
+# Player 1 steps onto a field tile, player 2 onto the other one.
+click_cell 3 3
+click_cell 4 4
+click_cell 14 3
+click_cell 13 4
+shot
+for cell in "1 1" "2 1" "4 4" "13 4"; do
+    read -r x y <<<"$cell"
+    ringed $(((x - 1) * CELL + CELL / 2)) $(((y - 1) * CELL + CELL / 2)) 19 "square piece on ($x, $y)"
+done
+[ "$(pixel 24 24)" = 008000 ] || fail "player 1's body: $(pixel 24 24)"
+
+# The star: player 1's piece at the tip of his own green camp.
+keys ctrl+u
+wait_window "Potvrzení"
+keys Return
+keys alt+n h
+keys alt+n 3
+keys ctrl+n
+shot
+read -r SX SY < <(awk 'BEGIN { y = 16; v = 12 + y * 48 * sqrt(3) / 2; r = int(v + 0.5)
+    if (r - v == 0.5 && r % 2) r--; print 75 + 6 * 48, r }')
+ringed "$SX" "$SY" 15 "star piece in its own camp"
+expect_pixel "$SX" "$SY" 008000 "the star piece's green body"
+
+# Off: the specified piece again, its black outline where the clear look
+# has its white ring (the board is drawn anew off the window's thread).
+keys alt+z f
+for _ in $(seq 50); do
+    shot
+    [ "$(pixel "$SX" $((SY - 9)))" = 000000 ] && break
+    sleep 0.1
+done
+expect_pixel "$SX" $((SY - 9)) 000000 "the specified piece's outline"
+expect_pixel "$SX" $((SY - 5)) 008000 "the specified piece's body"
+expect_pixel "$SX" $((SY - 13)) 008000 "the camp around the specified piece"
+
+keys ctrl+k
+wait_window "Potvrzení"
+keys Return
+expect_exit 0

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# A resizable window maximised by a real window manager: the board takes the
+# largest even cell size that fits the maximised window, centred, and a click
+# on a cell there selects that cell.
+source "$(dirname "$0")/lib.sh" "$1"
+
+start_x 1600 1200
+openbox --sm-disable >/dev/null 2>&1 &
+for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
+wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+start_game
+eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+MENU=$((HEIGHT - WIDTH))
+
+TITLE='^Gubra - Preview'
+keys alt+z v
+keys ctrl+n
+find_main
+wmctrl -i -r "$MAIN" -b add,maximized_vert,maximized_horz
+for _ in $(seq 100); do
+    eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+    [ "$WIDTH" -gt 1400 ] && break
+    sleep 0.05
+done
+[ "$WIDTH" -gt 1400 ] || fail "the window was not maximised: width $WIDTH"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+AREA_H=$((HEIGHT - MENU))
+CELL=$(( (WIDTH < AREA_H ? WIDTH : AREA_H) / 16 / 2 * 2 ))
+[ "$CELL" -le 128 ] || CELL=128
+[ "$CELL" -gt 48 ] || fail "cell size $CELL in a maximised window of ${WIDTH}x$HEIGHT"
+BOARD_X=$((X + (WIDTH - 16 * CELL) / 2))
+BOARD_Y=$((Y + MENU + (AREA_H - 16 * CELL) / 2))
+BOARD_SIZE=$((16 * CELL))
+click_cell 4 2
+for _ in $(seq 50); do
+    shot
+    [ "$(pixel $((3 * CELL + 1)) $((CELL + 1)))" = 00FFFF ] && break
+    sleep 0.1
+done
+expect_pixel $((3 * CELL + 1)) $((CELL + 1)) 00FFFF "selection frame at cell size $CELL"
+expect_pixel $((3 * CELL + CELL / 2)) $((CELL + CELL / 2)) 008000 "player 1's piece"
+expect_pixel $((15 * CELL + CELL / 2)) $((15 * CELL + CELL / 2)) FF0000 "the far corner's piece"
+
+keys ctrl+k
+wait_window "Potvrzení"
+keys Return
+expect_exit 0
