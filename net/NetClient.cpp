@@ -67,7 +67,7 @@ void NetClient::Read() {
     for (std::size_t end; (end = buffer_.find('\n', start)) != std::string::npos; start = end + 1) {
         Handle(
             std::string(TrimCarriageReturn(std::string_view(buffer_).substr(start, end - start))));
-        if (gone_ && socket_->state() == QAbstractSocket::UnconnectedState) break;
+        if (socket_->state() == QAbstractSocket::UnconnectedState) break;
     }
     buffer_.erase(0, start);
     // The host's lines are short; a host that sends no line end is broken.
@@ -124,7 +124,6 @@ void NetClient::Handle(const std::string& line) {
         emit welcomed(seat_, token_);
         break;
     case HostLine::Refused:
-        gone_ = true;
         emit refused(text);
         break;
     case HostLine::Move:
@@ -155,7 +154,6 @@ void NetClient::Handle(const std::string& line) {
         emit ended();
         break;
     case HostLine::Closing:
-        gone_ = true;
         emit closing();
         break;
     case HostLine::Ping:

@@ -57,7 +57,8 @@ class NetClient : public QObject {
     void ended();
     void closing();
     void illegal(const QString& reason);
-    // The connection is gone (after closing(), refused() or on its own).
+    // The connection is gone (after closing(), refused() or on its own),
+    // but not after Leave() or Abort().
     void disconnected(const QString& why);
     // A line the protocol does not have, or a game that does not read.
     void protocolError(const QString& what);
@@ -74,7 +75,9 @@ class NetClient : public QObject {
     GameFile game_;
     int seat_ = 0;
     QString token_;
-    bool ready_ = false, gone_ = false;
+    bool ready_ = false;
+    // Told already, or closed by this side.
+    bool gone_ = false;
 };
 
 } // namespace gubra::net

@@ -13,16 +13,17 @@ echo "== tests"
 
 echo "== sanitizers"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Sanitize -DGUBRA_WERROR=ON -DGUBRA_BUILD_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$jobs" --target rules_tests flow_tests picture_tests gubra-soak
+cmake --build build-asan -j"$jobs" --target rules_tests flow_tests picture_tests net_tests gubra-soak
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ./rules_tests --gtest_brief=1 && ./flow_tests --gtest_brief=1 &&
-    ./picture_tests --gtest_brief=1 && ./gubra-soak --games 3000 --seed 20261217)
+    ./picture_tests --gtest_brief=1 && ./net_tests --gtest_brief=1 && ./gubra-soak --games 3000 --seed 20261217)
 
 echo "== clang, Release"
 CXX=clang++-14 cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DGUBRA_WERROR=ON >/dev/null
 cmake --build build-clang -j"$jobs"
-(cd build-clang && ./rules_tests --gtest_brief=1 && ./flow_tests --gtest_brief=1)
+(cd build-clang && ./rules_tests --gtest_brief=1 && ./flow_tests --gtest_brief=1 &&
+    ./net_tests --gtest_brief=1)
 
 echo "== fuzzing"
 CXX=clang++-14 cmake -S . -B build-fuzz -DGUBRA_FUZZ=ON -DGUBRA_WERROR=ON -DGUBRA_BUILD_BENCH=OFF >/dev/null
