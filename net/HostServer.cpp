@@ -87,7 +87,6 @@ void HostServer::Lost(ConnectionId id) {
     sockets_.erase(it);
     s->deleteLater();
     session_.Closed(id);
-    emit seatsChanged();
     Settle();
 }
 
@@ -118,7 +117,6 @@ void HostServer::Close(ConnectionId id) {
         done();
     else
         s->disconnectFromHost();
-    emit seatsChanged();
 }
 
 void HostServer::GameEvent(std::string_view line) {
@@ -127,6 +125,10 @@ void HostServer::GameEvent(std::string_view line) {
 
 void HostServer::Note(std::string_view text) {
     emit note(QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+void HostServer::SeatsChanged() {
+    emit seatsChanged();
 }
 
 void HostServer::Settle() {

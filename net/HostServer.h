@@ -43,7 +43,7 @@ class HostServer : public QObject, private HostLink {
     void note(const QString& text);
     // The game is over or ended.
     void finished();
-    // Something changed that a host's window shows: seats joined or left.
+    // A seat was taken or left waiting: Session().SeatTaken().
     void seatsChanged();
 
   private:
@@ -51,6 +51,7 @@ class HostServer : public QObject, private HostLink {
     void Close(ConnectionId id) override;
     void GameEvent(std::string_view line) override;
     void Note(std::string_view text) override;
+    void SeatsChanged() override;
 
     void Accept();
     void Read(ConnectionId id);

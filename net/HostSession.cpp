@@ -239,6 +239,7 @@ void HostSession::Leave(ConnectionId id, std::string_view why) {
     if (seat && seatConn_[std::size_t(seat)] == id) {
         seatConn_[std::size_t(seat)] = 0;
         Broadcast("left " + std::to_string(seat));
+        link_.SeatsChanged();
     }
 }
 
@@ -347,6 +348,7 @@ void HostSession::Greet(ConnectionId id, std::string_view line) {
     SendGame(id);
     Broadcast("joined " + std::to_string(seat) + ' ' + flow_.Settings().names[std::size_t(seat)],
               id);
+    link_.SeatsChanged();
     if (!started_) {
         bool all = true;
         for (int p = 1; p <= 4; ++p)

@@ -37,6 +37,8 @@ class HostLink {
     virtual void GameEvent(std::string_view /*line*/) {}
     // Why a connection was refused or dropped, for the host's log.
     virtual void Note(std::string_view /*text*/) {}
+    // A seat was taken or left waiting (a host's window lists who joined).
+    virtual void SeatsChanged() {}
 };
 
 struct HostSetup {

@@ -17,6 +17,8 @@ class FakeLink : public HostLink {
     std::map<ConnectionId, std::vector<std::string>> sent;
     std::set<ConnectionId> closed;
     std::vector<std::string> events;
+    int seatChanges = 0;
+    void SeatsChanged() override { ++seatChanges; }
     void Send(ConnectionId id, std::string_view line) override { sent[id].emplace_back(line); }
     void Close(ConnectionId id) override { closed.insert(id); }
     void GameEvent(std::string_view line) override { events.emplace_back(line); }
@@ -208,9 +210,11 @@ TEST(HostSession, RejoinWithTheTokenAndAWaitingSeatTakenByAnother) {
     const ConnectionId a = h.Join("EVA"), b = h.Join("ADAM");
     h.Say(a, "move 3 2 5 4");
     const std::string token = h.Token(b);
+    EXPECT_EQ(h.link.seatChanges, 2);
     h.session.Closed(b);
     EXPECT_EQ(h.Last(a), "left 3");
     EXPECT_FALSE(h.session.SeatTaken(3));
+    EXPECT_EQ(h.link.seatChanges, 3);
 
     // Back with the token: the same seat, the whole game, and his turn.
     const ConnectionId b2 = h.Join("ADAM", "127.0.0.9", token);
