@@ -242,10 +242,9 @@ std::optional<FileFault> CheckHeader(const GameHeader& h, bool square, int playe
     return std::nullopt;
 }
 
-std::string WriteGameFile(const TurnFlow& flow, const std::array<std::string, 5>& names,
-                          const std::array<Colour, 5>& colours) {
+std::string WriteGameHeader(const TurnFlow& flow, const std::array<std::string, 5>& names,
+                            const std::array<Colour, 5>& colours) {
     std::ostringstream out;
-    out << "# Gubra\n";
     out << "board " << (flow.Tag == 1 ? "square" : "star") << '\n';
     const int players = flow.Tahy.PlayerCount;
     out << "players " << players << '\n';
@@ -268,6 +267,13 @@ std::string WriteGameFile(const TurnFlow& flow, const std::array<std::string, 5>
                 << name.substr(first, name.find_last_not_of(" \t") - first + 1) << '\n';
         out << "colour " << p << ' ' << ColourHex(colours[std::size_t(p)]) << '\n';
     }
+    return out.str();
+}
+
+std::string WriteGameFile(const TurnFlow& flow, const std::array<std::string, 5>& names,
+                          const std::array<Colour, 5>& colours) {
+    std::ostringstream out;
+    out << "# Gubra\n" << WriteGameHeader(flow, names, colours);
     for (const PlayedMove& m : flow.History)
         out << m.move.FromX << ' ' << m.move.FromY << ' ' << m.move.ToX << ' ' << m.move.ToY
             << '\n';

@@ -73,6 +73,10 @@ std::variant<MoveRecord, FileFault> ReadMoveLine(std::string_view line, long lon
 std::optional<FileFault> CheckHeader(const GameHeader& header, bool square, int players);
 
 // The saved form of the game `flow` is playing: its settings and its moves.
+// The header alone (board, players, computers, names, colours) is also what
+// the network host sends a joining player before the moves.
+std::string WriteGameHeader(const TurnFlow& flow, const std::array<std::string, 5>& names,
+                            const std::array<Colour, 5>& colours);
 std::string WriteGameFile(const TurnFlow& flow, const std::array<std::string, 5>& names,
                           const std::array<Colour, 5>& colours);
 

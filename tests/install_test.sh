@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-for f in bin/gubra bin/gubra-selfplay share/applications/gubra.desktop \
+for f in bin/gubra bin/gubra-selfplay bin/gubra-server share/applications/gubra.desktop \
          share/metainfo/cz.gubra.Gubra.metainfo.xml share/mime/packages/gubra.xml \
          share/icons/hicolor/32x32/apps/gubra.png share/icons/hicolor/16x16/apps/gubra.png; do
     [ -s "$work/prefix/$f" ] || fail "$f not installed"
@@ -27,11 +27,15 @@ grep -q '\*\.gubra' "$work/prefix/share/mime/globs2" || fail "no *.gubra in the 
 [ -s "$work/prefix/share/mime/application/x-gubra.xml" ] || fail "no application/x-gubra type"
 grep -qx 'Icon=gubra' "$work/prefix/share/applications/gubra.desktop" || fail "desktop Icon"
 "$work/prefix/bin/gubra-selfplay" --board star --players 3 --max-moves 3 >/dev/null || fail "installed selfplay"
+# A bad option ends the installed host at once, with its own exit status.
+status=0
+"$work/prefix/bin/gubra-server" --board star --players 3 >/dev/null 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "installed server: exit $status on a missing --remote"
 
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack"
 deb=$(ls "$work"/package/gubra_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6gui6 libqt6core6; do
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libqt6network6; do
     [[ "$depends" == *"$lib"* ]] || fail "the package does not depend on $lib: $depends"
 done
 contents=$(dpkg-deb -c "$deb")

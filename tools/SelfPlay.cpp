@@ -2,6 +2,8 @@
 
 #include "BoardPicture.h"
 #include "GameFile.h"
+#include "ToolOptions.h"
+#include "Transcript.h"
 #include "TurnFlow.h"
 
 #include <QBuffer>
@@ -47,14 +49,11 @@ class HeadlessView : public PlayerView {
     }
     void MoveMade(int player, const MoveRecord& m) override {
         ++movesMade_;
-        out_ << "move " << player << ' ' << m.FromX << ' ' << m.FromY << ' ' << m.ToX << ' '
-             << m.ToY << '\n';
+        out_ << MoveLine(player, m) << '\n';
     }
-    void PlaceTaken(int player, int place) override {
-        out_ << "place " << player << ' ' << place << '\n';
-    }
-    void Resigned(int player) override { out_ << "resign " << player << '\n'; }
-    void GameOver() override { out_ << "over\n"; }
+    void PlaceTaken(int player, int place) override { out_ << PlaceLine(player, place) << '\n'; }
+    void Resigned(int player) override { out_ << ResignLine(player) << '\n'; }
+    void GameOver() override { out_ << OverLine() << '\n'; }
 
     // The board picture, drawn by the same code as the window's, if wanted.
     std::unique_ptr<BoardPicture> picture;
@@ -93,12 +92,6 @@ Number ParseNumber(std::string_view text) {
     const Whole w = ReadWhole(text);
     if (const auto fault = NumberFault(text, w, 0)) return {0, fault->English()};
     return {w.value, {}};
-}
-
-std::optional<long long> ParseInt(std::string_view s) {
-    const Number n = ParseNumber(s);
-    if (!n.error.empty()) return std::nullopt;
-    return n.value;
 }
 
 struct Options {
@@ -151,19 +144,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
         if (i + 1 >= args.size()) return fail("option '" + a + "' needs a value");
         const std::string& v = args[++i];
         if (a == "--level") {
-            // P=L: seat P plays at strength L.
-            const std::size_t eq = v.find('=');
-            const auto p = eq == std::string::npos ? std::nullopt : ParseInt(v.substr(0, eq));
-            const auto l = eq == std::string::npos ? std::nullopt : ParseInt(v.substr(eq + 1));
-            const StrengthRow* row = l ? StrengthNumbered(*l) : nullptr;
-            if (!p || !row || *p < 1 || *p > 4)
-                return fail("--level takes P=L, a seat 1 to 4 and a strength " +
-                            std::to_string(LowestStrength()) + " to " +
-                            std::to_string(HighestStrength()) + ": '" + v + "'");
-            o.levels[std::size_t(*p)] = row->strength;
-            levelSeats.push_back(int(*p));
+            const auto level = SeatLevel(v);
+            if (!level) return fail(SeatLevelError(v));
+            o.levels[std::size_t(level->first)] = level->second;
+            levelSeats.push_back(level->first);
         } else if (a == "--human") {
-            const auto p = ParseInt(v);
+            const auto p = OptionNumber(v);
             if (!p || *p < 1 || *p > 4) return fail("--human takes a seat 1 to 4: '" + v + "'");
             o.human[std::size_t(*p)] = true;
             o.anyHuman = true;
@@ -173,7 +159,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
             o.square = v == "square";
             haveBoard = true;
         } else if (a == "--players") {
-            const auto n = ParseInt(v);
+            const auto n = OptionNumber(v);
             if (!n || *n < 1 || *n > 4) return fail("--players takes 1, 2, 3 or 4");
             o.players = static_cast<int>(*n);
             havePlayers = true;
@@ -184,7 +170,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
             if (v.empty()) return fail("--png needs a file name");
             o.png = v;
         } else if (a == "--cell") {
-            const auto n = ParseInt(v);
+            const auto n = OptionNumber(v);
             if (!n || (*n != 24 && *n != 32 && *n != 48)) return fail("--cell takes 24, 32 or 48");
             o.cell = static_cast<int>(*n);
             haveCell = true;

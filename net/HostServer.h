@@ -1,0 +1,72 @@
+// The host's sockets: a Qt Network server that carries HostSession's lines
+// over TCP, keeps its clock, lets computers move one move at a time between
+// network events, and reports the game's transcript.
+#pragma once
+
+#include "HostSession.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <map>
+#include <set>
+
+class QTcpSocket;
+
+namespace gubra::net {
+
+class HostServer : public QObject, private HostLink {
+    Q_OBJECT
+  public:
+    explicit HostServer(HostSetup setup, QObject* parent = nullptr);
+    ~HostServer() override;
+
+    // Listens on `address` (QHostAddress::Any for all) at `port`, 0 for one
+    // the system chooses. False with the reason in `error`.
+    bool Listen(const QHostAddress& address, quint16 port, QString* error = nullptr);
+    quint16 Port() const { return server_.serverPort(); }
+    HostSession& Session() { return session_; }
+    // Starts the game (a saved game's moves are played here).
+    void Begin();
+    // Tells everybody `closing` and closes every connection; Closed() says
+    // when what was sent has gone out (or the time allowed has passed).
+    void Quit();
+    bool Closed() const { return server_.isListening() == false && closing_.empty(); }
+
+  signals:
+    // A line of the game's transcript.
+    void transcriptLine(const QString& line);
+    // A connection refused or dropped, and why.
+    void note(const QString& text);
+    // The game is over or ended.
+    void finished();
+    // A seat was taken or left waiting: Session().SeatTaken().
+    void seatsChanged();
+
+  private:
+    void Send(ConnectionId id, std::string_view line) override;
+    void Close(ConnectionId id) override;
+    void GameEvent(std::string_view line) override;
+    void Note(std::string_view text) override;
+    void SeatsChanged() override;
+
+    void Accept();
+    void Read(ConnectionId id);
+    void Lost(ConnectionId id);
+    // After each event: unread output, computer moves, the end.
+    void Settle();
+
+    QTcpServer server_;
+    QElapsedTimer clock_;
+    HostSession session_;
+    QTimer tick_;
+    std::map<ConnectionId, QTcpSocket*> sockets_;
+    std::set<QTcpSocket*> closing_;
+    ConnectionId next_ = 1;
+    bool stepQueued_ = false, finishedTold_ = false;
+};
+
+} // namespace gubra::net

@@ -1,0 +1,160 @@
+// The host of a network game without its sockets: connections come and go,
+// send bytes and are sent lines, and time passes, all told by whoever owns
+// the sockets (or by a test). The game itself runs through the turn flow,
+// which decides every move exactly as for a move read from a saved game.
+#pragma once
+
+#include "GameFile.h"
+#include "Protocol.h"
+#include "TurnFlow.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gubra::net {
+
+using ConnectionId = std::uint64_t; // 0 is no connection
+using Millis = std::int64_t;
+// Milliseconds on a clock that only goes forward; tests pass their own.
+using Clock = std::function<Millis()>;
+
+// What the session asks of the sockets' owner.
+class HostLink {
+  public:
+    virtual ~HostLink() = default;
+    // One line, without its '\n'.
+    virtual void Send(ConnectionId id, std::string_view line) = 0;
+    // Ends the connection once what was sent has gone out. The session has
+    // forgotten it already and expects no Closed for it.
+    virtual void Close(ConnectionId id) = 0;
+    // A line of the game's transcript: move, place, resign, over.
+    virtual void GameEvent(std::string_view /*line*/) {}
+    // Why a connection was refused or dropped, for the host's log.
+    virtual void Note(std::string_view /*text*/) {}
+    // A seat was taken or left waiting (a host's window lists who joined).
+    virtual void SeatsChanged() {}
+};
+
+struct HostSetup {
+    bool square = true;
+    int players = 2;
+    // Seats played by whoever joins; every other seat by the computer.
+    std::array<bool, 5> remote{};
+    std::array<Strength, 5> levels{StandardStrength, StandardStrength, StandardStrength,
+                                   StandardStrength, StandardStrength};
+    // Empty: a random one.
+    std::string code;
+    // A saved game to go on with, checked by the caller (CheckGame) with its
+    // remote seats played by people in it.
+    std::optional<GameFile> start;
+};
+
+class HostSession {
+  public:
+    HostSession(HostSetup setup, HostLink& link, Clock clock);
+    HostSession(const HostSession&) = delete;
+    HostSession& operator=(const HostSession&) = delete;
+
+    // Lays the game out and plays a saved game's moves; nobody moves on
+    // until every remote seat has been taken.
+    void Begin();
+    const std::string& Code() const { return setup_.code; }
+
+    // The sockets' news. `address` is the peer's address as text.
+    void Opened(ConnectionId id, std::string_view address);
+    void Received(ConnectionId id, std::string_view bytes);
+    void Closed(ConnectionId id);
+    // How much sent to the connection it has not read yet.
+    void Unsent(ConnectionId id, std::size_t bytes);
+    // Looks at the time: greetings, silence, pings, lock-outs.
+    void Tick();
+
+    // A computer is to move; the owner lets it with PlayComputerMove (one
+    // move each), so that each move goes out before the next is thought of.
+    bool ComputerToMove() const;
+    void PlayComputerMove();
+
+    // A seat that waits for its player goes to the computer.
+    bool GiveToComputer(int seat, Strength level);
+    // The host ends the game (`ended`), or quits (`closing`, every
+    // connection closed).
+    void EndGame();
+    void Shutdown();
+
+    // Every remote seat was taken once: the game runs.
+    bool Started() const { return started_; }
+    // The game is over or ended.
+    bool Finished() const { return finished_; }
+    bool SeatTaken(int seat) const;
+    int SeatOf(ConnectionId id) const;
+    std::size_t Connections() const { return conns_.size(); }
+    // The game as a saved game, at any moment.
+    std::string SavedGame() const;
+    const TurnFlow& Flow() const { return flow_; }
+
+  private:
+    struct Connection {
+        std::string address; // as counted: AddressKey
+        Millis opened = 0, heard = 0, pinged = 0, refilled = 0;
+        bool greeted = false;
+        int seat = 0;
+        std::string buffer;
+        // Unsolicited lines allowed now, in thousandths of a line.
+        std::int64_t allowance = LineBurst * 1000;
+        int turnsAsked = 0, pingsAsked = 0;
+    };
+    class View : public PlayerView {
+      public:
+        explicit View(HostSession& s) : session(s) {}
+        HostSession& session;
+        MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
+        bool HoldComputerMove() override;
+        void MoveMade(int player, const MoveRecord& move) override;
+        void PlaceTaken(int player, int place) override;
+        void Resigned(int player) override;
+        void GameOver() override;
+    };
+
+    void HandleLine(ConnectionId id, std::string_view line);
+    bool Solicited(Connection& c, std::string_view line);
+    void Greet(ConnectionId id, std::string_view line);
+    void Refuse(ConnectionId id, std::string_view reason, bool failure);
+    void Command(ConnectionId id, std::string_view line);
+    void HandleMove(ConnectionId id, std::string_view fields);
+    void AskTurn(ConnectionId id, int seat);
+    void AnnounceTurn();
+    void SendGame(ConnectionId id);
+    // A joined connection is gone; its seat waits.
+    void Leave(ConnectionId id, std::string_view why);
+    // A connection that broke the rules: told why, then closed.
+    void Drop(ConnectionId id, std::string_view why);
+    void Event(const std::string& line);
+    void Broadcast(std::string_view line, ConnectionId except = 0);
+    std::array<std::string, 5> Names() const;
+    bool Locked(const std::string& address, Millis now);
+
+    HostSetup setup_;
+    HostLink& link_;
+    Clock clock_;
+    View view_;
+    TurnFlow flow_;
+    std::map<ConnectionId, Connection> conns_;
+    std::array<ConnectionId, 5> seatConn_{};
+    std::array<std::string, 5> seatToken_;
+    // Failed greetings in the last minute, and lock-outs, per address.
+    std::map<std::string, std::vector<Millis>> failures_;
+    std::map<std::string, Millis> lockedUntil_;
+    // The game's events so far, sent to whoever joins.
+    std::vector<std::string> events_;
+    bool started_ = false, finished_ = false, computerHeld_ = false, ending_ = false;
+    // The turn last announced: moves made so far and the seat.
+    std::optional<std::pair<std::size_t, int>> announced_;
+};
+
+} // namespace gubra::net

@@ -1,0 +1,172 @@
+#include "NetClient.h"
+
+#include <QTcpSocket>
+
+namespace gubra::net {
+
+NetClient::NetClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this)) {
+    connect(socket_, &QTcpSocket::connected, this, &NetClient::Connected);
+    connect(socket_, &QTcpSocket::readyRead, this, &NetClient::Read);
+    connect(socket_, &QTcpSocket::disconnected, this, [this] {
+        if (!gone_) emit disconnected(QStringLiteral("the host closed the connection"));
+        gone_ = true;
+    });
+    connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+        // A close by the host also comes as an error; disconnected() says it.
+        if (e == QAbstractSocket::RemoteHostClosedError || gone_) return;
+        gone_ = true;
+        emit disconnected(socket_->errorString());
+    });
+}
+
+NetClient::~NetClient() {
+    socket_->disconnect(this);
+}
+
+void NetClient::Join(const QString& host, quint16 port, const QString& code, const QString& name,
+                     const QString& token) {
+    hello_ = HelloLine(code.toStdString(), name.toStdString(), token.toStdString());
+    seat_ = 0;
+    ready_ = gone_ = false;
+    buffer_.clear();
+    replay_.clear();
+    game_ = {};
+    socket_->connectToHost(host, port);
+}
+
+void NetClient::Connected() {
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    SendLine(hello_);
+}
+
+void NetClient::SendMove(const MoveRecord& m) {
+    SendLine("move " + std::to_string(m.FromX) + ' ' + std::to_string(m.FromY) + ' ' +
+             std::to_string(m.ToX) + ' ' + std::to_string(m.ToY));
+}
+
+void NetClient::Leave() {
+    SendLine("bye");
+    gone_ = true;
+    socket_->disconnectFromHost();
+}
+
+void NetClient::Abort() {
+    gone_ = true;
+    socket_->abort();
+}
+
+void NetClient::SendLine(const std::string& line) {
+    if (socket_->state() != QAbstractSocket::ConnectedState) return;
+    socket_->write(QByteArray::fromStdString(line + '\n'));
+}
+
+void NetClient::Read() {
+    const QByteArray bytes = socket_->readAll();
+    buffer_.append(bytes.constData(), std::size_t(bytes.size()));
+    std::size_t start = 0;
+    for (std::size_t end; (end = buffer_.find('\n', start)) != std::string::npos; start = end + 1) {
+        Handle(
+            std::string(TrimCarriageReturn(std::string_view(buffer_).substr(start, end - start))));
+        if (socket_->state() == QAbstractSocket::UnconnectedState) break;
+    }
+    buffer_.erase(0, start);
+    // The host's lines are short; a host that sends no line end is broken.
+    if (buffer_.size() > 64 * MaxLineBytes) {
+        emit protocolError(QStringLiteral("a line too long from the host"));
+        Abort();
+    }
+}
+
+void NetClient::Handle(const std::string& line) {
+    const std::optional<HostLine> h = ParseHostLine(line);
+    if (!h) {
+        emit protocolError(QStringLiteral("unknown line from the host: ") +
+                           QString::fromUtf8(line.data(), qsizetype(line.size())));
+        return;
+    }
+    const QString text = QString::fromStdString(h->text);
+    if (!ready_) {
+        // The game so far, read back by the saved-game reader.
+        switch (h->kind) {
+        case HostLine::Header:
+        case HostLine::Computer:
+            (replay_ += line) += '\n';
+            return;
+        case HostLine::Move:
+            (replay_ += line.substr(line.find(' ', 5) + 1)) += '\n';
+            return;
+        case HostLine::Place:
+        case HostLine::Resign:
+        case HostLine::Over:
+            return; // the moves decide them again
+        case HostLine::Ready: {
+            auto parsed = ParseGameFile(replay_);
+            replay_.clear();
+            if (auto* fault = std::get_if<FileFault>(&parsed)) {
+                emit protocolError(QStringLiteral("the game from the host: ") +
+                                   QString::fromStdString(fault->English()));
+                Abort();
+                return;
+            }
+            game_ = std::move(std::get<GameFile>(parsed));
+            ready_ = true;
+            emit gameReceived();
+            return;
+        }
+        default:
+            break;
+        }
+    }
+    switch (h->kind) {
+    case HostLine::Welcome:
+        seat_ = h->player;
+        token_ = text;
+        emit welcomed(seat_, token_);
+        break;
+    case HostLine::Refused:
+        emit refused(text);
+        break;
+    case HostLine::Move:
+        emit moved(h->player, h->move.FromX, h->move.FromY, h->move.ToX, h->move.ToY);
+        break;
+    case HostLine::Place:
+        emit placeTaken(h->player, h->number);
+        break;
+    case HostLine::Resign:
+        emit resigned(h->player);
+        break;
+    case HostLine::Over:
+        emit gameOver();
+        break;
+    case HostLine::Turn:
+        emit turn(h->player);
+        break;
+    case HostLine::Joined:
+        emit joined(h->player, text);
+        break;
+    case HostLine::Left:
+        emit left(h->player);
+        break;
+    case HostLine::Computer:
+        emit computerSeat(h->player, h->number);
+        break;
+    case HostLine::Ended:
+        emit ended();
+        break;
+    case HostLine::Closing:
+        emit closing();
+        break;
+    case HostLine::Ping:
+        SendLine("pong");
+        break;
+    case HostLine::Illegal:
+        emit illegal(text);
+        break;
+    case HostLine::Header:
+    case HostLine::Ready:
+        emit protocolError(QStringLiteral("the game sent twice"));
+        break;
+    }
+}
+
+} // namespace gubra::net

@@ -1,0 +1,83 @@
+// A player's end of a network game: connects to a host, greets it, answers
+// its pings, and turns the host's lines into signals. Until `ready` the lines
+// are the game so far, kept as a saved game (Game()); after it, every line
+// is a live event. No widgets: the window and the tests use it alike.
+#pragma once
+
+#include "GameFile.h"
+#include "Protocol.h"
+
+#include <QObject>
+#include <QString>
+
+class QTcpSocket;
+
+namespace gubra::net {
+
+class NetClient : public QObject {
+    Q_OBJECT
+  public:
+    explicit NetClient(QObject* parent = nullptr);
+    ~NetClient() override;
+
+    // Connects and greets with `token` if it has one from an earlier
+    // welcome (the seat it held comes back). The answer is welcomed() or
+    // refused(); a failed connection is disconnected().
+    void Join(const QString& host, quint16 port, const QString& code, const QString& name,
+              const QString& token = {});
+    // The seat's move, when turn() named its seat.
+    void SendMove(const MoveRecord& move);
+    // Leaves the game; the seat waits for him (or anyone with the code).
+    void Leave();
+    // Closes at once without a word, as a broken connection would.
+    void Abort();
+
+    int Seat() const { return seat_; }
+    // The secret that takes the seat back after a broken connection.
+    const QString& Token() const { return token_; }
+    // The game as the host sent it before `ready`: board, players,
+    // computers, names, colours and the moves so far.
+    const GameFile& Game() const { return game_; }
+    bool Ready() const { return ready_; }
+
+  signals:
+    void welcomed(int seat, const QString& token);
+    void refused(const QString& reason);
+    // The whole game so far has arrived: Game().
+    void gameReceived();
+    void moved(int player, int fromX, int fromY, int toX, int toY);
+    void placeTaken(int player, int place);
+    void resigned(int player);
+    void gameOver();
+    void turn(int player);
+    void joined(int player, const QString& name);
+    void left(int player);
+    void computerSeat(int player, int level);
+    // The host ended the game, or quits.
+    void ended();
+    void closing();
+    void illegal(const QString& reason);
+    // The connection is gone (after closing(), refused() or on its own),
+    // but not after Leave() or Abort().
+    void disconnected(const QString& why);
+    // A line the protocol does not have, or a game that does not read.
+    void protocolError(const QString& what);
+
+  private:
+    void Connected();
+    void Read();
+    void Handle(const std::string& line);
+    void SendLine(const std::string& line);
+
+    QTcpSocket* socket_;
+    std::string hello_;
+    std::string buffer_, replay_;
+    GameFile game_;
+    int seat_ = 0;
+    QString token_;
+    bool ready_ = false;
+    // Told already, or closed by this side.
+    bool gone_ = false;
+};
+
+} // namespace gubra::net

@@ -1,0 +1,104 @@
+// The words of the network game's line protocol and the small pieces both
+// ends share: limits, the greeting, the host's lines as events, join codes
+// and tokens. Plain C++; the sockets live elsewhere.
+#pragma once
+
+#include "UnitTahy.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gubra::net {
+
+constexpr int ProtocolVersion = 1;
+constexpr std::uint16_t StandardPort = 47474;
+// A line's bytes without its '\n'.
+constexpr std::size_t MaxLineBytes = 200;
+constexpr int CodeLength = 6;
+
+// Times in milliseconds.
+constexpr std::int64_t GreetingTimeout = 10'000;
+constexpr std::int64_t PingInterval = 15'000;
+constexpr std::int64_t SilenceLimit = 45'000;
+constexpr std::int64_t LockOutWindow = 60'000;
+constexpr int FailedGreetingsToLock = 3;
+// Unsolicited lines: a burst, then a steady rate.
+constexpr int LineBurst = 10;
+constexpr int LinesPerSecond = 5;
+constexpr int MaxUngreetedPerAddress = 4;
+constexpr int MaxUngreeted = 32;
+constexpr std::size_t MaxUnreadOutput = 1024 * 1024;
+
+// Words for `refused REASON` and `illegal REASON`.
+namespace Reason {
+inline constexpr std::string_view Code = "code", Full = "full", Version = "version",
+                                  Greeting = "greeting", Locked = "locked";
+inline constexpr std::string_view Turn = "turn", Piece = "piece", Cell = "cell", Move = "move",
+                                  Line = "line";
+} // namespace Reason
+
+// The words of a line split at single spaces; empty words are kept, so a
+// doubled space makes a line malformed rather than silently accepted.
+std::vector<std::string_view> Words(std::string_view line);
+
+// A line as it arrives: without its '\r' before '\n'.
+std::string_view TrimCarriageReturn(std::string_view line);
+bool IsUtf8(std::string_view text);
+
+// Equal without telling by its time where they differ.
+bool SameSecret(std::string_view a, std::string_view b);
+
+// Letters and digits from the system's random source.
+std::string RandomCode();
+std::string RandomToken();
+// A join code a host may choose: CodeLength ASCII letters and digits.
+bool IsValidCode(std::string_view code);
+
+// Connections are counted per address; IPv6 per /64 network, an IPv4
+// address mapped into IPv6 as the IPv4 address.
+std::string AddressKey(std::string_view address);
+
+struct Hello {
+    std::string version; // as sent
+    std::string code;
+    std::string name; // cleaned as every player name
+    std::string token;
+};
+// `hello gubra VERSION CODE NAME [TOKEN]`; nothing when the line is no
+// greeting at all.
+std::optional<Hello> ParseHello(std::string_view line);
+std::string HelloLine(std::string_view code, std::string_view name, std::string_view token = {});
+
+// A line from the host, as the client sees it.
+struct HostLine {
+    enum Kind {
+        Welcome,  // player, text = token
+        Refused,  // text = reason
+        Header,   // text = the saved-game header line
+        Ready,    // the game so far is complete
+        Move,     // player, move
+        Place,    // player, number
+        Resign,   // player
+        Over,     // the game is over
+        Turn,     // player
+        Joined,   // player, text = name
+        Left,     // player
+        Computer, // player, number = level (also a header line before `ready`)
+        Ended,    // the host ended the game
+        Closing,  // the host quits
+        Ping,
+        Illegal, // text = reason
+    };
+    Kind kind = Ping;
+    int player = 0;
+    int number = 0;
+    MoveRecord move{};
+    std::string text;
+};
+// Nothing for a line the protocol does not have.
+std::optional<HostLine> ParseHostLine(std::string_view line);
+
+} // namespace gubra::net

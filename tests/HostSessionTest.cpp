@@ -1,0 +1,420 @@
+// The network host without sockets: greetings and refusals, lock-outs, the
+// limits on lines and connections, rejoining, and games played by remote
+// seats, all on a clock the test moves.
+#include "HostSession.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace gubra::net {
+namespace {
+
+class FakeLink : public HostLink {
+  public:
+    std::map<ConnectionId, std::vector<std::string>> sent;
+    std::set<ConnectionId> closed;
+    std::vector<std::string> events;
+    int seatChanges = 0;
+    void SeatsChanged() override { ++seatChanges; }
+    void Send(ConnectionId id, std::string_view line) override { sent[id].emplace_back(line); }
+    void Close(ConnectionId id) override { closed.insert(id); }
+    void GameEvent(std::string_view line) override { events.emplace_back(line); }
+};
+
+HostSetup Remote(std::vector<int> seats, int players = 2, bool square = true) {
+    HostSetup s;
+    s.square = square;
+    s.players = players;
+    s.code = "ABC123";
+    for (int p : seats) s.remote[std::size_t(p)] = true;
+    return s;
+}
+
+struct Host {
+    explicit Host(HostSetup setup) : session(std::move(setup), link, [this] { return now; }) {
+        session.Begin();
+    }
+    Millis now = 1'000'000;
+    FakeLink link;
+    HostSession session;
+    ConnectionId next = 1;
+
+    ConnectionId Connect(const std::string& address = "127.0.0.1") {
+        const ConnectionId id = next++;
+        session.Opened(id, address);
+        return id;
+    }
+    void Say(ConnectionId id, const std::string& line) { session.Received(id, line + "\n"); }
+    ConnectionId Join(const std::string& name = "EVA", const std::string& address = "127.0.0.1",
+                      const std::string& token = "") {
+        const ConnectionId id = Connect(address);
+        Say(id, HelloLine("ABC123", name, token));
+        return id;
+    }
+    const std::vector<std::string>& Sent(ConnectionId id) { return link.sent[id]; }
+    std::string Last(ConnectionId id) { return Sent(id).empty() ? "" : Sent(id).back(); }
+    bool Closed(ConnectionId id) const { return link.closed.count(id) != 0; }
+    // The token of the welcome the connection received.
+    std::string Token(ConnectionId id) {
+        for (const std::string& l : Sent(id))
+            if (l.rfind("welcome ", 0) == 0) return l.substr(l.rfind(' ') + 1);
+        return "";
+    }
+    void RunComputers() {
+        for (int i = 0; i < 5000 && session.ComputerToMove(); ++i) session.PlayComputerMove();
+    }
+};
+
+std::vector<std::string> GoldenLines(const std::string& name) {
+    std::ifstream f(std::string(GUBRA_GOLDEN_DIR) + "/" + name);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(f, l);) lines.push_back(l);
+    return lines;
+}
+
+// The lines from `from` on that are game events (what a transcript holds).
+std::vector<std::string> EventsIn(const std::vector<std::string>& lines, std::size_t from = 0) {
+    std::vector<std::string> out;
+    for (std::size_t i = from; i < lines.size(); ++i)
+        for (const char* w : {"move ", "place ", "resign ", "over"})
+            if (lines[i].rfind(w, 0) == 0) out.push_back(lines[i]);
+    return out;
+}
+
+TEST(HostSession, RefusesBadGreetings) {
+    struct Case {
+        std::string line, answer;
+    };
+    const Case cases[] = {
+        {"hello gubra 1 WRONG1 EVA", "refused code"},
+        {"hello gubra 1 abc123 EVA", "refused code"},
+        {"hello gubra 2 ABC123 EVA", "refused version"},
+        {"hello gubra 1 ABC123", "refused greeting"},
+        {"hello gubra 1 ABC123  EVA", "refused greeting"},
+        {"hi there", "refused greeting"},
+        {"move 1 1 2 2", "refused greeting"},
+    };
+    for (const Case& c : cases) {
+        Host h(Remote({1, 3}));
+        const ConnectionId id = h.Connect("127.0.0.5");
+        h.Say(id, c.line);
+        EXPECT_EQ(h.Sent(id), std::vector<std::string>{c.answer}) << c.line;
+        EXPECT_TRUE(h.Closed(id)) << c.line;
+        EXPECT_EQ(h.session.Connections(), 0u);
+    }
+}
+
+TEST(HostSession, WelcomesWithTheGameAndRefusesWhenFull) {
+    Host h(Remote({1, 3}));
+    const ConnectionId a = h.Join("eva");
+    const auto& lines = h.Sent(a);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0].substr(0, 10), "welcome 1 ");
+    EXPECT_EQ(h.Token(a).size(), 24u);
+    EXPECT_EQ(lines[1], "board square");
+    EXPECT_EQ(lines[2], "players 2");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "name 1 EVA"), lines.end());
+    EXPECT_EQ(lines.back(), "ready");
+    EXPECT_FALSE(h.session.Started());
+
+    const ConnectionId b = h.Join("ADAM");
+    EXPECT_EQ(h.Sent(b)[0].substr(0, 10), "welcome 3 ");
+    EXPECT_EQ(h.Last(a), "turn 1");
+    EXPECT_EQ(h.Last(b), "turn 1");
+    EXPECT_NE(std::find(h.Sent(a).begin(), h.Sent(a).end(), "joined 3 ADAM"), h.Sent(a).end());
+    EXPECT_TRUE(h.session.Started());
+
+    const ConnectionId c = h.Join("OTTO");
+    EXPECT_EQ(h.Sent(c), std::vector<std::string>{"refused full"});
+    EXPECT_TRUE(h.Closed(c));
+}
+
+// Two remote seats replay the computer's kept game; the host decides every
+// place and resignation (a reversing move resigns without a question)
+// exactly as the game did.
+TEST(HostSession, TwoRemoteSeatsPlayAWholeGame) {
+    for (const auto& [file, players, square, seats] :
+         {std::tuple{"square2.txt", 2, true, std::vector<int>{1, 3}},
+          std::tuple{"square4.txt", 4, true, std::vector<int>{1, 2, 3, 4}},
+          std::tuple{"star3.txt", 3, false, std::vector<int>{1, 2, 3}}}) {
+        Host h(Remote(seats, players, square));
+        std::map<int, ConnectionId> conn;
+        for (int p : seats) conn[p] = h.Join("P" + std::to_string(p));
+        const std::vector<std::string> golden = GoldenLines(file);
+        for (const std::string& line : golden) {
+            if (line.rfind("move ", 0) != 0) continue;
+            const int p = line[5] - '0';
+            ASSERT_EQ(h.Last(conn[p]).substr(0, 6), "turn " + std::to_string(p)) << line;
+            h.Say(conn[p], "move " + line.substr(7));
+        }
+        EXPECT_EQ(h.link.events, golden) << file;
+        for (int p : seats) EXPECT_EQ(EventsIn(h.Sent(conn[p])), golden) << file;
+        EXPECT_TRUE(h.session.Finished());
+    }
+}
+
+TEST(HostSession, OneRemoteSeatAgainstTheComputer) {
+    Host h(Remote({3}));
+    const ConnectionId a = h.Join();
+    h.RunComputers();
+    // The computer (seat 1) moved first; now seat 3 is asked.
+    EXPECT_EQ(h.link.events.size(), 1u);
+    EXPECT_EQ(h.Last(a), "turn 3");
+    h.Say(a, "move 15 14 13 12");
+    EXPECT_EQ(h.Last(a), "turn 1");
+    h.RunComputers();
+    EXPECT_EQ(h.Last(a), "turn 3");
+    EXPECT_EQ(h.link.events.size(), 3u);
+    EXPECT_EQ(EventsIn(h.Sent(a)), h.link.events);
+}
+
+TEST(HostSession, IllegalMovesAreAnsweredAndAskedAgain) {
+    Host h(Remote({1, 3}));
+    const ConnectionId a = h.Join(), b = h.Join();
+    struct Case {
+        ConnectionId who;
+        std::string line, answer;
+    };
+    const Case cases[] = {
+        {b, "move 15 14 13 12", "illegal turn"}, {a, "move 3 2 5", "illegal line"},
+        {a, "move x 2 5 4", "illegal line"},     {a, "move 0 0 1 1", "illegal cell"},
+        {a, "move 3 2 17 4", "illegal cell"},    {a, "move 8 8 8 9", "illegal piece"},
+        {a, "move 3 2 9 9", "illegal move"},     {a, "move 3 2 3 2", "illegal move"},
+        {a, "MOVE 3 2 5 4", "illegal line"},     {b, "hello gubra 1 ABC123 X", "illegal line"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = h.Sent(c.who).size();
+        h.Say(c.who, c.line);
+        const std::vector<std::string> got(h.Sent(c.who).begin() + long(before),
+                                           h.Sent(c.who).end());
+        ASSERT_FALSE(got.empty()) << c.line;
+        EXPECT_EQ(got[0], c.answer) << c.line;
+        // The seat to move is asked again, after a move line only.
+        const bool again = c.who == a && c.line.rfind("move ", 0) == 0;
+        EXPECT_EQ(got.size(), again ? 2u : 1u) << c.line;
+        if (again) {
+            EXPECT_EQ(got[1], "turn 1");
+        }
+    }
+    EXPECT_TRUE(h.link.events.empty());
+    h.Say(a, "move 3 2 5 4");
+    EXPECT_EQ(h.link.events, std::vector<std::string>{"move 1 3 2 5 4"});
+    EXPECT_EQ(h.Last(b), "turn 3");
+}
+
+TEST(HostSession, RejoinWithTheTokenAndAWaitingSeatTakenByAnother) {
+    Host h(Remote({1, 3}));
+    const ConnectionId a = h.Join("EVA"), b = h.Join("ADAM");
+    h.Say(a, "move 3 2 5 4");
+    const std::string token = h.Token(b);
+    EXPECT_EQ(h.link.seatChanges, 2);
+    h.session.Closed(b);
+    EXPECT_EQ(h.Last(a), "left 3");
+    EXPECT_FALSE(h.session.SeatTaken(3));
+    EXPECT_EQ(h.link.seatChanges, 3);
+
+    // Back with the token: the same seat, the whole game, and his turn.
+    const ConnectionId b2 = h.Join("ADAM", "127.0.0.9", token);
+    const auto& lines = h.Sent(b2);
+    EXPECT_EQ(lines.front().substr(0, 10), "welcome 3 ");
+    EXPECT_NE(h.Token(b2), token);
+    EXPECT_EQ(EventsIn(lines), std::vector<std::string>{"move 1 3 2 5 4"});
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "ready");
+    EXPECT_EQ(lines.back(), "turn 3");
+    EXPECT_EQ(h.Last(a), "joined 3 ADAM");
+
+    // The old token is spent; a rejoin while the old connection seems alive
+    // takes the seat from it.
+    h.session.Received(b2, "bye\n");
+    EXPECT_TRUE(h.Closed(b2));
+    const ConnectionId c = h.Join("OTTO");
+    EXPECT_EQ(h.Sent(c).front().substr(0, 10), "welcome 3 ");
+    EXPECT_EQ(EventsIn(h.Sent(c)), std::vector<std::string>{"move 1 3 2 5 4"});
+    const ConnectionId c2 = h.Join("OTTO", "127.0.0.1", h.Token(c));
+    EXPECT_EQ(h.Sent(c2).front().substr(0, 10), "welcome 3 ");
+    EXPECT_TRUE(h.Closed(c));
+    h.Say(c2, "move 15 14 13 12");
+    EXPECT_EQ(h.link.events.back(), "move 3 15 14 13 12");
+    // A spent token gets a free seat if there is one, else nothing.
+    const ConnectionId d = h.Join("EVA", "127.0.0.1", token);
+    EXPECT_EQ(h.Sent(d), std::vector<std::string>{"refused full"});
+}
+
+TEST(HostSession, ThreeFailedGreetingsLockTheAddressOut) {
+    Host h(Remote({1, 3}));
+    const ConnectionId joined = h.Join("EVA", "127.0.0.2");
+    for (int i = 0; i < 3; ++i) {
+        const ConnectionId id = h.Connect("127.0.0.2");
+        h.Say(id, "hello gubra 1 BADBAD EVA");
+        h.now += 1000;
+    }
+    const ConnectionId locked = h.Join("ADAM", "127.0.0.2");
+    EXPECT_EQ(h.Sent(locked), std::vector<std::string>{"refused locked"});
+    // Another address is not touched, nor is a seat already joined.
+    EXPECT_FALSE(h.Closed(joined));
+    // The lock-out lasts a minute from the third failure.
+    h.now += 58'000;
+    EXPECT_EQ(h.Sent(h.Join("ADAM", "127.0.0.2")), std::vector<std::string>{"refused locked"});
+    h.now += 1000;
+    const ConnectionId after = h.Join("ADAM", "127.0.0.2");
+    EXPECT_EQ(h.Sent(after).front().substr(0, 10), "welcome 3 ");
+    // Failures spread over more than a minute never lock.
+    Host g(Remote({1, 3}));
+    for (int i = 0; i < 5; ++i) {
+        g.Say(g.Connect("127.0.0.3"), "hello gubra 1 BADBAD EVA");
+        g.now += 31'000;
+    }
+    EXPECT_EQ(g.Sent(g.Join("EVA", "127.0.0.3")).front().substr(0, 10), "welcome 1 ");
+}
+
+TEST(HostSession, IPv6AddressesCountPerNetwork) {
+    EXPECT_EQ(AddressKey("2001:db8:1:2::1"), AddressKey("2001:db8:1:2:ffff::9"));
+    EXPECT_NE(AddressKey("2001:db8:1:2::1"), AddressKey("2001:db8:1:3::1"));
+    EXPECT_EQ(AddressKey("::ffff:127.0.0.2"), "127.0.0.2");
+    EXPECT_EQ(AddressKey("fe80::1%eth0"), AddressKey("fe80::2"));
+    Host h(Remote({1, 3}));
+    for (const char* a : {"2001:db8::1", "2001:db8::2", "2001:db8::3"})
+        h.Say(h.Connect(a), "hello gubra 1 BADBAD EVA");
+    EXPECT_EQ(h.Sent(h.Join("EVA", "2001:db8::99")), std::vector<std::string>{"refused locked"});
+    EXPECT_EQ(h.Sent(h.Join("EVA", "2001:db9::1")).front().substr(0, 10), "welcome 1 ");
+}
+
+TEST(HostSession, SlowGreetingsAndTooManyUngreetedConnections) {
+    Host h(Remote({1, 3}));
+    std::vector<ConnectionId> ids;
+    for (int i = 0; i < 5; ++i) ids.push_back(h.Connect("127.0.0.7"));
+    EXPECT_EQ(h.Sent(ids[4]), std::vector<std::string>{"refused full"});
+    EXPECT_EQ(h.session.Connections(), 4u);
+    for (int i = 0; i < 40; ++i) h.Connect("127.0.1." + std::to_string(i));
+    EXPECT_EQ(h.session.Connections(), std::size_t(MaxUngreeted));
+    // A joined player is not held back by them.
+    const ConnectionId ok = h.Connect("127.0.0.7");
+    EXPECT_TRUE(h.Closed(ok));
+    h.now += 9'999;
+    h.session.Tick();
+    EXPECT_FALSE(h.Closed(ids[0]));
+    h.now += 1;
+    h.session.Tick();
+    EXPECT_EQ(h.Sent(ids[0]), std::vector<std::string>{"refused greeting"});
+    EXPECT_EQ(h.session.Connections(), 0u);
+    EXPECT_EQ(h.Sent(h.Join("EVA", "127.0.2.1")).front().substr(0, 10), "welcome 1 ");
+}
+
+TEST(HostSession, LinesTooLongNotUtf8OrTooMany) {
+    Host h(Remote({1, 3}));
+    const ConnectionId a = h.Join(), b = h.Join();
+    // 200 bytes is a line; a '\r' before the '\n' is no part of it.
+    h.Say(a, std::string(199, 'x') + "\r");
+    EXPECT_EQ(h.Last(a), "illegal line");
+    h.Say(a, std::string(201, 'x'));
+    EXPECT_TRUE(h.Closed(a));
+    EXPECT_EQ(h.Last(b), "left 1");
+
+    const ConnectionId c = h.Join();
+    h.session.Received(c, std::string(250, 'y')); // no end in sight
+    EXPECT_TRUE(h.Closed(c));
+    const ConnectionId d = h.Join();
+    h.Say(d, "caf\xC3");
+    EXPECT_TRUE(h.Closed(d));
+
+    // A burst of 10 unsolicited lines (the greeting is one), then 5 a second.
+    const ConnectionId e = h.Join();
+    for (int i = 0; i < 9; ++i) h.Say(e, "what");
+    EXPECT_FALSE(h.Closed(e));
+    h.now += 1000;
+    for (int i = 0; i < 5; ++i) h.Say(e, "what");
+    EXPECT_FALSE(h.Closed(e));
+    // Answers to `turn` and `ping` are free.
+    h.Say(e, "move 3 2 5 4");
+    EXPECT_EQ(h.link.events.size(), 1u);
+    h.now += 15'000;
+    h.session.Tick();
+    h.now -= 15'000; // the refill stays as it was
+    EXPECT_EQ(h.Last(e), "ping");
+    h.Say(e, "pong");
+    EXPECT_FALSE(h.Closed(e));
+    h.Say(e, "what");
+    EXPECT_TRUE(h.Closed(e));
+}
+
+TEST(HostSession, SilentOrUnreadingClientsAreGone) {
+    Host h(Remote({1, 3}));
+    const ConnectionId a = h.Join(), b = h.Join();
+    for (int i = 0; i < 3; ++i) {
+        h.now += 15'000;
+        h.session.Tick();
+        h.Say(b, "pong");
+    }
+    EXPECT_EQ(std::count(h.Sent(a).begin(), h.Sent(a).end(), "ping"), 2);
+    EXPECT_TRUE(h.Closed(a));
+    EXPECT_FALSE(h.Closed(b));
+    EXPECT_EQ(h.Last(b), "left 1");
+    h.session.Unsent(b, MaxUnreadOutput);
+    EXPECT_FALSE(h.Closed(b));
+    h.session.Unsent(b, MaxUnreadOutput + 1);
+    EXPECT_TRUE(h.Closed(b));
+    EXPECT_FALSE(h.session.SeatTaken(3));
+}
+
+TEST(HostSession, AWaitingSeatGoesToTheComputerAndTheHostEnds) {
+    Host h(Remote({1, 3}));
+    const ConnectionId a = h.Join();
+    EXPECT_FALSE(h.session.GiveToComputer(1, Strength::Zacatecnik)); // taken
+    EXPECT_TRUE(h.session.GiveToComputer(3, Strength::Zacatecnik));
+    EXPECT_NE(std::find(h.Sent(a).begin(), h.Sent(a).end(), "computer 3 1"), h.Sent(a).end());
+    EXPECT_TRUE(h.session.Started());
+    EXPECT_EQ(h.Last(a), "turn 1");
+    h.Say(a, "move 3 2 5 4");
+    h.RunComputers();
+    EXPECT_EQ(h.link.events.size(), 2u);
+    EXPECT_EQ(h.Last(a), "turn 1");
+    const ConnectionId late = h.Join(); // no seat waits
+    EXPECT_EQ(h.Sent(late), std::vector<std::string>{"refused full"});
+    h.session.EndGame();
+    EXPECT_EQ(h.Last(a), "ended");
+    EXPECT_TRUE(h.session.Finished());
+    h.session.Shutdown();
+    EXPECT_EQ(h.Last(a), "closing");
+    EXPECT_TRUE(h.Closed(a));
+}
+
+TEST(HostSession, StartsFromASavedGame) {
+    Host first(Remote({1, 3}));
+    const ConnectionId a = first.Join(), b = first.Join();
+    first.Say(a, "move 3 2 5 4");
+    first.Say(b, "move 15 14 13 12");
+    auto parsed = ParseGameFile(first.session.SavedGame());
+    ASSERT_TRUE(std::holds_alternative<GameFile>(parsed));
+    HostSetup setup = Remote({3});
+    setup.start = std::get<GameFile>(parsed);
+    Host h(setup);
+    EXPECT_EQ(h.link.events, first.link.events);
+    const ConnectionId c = h.Join();
+    h.RunComputers();
+    EXPECT_EQ(EventsIn(h.Sent(c)).size(), 3u);
+    EXPECT_EQ(h.Last(c), "turn 3");
+}
+
+TEST(Protocol, HostLinesReadBack) {
+    const auto m = ParseHostLine("move 3 15 14 13 12");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->kind, HostLine::Move);
+    EXPECT_EQ(m->player, 3);
+    EXPECT_EQ(m->move.ToY, 12);
+    EXPECT_EQ(ParseHostLine("joined 2 JANA K")->text, "JANA K");
+    EXPECT_EQ(ParseHostLine("computer 2 3")->number, 3);
+    EXPECT_EQ(ParseHostLine("name 1 EVA")->kind, HostLine::Header);
+    for (const char* bad : {"", "move 5 1 1 2 2", "turn", "turn 0", "place 1", "over now", "wat"})
+        EXPECT_FALSE(ParseHostLine(bad)) << bad;
+    EXPECT_TRUE(SameSecret("ABC123", "ABC123"));
+    EXPECT_FALSE(SameSecret("ABC123", "ABC12"));
+    EXPECT_TRUE(IsValidCode(RandomCode()));
+    EXPECT_NE(RandomToken(), RandomToken());
+}
+
+} // namespace
+} // namespace gubra::net

@@ -1,0 +1,111 @@
+// The real gubra-server and players of its game that speak raw lines over
+// blocking sockets, each from a loopback address of its own: for the tests
+// and the benchmarks. Every wait is bounded.
+#pragma once
+
+#include <QHostAddress>
+#include <QProcess>
+#include <QStringList>
+#include <QTcpSocket>
+
+namespace gubra::test {
+
+// Long enough for a busy machine; nothing waits for them unless broken.
+constexpr int WaitMs = 30'000;
+constexpr int MaxLines = 5000;
+
+struct Peer {
+    QTcpSocket socket;
+    QStringList seen; // every line received
+
+    bool Connect(quint16 port, const QString& from = "127.0.0.1") {
+        socket.bind(QHostAddress(from));
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket.waitForConnected(WaitMs)) return false;
+        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        return true;
+    }
+    void Say(const QByteArray& line) {
+        socket.write(line + '\n');
+        socket.waitForBytesWritten(WaitMs);
+    }
+    // The next line; empty when the host closed or nothing came in time.
+    QString Next() {
+        for (int i = 0; i < 100 && !socket.canReadLine(); ++i)
+            if (!socket.waitForReadyRead(WaitMs / 100) &&
+                socket.state() != QAbstractSocket::ConnectedState)
+                break;
+        if (!socket.canReadLine()) return {};
+        const QString l = QString::fromUtf8(socket.readLine()).chopped(1);
+        seen << l;
+        return l;
+    }
+    // Reads up to the first line starting with `prefix` and returns it.
+    QString Until(const QString& prefix) {
+        for (int i = 0; i < MaxLines; ++i) {
+            const QString l = Next();
+            if (l.isEmpty() || l.startsWith(prefix)) return l;
+        }
+        return {};
+    }
+    bool Closed() {
+        for (int i = 0; i < MaxLines && socket.state() == QAbstractSocket::ConnectedState; ++i)
+            if (!socket.waitForReadyRead(WaitMs / 100)) {
+                if (socket.state() != QAbstractSocket::ConnectedState) break;
+            } else {
+                while (socket.canReadLine())
+                    seen << QString::fromUtf8(socket.readLine()).chopped(1);
+            }
+        while (socket.canReadLine()) seen << QString::fromUtf8(socket.readLine()).chopped(1);
+        return socket.state() != QAbstractSocket::ConnectedState;
+    }
+    QString Token() const {
+        for (const QString& l : seen)
+            if (l.startsWith("welcome ")) return l.section(' ', 2);
+        return {};
+    }
+};
+
+// The real host, on 127.0.0.1 at a port the system chose.
+struct ServerProcess {
+    QProcess process;
+    quint16 port = 0;
+    QString code;
+    QStringList transcript;
+
+    bool Start(const QString& program, QStringList args) {
+        args << "--port"
+             << "0"
+             << "--listen"
+             << "127.0.0.1";
+        process.start(program, args);
+        if (!process.waitForStarted(WaitMs)) return false;
+        const QString listening = Line(), codeLine = Line();
+        if (!listening.startsWith("listening ") || !codeLine.startsWith("code ")) return false;
+        port = quint16(listening.mid(10).toUInt());
+        code = codeLine.mid(5);
+        return port != 0;
+    }
+    QString Line() {
+        for (int i = 0; i < 100 && !process.canReadLine(); ++i)
+            if (!process.waitForReadyRead(WaitMs / 100)) {
+                if (process.state() != QProcess::Running) break;
+            }
+        return QString::fromUtf8(process.readLine()).trimmed();
+    }
+    // Exit status once it has ended; the rest of its output read.
+    int Finish() {
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(WaitMs)) return -1;
+        for (const QByteArray& l : process.readAllStandardOutput().split('\n'))
+            if (!l.isEmpty()) transcript << QString::fromUtf8(l);
+        return process.exitCode();
+    }
+    ~ServerProcess() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(WaitMs);
+        }
+    }
+};
+
+} // namespace gubra::test

@@ -1,0 +1,281 @@
+// gubra-server on loopback: whole games through its sockets, with scripted
+// players (raw lines, and the client the window uses), every refusal, a
+// player cut off and back with his token, a waiting seat taken by another,
+// and the host going away. Every wait has a bound.
+#include "LinePeer.h"
+#include "NetClient.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace gubra;
+using namespace gubra::net;
+
+namespace {
+
+using gubra::test::MaxLines;
+using gubra::test::Peer;
+
+struct Server : gubra::test::ServerProcess {
+    bool Start(const QStringList& args) { return ServerProcess::Start(GUBRA_SERVER, args); }
+};
+using gubra::test::WaitMs;
+
+QStringList Golden(const QString& name) {
+    QFile f(QStringLiteral(GUBRA_GOLDEN_DIR "/") + name);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+QStringList EventsOf(const QStringList& lines) {
+    QStringList out;
+    for (const QString& l : lines)
+        if (l.startsWith("move ") || l.startsWith("place ") || l.startsWith("resign ") ||
+            l == "over")
+            out << l;
+    return out;
+}
+
+// Plays a seat's moves of a kept game as it is asked for them.
+bool PlayKeptMoves(std::map<int, Peer*>& peers, const QStringList& golden) {
+    for (const QString& line : golden) {
+        if (!line.startsWith("move ")) continue;
+        const int p = line.section(' ', 1, 1).toInt();
+        Peer* peer = peers[p];
+        if (!peer) continue; // a computer's move
+        if (peer->Until("turn " + QString::number(p)).isEmpty()) return false;
+        peer->Say(("move " + line.section(' ', 2)).toUtf8());
+    }
+    return true;
+}
+
+} // namespace
+
+class ServerTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void twoRemotePlayersPlayAWholeGame() {
+        QTemporaryDir dir;
+        const QString save = dir.filePath("game.gubra");
+        Server s;
+        QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3",
+                         "--save", save}));
+        Peer a, b;
+        QVERIFY(a.Connect(s.port));
+        a.Say(("hello gubra 1 " + s.code + " EVA").toUtf8());
+        QCOMPARE(a.Until("ready"), QString("ready"));
+        QVERIFY(b.Connect(s.port));
+        b.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
+        std::map<int, Peer*> peers{{1, &a}, {3, &b}};
+        const QStringList golden = Golden("square2.txt");
+        QVERIFY(PlayKeptMoves(peers, golden));
+        QCOMPARE(a.Until("over"), QString("over"));
+        QCOMPARE(b.Until("over"), QString("over"));
+        QCOMPARE(s.Finish(), 0);
+        QCOMPARE(s.transcript, golden);
+        QCOMPARE(EventsOf(a.seen), golden);
+        QVERIFY(a.Closed());
+        QVERIFY(a.seen.contains("closing"));
+        // The saved game holds every move.
+        QFile saved(save);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(saved.readAll());
+        QVERIFY(text.contains("name 1 EVA\n"));
+        int moves = 0;
+        for (const QString& l : text.split('\n')) moves += !l.isEmpty() && l.front().isDigit();
+        QCOMPARE(moves, int(golden.filter("move ").size()));
+    }
+
+    // The client the window uses, against the computer: the computer's moves
+    // are those of the kept game, as the same computer made them there.
+    void clientAgainstTheComputer() {
+        Server s;
+        QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "3"}));
+        NetClient client;
+        QSignalSpy welcomed(&client, &NetClient::welcomed),
+            ready(&client, &NetClient::gameReceived), over(&client, &NetClient::gameOver),
+            moved(&client, &NetClient::moved), refused(&client, &NetClient::refused);
+        QStringList mine;
+        for (const QString& l : Golden("square2.txt"))
+            if (l.startsWith("move 3 ")) mine << l;
+        int next = 0;
+        connect(&client, &NetClient::turn, &client, [&](int p) {
+            if (p != client.Seat() || next >= mine.size()) return;
+            const QStringList f = mine[next++].split(' ');
+            client.SendMove({f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt()});
+        });
+        client.Join("127.0.0.1", s.port, s.code, "eva");
+        QVERIFY(welcomed.wait(WaitMs));
+        QCOMPARE(client.Seat(), 3);
+        QVERIFY(ready.count() == 1 || ready.wait(WaitMs));
+        QVERIFY(client.Game().header.square.value_or(false));
+        QCOMPARE(client.Game().header.names[3].value_or(""), std::string("EVA"));
+        for (int i = 0; i < 1000 && over.isEmpty(); ++i) over.wait(WaitMs / 100);
+        QCOMPARE(over.count(), 1);
+        QCOMPARE(s.Finish(), 0);
+        QCOMPARE(s.transcript, Golden("square2.txt"));
+        QCOMPARE(moved.count(), int(Golden("square2.txt").filter("move ").size()));
+        QVERIFY(refused.isEmpty());
+    }
+
+    void refusals() {
+        Server s;
+        QVERIFY(
+            s.Start({"--board", "square", "--players", "2", "--remote", "1", "--code", "ABC123"}));
+        QCOMPARE(s.code, QString("ABC123"));
+        struct Case {
+            const char* from;
+            QByteArray line;
+            const char* answer;
+        };
+        const Case cases[] = {
+            {"127.0.0.2", "hello gubra 1 XYZ789 EVA", "refused code"},
+            {"127.0.0.3", "hello gubra 2 ABC123 EVA", "refused version"},
+            {"127.0.0.4", "GET / HTTP/1.0", "refused greeting"},
+            {"127.0.0.5", QByteArray(300, 'x'), "refused greeting"},
+            {"127.0.0.6", "hello gubra 1 ABC123 \xFF", "refused greeting"},
+        };
+        for (const Case& c : cases) {
+            Peer p;
+            QVERIFY(p.Connect(s.port, c.from));
+            p.Say(c.line);
+            QCOMPARE(p.Next(), QString(c.answer));
+            QVERIFY(p.Closed());
+        }
+        // Three failures lock the address out, the right code included;
+        // another address still gets in, and then the seats are full.
+        for (int i = 0; i < 2; ++i) {
+            Peer p;
+            QVERIFY(p.Connect(s.port, "127.0.0.2"));
+            p.Say("hello gubra 1 XYZ789 EVA");
+            QCOMPARE(p.Next(), QString("refused code"));
+        }
+        Peer locked;
+        QVERIFY(locked.Connect(s.port, "127.0.0.2"));
+        locked.Say("hello gubra 1 ABC123 EVA");
+        QCOMPARE(locked.Next(), QString("refused locked"));
+        Peer in, full;
+        QVERIFY(in.Connect(s.port, "127.0.0.7"));
+        in.Say("hello gubra 1 ABC123 EVA");
+        QVERIFY(in.Next().startsWith("welcome 1 "));
+        QVERIFY(full.Connect(s.port, "127.0.0.8"));
+        full.Say("hello gubra 1 ABC123 ADAM");
+        QCOMPARE(full.Next(), QString("refused full"));
+        // Too many that do not greet from one address.
+        std::vector<std::unique_ptr<Peer>> quiet;
+        for (int i = 0; i < 4; ++i) {
+            quiet.push_back(std::make_unique<Peer>());
+            QVERIFY(quiet.back()->Connect(s.port, "127.0.0.9"));
+        }
+        Peer fifth;
+        QVERIFY(fifth.Connect(s.port, "127.0.0.9"));
+        QCOMPARE(fifth.Next(), QString("refused full"));
+        // The joined player plays on through all this.
+        QCOMPARE(in.Until("turn 1"), QString("turn 1"));
+        in.Say("move 3 2 5 4");
+        QCOMPARE(in.Until("move 1"), QString("move 1 3 2 5 4"));
+    }
+
+    void cutOffPlayerComesBackAndAWaitingSeatIsTaken() {
+        Server s;
+        QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3"}));
+        Peer a;
+        auto b = std::make_unique<Peer>();
+        QVERIFY(a.Connect(s.port));
+        a.Say(("hello gubra 1 " + s.code + " EVA").toUtf8());
+        QVERIFY(b->Connect(s.port));
+        b->Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
+        QCOMPARE(a.Until("turn 1"), QString("turn 1"));
+        a.Say("move 3 2 5 4");
+        QCOMPARE(b->Until("turn 3"), QString("turn 3"));
+        const QString token = b->Token();
+        QVERIFY(!token.isEmpty());
+        b->socket.abort(); // as if its program were killed
+        b.reset();
+        QCOMPARE(a.Until("left 3"), QString("left 3"));
+
+        Peer back;
+        QVERIFY(back.Connect(s.port));
+        back.Say(("hello gubra 1 " + s.code + " ADAM " + token).toUtf8());
+        QVERIFY(back.Next().startsWith("welcome 3 "));
+        QCOMPARE(back.Until("ready"), QString("ready"));
+        QCOMPARE(EventsOf(back.seen), QStringList{"move 1 3 2 5 4"});
+        QCOMPARE(back.Next(), QString("turn 3"));
+        back.Say("bye");
+        QVERIFY(back.Closed());
+        QCOMPARE(a.Until("left 3"), QString("left 3"));
+
+        Peer other;
+        QVERIFY(other.Connect(s.port, "127.0.0.10"));
+        other.Say(("hello gubra 1 " + s.code + " OTTO").toUtf8());
+        QVERIFY(other.Next().startsWith("welcome 3 "));
+        QCOMPARE(other.Until("ready"), QString("ready"));
+        QCOMPARE(EventsOf(other.seen), QStringList{"move 1 3 2 5 4"});
+        QCOMPARE(other.Next(), QString("turn 3"));
+        other.Say("move 15 14 13 12");
+        QCOMPARE(a.Until("move 3"), QString("move 3 15 14 13 12"));
+    }
+
+    void theHostGoesAway() {
+        for (const bool kill : {false, true}) {
+            Server s;
+            QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "3"}));
+            NetClient client;
+            QSignalSpy ready(&client, &NetClient::gameReceived),
+                closing(&client, &NetClient::closing), gone(&client, &NetClient::disconnected);
+            client.Join("127.0.0.1", s.port, s.code, "eva");
+            QVERIFY(ready.wait(WaitMs));
+            if (kill)
+                s.process.kill();
+            else
+                s.process.terminate();
+            for (int i = 0; i < 100 && gone.isEmpty(); ++i) gone.wait(WaitMs / 100);
+            QCOMPARE(gone.count(), 1);
+            QCOMPARE(closing.count(), kill ? 0 : 1);
+            const int status = s.Finish();
+            if (!kill) QCOMPARE(status, 1);
+        }
+    }
+
+    void badOptionsAndWaitingInVain() {
+        QTemporaryDir dir;
+        QFile game(dir.filePath("g.gubra"));
+        QVERIFY(game.open(QIODevice::WriteOnly));
+        game.write("board square\nplayers 2\ncomputer 3 1\n3 2 5 4\n");
+        game.close();
+        const QStringList cases[] = {
+            {"--board", "square", "--players", "2"},
+            {"--board", "square", "--players", "2", "--remote", "2"},
+            {"--board", "round", "--players", "2", "--remote", "1"},
+            {"--board", "square", "--players", "2", "--remote", "1", "--code", "ABC"},
+            {"--board", "square", "--players", "2", "--remote", "1", "--level", "1=2"},
+            {"--board", "square", "--players", "2", "--remote", "1", "--listen", "nowhere"},
+            {"--board", "square", "--players", "2", "--remote", "1", "--port", "70000"},
+            {"--remote", "3", "--moves", game.fileName()},
+            {"--remote", "1", "--moves", dir.filePath("missing")},
+            {"--board", "square", "--players", "2", "--remote", "1", "--frobnicate", "1"},
+        };
+        for (const QStringList& args : cases) {
+            QProcess p;
+            p.start(QStringLiteral(GUBRA_SERVER), args);
+            QVERIFY(p.waitForFinished(WaitMs));
+            QCOMPARE(p.exitCode(), 2);
+            QVERIFY2(p.readAllStandardError().startsWith("gubra-server: "),
+                     qPrintable(args.join(' ')));
+        }
+        Server s;
+        QVERIFY(s.Start({"--remote", "1", "--moves", game.fileName(), "--wait", "1"}));
+        QCOMPARE(s.Finish(), 3);
+        QCOMPARE(s.transcript, QStringList{"move 1 3 2 5 4"});
+    }
+};
+
+QTEST_GUILESS_MAIN(ServerTest)
+#include "ServerTest.moc"

@@ -1,0 +1,256 @@
+#include "Server.h"
+
+#include "HostServer.h"
+#include "ToolOptions.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace gubra {
+
+namespace {
+
+const std::string Usage =
+    "usage: gubra-server --board square|star --players N --remote P [--remote P]...\n"
+    "                    [--level P=L]... [--port PORT] [--listen ADDRESS] [--code CODE]\n"
+    "                    [--moves FILE] [--save FILE] [--wait SECONDS]\n"
+    "  levels: " +
+    StrengthLegend();
+
+struct Options {
+    bool square = true;
+    int players = 0;
+    bool haveBoard = false, havePlayers = false;
+    std::array<bool, 5> remote{};
+    std::array<std::optional<Strength>, 5> levels{};
+    quint16 port = net::StandardPort;
+    QHostAddress listen{QHostAddress::Any};
+    std::string code, moves, save;
+    long long waitSeconds = -1;
+};
+
+volatile std::sig_atomic_t stopAsked = 0;
+
+void AskStop(int) {
+    stopAsked = 1;
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::ostream& err) {
+    Options o;
+    auto fail = [&](const std::string& why) {
+        err << "gubra-server: " << why << '\n' << Usage << '\n';
+        return std::nullopt;
+    };
+    std::vector<std::string> given;
+    std::vector<int> seats; // named by --remote and --level
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        static const char* const once[] = {"--board", "--players", "--port", "--listen",
+                                           "--code",  "--moves",   "--save", "--wait"};
+        const bool single = std::find(std::begin(once), std::end(once), a) != std::end(once);
+        const bool repeatable = a == "--remote" || a == "--level";
+        if (!single && !repeatable) return fail("unknown option '" + a + "'");
+        if (single && std::find(given.begin(), given.end(), a) != given.end())
+            return fail("option '" + a + "' is given twice");
+        given.push_back(a);
+        if (i + 1 >= args.size()) return fail("option '" + a + "' needs a value");
+        const std::string& v = args[++i];
+        if (a == "--board") {
+            if (v != "square" && v != "star") return fail("--board takes square or star");
+            o.square = v == "square";
+            o.haveBoard = true;
+        } else if (a == "--players") {
+            const auto n = OptionNumber(v);
+            if (!n || *n < 1 || *n > 4) return fail("--players takes 1, 2, 3 or 4");
+            o.players = int(*n);
+            o.havePlayers = true;
+        } else if (a == "--remote") {
+            const auto p = OptionNumber(v);
+            if (!p || *p < 1 || *p > 4) return fail("--remote takes a seat 1 to 4: '" + v + "'");
+            o.remote[std::size_t(*p)] = true;
+            seats.push_back(int(*p));
+        } else if (a == "--level") {
+            const auto level = SeatLevel(v);
+            if (!level) return fail(SeatLevelError(v));
+            o.levels[std::size_t(level->first)] = level->second;
+            seats.push_back(level->first);
+        } else if (a == "--port") {
+            const auto n = OptionNumber(v);
+            if (!n || *n < 0 || *n > 65535) return fail("--port takes 0 to 65535: '" + v + "'");
+            o.port = quint16(*n);
+        } else if (a == "--listen") {
+            if (!o.listen.setAddress(QString::fromStdString(v)))
+                return fail("--listen takes an IP address: '" + v + "'");
+        } else if (a == "--code") {
+            if (!net::IsValidCode(v))
+                return fail("--code takes 6 letters (A-Z, a-z) and digits: '" + v + "'");
+            o.code = v;
+        } else if (a == "--moves") {
+            o.moves = v;
+        } else if (a == "--save") {
+            if (v.empty()) return fail("--save needs a file name");
+            o.save = v;
+        } else {
+            const auto n = OptionNumber(v);
+            if (!n || *n < 1 || *n > 24 * 3600)
+                return fail("--wait takes 1 to 86400 seconds: '" + v + "'");
+            o.waitSeconds = *n;
+        }
+    }
+    if (std::none_of(o.remote.begin(), o.remote.end(), [](bool r) { return r; }))
+        return fail("--remote is required: at least one seat is played over the network");
+    for (int p = 1; p <= 4; ++p)
+        if (o.remote[std::size_t(p)] && o.levels[std::size_t(p)])
+            return fail("seat " + std::to_string(p) + " is remote and has a --level");
+    const bool headerMayTell = !o.moves.empty();
+    if (!o.haveBoard && !headerMayTell) return fail("--board is required");
+    if (!o.havePlayers && !headerMayTell) return fail("--players is required");
+    o.remote[0] = false;
+    if (o.haveBoard && o.havePlayers) {
+        std::optional<FileFault> fault = SetUpFault(o.square, o.players, 0);
+        for (std::size_t i = 0; i < seats.size() && !fault; ++i)
+            fault = SeatFault(seats[i], o.players, 0);
+        if (fault) return fail(fault->English());
+    }
+    return o;
+}
+
+// The saved game to go on with, agreeing with the options; nothing after
+// telling why not.
+std::optional<GameFile> ReadStart(Options& o, std::ostream& err) {
+    auto fail = [&](long long line, const std::string& why) {
+        err << "gubra-server: the saved game '" << o.moves << "'";
+        if (line > 0) err << ", line " << line;
+        err << ": " << why << '\n';
+        return std::nullopt;
+    };
+    std::ifstream in(o.moves, std::ios::binary);
+    if (!in) return fail(0, "cannot be read");
+    std::string text(MaxGameFileBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    if (in.bad()) return fail(0, "cannot be read");
+    text.resize(std::size_t(in.gcount()));
+    auto parsed = ParseGameFile(text);
+    if (const auto* fault = std::get_if<FileFault>(&parsed))
+        return fail(fault->line, fault->English());
+    GameFile file = std::move(std::get<GameFile>(parsed));
+    GameHeader& h = file.header;
+    if (h.square && o.haveBoard && *h.square != o.square)
+        return fail(h.boardLine, "the board differs from --board");
+    if (h.players && o.havePlayers && *h.players != o.players)
+        return fail(h.playersLine, "the player count differs from --players");
+    if (!h.square && !o.haveBoard) return fail(0, "names no board: --board is required");
+    if (!h.players && !o.havePlayers)
+        return fail(0, "names no player count: --players is required");
+    if (!h.square) h.square = o.square;
+    if (!h.players) h.players = o.players;
+    o.square = *h.square;
+    o.players = *h.players;
+    if (auto fault = CheckGame(file)) return fail(fault->line, fault->English());
+    for (int p = 1; p <= 4; ++p) {
+        const std::size_t s = std::size_t(p);
+        if (auto fault = (o.remote[s] || o.levels[s]) ? SeatFault(p, o.players, 0) : std::nullopt)
+            return fail(0, fault->English());
+        if (o.remote[s] && h.computer[s])
+            return fail(h.computerLine[s], "seat " + std::to_string(p) +
+                                               " is a computer there and cannot be --remote");
+        if (!o.levels[s]) o.levels[s] = h.computer[s];
+    }
+    return file;
+}
+
+// Written whole or not at all, so that a crash never leaves half a game.
+bool Save(const std::string& path, const std::string& text) {
+    QSaveFile file(QString::fromStdString(path));
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.commit();
+}
+
+} // namespace
+
+int RunServer(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::optional<Options> parsed = ParseOptions(args, err);
+    if (!parsed) return ServerBadOption;
+    Options& o = *parsed;
+    net::HostSetup setup;
+    if (!o.moves.empty()) {
+        setup.start = ReadStart(o, err);
+        if (!setup.start) return ServerBadOption;
+    }
+    setup.square = o.square;
+    setup.players = o.players;
+    setup.remote = o.remote;
+    setup.code = o.code;
+    for (int p = 1; p <= 4; ++p)
+        setup.levels[std::size_t(p)] = o.levels[std::size_t(p)].value_or(StandardStrength);
+
+    net::HostServer host(std::move(setup));
+    QString error;
+    if (!host.Listen(o.listen, o.port, &error)) {
+        err << "gubra-server: cannot listen on " << o.listen.toString().toStdString() << " port "
+            << o.port << ": " << error.toStdString() << '\n';
+        return 1;
+    }
+    out << "listening " << host.Port() << '\n' << "code " << host.Session().Code() << std::endl;
+
+    int status = 0;
+    bool saveFailed = false;
+    auto save = [&] {
+        if (o.save.empty() || saveFailed) return;
+        if (!Save(o.save, host.Session().SavedGame())) {
+            err << "gubra-server: cannot write the saved game '" << o.save << "'\n";
+            saveFailed = true;
+        }
+    };
+    bool finishing = false;
+    auto finish = [&](int code) {
+        if (finishing) return;
+        finishing = true;
+        status = code;
+        host.Quit();
+        // The last lines go out, for a bounded while.
+        QTimer* wait = new QTimer(&host);
+        int rounds = 0;
+        QObject::connect(wait, &QTimer::timeout, [&host, &rounds] {
+            if (host.Closed() || ++rounds > 60) QCoreApplication::quit();
+        });
+        wait->start(50);
+    };
+    QObject::connect(&host, &net::HostServer::transcriptLine, [&](const QString& line) {
+        out << line.toStdString() << std::endl;
+        if (line.startsWith(QStringLiteral("move "))) save();
+    });
+    QObject::connect(&host, &net::HostServer::finished, [&] { finish(0); });
+    if (o.waitSeconds > 0)
+        QTimer::singleShot(std::chrono::seconds(o.waitSeconds), &host, [&] {
+            if (host.Session().Started()) return;
+            err << "gubra-server: the remote seats were not all taken within " << o.waitSeconds
+                << " s\n";
+            finish(ServerWaitedInVain);
+        });
+    // SIGINT and SIGTERM: the players are told that the host quits.
+    std::signal(SIGINT, AskStop);
+    std::signal(SIGTERM, AskStop);
+    QTimer stopWatch;
+    QObject::connect(&stopWatch, &QTimer::timeout, [&] {
+        if (!stopAsked) return;
+        stopAsked = 0;
+        stopWatch.stop();
+        finish(1);
+    });
+    stopWatch.start(100);
+
+    host.Begin();
+    save();
+    QCoreApplication::exec();
+    out.flush();
+    return saveFailed && status == 0 ? 1 : status;
+}
+
+} // namespace gubra

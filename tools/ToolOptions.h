@@ -1,0 +1,22 @@
+// Option values that the command-line tools read alike, so each tool
+// accepts and refuses them in the same words.
+#pragma once
+
+#include "Strength.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace gubra {
+
+// A whole number: digits with at most one sign in front.
+std::optional<long long> OptionNumber(std::string_view text);
+
+// `--level P=L`: seat P (1 to 4) plays at the offered strength numbered L.
+std::optional<std::pair<int, Strength>> SeatLevel(std::string_view text);
+// Why `text` is no P=L.
+std::string SeatLevelError(std::string_view text);
+
+} // namespace gubra
