@@ -26,6 +26,7 @@ enum class MenuItem {
     MMPoraditTah,
     MMUlozitHru,
     MMOtevritHru,
+    MMPripojitSe,
     MMKonec,
     MMNastaveni,
     MMDeskaCtverec,

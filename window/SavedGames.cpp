@@ -1,10 +1,12 @@
 // Saving and opening games, and keeping the settings: the window's side of
 // the "Hra" and "Možnosti" commands that touch files.
 #include "GameFile.h"
+#include "NetworkGame.h"
 #include "Settings.h"
 #include "TGubraForm.h"
 #include "Texts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,9 +99,104 @@ bool TGubraForm::OpenGameFile(const QString& path) {
     return true;
 }
 
+// ---- a joined network game ----
+
+void TGubraForm::MMPripojitSeClick() {
+    if (!flow_.Menu.Enabled(MenuItem::MMNovaHra) || flow_.GameRunning()) return;
+    JoinRequest proposed;
+    proposed.name = QString::fromStdString(flow_.PlayerName(1));
+    if (network_) {
+        const JoinRequest& last = network_->LastRequest();
+        if (!last.host.isEmpty()) proposed = last;
+    }
+    if (const std::optional<JoinRequest> r = boxes_.JoinGame(this, proposed)) JoinNetworkGame(*r);
+}
+
+void TGubraForm::JoinNetworkGame(const JoinRequest& request) {
+    if (flow_.GameRunning()) return;
+    if (!network_) network_ = new NetworkGame(*this);
+    note_->hide();
+    network_->Join(request);
+}
+
+bool TGubraForm::StartNetworkGame(const GameFile& received, int seat) {
+    if (flow_.GameRunning()) return false;
+    GameFile game = received;
+    const int players = game.header.players.value_or(0);
+    // His own seat is a person here; every other one waits for the host.
+    for (int p = 1; p <= 4; ++p) {
+        auto& computer = game.header.computer[std::size_t(p)];
+        if (!TakesPart(p, players)) continue;
+        if (p == seat)
+            computer.reset();
+        else if (!computer)
+            computer = StandardStrength;
+    }
+    if (!TakesPart(seat, players) || CheckGame(game)) {
+        ShowNote(QCoreApplication::translate("NetworkGame",
+                                             "Hru od hostitele nelze zahrát; hra se odpojí."));
+        return false;
+    }
+    CloseResults();
+    if (!ownSettings_) ownSettings_ = flow_.Settings();
+    networkGame_ = true;
+    flow_.SetTakeBack(false);
+    quiet_ = true;
+    ReplayGame(flow_, game);
+    quiet_ = false;
+    SyncMenu();
+    Paint();
+    return true;
+}
+
+bool TGubraForm::PlayHostMove(int player, const MoveRecord& move) {
+    if (!networkGame_ || !flow_.GameRunning()) return true; // the game here has ended
+    if (player != flow_.Tahy.CurrentPlayer) return false;
+    const MoveFault fault = network_ && player == network_->Seat() ? flow_.PlayConfirmedMove(move)
+                                                                   : flow_.PlayRecordedMove(move);
+    UpdateTargetMarks();
+    return fault == MoveFault::None;
+}
+
+void TGubraForm::HandOverMove(int, const MoveRecord& move) {
+    if (network_) network_->SendMove(move);
+}
+
+void TGubraForm::SetSeatName(int player, const QString& name) {
+    if (!networkGame_ || player < 1 || player > 4) return;
+    std::array<std::string, 5> names = flow_.Settings().names;
+    names[std::size_t(player)] = name.toStdString();
+    flow_.SetNames(names);
+}
+
+void TGubraForm::MoveNotTaken() {
+    flow_.HandedOverMoveRefused();
+}
+
+void TGubraForm::ShowNote(const QString& text) {
+    note_->setText(text);
+    note_->show();
+}
+
+void TGubraForm::RefuseJoin(const QString& text) {
+    boxes_.Show(MessageKind::Information, text, this);
+}
+
+void TGubraForm::EndNetworkGame() {
+    if (!networkGame_) return;
+    networkGame_ = false;
+    if (network_) network_->Leave();
+    flow_.SetTakeBack(true);
+    if (ownSettings_) {
+        const GameSettings own = *ownSettings_;
+        ownSettings_.reset();
+        flow_.ApplySettings(own);
+    }
+}
+
 void TGubraForm::MMUlozitNastaveniClick() {
     QSettings settings(SettingsFile(), QSettings::IniFormat);
-    SettingsStored(StoreSettings(settings, flow_.Settings()));
+    SettingsStored(StoreSettings(settings, OwnSettings()));
 }
 
 void TGubraForm::SettingsStored(bool ok) {
@@ -107,8 +204,9 @@ void TGubraForm::SettingsStored(bool ok) {
 }
 
 void TGubraForm::MMUkladatNastaveniClick() {
-    const bool on = !flow_.Settings().saveOnExit;
+    const bool on = !OwnSettings().saveOnExit;
     flow_.SetSaveOnExit(on);
+    if (ownSettings_) ownSettings_->saveOnExit = on;
     KeepSaveOnExit(on);
 }
 
@@ -125,7 +223,7 @@ void TGubraForm::LoadStoredSettings() {
 }
 
 void TGubraForm::StoreSettingsAtExit() {
-    if (flow_.Settings().saveOnExit) MMUlozitNastaveniClick();
+    if (OwnSettings().saveOnExit) MMUlozitNastaveniClick();
 }
 
 } // namespace gubra

@@ -1,0 +1,149 @@
+// A window joined to the real gubra-server on loopback, its other seat
+// played by raw lines: the window's clicked moves reach the other player,
+// his moves show on the window's board, a wrong code is refused with a box,
+// and the player's own settings come back when he leaves. Every wait has a
+// bound.
+#include "LinePeer.h"
+#include "NetworkGame.h"
+#include "ScriptedUi.h"
+#include "TGubraForm.h"
+
+#include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace gubra;
+using gubra::test::Peer;
+using gubra::test::ScriptedBoxes;
+using gubra::test::ScriptedPicker;
+using gubra::test::WaitMs;
+
+namespace {
+
+struct Server : gubra::test::ServerProcess {
+    bool Start(const QStringList& args) { return ServerProcess::Start(GUBRA_SERVER, args); }
+};
+
+// The next line starting with `prefix`, while the window's event loop runs.
+QString Until(Peer& peer, const QString& prefix) {
+    for (int i = 0; i < 3000; ++i) {
+        while (peer.socket.canReadLine()) {
+            const QString l = QString::fromUtf8(peer.socket.readLine()).chopped(1);
+            peer.seen << l;
+            if (l.startsWith(prefix)) return l;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        peer.socket.waitForReadyRead(5);
+    }
+    return {};
+}
+
+} // namespace
+
+class NetWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir scratch;
+    std::unique_ptr<ScriptedBoxes> boxes;
+    std::unique_ptr<ScriptedPicker> picker;
+    std::unique_ptr<TGubraForm> form;
+
+    void Make() {
+        boxes = std::make_unique<ScriptedBoxes>();
+        picker = std::make_unique<ScriptedPicker>();
+        GubraFormOptions o;
+        o.computerDelayMs = 0;
+        o.settingsFile = scratch.filePath(QStringLiteral("gubra.ini"));
+        form = std::make_unique<TGubraForm>(*boxes, *picker, o);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    QAction* A(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
+    void ClickCell(int x, int y) {
+        const int c = form->CellSizeOnScreen();
+        QTest::mouseClick(form->Board(), Qt::LeftButton, {},
+                          QPoint((x - 1) * c + c / 2, (y - 1) * c + c / 2));
+    }
+    Colour CellPixel(int x, int y) {
+        const Pixel p = form->Picture().CellCentre(x, y);
+        return form->WindowImage().Pixel(p.X, p.Y);
+    }
+
+  private slots:
+    void cleanup() {
+        form.reset();
+        QFile::remove(scratch.filePath(QStringLiteral("gubra.ini")));
+    }
+
+    void joinedWindowPlaysAgainstALinePlayer() {
+        Make();
+        // The last move's line would cross the cells compared below.
+        if (form->Flow().Settings().lastMove) A("MMPosledniTah")->trigger();
+        QVERIFY(!form->Flow().Settings().lastMove);
+        Server s;
+        QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3"}));
+        // Through the dialog, as the player joins.
+        boxes->joins.push_back(JoinRequest{"127.0.0.1", s.port, s.code, "EVA"});
+        QVERIFY(A("MMPripojitSe")->isEnabled());
+        A("MMPripojitSe")->trigger();
+        QCOMPARE(boxes->joinDialogs, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
+        QCOMPARE(form->Network()->Seat(), 1);
+        Peer other;
+        QVERIFY(other.Connect(s.port));
+        other.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
+        QVERIFY(!Until(other, "ready").isEmpty());
+        // The host's names; no take-back in a network game, no joining twice.
+        QCOMPARE(form->PlayerName(1), std::string("EVA"));
+        QVERIFY(!A("MMPripojitSe")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(form->PlayerName(3), std::string("ADAM"), WaitMs);
+
+        QTRY_VERIFY_WITH_TIMEOUT(form->Flow().InputAllowed(), WaitMs);
+        ClickCell(5, 1);
+        ClickCell(6, 1);
+        QCOMPARE(Until(other, "move 1"), QString("move 1 5 1 6 1"));
+        QVERIFY(!A("MMZpetTah")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().Tahy.Occupied[6][1], 1, WaitMs);
+
+        const Colour empty = CellPixel(11, 16), piece = CellPixel(12, 16);
+        QVERIFY(empty != piece);
+        QCOMPARE(Until(other, "turn 3"), QString("turn 3"));
+        other.Say("move 12 16 11 16");
+        QCOMPARE(Until(other, "move 3"), QString("move 3 12 16 11 16"));
+        QTRY_COMPARE_WITH_TIMEOUT(CellPixel(11, 16), piece, WaitMs);
+        QVERIFY(CellPixel(12, 16) != piece);
+        QTRY_VERIFY_WITH_TIMEOUT(form->Flow().InputAllowed(), WaitMs);
+        QVERIFY(boxes->shown.empty());
+
+        // Leaving ends the game here; the seat waits at the host.
+        A("MMUkoncitHra")->trigger();
+        QVERIFY(!form->Flow().GameRunning());
+        QVERIFY(!form->NetworkGameShown());
+        QCOMPARE(Until(other, "left 1"), QString("left 1"));
+        // His own settings again, and nothing of the host's stored.
+        QCOMPARE(form->PlayerName(1), std::string("HRÁČ1"));
+        QVERIFY(!form->Flow().Settings().lastMove);
+        form->MMUlozitNastaveniClick();
+        QSettings stored(scratch.filePath(QStringLiteral("gubra.ini")), QSettings::IniFormat);
+        QVERIFY(!stored.allKeys().isEmpty());
+        for (const QString& key : stored.allKeys())
+            QVERIFY2(!stored.value(key).toString().contains("EVA"), qPrintable(key));
+    }
+
+    void wrongCodeIsRefusedWithABox() {
+        Make();
+        Server s;
+        QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1"}));
+        const QString wrong = s.code == "AAAAAA" ? "BBBBBB" : "AAAAAA";
+        form->JoinNetworkGame({"127.0.0.1", s.port, wrong, "EVA"});
+        QTRY_COMPARE_WITH_TIMEOUT(boxes->shown.size(), std::size_t(1), WaitMs);
+        QCOMPARE(boxes->shown.front(),
+                 std::string("info: Hostitel připojení odmítl: špatný kód hry."));
+        QVERIFY(!form->Flow().GameRunning());
+        QVERIFY(A("MMNovaHra")->isEnabled());
+    }
+};
+
+QTEST_MAIN(NetWindowTest)
+#include "NetWindowTest.moc"
