@@ -131,6 +131,40 @@ class NetWindowTest : public QObject {
             QVERIFY2(!stored.value(key).toString().contains("EVA"), qPrintable(key));
     }
 
+    // The host goes away: a note says so, the position stays and can be
+    // saved; a view switch changed meanwhile stays his.
+    void hostGoneKeepsThePositionToSave() {
+        Make();
+        Server s;
+        QVERIFY(
+            s.Start({"--board", "square", "--players", "2", "--remote", "1", "--level", "3=1"}));
+        form->JoinNetworkGame({"127.0.0.1", s.port, s.code, "EVA"});
+        QTRY_VERIFY_WITH_TIMEOUT(form->Flow().InputAllowed(), WaitMs);
+        const bool possible = form->Flow().Settings().possibleMoves;
+        A("MMMozneTahy")->trigger();
+        ClickCell(5, 1);
+        ClickCell(6, 1);
+        // The computer's reply comes from the host.
+        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().History.size(), std::size_t(2), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->Flow().InputAllowed(), WaitMs);
+        s.process.kill();
+        QTRY_VERIFY_WITH_TIMEOUT(form->Note()->isVisible(), WaitMs);
+        QVERIFY2(form->Note()->text().startsWith("Spojení s hostitelem se přerušilo"),
+                 qPrintable(form->Note()->text()));
+        QVERIFY(form->Flow().GameRunning());
+        QVERIFY(boxes->shown.empty());
+        const QString saved = scratch.filePath(QStringLiteral("net.gubra"));
+        boxes->files.push_back(saved);
+        A("MMUlozitHru")->trigger();
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("\n5 1 6 1\n"));
+        A("MMUkoncitHra")->trigger();
+        QVERIFY(!form->Flow().GameRunning());
+        QCOMPARE(form->Flow().Settings().possibleMoves, !possible);
+        QCOMPARE(form->PlayerName(1), std::string("HRÁČ1"));
+    }
+
     void wrongCodeIsRefusedWithABox() {
         Make();
         Server s;

@@ -182,13 +182,26 @@ void TGubraForm::RefuseJoin(const QString& text) {
     boxes_.Show(MessageKind::Information, text, this);
 }
 
+GameSettings TGubraForm::OwnSettings() const {
+    if (!ownSettings_) return flow_.Settings();
+    GameSettings own = flow_.Settings();
+    const GameSettings& before = *ownSettings_;
+    own.square = before.square;
+    own.players = before.players;
+    own.computer = before.computer;
+    own.strength = before.strength;
+    own.colours = before.colours;
+    own.names = before.names;
+    return own;
+}
+
 void TGubraForm::EndNetworkGame() {
     if (!networkGame_) return;
     networkGame_ = false;
     if (network_) network_->Leave();
     flow_.SetTakeBack(true);
     if (ownSettings_) {
-        const GameSettings own = *ownSettings_;
+        const GameSettings own = OwnSettings();
         ownSettings_.reset();
         flow_.ApplySettings(own);
     }
@@ -206,7 +219,6 @@ void TGubraForm::SettingsStored(bool ok) {
 void TGubraForm::MMUkladatNastaveniClick() {
     const bool on = !OwnSettings().saveOnExit;
     flow_.SetSaveOnExit(on);
-    if (ownSettings_) ownSettings_->saveOnExit = on;
     KeepSaveOnExit(on);
 }
 

@@ -160,10 +160,8 @@ class TGubraForm : public QMainWindow, public PlayerView {
     // The network game is over or left: his own settings again.
     void EndNetworkGame();
     // The settings that are his own, also while a network game shows the
-    // host's.
-    const GameSettings& OwnSettings() const {
-        return ownSettings_ ? *ownSettings_ : flow_.Settings();
-    }
+    // host's game: the game's from before it, the view's as they are now.
+    GameSettings OwnSettings() const;
     void LoadStoredSettings();
     void StoreSettingsAtExit();
     // Stores at once whether the settings are stored at the end.
