@@ -116,7 +116,10 @@ void TGubraForm::JoinNetworkGame(const JoinRequest& request) {
     if (flow_.GameRunning()) return;
     if (!network_) network_ = new NetworkGame(*this);
     note_->hide();
-    network_->Join(request);
+    JoinRequest r = request;
+    // Without a name of his own he plays under the first seat's name here.
+    if (r.name.trimmed().isEmpty()) r.name = QString::fromStdString(flow_.PlayerName(1));
+    network_->Join(r);
 }
 
 bool TGubraForm::StartNetworkGame(const GameFile& received, int seat) {
