@@ -9,7 +9,9 @@
 #include "TGubraForm.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -68,6 +70,22 @@ class NetWindowTest : public QObject {
     Colour CellPixel(int x, int y) {
         const Pixel p = form->Picture().CellCentre(x, y);
         return form->WindowImage().Pixel(p.X, p.Y);
+    }
+
+    // The window at seat 1 and a line player at seat 3 of a two-player
+    // game, after the window's first move.
+    void JoinAndMove(Server& s, Peer& other) {
+        QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3"}));
+        form->JoinNetworkGame({"127.0.0.1", s.port, s.code, "EVA"});
+        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
+        QVERIFY(other.Connect(s.port));
+        other.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
+        QVERIFY(!Until(other, "ready").isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(form->Flow().InputAllowed(), WaitMs);
+        ClickCell(5, 1);
+        ClickCell(6, 1);
+        QCOMPARE(Until(other, "turn 3"), QString("turn 3"));
+        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().History.size(), std::size_t(1), WaitMs);
     }
 
   private slots:
@@ -163,6 +181,65 @@ class NetWindowTest : public QObject {
         QVERIFY(!form->Flow().GameRunning());
         QCOMPARE(form->Flow().Settings().possibleMoves, !possible);
         QCOMPARE(form->PlayerName(1), std::string("HRÁČ1"));
+    }
+
+    // The host's line that comes while a box of his own is open waits
+    // until it closes.
+    void linesWaitWhileABoxIsOpen() {
+        Make();
+        Server s;
+        Peer other;
+        JoinAndMove(s, other);
+        QSignalSpy moved(&form->Network()->Client(), &net::NetClient::moved);
+        bool heldWhileOpen = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            QMessageBox box(form.get());
+            QTimer::singleShot(0, &box, [&] {
+                other.Say("move 12 16 11 16");
+                heldWhileOpen = moved.wait(WaitMs) && form->Flow().History.size() == 1;
+                box.done(0);
+            });
+            box.exec();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!moved.isEmpty(), WaitMs);
+        QVERIFY(heldWhileOpen);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().History.size(), std::size_t(2), WaitMs);
+        QCOMPARE(form->Flow().Tahy.Occupied[11][16], 1);
+    }
+
+    // His reversing move is asked about here, once: Storno sends nothing,
+    // OK sends it and the host's echo makes it a resignation. Joining again
+    // after leaving brings the whole game back.
+    void resignationAskedHereAndRejoin() {
+        Make();
+        Server s;
+        Peer other;
+        JoinAndMove(s, other);
+        other.Say("move 12 16 11 16");
+        QTRY_VERIFY_WITH_TIMEOUT(form->Flow().InputAllowed(), WaitMs);
+        boxes->answers = {MessageButton::Storno};
+        ClickCell(6, 1);
+        ClickCell(5, 1);
+        QCOMPARE(boxes->shown.size(), std::size_t(1));
+        QVERIFY(boxes->shown[0].starts_with("confirm: "));
+        QVERIFY(form->Flow().InputAllowed());
+        QCOMPARE(form->Flow().Tahy.Occupied[6][1], 1);
+        ClickCell(6, 1);
+        ClickCell(5, 1);
+        QCOMPARE(Until(other, "move 1"), QString("move 1 6 1 5 1"));
+        QCOMPARE(Until(other, "resign"), QString("resign 1"));
+        QTRY_COMPARE_WITH_TIMEOUT(int(form->Flow().Place[1]), -1, WaitMs);
+        QCOMPARE(boxes->shown.size(), std::size_t(2));
+
+        A("MMUkoncitHra")->trigger();
+        QCOMPARE(Until(other, "left 1"), QString("left 1"));
+        boxes->joins.push_back(JoinRequest{"127.0.0.1", s.port, s.code, "EVA"});
+        A("MMPripojitSe")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
+        QCOMPARE(form->Network()->Seat(), 1);
+        QCOMPARE(form->Flow().History.size(), std::size_t(3));
+        QCOMPARE(int(form->Flow().Place[1]), -1);
+        QCOMPARE(Until(other, "joined 1"), QString("joined 1 EVA"));
     }
 
     void wrongCodeIsRefusedWithABox() {
