@@ -176,7 +176,9 @@ class NetWindowTest : public QObject {
         A("MMUlozitHru")->trigger();
         QFile file(saved);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains("\n5 1 6 1\n"));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.contains("\n5 1 6 1\n"));
+        QVERIFY2(text.contains("computer 3 1\n") && !text.contains("computer 1"), text.constData());
         A("MMUkoncitHra")->trigger();
         QVERIFY(!form->Flow().GameRunning());
         QCOMPARE(form->Flow().Settings().possibleMoves, !possible);
@@ -240,6 +242,15 @@ class NetWindowTest : public QObject {
         QCOMPARE(form->Flow().History.size(), std::size_t(3));
         QCOMPARE(int(form->Flow().Place[1]), -1);
         QCOMPARE(Until(other, "joined 1"), QString("joined 1 EVA"));
+        // Saved as the host has it: the other person's seat is no computer.
+        const QString saved = scratch.filePath(QStringLiteral("joined.gubra"));
+        boxes->files.push_back(saved);
+        A("MMUlozitHru")->trigger();
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(!text.contains("computer"), text.constData());
+        QVERIFY(text.contains("name 3 ADAM\n"));
     }
 
     void wrongCodeIsRefusedWithABox() {

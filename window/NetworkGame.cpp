@@ -53,6 +53,11 @@ NetworkGame::NetworkGame(TGubraForm& form) : QObject(&form), form_(form) {
             if (playing_) form_.SetSeatName(p, name);
         });
     });
+    connect(&client_, &C::computerSeat, this, [this](int p, int) {
+        Queue([this, p] {
+            if (playing_) form_.SeatToComputer(p);
+        });
+    });
     connect(&client_, &C::illegal, this, [this](const QString& reason) {
         Queue([this, reason] {
             form_.ShowNote(

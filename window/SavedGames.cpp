@@ -39,7 +39,10 @@ void TGubraForm::MMUlozitHruClick() {
     const std::optional<QString> path = boxes_.SaveGameName(this, GamesFolder());
     if (!path || path->isEmpty()) return;
     lastFolder_ = QFileInfo(*path).absolutePath();
+    const auto kinds = flow_.IsComputer;
+    if (networkGame_) flow_.IsComputer = hostComputers_;
     const std::string text = WriteGameFile(flow_, flow_.Settings().names, flow_.Settings().colours);
+    flow_.IsComputer = kinds;
     // Written whole or not at all: an earlier file of that name survives a
     // failed save.
     QSaveFile file(*path);
@@ -126,6 +129,8 @@ bool TGubraForm::StartNetworkGame(const GameFile& received, int seat) {
     if (flow_.GameRunning()) return false;
     GameFile game = received;
     const int players = game.header.players.value_or(0);
+    for (int p = 1; p <= 4; ++p)
+        hostComputers_[std::size_t(p)] = game.header.computer[std::size_t(p)].has_value();
     // His own seat is a person here; every other one waits for the host.
     for (int p = 1; p <= 4; ++p) {
         auto& computer = game.header.computer[std::size_t(p)];
@@ -170,6 +175,10 @@ void TGubraForm::SetSeatName(int player, const QString& name) {
     std::array<std::string, 5> names = flow_.Settings().names;
     names[std::size_t(player)] = name.toStdString();
     flow_.SetNames(names);
+}
+
+void TGubraForm::SeatToComputer(int player) {
+    if (player >= 1 && player <= 4) hostComputers_[std::size_t(player)] = 1;
 }
 
 void TGubraForm::MoveNotTaken() {

@@ -107,6 +107,8 @@ class TGubraForm : public QMainWindow, public PlayerView {
     bool NetworkGameShown() const { return networkGame_; }
     // A move the host decided; false when it cannot be played here.
     bool PlayHostMove(int player, const MoveRecord& move);
+    // The host gave a waiting seat to its computer.
+    void SeatToComputer(int player);
     // Who took a seat of the network game.
     void SetSeatName(int player, const QString& name);
     // The host did not take the player's move: he moves again.
@@ -273,6 +275,9 @@ class TGubraForm : public QMainWindow, public PlayerView {
     QLabel* note_ = nullptr;
     bool networkGame_ = false;
     std::optional<GameSettings> ownSettings_;
+    // The seats the host's computer plays: a joined game is saved as the
+    // host has it, the other people's seats as people.
+    std::array<std::uint8_t, 5> hostComputers_{};
     // While a saved game is replayed the screen waits for its last move.
     bool quiet_ = false;
     QString lastFolder_;
