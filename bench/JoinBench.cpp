@@ -74,7 +74,7 @@ void BM_JoinedWindowShowsAMove(benchmark::State& state) {
         std::istringstream mine(NthMove(0, n));
         int fx, fy, tx, ty;
         mine >> fx >> fy >> tx >> ty;
-        if (!Spin([&] { return flow.InputAllowed(); }, &other))
+        if (!Spin([&] { return form.MayMove(); }, &other))
             return state.SkipWithError("the window's turn did not come");
         flow.SelectCell(fx, fy);
         flow.HraClovek(tx, ty);

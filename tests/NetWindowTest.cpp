@@ -81,7 +81,7 @@ class NetWindowTest : public QObject {
         QVERIFY(other.Connect(s.port));
         other.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
         QVERIFY(!Until(other, "ready").isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(form->Flow().InputAllowed(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
         ClickCell(5, 1);
         ClickCell(6, 1);
         QCOMPARE(Until(other, "turn 3"), QString("turn 3"));
@@ -108,6 +108,10 @@ class NetWindowTest : public QObject {
         QCOMPARE(boxes->joinDialogs, 1);
         QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
         QCOMPARE(form->Network()->Seat(), 1);
+        // Until the other seat is taken the host asks nobody: clicks do nothing.
+        QVERIFY(!form->MayMove());
+        ClickCell(5, 1);
+        QCOMPARE(form->Flow().SelX, 0);
         Peer other;
         QVERIFY(other.Connect(s.port));
         other.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
@@ -117,7 +121,7 @@ class NetWindowTest : public QObject {
         QVERIFY(!A("MMPripojitSe")->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(form->PlayerName(3), std::string("ADAM"), WaitMs);
 
-        QTRY_VERIFY_WITH_TIMEOUT(form->Flow().InputAllowed(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
         ClickCell(5, 1);
         ClickCell(6, 1);
         QCOMPARE(Until(other, "move 1"), QString("move 1 5 1 6 1"));
@@ -131,7 +135,7 @@ class NetWindowTest : public QObject {
         QCOMPARE(Until(other, "move 3"), QString("move 3 12 16 11 16"));
         QTRY_COMPARE_WITH_TIMEOUT(CellPixel(11, 16), piece, WaitMs);
         QVERIFY(CellPixel(12, 16) != piece);
-        QTRY_VERIFY_WITH_TIMEOUT(form->Flow().InputAllowed(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
         QVERIFY(boxes->shown.empty());
 
         // Leaving ends the game here; the seat waits at the host.
@@ -157,14 +161,14 @@ class NetWindowTest : public QObject {
         QVERIFY(
             s.Start({"--board", "square", "--players", "2", "--remote", "1", "--level", "3=1"}));
         form->JoinNetworkGame({"127.0.0.1", s.port, s.code, "EVA"});
-        QTRY_VERIFY_WITH_TIMEOUT(form->Flow().InputAllowed(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
         const bool possible = form->Flow().Settings().possibleMoves;
         A("MMMozneTahy")->trigger();
         ClickCell(5, 1);
         ClickCell(6, 1);
         // The computer's reply comes from the host.
         QTRY_COMPARE_WITH_TIMEOUT(form->Flow().History.size(), std::size_t(2), WaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(form->Flow().InputAllowed(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
         s.process.kill();
         QTRY_VERIFY_WITH_TIMEOUT(form->Note()->isVisible(), WaitMs);
         QVERIFY2(form->Note()->text().startsWith("Spojení s hostitelem se přerušilo"),
@@ -218,13 +222,13 @@ class NetWindowTest : public QObject {
         Peer other;
         JoinAndMove(s, other);
         other.Say("move 12 16 11 16");
-        QTRY_VERIFY_WITH_TIMEOUT(form->Flow().InputAllowed(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
         boxes->answers = {MessageButton::Storno};
         ClickCell(6, 1);
         ClickCell(5, 1);
         QCOMPARE(boxes->shown.size(), std::size_t(1));
         QVERIFY(boxes->shown[0].starts_with("confirm: "));
-        QVERIFY(form->Flow().InputAllowed());
+        QVERIFY(form->MayMove());
         QCOMPARE(form->Flow().Tahy.Occupied[6][1], 1);
         ClickCell(6, 1);
         ClickCell(5, 1);

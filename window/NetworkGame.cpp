@@ -44,8 +44,10 @@ NetworkGame::NetworkGame(TGubraForm& form) : QObject(&form), form_(form) {
     });
     connect(&client_, &C::turn, this, [this](int p) {
         Queue([this, p] {
-            // The host asks again: a move of his that it did not take.
-            if (playing_ && p == client_.Seat()) form_.MoveNotTaken();
+            if (!playing_ || p != client_.Seat()) return;
+            turnGiven_ = true;
+            // Asked again: a move of his that the host did not take.
+            form_.MoveNotTaken();
         });
     });
     connect(&client_, &C::joined, this, [this](int p, const QString& name) {
@@ -99,6 +101,7 @@ void NetworkGame::Join(const JoinRequest& request) {
     waiting_.clear();
     joined_ = request;
     connected_ = true;
+    turnGiven_ = false;
     client_.Join(request.host, request.port, request.code, request.name, token);
 }
 
@@ -140,6 +143,7 @@ void NetworkGame::Moved(int player, const MoveRecord& move) {
 }
 
 void NetworkGame::SendMove(const MoveRecord& move) {
+    turnGiven_ = false;
     if (connected_) client_.SendMove(move);
 }
 

@@ -30,6 +30,9 @@ class NetworkGame : public QObject {
     // The host is still there.
     bool Connected() const { return connected_; }
     int Seat() const { return client_.Seat(); }
+    // The host has asked for his move and has not had it yet: before
+    // that (a game still waiting for its players) his input is ignored.
+    bool TurnGiven() const { return turnGiven_; }
     const JoinRequest& LastRequest() const { return joined_; }
     // The player's own move, checked here; decided by the host.
     void SendMove(const MoveRecord& move);
@@ -52,6 +55,7 @@ class NetworkGame : public QObject {
     bool draining_ = false;
     bool playing_ = false;
     bool connected_ = false;
+    bool turnGiven_ = false;
 };
 
 } // namespace gubra

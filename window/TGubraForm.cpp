@@ -712,12 +712,18 @@ void TGubraForm::AnimateComputerMove(std::uint64_t game, ComputerMove move,
                        });
 }
 
+bool TGubraForm::MayMove() const {
+    return flow_.InputAllowed() && !(networkGame_ && network_ && !network_->TurnGiven());
+}
+
 void TGubraForm::BoardMousePress(int x, int y) {
+    if (networkGame_ && !MayMove()) return;
     flow_.FormMouseDown(x, y);
     UpdateTargetMarks();
 }
 
 void TGubraForm::BoardVirtualKey(std::uint16_t key) {
+    if (networkGame_ && !MayMove()) return;
     flow_.FormKeyDown(key);
     UpdateTargetMarks();
 }

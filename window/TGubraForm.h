@@ -146,6 +146,9 @@ class TGubraForm : public QMainWindow, public PlayerView {
     bool TakesPersonMoves() override { return networkGame_; }
     void HandOverMove(int player, const MoveRecord& move) override;
 
+    // A person here may move now: his turn, and in a network game the
+    // host has asked for it.
+    bool MayMove() const;
     // Input from the board area.
     void BoardMousePress(int x, int y);
     // The board area changed its size: a resizable window takes the largest

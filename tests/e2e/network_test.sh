@@ -38,11 +38,19 @@ until_line() {
     fail "no line '$1' for the other player"
 }
 until_line ready
+until_line "turn 1"
 
 CELL=32
 shot
 cp "$WORK/shot.png" "$WORK/start.png"
-click_cell 5 1
+# The window takes clicks once the host's "turn 1" has reached it too: the
+# selection frame shows it.
+for _ in $(seq 40); do
+    click_cell 5 1
+    shot
+    [ "$(pixel $((4 * 32 + 1)) 1)" = 00FFFF ] && break
+done
+expect_pixel $((4 * 32 + 1)) 1 00FFFF "selection frame on (5, 1)"
 click_cell 6 1
 until_line "move 1"
 [ "$LINE" = "move 1 5 1 6 1" ] || fail "the other saw '$LINE'"
