@@ -83,6 +83,23 @@ void TurnFlow::RestoreCellOnWindow(std::int32_t x, std::int32_t y) {
 void TurnFlow::HraClovek(std::int32_t X, std::int32_t Y) {
     if (!Tahy.IsUsableCell(X, Y)) return;
     if (!Tahy.IsLegalMove(SelX, SelY, X, Y)) return;
+    if (!replaying_ && !confirmed_ && view_.TakesPersonMoves()) {
+        // Decided elsewhere: asked here first, then sent; the board waits.
+        const MoveRecord move{SelX, SelY, X, Y};
+        const std::uint8_t p = Tahy.CurrentPlayer;
+        const bool go =
+            !ReversesLast(p, move) ||
+            view_.ShowMessage(Message(Say::ConfirmResign, p, PlayerName(p))) == MessageButton::OK;
+        RestoreCellOnWindow(SelX, SelY);
+        SelX = SelY = 0;
+        CursorX = CursorY = 8;
+        CursorShown = 0;
+        view_.SetCursorShape(CursorShape::PointingHand);
+        if (!go) return;
+        handedOver_ = true;
+        view_.HandOverMove(p, move);
+        return;
+    }
     // A new move: the rounds taken back are gone.
     undone_.clear();
     Menu.Enable(MenuItem::MMVpredTah, false);

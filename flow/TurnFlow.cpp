@@ -196,6 +196,7 @@ void TurnFlow::MMNovaHraClick() {
     Menu.Enable(MenuItem::MMUlozitHru, true);
     Menu.Enable(MenuItem::MMOtevritHru, false);
     History.clear();
+    handedOver_ = false;
     undone_.clear();
     script_.clear();
     finalMoves_ = 0;
@@ -510,6 +511,7 @@ MessageButton TurnFlow::Ask(const Message& message) {
     // A replayed game was answered when it was played: a reversing move on
     // record is a resignation that was confirmed.
     if (replaying_) return MessageButton::OK;
+    if (confirmed_ && message.what == Say::ConfirmResign) return MessageButton::OK;
     return view_.ShowMessage(message);
 }
 
@@ -545,6 +547,25 @@ MoveFault TurnFlow::PlayRecordedMove(const MoveRecord& m) {
     DalsiHrac();
     HraPocitac();
     return MoveFault::None;
+}
+
+MoveFault TurnFlow::PlayConfirmedMove(const MoveRecord& m) {
+    handedOver_ = false;
+    confirmed_ = true;
+    const MoveFault fault = PlayRecordedMove(m);
+    confirmed_ = false;
+    return fault;
+}
+
+bool TurnFlow::ReversesLast(std::uint8_t p, const MoveRecord& m) const {
+    const std::optional<MoveRecord>& last = Tahy.LastMoves[p].LastMove;
+    return last && last->FromX == m.ToX && last->FromY == m.ToY && last->ToX == m.FromX &&
+           last->ToY == m.FromY;
+}
+
+void TurnFlow::SetTakeBack(bool on) {
+    takeBackOff_ = !on;
+    if (!on) WithdrawTakeBack();
 }
 
 void TurnFlow::RecordMove(const MoveRecord& move) {
@@ -650,7 +671,7 @@ bool TurnFlow::LoneHuman() const {
 }
 
 bool TurnFlow::CanTakeBack() const {
-    if (!InputAllowed() || SelX != 0 || !LoneHuman()) return false;
+    if (takeBackOff_ || !InputAllowed() || SelX != 0 || !LoneHuman()) return false;
     for (std::size_t i = finalMoves_; i < History.size(); ++i)
         if (History[i].player == Tahy.CurrentPlayer) return true;
     return false;
@@ -658,11 +679,11 @@ bool TurnFlow::CanTakeBack() const {
 
 void TurnFlow::OfferTakeBackAndRedo() {
     Menu.Enable(MenuItem::MMZpetTah, CanTakeBack());
-    Menu.Enable(MenuItem::MMVpredTah, InputAllowed() && !undone_.empty());
+    Menu.Enable(MenuItem::MMVpredTah, !takeBackOff_ && InputAllowed() && !undone_.empty());
 }
 
 void TurnFlow::OfferTakeBack() {
-    if (LoneHuman()) Menu.Enable(MenuItem::MMZpetTah, true);
+    if (LoneHuman() && !takeBackOff_) Menu.Enable(MenuItem::MMZpetTah, true);
 }
 
 void TurnFlow::WithdrawTakeBack() {

@@ -172,6 +172,14 @@ class TurnFlow {
     void EndReplay(bool goOn = true);
     // Plays a recorded move for the player to move, human or computer.
     MoveFault PlayRecordedMove(const MoveRecord& move);
+    // A person's move that was handed over (PlayerView::TakesPersonMoves)
+    // and has come back decided: played without asking him again.
+    MoveFault PlayConfirmedMove(const MoveRecord& move);
+    // A handed-over move that was not taken: the person moves again.
+    void HandedOverMoveRefused() { handedOver_ = false; }
+    bool MoveHandedOver() const { return handedOver_; }
+    // Take-back and "Tah vpřed" on or off, for every game until switched.
+    void SetTakeBack(bool on);
 
     // Human move entry.
     void FormMouseDown(std::int32_t X, std::int32_t Y);
@@ -187,7 +195,7 @@ class TurnFlow {
     int TitlePlayer() const;
     // A human who is still playing has the turn.
     bool HumanToMove() const;
-    bool InputAllowed() const { return GameRunning() && HumanToMove(); }
+    bool InputAllowed() const { return GameRunning() && HumanToMove() && !handedOver_; }
     bool InGridInUse(std::int32_t x, std::int32_t y) const {
         return x >= 1 && x <= Tahy.BoardWidth && y >= 1 && y <= Tahy.BoardHeight;
     }
@@ -205,6 +213,8 @@ class TurnFlow {
     void WithdrawTakeBack();
     // A finish or a resignation: the moves so far stay.
     void MovesSoFarFinal();
+    // `move` would take back the player's own last move: a resignation.
+    bool ReversesLast(std::uint8_t player, const MoveRecord& move) const;
     // The player to move has a piece on (x, y).
     bool HoldsPiece(std::int32_t x, std::int32_t y) const;
     void ShowSettings();
@@ -224,6 +234,11 @@ class TurnFlow {
     // Moves before the latest finish or resignation cannot be taken back.
     std::size_t finalMoves_ = 0;
     bool replaying_ = false;
+    // A move coming back decided: its question was answered before it went.
+    bool confirmed_ = false;
+    // The person's move is away being decided.
+    bool handedOver_ = false;
+    bool takeBackOff_ = false;
     // Recorded computer moves still to be played, the next first.
     std::vector<PlayedMove> script_;
     std::uint64_t gameNumber_ = 0;

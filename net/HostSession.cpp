@@ -24,11 +24,12 @@ void HostSession::Begin() {
         s.square = setup_.square;
         s.players = setup_.players;
         flow_.ApplySettings(s);
-        for (int p = 1; p <= 4; ++p) flow_.SetComputer(p, !setup_.remote[std::size_t(p)]);
+        for (int p = 1; p <= 4; ++p)
+            flow_.SetComputer(p, !setup_.remote[std::size_t(p)] && !setup_.local[std::size_t(p)]);
         flow_.MMNovaHraClick();
     }
     for (int p = 1; p <= 4; ++p) {
-        if (setup_.remote[std::size_t(p)]) continue;
+        if (setup_.remote[std::size_t(p)] || setup_.local[std::size_t(p)]) continue;
         flow_.SetComputer(p, true);
         flow_.Level[std::size_t(p)] = setup_.levels[std::size_t(p)];
     }
@@ -69,6 +70,19 @@ void HostSession::PlayComputerMove() {
     computerHeld_ = false;
     flow_.ContinueComputerTurns(flow_.GameNumber());
     AnnounceTurn();
+}
+
+bool HostSession::LocalToMove() const {
+    const int p = flow_.Tahy.CurrentPlayer;
+    return started_ && flow_.GameRunning() && !flow_.GameOver() && p >= 1 && p <= 4 &&
+           setup_.local[std::size_t(p)] && flow_.Place[std::size_t(p)] == 0;
+}
+
+MoveFault HostSession::PlayLocalMove(const MoveRecord& move) {
+    if (!LocalToMove()) return MoveFault::GameOver;
+    const MoveFault fault = flow_.PlayRecordedMove(move);
+    if (fault == MoveFault::None) AnnounceTurn();
+    return fault;
 }
 
 bool HostSession::GiveToComputer(int seat, Strength level) {

@@ -44,8 +44,10 @@ class HostLink {
 struct HostSetup {
     bool square = true;
     int players = 2;
-    // Seats played by whoever joins; every other seat by the computer.
+    // Seats played by whoever joins, and seats played at the host's own
+    // computer (its window); every other seat by the computer.
     std::array<bool, 5> remote{};
+    std::array<bool, 5> local{};
     std::array<Strength, 5> levels{StandardStrength, StandardStrength, StandardStrength,
                                    StandardStrength, StandardStrength};
     // Empty: a random one.
@@ -79,6 +81,13 @@ class HostSession {
     // move each), so that each move goes out before the next is thought of.
     bool ComputerToMove() const;
     void PlayComputerMove();
+
+    // A seat played at the host's computer is to move; its move comes
+    // through PlayLocalMove, after the host's window asked its questions
+    // (a reversing move is a confirmed resignation). Decided like any other
+    // move; MoveFault::GameOver also when no such seat is to move.
+    bool LocalToMove() const;
+    MoveFault PlayLocalMove(const MoveRecord& move);
 
     // A seat that waits for its player goes to the computer.
     bool GiveToComputer(int seat, Strength level);

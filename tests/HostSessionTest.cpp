@@ -171,6 +171,35 @@ TEST(HostSession, OneRemoteSeatAgainstTheComputer) {
     EXPECT_EQ(EventsIn(h.Sent(a)), h.link.events);
 }
 
+// Seat 1 is played at the host's own window, seat 3 by a client: the
+// client cannot move for it, its moves and resignation go out as any other,
+// and nobody is told it is a computer.
+TEST(HostSession, ASeatPlayedAtTheHostsWindow) {
+    HostSetup setup = Remote({3});
+    setup.local[1] = true;
+    Host h(setup);
+    EXPECT_FALSE(h.session.LocalToMove()) << "not before the remote seats are taken";
+    const ConnectionId b = h.Join();
+    for (const std::string& l : h.Sent(b)) EXPECT_NE(l.rfind("computer ", 0), 0u) << l;
+    EXPECT_FALSE(h.session.ComputerToMove());
+    ASSERT_TRUE(h.session.LocalToMove());
+    EXPECT_EQ(h.Last(b), "turn 1");
+    h.Say(b, "move 5 1 6 1");
+    EXPECT_EQ(h.Last(b), "illegal turn");
+    EXPECT_EQ(h.session.PlayLocalMove({5, 1, 9, 9}), MoveFault::Illegal);
+    EXPECT_EQ(h.session.PlayLocalMove({5, 1, 6, 1}), MoveFault::None);
+    EXPECT_EQ(h.Last(b), "turn 3");
+    EXPECT_FALSE(h.session.LocalToMove());
+    EXPECT_EQ(h.session.PlayLocalMove({6, 1, 7, 1}), MoveFault::GameOver);
+    h.Say(b, "move 12 16 11 16");
+    // A reversing move from the window was confirmed there.
+    EXPECT_EQ(h.session.PlayLocalMove({6, 1, 5, 1}), MoveFault::None);
+    const std::vector<std::string> expected{"move 1 5 1 6 1", "move 3 12 16 11 16",
+                                            "move 1 6 1 5 1", "resign 1"};
+    EXPECT_EQ(h.link.events, expected);
+    EXPECT_EQ(EventsIn(h.Sent(b)), expected);
+}
+
 TEST(HostSession, IllegalMovesAreAnsweredAndAskedAgain) {
     Host h(Remote({1, 3}));
     const ConnectionId a = h.Join(), b = h.Join();

@@ -37,6 +37,17 @@ class ScriptedBoxes : public MessageBoxes {
         return NextFile();
     }
 
+    // Answers to the join dialog, in order; none left cancels.
+    std::deque<JoinRequest> joins;
+    int joinDialogs = 0;
+    std::optional<JoinRequest> JoinGame(QWidget*, const JoinRequest&) override {
+        ++joinDialogs;
+        if (joins.empty()) return std::nullopt;
+        const JoinRequest r = joins.front();
+        joins.pop_front();
+        return r;
+    }
+
   private:
     std::optional<QString> NextFile() {
         if (files.empty()) return std::nullopt;

@@ -542,8 +542,8 @@ class WindowTest : public QObject {
         QVERIFY(form->BoardPending());
         const int mover = form->Flow().Tahy.CurrentPlayer;
         MoveRecord made{};
-        for (MoveRecord m : {MoveRecord{13, 2, 12, 3}, MoveRecord{13, 15, 12, 14},
-                             MoveRecord{4, 15, 5, 14}})
+        for (MoveRecord m :
+             {MoveRecord{13, 2, 12, 3}, MoveRecord{13, 15, 12, 14}, MoveRecord{4, 15, 5, 14}})
             if (form->Flow().PlayRecordedMove(m) == MoveFault::None) {
                 made = m;
                 break;
@@ -1043,6 +1043,21 @@ class WindowTest : public QObject {
             << "";
         QTest::newRow("unknown language") << QStringList{"--lang", "de"} << 2 << ""
                                           << "gubra: neznámý jazyk 'de'\nPoužití";
+        QTest::newRow("join") << QStringList{"--join", "127.0.0.1:5000", "--code", "AB12cd"} << -1
+                              << ""
+                              << "";
+        QTest::newRow("join, bad port")
+            << QStringList{"--join", "127.0.0.1:70000", "--code", "AB12cd"} << 2 << ""
+            << "gubra: neplatná adresa hostitele '127.0.0.1:70000'\nPoužití";
+        QTest::newRow("join, bad code")
+            << QStringList{"--join", "[::1]", "--code", "AB12c!"} << 2 << ""
+            << "gubra: neplatný kód hry 'AB12c!'\nPoužití";
+        QTest::newRow("code without join")
+            << QStringList{"--code", "AB12cd"} << 2 << ""
+            << "gubra: volby --code a --name patří k --join\nPoužití";
+        QTest::newRow("join and a file")
+            << QStringList{"--join", "h", "--code", "AB12cd", "a.gubra"} << 2 << ""
+            << "gubra: nečekaný argument 'a.gubra'";
         QTest::newRow("English, unknown option") << QStringList{"--lang", "en", "--fast"} << 2 << ""
                                                  << "gubra: unknown option '--fast'\nUsage";
     }
@@ -1067,6 +1082,23 @@ class WindowTest : public QObject {
         QCOMPARE(ParseCommandLine(4, run, stdout, stderr, &line, ini), -1);
         QCOMPARE(line.language, std::string("cs"));
         QCOMPARE(line.gameFile, QStringLiteral("hra.gubra"));
+    }
+    // The code from the environment, so that it stays out of the process list.
+    void joinCommandLine() {
+        const char* argv[] = {"gubra", "--join", "[::1]:4000", "--name", "Eva"};
+        CommandLine line;
+        qunsetenv("GUBRA_CODE");
+        std::FILE* e = std::tmpfile();
+        QCOMPARE(ParseCommandLine(5, argv, stdout, e, &line), 2);
+        std::fclose(e);
+        qputenv("GUBRA_CODE", "XY34zw");
+        QCOMPARE(ParseCommandLine(5, argv, stdout, stderr, &line), -1);
+        qunsetenv("GUBRA_CODE");
+        QVERIFY(line.join);
+        QCOMPARE(line.join->host, QStringLiteral("::1"));
+        QCOMPARE(line.join->port, quint16(4000));
+        QCOMPARE(line.join->code, QStringLiteral("XY34zw"));
+        QCOMPARE(line.join->name, QStringLiteral("Eva"));
     }
     void commandLine() {
         QFETCH(QStringList, args);

@@ -55,6 +55,116 @@
         <source>neznámý jazyk &apos;%1&apos;</source>
         <translation>unknown language &apos;%1&apos;</translation>
     </message>
+    <message>
+        <source>Připojí se k síťové hře hostitele na adrese (standardní port 47474).</source>
+        <translation>Joins the network game of the host at the address (standard port 47474).</translation>
+    </message>
+    <message>
+        <source>adresa[:port]</source>
+        <translation>address[:port]</translation>
+    </message>
+    <message>
+        <source>Kód síťové hry (šest písmen a číslic); bez této volby se vezme z proměnné prostředí GUBRA_CODE.</source>
+        <translation>The network game&apos;s code (six letters and digits); without this option it is taken from the environment variable GUBRA_CODE.</translation>
+    </message>
+    <message>
+        <source>kód</source>
+        <translation>code</translation>
+    </message>
+    <message>
+        <source>Jméno hráče v síťové hře.</source>
+        <translation>The player&apos;s name in the network game.</translation>
+    </message>
+    <message>
+        <source>jméno</source>
+        <translation>name</translation>
+    </message>
+    <message>
+        <source>neplatná adresa hostitele &apos;%1&apos;</source>
+        <translation>invalid host address &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>chybí kód hry: --code KÓD nebo GUBRA_CODE</source>
+        <translation>the game&apos;s code is missing: --code CODE or GUBRA_CODE</translation>
+    </message>
+    <message>
+        <source>neplatný kód hry &apos;%1&apos;</source>
+        <translation>invalid game code &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>volby --code a --name patří k --join</source>
+        <translation>the options --code and --name go with --join</translation>
+    </message>
+</context>
+<context>
+    <name>JoinDialog</name>
+    <message>
+        <source>Připojit se k síťové hře</source>
+        <translation>Join a network game</translation>
+    </message>
+    <message>
+        <source>&amp;Adresa:</source>
+        <translation>&amp;Address:</translation>
+    </message>
+    <message>
+        <source>&amp;Port:</source>
+        <translation>&amp;Port:</translation>
+    </message>
+    <message>
+        <source>&amp;Kód:</source>
+        <translation>&amp;Code:</translation>
+    </message>
+    <message>
+        <source>&amp;Jméno:</source>
+        <translation>&amp;Name:</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkGame</name>
+    <message>
+        <source>Hostitel připojení odmítl (důvod: %1).</source>
+        <translation>The host refused the connection (reason: %1).</translation>
+    </message>
+    <message>
+        <source>Hostitel tah nepřijal (%1), táhněte znovu.</source>
+        <translation>The host did not accept the move (%1), move again.</translation>
+    </message>
+    <message>
+        <source>Hostitel hru ukončil.</source>
+        <translation>The host ended the game.</translation>
+    </message>
+    <message>
+        <source>Hostitel skončil.</source>
+        <translation>The host quit.</translation>
+    </message>
+    <message>
+        <source>K síťové hře se nepodařilo připojit: %1</source>
+        <translation>Could not join the network game: %1</translation>
+    </message>
+    <message>
+        <source>Spojení s hostitelem se přerušilo: %1</source>
+        <translation>The connection to the host broke: %1</translation>
+    </message>
+    <message>
+        <source>Tah od hostitele nelze zahrát; hra se odpojí.</source>
+        <translation>The host&apos;s move cannot be played; the game disconnects.</translation>
+    </message>
+    <message>
+        <source>Hru od hostitele nelze zahrát; hra se odpojí.</source>
+        <translation>The host&apos;s game cannot be played; the game disconnects.</translation>
+    </message>
+    <message>
+        <source>Hostitel připojení odmítl: špatný kód hry.</source>
+        <translation>The host refused the connection: wrong game code.</translation>
+    </message>
+    <message>
+        <source>Hostitel připojení odmítl: žádné místo ve hře není volné.</source>
+        <translation>The host refused the connection: no seat in the game is free.</translation>
+    </message>
+    <message>
+        <source>Hostitel připojení odmítl: příliš mnoho chybných pokusů, zkuste to za minutu.</source>
+        <translation>The host refused the connection: too many failed attempts, try again in a minute.</translation>
+    </message>
 </context>
 <context>
     <name>Ordinal</name>
@@ -534,6 +644,10 @@ line %2: %3.</translation>
     <message>
         <source>Výrazné &amp;figurky</source>
         <translation>Clear &amp;pieces</translation>
+    </message>
+    <message>
+        <source>Připojit se k &amp;síťové hře…</source>
+        <translation>Join a &amp;network game…</translation>
     </message>
 </context>
 </TS>

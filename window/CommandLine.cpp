@@ -2,6 +2,7 @@
 
 #include "GameSettings.h"
 #include "Languages.h"
+#include "Protocol.h"
 #include "Settings.h"
 
 #include <QCommandLineParser>
@@ -73,6 +74,30 @@ std::optional<QString> LanguageArgument(const QStringList& args) {
     return std::nullopt;
 }
 
+// HOST, HOST:PORT, [IPV6] or [IPV6]:PORT; nothing when it is none of them.
+std::optional<std::pair<QString, quint16>> HostAndPort(const QString& text) {
+    QString host = text, port;
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype end = text.indexOf(QLatin1Char(']'));
+        if (end < 0) return std::nullopt;
+        host = text.mid(1, end - 1);
+        const QString rest = text.mid(end + 1);
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(QLatin1Char(':'))) return std::nullopt;
+            port = rest.mid(1);
+        }
+    } else if (text.count(QLatin1Char(':')) == 1) {
+        host = text.section(QLatin1Char(':'), 0, 0);
+        port = text.section(QLatin1Char(':'), 1);
+    }
+    if (host.isEmpty() || host.contains(QLatin1Char(' '))) return std::nullopt;
+    if (port.isNull()) return std::pair{host, net::StandardPort};
+    bool ok = false;
+    const uint number = port.toUInt(&ok);
+    if (!ok || number < 1 || number > 65535) return std::nullopt;
+    return std::pair{host, quint16(number)};
+}
+
 } // namespace
 
 int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
@@ -111,9 +136,27 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
         say(QT_TRANSLATE_NOOP("CommandLine",
                               "Jazyk hry pro toto spuštění; uložené nastavení se nemění.")),
         codes);
+    const QCommandLineOption join(
+        QStringLiteral("join"),
+        say(QT_TRANSLATE_NOOP("CommandLine",
+                              "Připojí se k síťové hře hostitele na adrese (standardní port "
+                              "47474).")),
+        say(QT_TRANSLATE_NOOP("CommandLine", "adresa[:port]")));
+    const QCommandLineOption code(
+        QStringLiteral("code"),
+        say(QT_TRANSLATE_NOOP("CommandLine",
+                              "Kód síťové hry (šest písmen a číslic); bez této volby se vezme "
+                              "z proměnné prostředí GUBRA_CODE.")),
+        say(QT_TRANSLATE_NOOP("CommandLine", "kód")));
+    const QCommandLineOption name(
+        QStringLiteral("name"), say(QT_TRANSLATE_NOOP("CommandLine", "Jméno hráče v síťové hře.")),
+        say(QT_TRANSLATE_NOOP("CommandLine", "jméno")));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(lang);
+    parser.addOption(join);
+    parser.addOption(code);
+    parser.addOption(name);
     parser.addPositionalArgument(
         say(QT_TRANSLATE_NOOP("CommandLine", "soubor")),
         say(QT_TRANSLATE_NOOP("CommandLine", "Uložená hra (.gubra), která se otevře.")),
@@ -152,6 +195,30 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
                        QLatin1Char('\n') + usage);
         return 2;
     }
+    auto fail = [&](const QString& why) {
+        Print(err, QStringLiteral("gubra: ") + why + QLatin1Char('\n') + usage);
+        return 2;
+    };
+    std::optional<JoinRequest> joining;
+    if (parser.isSet(join)) {
+        const auto where = HostAndPort(parser.value(join));
+        if (!where)
+            return fail(say(QT_TRANSLATE_NOOP("CommandLine", "neplatná adresa hostitele '%1'"))
+                            .arg(parser.value(join)));
+        if (!files.isEmpty())
+            return fail(
+                say(QT_TRANSLATE_NOOP("CommandLine", "nečekaný argument '%1'")).arg(files.first()));
+        const QString given =
+            parser.isSet(code) ? parser.value(code) : qEnvironmentVariable("GUBRA_CODE");
+        if (given.isEmpty())
+            return fail(
+                say(QT_TRANSLATE_NOOP("CommandLine", "chybí kód hry: --code KÓD nebo GUBRA_CODE")));
+        if (!net::IsValidCode(given.toStdString()))
+            return fail(say(QT_TRANSLATE_NOOP("CommandLine", "neplatný kód hry '%1'")).arg(given));
+        joining = JoinRequest{where->first, where->second, given, parser.value(name)};
+    } else if (parser.isSet(code) || parser.isSet(name)) {
+        return fail(say(QT_TRANSLATE_NOOP("CommandLine", "volby --code a --name patří k --join")));
+    }
     if (parser.isSet(help)) {
         Print(out, usage);
         return 0;
@@ -163,6 +230,7 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
     if (result) {
         if (!files.isEmpty()) result->gameFile = files.first();
         if (parser.isSet(lang)) result->language = parser.value(lang).toStdString();
+        result->join = joining;
     }
     return -1;
 }

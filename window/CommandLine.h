@@ -2,9 +2,12 @@
 // and --version work without a display.
 #pragma once
 
+#include "JoinDialog.h"
+
 #include <QString>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace gubra {
@@ -12,13 +15,17 @@ namespace gubra {
 struct CommandLine {
     QString gameFile;     // the saved game to open, if one is named
     std::string language; // --lang: this run's language; empty for the stored one
+    // --join HOST[:PORT] --code CODE [--name NAME]: the network game to join
+    // at once (the code may come from GUBRA_CODE instead).
+    std::optional<JoinRequest> join;
 };
 
 // Reads the arguments (Qt's own platform options pass through to Qt).
 // Returns -1 when the game should start, with what the command line asks
 // in `result`; otherwise the exit status, after the help, the version or an
 // error has been printed. The help speaks the --lang language, else the
-// one stored in `settingsFile` (empty: this user's own), else Czech.
+// one stored in `settingsFile` (empty: this user's own), else Czech. The
+// join code is read from the environment when --code is not given.
 int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
                      CommandLine* result = nullptr, const QString& settingsFile = {});
 

@@ -88,8 +88,9 @@ void TGubraForm::CreateMenus() {
             &QAction::triggered, this, after([this] {
                 flow_.MMUkoncitHraClick();
                 // A computer still thinking about the ended game stops now,
-                // and so does a hint.
+                // and so does a hint; a joined player leaves the game.
                 if (!flow_.GameRunning()) {
+                    EndNetworkGame();
                     thinker_->Stop();
                     hintThinker_->Stop();
                 }
@@ -110,6 +111,8 @@ void TGubraForm::CreateMenus() {
     connect(AddAction(hra, MI::MMOtevritHru, QT_TR_NOOP("&Otevřít hru…"),
                       QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, this, after([this] { MMOtevritHruClick(); }));
+    connect(AddAction(hra, MI::MMPripojitSe, QT_TR_NOOP("Připojit se k &síťové hře…")),
+            &QAction::triggered, this, after([this] { MMPripojitSeClick(); }));
     hra->addSeparator()->setObjectName(QStringLiteral("MMHraHR"));
     connect(AddAction(hra, MI::MMKonec, QT_TR_NOOP("&Konec"), QKeySequence(Qt::CTRL | Qt::Key_K)),
             &QAction::triggered, this, &QWidget::close);

@@ -2,6 +2,7 @@
 // games, behind an interface so tests answer them without a screen.
 #pragma once
 
+#include "JoinDialog.h"
 #include "PlayerView.h"
 
 #include <QString>
@@ -27,6 +28,11 @@ class MessageBoxes {
     virtual std::optional<QString> OpenGameName(QWidget* /*parent*/, const QString& /*folder*/) {
         return std::nullopt;
     }
+    // Where and how to join a network game, or nothing when he cancels.
+    virtual std::optional<JoinRequest> JoinGame(QWidget* /*parent*/,
+                                                const JoinRequest& /*proposed*/) {
+        return std::nullopt;
+    }
 };
 
 // QMessageBox: fixed caption and icon per kind, "OK" (Enter) and "Storno"
@@ -36,6 +42,9 @@ class QtMessageBoxes : public MessageBoxes {
     MessageButton Show(MessageKind kind, const QString& text, QWidget* parent) override;
     std::optional<QString> SaveGameName(QWidget* parent, const QString& proposed) override;
     std::optional<QString> OpenGameName(QWidget* parent, const QString& folder) override;
+    std::optional<JoinRequest> JoinGame(QWidget* parent, const JoinRequest& proposed) override {
+        return AskJoin(parent, proposed);
+    }
 };
 
 } // namespace gubra

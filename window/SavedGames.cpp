@@ -5,6 +5,7 @@
 #include "TGubraForm.h"
 #include "Texts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,7 +38,10 @@ void TGubraForm::MMUlozitHruClick() {
     const std::optional<QString> path = boxes_.SaveGameName(this, GamesFolder());
     if (!path || path->isEmpty()) return;
     lastFolder_ = QFileInfo(*path).absolutePath();
+    const auto kinds = flow_.IsComputer;
+    if (networkGame_) flow_.IsComputer = hostComputers_;
     const std::string text = WriteGameFile(flow_, flow_.Settings().names, flow_.Settings().colours);
+    flow_.IsComputer = kinds;
     // Written whole or not at all: an earlier file of that name survives a
     // failed save.
     QSaveFile file(*path);
@@ -99,7 +103,7 @@ bool TGubraForm::OpenGameFile(const QString& path) {
 
 void TGubraForm::MMUlozitNastaveniClick() {
     QSettings settings(SettingsFile(), QSettings::IniFormat);
-    SettingsStored(StoreSettings(settings, flow_.Settings()));
+    SettingsStored(StoreSettings(settings, OwnSettings()));
 }
 
 void TGubraForm::SettingsStored(bool ok) {
@@ -107,7 +111,7 @@ void TGubraForm::SettingsStored(bool ok) {
 }
 
 void TGubraForm::MMUkladatNastaveniClick() {
-    const bool on = !flow_.Settings().saveOnExit;
+    const bool on = !OwnSettings().saveOnExit;
     flow_.SetSaveOnExit(on);
     KeepSaveOnExit(on);
 }
@@ -125,7 +129,7 @@ void TGubraForm::LoadStoredSettings() {
 }
 
 void TGubraForm::StoreSettingsAtExit() {
-    if (flow_.Settings().saveOnExit) MMUlozitNastaveniClick();
+    if (OwnSettings().saveOnExit) MMUlozitNastaveniClick();
 }
 
 } // namespace gubra

@@ -3,6 +3,7 @@
 #include "KeyMap.h"
 #include "Language.h"
 #include "Languages.h"
+#include "NetworkGame.h"
 #include "ResultsWindow.h"
 #include "StatusLine.h"
 #include "Texts.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
@@ -141,8 +143,14 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     board_ = new BoardArea(*this, window_, size);
     status_ = new StatusLine(central);
     status_->hide();
+    note_ = new QLabel(central);
+    note_->setObjectName(QStringLiteral("NetworkNote"));
+    note_->setWordWrap(true);
+    note_->setContentsMargins(4, 2, 4, 2);
+    note_->hide();
     column->addWidget(board_);
     column->addWidget(status_);
+    column->addWidget(note_);
     setCentralWidget(central);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -193,6 +201,12 @@ void TGubraForm::SyncMenu() {
 }
 
 void TGubraForm::MenuChanged(MenuItem item) {
+    // Joining starts a game: offered when a new game is.
+    if (item == MenuItem::MMNovaHra || item == MenuItem::MMPripojitSe) {
+        if (QAction* join = actions_[std::size_t(MenuItem::MMPripojitSe)])
+            join->setEnabled(flow_.Menu.Enabled(MenuItem::MMNovaHra));
+        if (item == MenuItem::MMPripojitSe) return;
+    }
     QAction* a = actions_[std::size_t(item)];
     if (!a) return;
     a->setEnabled(flow_.Menu.Enabled(item));
@@ -238,6 +252,11 @@ void TGubraForm::MMJmenaClick() {
 }
 
 MessageButton TGubraForm::ShowMessage(const Message& message) {
+    // Over the network nobody waits for anybody's OK.
+    if (networkGame_ && KindOf(message.what) == MessageKind::Information) {
+        ShowNote(MessageText(message));
+        return MessageButton::OK;
+    }
     return boxes_.Show(KindOf(message.what), MessageText(message), this);
 }
 
@@ -315,6 +334,12 @@ Colour TGubraForm::PlayerColour(int p) const {
 }
 
 void TGubraForm::GameOver() {
+    ShowResults();
+    // The host's names and colours have been shown with the results.
+    EndNetworkGame();
+}
+
+void TGubraForm::ShowResults() {
     if (!flow_.Settings().results || quiet_) return;
     std::vector<ResultsWindow::Row> rows;
     for (const TurnFlow::SeatResult& r : flow_.Results())
@@ -610,6 +635,8 @@ void TGubraForm::ShowTitle(int player, const std::string& name) {
 // and the players can follow the moves, even in a game that never ends. The
 // stronger players think on a thread of their own within that pause.
 bool TGubraForm::HoldComputerMove() {
+    // The other seats of a network game move when the host says so.
+    if (networkGame_) return true;
     const std::uint64_t game = flow_.GameNumber();
     const std::uint8_t p = flow_.Tahy.CurrentPlayer;
     const Strength strength = flow_.Level[p];
@@ -685,12 +712,18 @@ void TGubraForm::AnimateComputerMove(std::uint64_t game, ComputerMove move,
                        });
 }
 
+bool TGubraForm::MayMove() const {
+    return flow_.InputAllowed() && !(networkGame_ && network_ && !network_->TurnGiven());
+}
+
 void TGubraForm::BoardMousePress(int x, int y) {
+    if (networkGame_ && !MayMove()) return;
     flow_.FormMouseDown(x, y);
     UpdateTargetMarks();
 }
 
 void TGubraForm::BoardVirtualKey(std::uint16_t key) {
+    if (networkGame_ && !MayMove()) return;
     flow_.FormKeyDown(key);
     UpdateTargetMarks();
 }
@@ -700,6 +733,7 @@ void TGubraForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (network_) network_->Leave();
     StoreSettingsAtExit();
     event->accept();
 }

@@ -4,7 +4,9 @@
 
 #include "BoardPicture.h"
 #include "ComputerThinker.h"
+#include "GameFile.h"
 #include "HelpWindow.h"
+#include "JoinDialog.h"
 #include "MessageBoxes.h"
 #include "TBarvyForm.h"
 #include "TJmenaForm.h"
@@ -21,11 +23,13 @@
 #include <vector>
 
 class QAction;
+class QLabel;
 class QMenu;
 
 namespace gubra {
 
 class BoardArea;
+class NetworkGame;
 class ResultsWindow;
 class StatusLine;
 
@@ -91,6 +95,30 @@ class TGubraForm : public QMainWindow, public PlayerView {
     bool OpenGameFile(const QString& path);
     QString SettingsFile() const;
 
+    // "Připojit se k síťové hře…": the dialog, then the connection.
+    void MMPripojitSeClick();
+    void JoinNetworkGame(const JoinRequest& request);
+    // The joined game, once one was asked for.
+    NetworkGame* Network() const { return network_; }
+    // The game the host sent, played here with `seat` as the person at
+    // this computer and every other seat moved by the host's lines. The
+    // player's own settings stay as they are and come back when it ends.
+    bool StartNetworkGame(const GameFile& game, int seat);
+    bool NetworkGameShown() const { return networkGame_; }
+    // A move the host decided; false when it cannot be played here.
+    bool PlayHostMove(int player, const MoveRecord& move);
+    // The host gave a waiting seat to its computer.
+    void SeatToComputer(int player);
+    // Who took a seat of the network game.
+    void SetSeatName(int player, const QString& name);
+    // The host did not take the player's move: he moves again.
+    void MoveNotTaken();
+    // A note below the board that stops nobody.
+    void ShowNote(const QString& text);
+    QLabel* Note() const { return note_; }
+    // The host would not let him in, or could not be reached: a box.
+    void RefuseJoin(const QString& text);
+
     // PlayerView.
     MessageButton ShowMessage(const Message& message) override;
     void MenuChanged(MenuItem item) override;
@@ -115,7 +143,12 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void SettingsChanged() override;
     std::string PlayerName(int player) { return flow_.PlayerName(player); }
     bool HoldComputerMove() override;
+    bool TakesPersonMoves() override { return networkGame_; }
+    void HandOverMove(int player, const MoveRecord& move) override;
 
+    // A person here may move now: his turn, and in a network game the
+    // host has asked for it.
+    bool MayMove() const;
     // Input from the board area.
     void BoardMousePress(int x, int y);
     // The board area changed its size: a resizable window takes the largest
@@ -128,6 +161,12 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void changeEvent(QEvent* event) override;
 
   private:
+    void ShowResults();
+    // The network game is over or left: his own settings again.
+    void EndNetworkGame();
+    // The settings that are his own, also while a network game shows the
+    // host's game: the game's from before it, the view's as they are now.
+    GameSettings OwnSettings() const;
     void LoadStoredSettings();
     void StoreSettingsAtExit();
     // Stores at once whether the settings are stored at the end.
@@ -235,6 +274,13 @@ class TGubraForm : public QMainWindow, public PlayerView {
 
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
     bool imagesLoaded_ = false;
+    NetworkGame* network_ = nullptr;
+    QLabel* note_ = nullptr;
+    bool networkGame_ = false;
+    std::optional<GameSettings> ownSettings_;
+    // The seats the host's computer plays: a joined game is saved as the
+    // host has it, the other people's seats as people.
+    std::array<std::uint8_t, 5> hostComputers_{};
     // While a saved game is replayed the screen waits for its last move.
     bool quiet_ = false;
     QString lastFolder_;

@@ -1,0 +1,275 @@
+// A window joined to the real gubra-server on loopback, its other seat
+// played by raw lines: the window's clicked moves reach the other player,
+// his moves show on the window's board, a wrong code is refused with a box,
+// and the player's own settings come back when he leaves. Every wait has a
+// bound.
+#include "LinePeer.h"
+#include "NetworkGame.h"
+#include "ScriptedUi.h"
+#include "TGubraForm.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace gubra;
+using gubra::test::Peer;
+using gubra::test::ScriptedBoxes;
+using gubra::test::ScriptedPicker;
+using gubra::test::WaitMs;
+
+namespace {
+
+struct Server : gubra::test::ServerProcess {
+    bool Start(const QStringList& args) { return ServerProcess::Start(GUBRA_SERVER, args); }
+};
+
+// The next line starting with `prefix`, while the window's event loop runs.
+QString Until(Peer& peer, const QString& prefix) {
+    for (int i = 0; i < 3000; ++i) {
+        while (peer.socket.canReadLine()) {
+            const QString l = QString::fromUtf8(peer.socket.readLine()).chopped(1);
+            peer.seen << l;
+            if (l.startsWith(prefix)) return l;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        peer.socket.waitForReadyRead(5);
+    }
+    return {};
+}
+
+} // namespace
+
+class NetWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir scratch;
+    std::unique_ptr<ScriptedBoxes> boxes;
+    std::unique_ptr<ScriptedPicker> picker;
+    std::unique_ptr<TGubraForm> form;
+
+    void Make() {
+        boxes = std::make_unique<ScriptedBoxes>();
+        picker = std::make_unique<ScriptedPicker>();
+        GubraFormOptions o;
+        o.computerDelayMs = 0;
+        o.settingsFile = scratch.filePath(QStringLiteral("gubra.ini"));
+        form = std::make_unique<TGubraForm>(*boxes, *picker, o);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    QAction* A(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
+    void ClickCell(int x, int y) {
+        const int c = form->CellSizeOnScreen();
+        QTest::mouseClick(form->Board(), Qt::LeftButton, {},
+                          QPoint((x - 1) * c + c / 2, (y - 1) * c + c / 2));
+    }
+    Colour CellPixel(int x, int y) {
+        const Pixel p = form->Picture().CellCentre(x, y);
+        return form->WindowImage().Pixel(p.X, p.Y);
+    }
+
+    // The window at seat 1 and a line player at seat 3 of a two-player
+    // game, after the window's first move.
+    void JoinAndMove(Server& s, Peer& other) {
+        QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3"}));
+        form->JoinNetworkGame({"127.0.0.1", s.port, s.code, "EVA"});
+        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
+        QVERIFY(other.Connect(s.port));
+        other.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
+        QVERIFY(!Until(other, "ready").isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
+        ClickCell(5, 1);
+        ClickCell(6, 1);
+        QCOMPARE(Until(other, "turn 3"), QString("turn 3"));
+        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().History.size(), std::size_t(1), WaitMs);
+    }
+
+  private slots:
+    void cleanup() {
+        form.reset();
+        QFile::remove(scratch.filePath(QStringLiteral("gubra.ini")));
+    }
+
+    void joinedWindowPlaysAgainstALinePlayer() {
+        Make();
+        // The last move's line would cross the cells compared below.
+        if (form->Flow().Settings().lastMove) A("MMPosledniTah")->trigger();
+        QVERIFY(!form->Flow().Settings().lastMove);
+        Server s;
+        QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3"}));
+        // Through the dialog, as the player joins.
+        boxes->joins.push_back(JoinRequest{"127.0.0.1", s.port, s.code, "EVA"});
+        QVERIFY(A("MMPripojitSe")->isEnabled());
+        A("MMPripojitSe")->trigger();
+        QCOMPARE(boxes->joinDialogs, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
+        QCOMPARE(form->Network()->Seat(), 1);
+        // Until the other seat is taken the host asks nobody: clicks do nothing.
+        QVERIFY(!form->MayMove());
+        ClickCell(5, 1);
+        QCOMPARE(form->Flow().SelX, 0);
+        Peer other;
+        QVERIFY(other.Connect(s.port));
+        other.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
+        QVERIFY(!Until(other, "ready").isEmpty());
+        // The host's names; no take-back in a network game, no joining twice.
+        QCOMPARE(form->PlayerName(1), std::string("EVA"));
+        QVERIFY(!A("MMPripojitSe")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(form->PlayerName(3), std::string("ADAM"), WaitMs);
+
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
+        ClickCell(5, 1);
+        ClickCell(6, 1);
+        QCOMPARE(Until(other, "move 1"), QString("move 1 5 1 6 1"));
+        QVERIFY(!A("MMZpetTah")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().Tahy.Occupied[6][1], 1, WaitMs);
+
+        const Colour empty = CellPixel(11, 16), piece = CellPixel(12, 16);
+        QVERIFY(empty != piece);
+        QCOMPARE(Until(other, "turn 3"), QString("turn 3"));
+        other.Say("move 12 16 11 16");
+        QCOMPARE(Until(other, "move 3"), QString("move 3 12 16 11 16"));
+        QTRY_COMPARE_WITH_TIMEOUT(CellPixel(11, 16), piece, WaitMs);
+        QVERIFY(CellPixel(12, 16) != piece);
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
+        QVERIFY(boxes->shown.empty());
+
+        // Leaving ends the game here; the seat waits at the host.
+        A("MMUkoncitHra")->trigger();
+        QVERIFY(!form->Flow().GameRunning());
+        QVERIFY(!form->NetworkGameShown());
+        QCOMPARE(Until(other, "left 1"), QString("left 1"));
+        // His own settings again, and nothing of the host's stored.
+        QCOMPARE(form->PlayerName(1), std::string("HRÁČ1"));
+        QVERIFY(!form->Flow().Settings().lastMove);
+        form->MMUlozitNastaveniClick();
+        QSettings stored(scratch.filePath(QStringLiteral("gubra.ini")), QSettings::IniFormat);
+        QVERIFY(!stored.allKeys().isEmpty());
+        for (const QString& key : stored.allKeys())
+            QVERIFY2(!stored.value(key).toString().contains("EVA"), qPrintable(key));
+    }
+
+    // The host goes away: a note says so, the position stays and can be
+    // saved; a view switch changed meanwhile stays his.
+    void hostGoneKeepsThePositionToSave() {
+        Make();
+        Server s;
+        QVERIFY(
+            s.Start({"--board", "square", "--players", "2", "--remote", "1", "--level", "3=1"}));
+        form->JoinNetworkGame({"127.0.0.1", s.port, s.code, "EVA"});
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
+        const bool possible = form->Flow().Settings().possibleMoves;
+        A("MMMozneTahy")->trigger();
+        ClickCell(5, 1);
+        ClickCell(6, 1);
+        // The computer's reply comes from the host.
+        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().History.size(), std::size_t(2), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
+        s.process.kill();
+        QTRY_VERIFY_WITH_TIMEOUT(form->Note()->isVisible(), WaitMs);
+        QVERIFY2(form->Note()->text().startsWith("Spojení s hostitelem se přerušilo"),
+                 qPrintable(form->Note()->text()));
+        QVERIFY(form->Flow().GameRunning());
+        QVERIFY(boxes->shown.empty());
+        const QString saved = scratch.filePath(QStringLiteral("net.gubra"));
+        boxes->files.push_back(saved);
+        A("MMUlozitHru")->trigger();
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.contains("\n5 1 6 1\n"));
+        QVERIFY2(text.contains("computer 3 1\n") && !text.contains("computer 1"), text.constData());
+        A("MMUkoncitHra")->trigger();
+        QVERIFY(!form->Flow().GameRunning());
+        QCOMPARE(form->Flow().Settings().possibleMoves, !possible);
+        QCOMPARE(form->PlayerName(1), std::string("HRÁČ1"));
+    }
+
+    // The host's line that comes while a box of his own is open waits
+    // until it closes.
+    void linesWaitWhileABoxIsOpen() {
+        Make();
+        Server s;
+        Peer other;
+        JoinAndMove(s, other);
+        QSignalSpy moved(&form->Network()->Client(), &net::NetClient::moved);
+        bool heldWhileOpen = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            QMessageBox box(form.get());
+            QTimer::singleShot(0, &box, [&] {
+                other.Say("move 12 16 11 16");
+                heldWhileOpen = moved.wait(WaitMs) && form->Flow().History.size() == 1;
+                box.done(0);
+            });
+            box.exec();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!moved.isEmpty(), WaitMs);
+        QVERIFY(heldWhileOpen);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().History.size(), std::size_t(2), WaitMs);
+        QCOMPARE(form->Flow().Tahy.Occupied[11][16], 1);
+    }
+
+    // His reversing move is asked about here, once: Storno sends nothing,
+    // OK sends it and the host's echo makes it a resignation. Joining again
+    // after leaving brings the whole game back.
+    void resignationAskedHereAndRejoin() {
+        Make();
+        Server s;
+        Peer other;
+        JoinAndMove(s, other);
+        other.Say("move 12 16 11 16");
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
+        boxes->answers = {MessageButton::Storno};
+        ClickCell(6, 1);
+        ClickCell(5, 1);
+        QCOMPARE(boxes->shown.size(), std::size_t(1));
+        QVERIFY(boxes->shown[0].starts_with("confirm: "));
+        QVERIFY(form->MayMove());
+        QCOMPARE(form->Flow().Tahy.Occupied[6][1], 1);
+        ClickCell(6, 1);
+        ClickCell(5, 1);
+        QCOMPARE(Until(other, "move 1"), QString("move 1 6 1 5 1"));
+        QCOMPARE(Until(other, "resign"), QString("resign 1"));
+        QTRY_COMPARE_WITH_TIMEOUT(int(form->Flow().Place[1]), -1, WaitMs);
+        QCOMPARE(boxes->shown.size(), std::size_t(2));
+
+        A("MMUkoncitHra")->trigger();
+        QCOMPARE(Until(other, "left 1"), QString("left 1"));
+        boxes->joins.push_back(JoinRequest{"127.0.0.1", s.port, s.code, "EVA"});
+        A("MMPripojitSe")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
+        QCOMPARE(form->Network()->Seat(), 1);
+        QCOMPARE(form->Flow().History.size(), std::size_t(3));
+        QCOMPARE(int(form->Flow().Place[1]), -1);
+        QCOMPARE(Until(other, "joined 1"), QString("joined 1 EVA"));
+        // Saved as the host has it: the other person's seat is no computer.
+        const QString saved = scratch.filePath(QStringLiteral("joined.gubra"));
+        boxes->files.push_back(saved);
+        A("MMUlozitHru")->trigger();
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(!text.contains("computer"), text.constData());
+        QVERIFY(text.contains("name 3 ADAM\n"));
+    }
+
+    void wrongCodeIsRefusedWithABox() {
+        Make();
+        Server s;
+        QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1"}));
+        const QString wrong = s.code == "AAAAAA" ? "BBBBBB" : "AAAAAA";
+        form->JoinNetworkGame({"127.0.0.1", s.port, wrong, "EVA"});
+        QTRY_COMPARE_WITH_TIMEOUT(boxes->shown.size(), std::size_t(1), WaitMs);
+        QCOMPARE(boxes->shown.front(),
+                 std::string("info: Hostitel připojení odmítl: špatný kód hry."));
+        QVERIFY(!form->Flow().GameRunning());
+        QVERIFY(A("MMNovaHra")->isEnabled());
+    }
+};
+
+QTEST_MAIN(NetWindowTest)
+#include "NetWindowTest.moc"

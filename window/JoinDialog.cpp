@@ -1,0 +1,58 @@
+#include "JoinDialog.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace gubra {
+
+namespace {
+
+QString Tr(const char* source) {
+    return QCoreApplication::translate("JoinDialog", source);
+}
+
+} // namespace
+
+std::optional<JoinRequest> AskJoin(QWidget* parent, const JoinRequest& proposed) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("JoinDialog"));
+    dialog.setWindowTitle(Tr(QT_TRANSLATE_NOOP("JoinDialog", "Připojit se k síťové hře")));
+    auto* form = new QFormLayout(&dialog);
+    auto* host = new QLineEdit(proposed.host, &dialog);
+    auto* port = new QSpinBox(&dialog);
+    port->setRange(1, 65535);
+    port->setValue(proposed.port);
+    auto* code = new QLineEdit(proposed.code, &dialog);
+    code->setMaxLength(net::CodeLength);
+    auto* name = new QLineEdit(proposed.name, &dialog);
+    form->addRow(Tr(QT_TRANSLATE_NOOP("JoinDialog", "&Adresa:")), host);
+    form->addRow(Tr(QT_TRANSLATE_NOOP("JoinDialog", "&Port:")), port);
+    form->addRow(Tr(QT_TRANSLATE_NOOP("JoinDialog", "&Kód:")), code);
+    form->addRow(Tr(QT_TRANSLATE_NOOP("JoinDialog", "&Jméno:")), name);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QCoreApplication::translate("Texts", "OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QCoreApplication::translate("Texts", "Storno"),
+                       QDialogButtonBox::RejectRole);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // Only a sound code and an address can be sent.
+    auto check = [&] {
+        buttons->buttons().first()->setEnabled(
+            !host->text().trimmed().isEmpty() &&
+            net::IsValidCode(code->text().trimmed().toStdString()));
+    };
+    QObject::connect(host, &QLineEdit::textChanged, &dialog, check);
+    QObject::connect(code, &QLineEdit::textChanged, &dialog, check);
+    check();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return JoinRequest{host->text().trimmed(), quint16(port->value()), code->text().trimmed(),
+                       name->text().trimmed()};
+}
+
+} // namespace gubra

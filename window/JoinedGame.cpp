@@ -1,0 +1,128 @@
+// The window's side of a joined network game: the join dialog, the host's
+// game set up and played here, and the player's own settings kept apart
+// from the host's.
+#include "NetworkGame.h"
+#include "TGubraForm.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+namespace gubra {
+
+void TGubraForm::MMPripojitSeClick() {
+    if (!flow_.Menu.Enabled(MenuItem::MMNovaHra) || flow_.GameRunning()) return;
+    JoinRequest proposed;
+    proposed.name = QString::fromStdString(flow_.PlayerName(1));
+    if (network_) {
+        const JoinRequest& last = network_->LastRequest();
+        if (!last.host.isEmpty()) proposed = last;
+    }
+    if (const std::optional<JoinRequest> r = boxes_.JoinGame(this, proposed)) JoinNetworkGame(*r);
+}
+
+void TGubraForm::JoinNetworkGame(const JoinRequest& request) {
+    if (flow_.GameRunning()) return;
+    if (!network_) network_ = new NetworkGame(*this);
+    note_->hide();
+    JoinRequest r = request;
+    // Without a name of his own he plays under the first seat's name here.
+    if (r.name.trimmed().isEmpty()) r.name = QString::fromStdString(flow_.PlayerName(1));
+    network_->Join(r);
+}
+
+bool TGubraForm::StartNetworkGame(const GameFile& received, int seat) {
+    if (flow_.GameRunning()) return false;
+    GameFile game = received;
+    const int players = game.header.players.value_or(0);
+    for (int p = 1; p <= 4; ++p)
+        hostComputers_[std::size_t(p)] = game.header.computer[std::size_t(p)].has_value();
+    // His own seat is a person here; every other one waits for the host.
+    for (int p = 1; p <= 4; ++p) {
+        auto& computer = game.header.computer[std::size_t(p)];
+        if (!TakesPart(p, players)) continue;
+        if (p == seat)
+            computer.reset();
+        else if (!computer)
+            computer = StandardStrength;
+    }
+    if (!TakesPart(seat, players) || CheckGame(game)) {
+        ShowNote(QCoreApplication::translate("NetworkGame",
+                                             "Hru od hostitele nelze zahrát; hra se odpojí."));
+        return false;
+    }
+    CloseResults();
+    if (!ownSettings_) ownSettings_ = flow_.Settings();
+    networkGame_ = true;
+    flow_.SetTakeBack(false);
+    quiet_ = true;
+    ReplayGame(flow_, game);
+    quiet_ = false;
+    SyncMenu();
+    Paint();
+    return true;
+}
+
+bool TGubraForm::PlayHostMove(int player, const MoveRecord& move) {
+    if (!networkGame_ || !flow_.GameRunning()) return true; // the game here has ended
+    if (player != flow_.Tahy.CurrentPlayer) return false;
+    // A person's move here went out from here: asked about already.
+    const MoveFault fault = flow_.IsComputer[std::size_t(player)] ? flow_.PlayRecordedMove(move)
+                                                                  : flow_.PlayConfirmedMove(move);
+    UpdateTargetMarks();
+    return fault == MoveFault::None;
+}
+
+void TGubraForm::HandOverMove(int, const MoveRecord& move) {
+    if (network_) network_->SendMove(move);
+}
+
+void TGubraForm::SetSeatName(int player, const QString& name) {
+    if (!networkGame_ || player < 1 || player > 4) return;
+    std::array<std::string, 5> names = flow_.Settings().names;
+    names[std::size_t(player)] = name.toStdString();
+    flow_.SetNames(names);
+}
+
+void TGubraForm::SeatToComputer(int player) {
+    if (player >= 1 && player <= 4) hostComputers_[std::size_t(player)] = 1;
+}
+
+void TGubraForm::MoveNotTaken() {
+    flow_.HandedOverMoveRefused();
+}
+
+void TGubraForm::ShowNote(const QString& text) {
+    note_->setText(text);
+    note_->show();
+}
+
+void TGubraForm::RefuseJoin(const QString& text) {
+    boxes_.Show(MessageKind::Information, text, this);
+}
+
+GameSettings TGubraForm::OwnSettings() const {
+    if (!ownSettings_) return flow_.Settings();
+    GameSettings own = flow_.Settings();
+    const GameSettings& before = *ownSettings_;
+    own.square = before.square;
+    own.players = before.players;
+    own.computer = before.computer;
+    own.strength = before.strength;
+    own.colours = before.colours;
+    own.names = before.names;
+    return own;
+}
+
+void TGubraForm::EndNetworkGame() {
+    if (!networkGame_) return;
+    networkGame_ = false;
+    if (network_) network_->Leave();
+    flow_.SetTakeBack(true);
+    if (ownSettings_) {
+        const GameSettings own = OwnSettings();
+        ownSettings_.reset();
+        flow_.ApplySettings(own);
+    }
+}
+
+} // namespace gubra

@@ -1,0 +1,162 @@
+#include "NetworkGame.h"
+
+#include "TGubraForm.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace gubra {
+
+namespace {
+
+QString Tr(const char* source) {
+    return QCoreApplication::translate("NetworkGame", source);
+}
+
+// The host's reason word in the player's language; an unknown word as it came.
+QString RefusalText(const QString& reason) {
+    if (reason == QLatin1String("code"))
+        return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel připojení odmítl: špatný kód hry."));
+    if (reason == QLatin1String("full"))
+        return Tr(QT_TRANSLATE_NOOP("NetworkGame",
+                                    "Hostitel připojení odmítl: žádné místo ve hře není volné."));
+    if (reason == QLatin1String("locked"))
+        return Tr(QT_TRANSLATE_NOOP(
+            "NetworkGame",
+            "Hostitel připojení odmítl: příliš mnoho chybných pokusů, zkuste to za minutu."));
+    return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel připojení odmítl (důvod: %1)."))
+        .arg(reason);
+}
+
+} // namespace
+
+NetworkGame::NetworkGame(TGubraForm& form) : QObject(&form), form_(form) {
+    using C = net::NetClient;
+    connect(&client_, &C::refused, this, [this](const QString& reason) {
+        Queue([this, reason] {
+            connected_ = false;
+            form_.RefuseJoin(RefusalText(reason));
+        });
+    });
+    connect(&client_, &C::gameReceived, this, [this] { Queue([this] { GameReceived(); }); });
+    connect(&client_, &C::moved, this, [this](int p, int fx, int fy, int tx, int ty) {
+        Queue([this, p, m = MoveRecord{fx, fy, tx, ty}] { Moved(p, m); });
+    });
+    connect(&client_, &C::turn, this, [this](int p) {
+        Queue([this, p] {
+            if (!playing_ || p != client_.Seat()) return;
+            turnGiven_ = true;
+            // Asked again: a move of his that the host did not take.
+            form_.MoveNotTaken();
+        });
+    });
+    connect(&client_, &C::joined, this, [this](int p, const QString& name) {
+        Queue([this, p, name] {
+            if (playing_) form_.SetSeatName(p, name);
+        });
+    });
+    connect(&client_, &C::computerSeat, this, [this](int p, int) {
+        Queue([this, p] {
+            if (playing_) form_.SeatToComputer(p);
+        });
+    });
+    connect(&client_, &C::illegal, this, [this](const QString& reason) {
+        Queue([this, reason] {
+            form_.ShowNote(
+                Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel tah nepřijal (%1), táhněte znovu."))
+                    .arg(reason));
+            form_.MoveNotTaken();
+        });
+    });
+    connect(&client_, &C::ended, this, [this] {
+        Queue([this] { Gone(Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel hru ukončil."))); });
+    });
+    connect(&client_, &C::closing, this, [this] {
+        Queue([this] { Gone(Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel skončil."))); });
+    });
+    connect(&client_, &C::disconnected, this, [this](const QString& why) {
+        Queue([this, why] {
+            if (!connected_) return; // said already: refused, ended or left
+            if (playing_) {
+                Gone(Tr(QT_TRANSLATE_NOOP("NetworkGame", "Spojení s hostitelem se přerušilo: %1"))
+                         .arg(why));
+                return;
+            }
+            // Never got in: said in a box, as the player waits for it.
+            connected_ = false;
+            form_.RefuseJoin(
+                Tr(QT_TRANSLATE_NOOP("NetworkGame", "K síťové hře se nepodařilo připojit: %1"))
+                    .arg(why));
+        });
+    });
+    connect(&client_, &C::protocolError, this,
+            [this](const QString& what) { Queue([this, what] { form_.ShowNote(what); }); });
+}
+
+void NetworkGame::Join(const JoinRequest& request) {
+    // The token takes back the seat held at the same host.
+    const bool again = request.host == joined_.host && request.port == joined_.port &&
+                       request.code == joined_.code && !client_.Token().isEmpty();
+    const QString token = again ? client_.Token() : QString();
+    waiting_.clear();
+    joined_ = request;
+    connected_ = true;
+    turnGiven_ = false;
+    client_.Join(request.host, request.port, request.code, request.name, token);
+}
+
+void NetworkGame::Queue(std::function<void()> handle) {
+    waiting_.push_back(std::move(handle));
+    Drain();
+}
+
+void NetworkGame::Drain() {
+    if (draining_) return;
+    if (QApplication::activeModalWidget()) {
+        // Never inside a box: once it has closed.
+        QTimer::singleShot(50, this, [this] { Drain(); });
+        return;
+    }
+    draining_ = true;
+    while (!waiting_.empty() && !QApplication::activeModalWidget()) {
+        const std::function<void()> next = std::move(waiting_.front());
+        waiting_.pop_front();
+        next();
+    }
+    draining_ = false;
+    if (!waiting_.empty()) QTimer::singleShot(50, this, [this] { Drain(); });
+}
+
+void NetworkGame::GameReceived() {
+    playing_ = form_.StartNetworkGame(client_.Game(), client_.Seat());
+    if (!playing_) client_.Leave();
+}
+
+void NetworkGame::Moved(int player, const MoveRecord& move) {
+    if (!playing_) return;
+    if (!form_.PlayHostMove(player, move)) {
+        form_.ShowNote(
+            Tr(QT_TRANSLATE_NOOP("NetworkGame", "Tah od hostitele nelze zahrát; hra se odpojí.")));
+        client_.Leave();
+        connected_ = false;
+    }
+}
+
+void NetworkGame::SendMove(const MoveRecord& move) {
+    turnGiven_ = false;
+    if (connected_) client_.SendMove(move);
+}
+
+void NetworkGame::Gone(const QString& note) {
+    connected_ = false;
+    form_.ShowNote(note);
+}
+
+void NetworkGame::Leave() {
+    if (connected_) client_.Leave();
+    connected_ = false;
+    playing_ = false;
+    waiting_.clear();
+}
+
+} // namespace gubra
