@@ -17,20 +17,11 @@
 #include <algorithm>
 #include <sstream>
 
+using gubra::test::EndlessMove;
 using gubra::test::Peer;
 using gubra::test::ServerProcess;
 
 namespace {
-
-// Each side's opening, then one piece round a triangle: never a move that
-// reverses the one before, so the game never ends.
-const char* const Opening[2] = {"3 2 5 4", "15 14 13 12"};
-const char* const Round[2][3] = {{"5 4 6 4", "6 4 6 5", "6 5 5 4"},
-                                 {"13 12 12 12", "12 12 12 11", "12 11 13 12"}};
-
-const char* NthMove(int side, long n) {
-    return n == 0 ? Opening[side] : Round[side][(n - 1) % 3];
-}
 
 // Runs the event loop until `done`, at most about 30 s; between turns it
 // waits a millisecond at most, for the other player's socket or the clock.
@@ -71,7 +62,7 @@ void BM_JoinedWindowShowsAMove(benchmark::State& state) {
     std::vector<double> times;
     long n = 0;
     for (auto _ : state) {
-        std::istringstream mine(NthMove(0, n));
+        std::istringstream mine(EndlessMove(0, n));
         int fx, fy, tx, ty;
         mine >> fx >> fy >> tx >> ty;
         if (!Spin([&] { return form.MayMove(); }, &other))
@@ -88,7 +79,7 @@ void BM_JoinedWindowShowsAMove(benchmark::State& state) {
         if (!Spin(readTurn, &other)) return state.SkipWithError("no turn for the other");
         QElapsedTimer clock;
         clock.start();
-        other.Say(QByteArray("move ") + NthMove(1, n));
+        other.Say(QByteArray("move ") + EndlessMove(1, n));
         if (!Spin([&] { return flow.History.size() > before; }, &other))
             return state.SkipWithError("the other's move did not show");
         const double seconds = double(clock.nsecsElapsed()) / 1e9;

@@ -23,21 +23,15 @@
 #include <fstream>
 #include <thread>
 
+using gubra::test::EndlessMove;
 using gubra::test::Peer;
 using gubra::test::ServerProcess;
 
 namespace {
 
-// Moves that never end a game: each side's opening, then one piece goes
-// round a triangle, which is never a move reversing the one before.
-const char* const Opening[2] = {"3 2 5 4", "15 14 13 12"};
-const char* const Round[2][3] = {{"5 4 6 4", "6 4 6 5", "6 5 5 4"},
-                                 {"13 12 12 12", "12 12 12 11", "12 11 13 12"}};
-
+// The game's n-th move, the sides in turn.
 std::string NthMove(long n) {
-    const int side = int(n % 2);
-    const long own = n / 2;
-    return own == 0 ? Opening[side] : Round[side][(own - 1) % 3];
+    return EndlessMove(int(n % 2), n / 2);
 }
 
 double Median(std::vector<double> v) {

@@ -108,4 +108,14 @@ struct ServerProcess {
     }
 };
 
+// A square/2 game that never ends, for runs of any length: each side's
+// opening, then one piece round a triangle, never a move that reverses the
+// one before. The n-th move (from 0) of `side` (0 or 1).
+inline const char* EndlessMove(int side, long n) {
+    static const char* const opening[2] = {"3 2 5 4", "15 14 13 12"};
+    static const char* const round[2][3] = {{"5 4 6 4", "6 4 6 5", "6 5 5 4"},
+                                            {"13 12 12 12", "12 12 12 11", "12 11 13 12"}};
+    return n == 0 ? opening[side] : round[side][(n - 1) % 3];
+}
+
 } // namespace gubra::test

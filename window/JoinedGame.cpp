@@ -54,11 +54,7 @@ bool TGubraForm::StartNetworkGame(const GameFile& received, int seat) {
     if (!ownSettings_) ownSettings_ = flow_.Settings();
     networkGame_ = true;
     flow_.SetTakeBack(false);
-    quiet_ = true;
-    ReplayGame(flow_, game);
-    quiet_ = false;
-    SyncMenu();
-    Paint();
+    ShowGame(game);
     return true;
 }
 

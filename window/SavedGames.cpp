@@ -93,12 +93,16 @@ bool TGubraForm::OpenGameFile(const QString& path) {
     }
     // The file is sound: its settings, then its moves, shown once at the end.
     const GameFile& game = std::get<GameFile>(parsed);
+    ShowGame(game);
+    return true;
+}
+
+void TGubraForm::ShowGame(const GameFile& game) {
     quiet_ = true;
     ReplayGame(flow_, game);
     quiet_ = false;
     SyncMenu();
     Paint();
-    return true;
 }
 
 void TGubraForm::MMUlozitNastaveniClick() {

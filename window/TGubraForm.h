@@ -223,6 +223,8 @@ class TGubraForm : public QMainWindow, public PlayerView {
     };
     void BoardDrawn(const BoardJob& job, BoardImages images);
     void SyncMenu();
+    // A game's settings and moves, shown once at the end.
+    void ShowGame(const GameFile& game);
     void ScheduleComputerMove(std::uint64_t game, int delay, std::optional<ComputerMove> chosen);
     void ShowBoard(); // the window image to the screen, now
     // Repaints when the marks of the selected piece's moves should change.
