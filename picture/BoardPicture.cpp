@@ -84,8 +84,16 @@ PixelRect BoardPicture::CellBox(int x, int y) const {
 
 void BoardPicture::DrewOnWindow(const Canvas& window, PixelRect box) {
     windowDrawn_.push_back(box);
-    windowChanges_.push_back(box);
+    WindowChanged(box, window);
     windowKey_ = window.Image().cacheKey();
+}
+
+void BoardPicture::WindowChanged(PixelRect box, const Canvas& window) {
+    // Nobody took the changes for long (a caller without a screen): all of
+    // it then, so the list stays short.
+    if (windowChanges_.size() >= 512)
+        windowChanges_.assign(1, {0, 0, window.Width(), window.Height()});
+    windowChanges_.push_back(box);
 }
 
 void BoardPicture::DrawCell(int x, int y, Canvas& surface, int player) {
@@ -229,7 +237,7 @@ void BoardPicture::Paint(Canvas& window, const Marks& marks) {
         for (const auto* list : {&boardChanged_, &windowDrawn_})
             for (const PixelRect& r : *list) {
                 window.CopyRect(BoardBitmap, r.Left, r.Top, r.Right, r.Bottom);
-                windowChanges_.push_back(r);
+                WindowChanged(r, window);
             }
     }
     boardChanged_.clear();
@@ -237,7 +245,7 @@ void BoardPicture::Paint(Canvas& window, const Marks& marks) {
     wholeBoard_ = false;
     auto drawn = [&](PixelRect r) {
         windowDrawn_.push_back(r);
-        windowChanges_.push_back(r);
+        WindowChanged(r, window);
     };
     if (marks.CursorShown) {
         // The cursor square keeps its fixed insets at the fixed scales.

@@ -161,6 +161,7 @@ class BoardPicture : public SetUpObserver {
     void DrawSelectionMarkOnly(Canvas& window, int x, int y);
     // Records a drawing on the window's image painted last.
     void DrewOnWindow(const Canvas& window, PixelRect box);
+    void WindowChanged(PixelRect box, const Canvas& window);
     // What a paint must redraw: cells of the board image drawn anew, and
     // what was drawn on the window's image besides the board.
     std::vector<PixelRect> boardChanged_;
