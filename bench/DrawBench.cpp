@@ -55,12 +55,8 @@ void BM_BoardDrawnAnew(benchmark::State& state) {
     const PieceLook look = state.range(2) != 0 ? PieceLook::Clear : PieceLook::Standard;
     Board b(ScaleForCellSize(48));
     b.SetUp(square);
-    DrawnPosition position{square ? 1 : 2, square ? 4 : 3, b.picture.PieceColours, {}};
-    for (int p = 1; p <= position.players; ++p)
-        for (int i = 1; i <= b.tahy.PieceCount; ++i) {
-            const CellPos c = b.tahy.Pieces[std::size_t(p)][std::size_t(i)];
-            position.owner[c.x][c.y] = std::uint8_t(p);
-        }
+    const DrawnPosition position{square ? 1 : 2, square ? 4 : 3, b.picture.PieceColours,
+                                 PieceOwners(b.tahy)};
     const ScaleSet s = ScaleForCellSize(int(state.range(0)));
     for (auto _ : state) {
         BoardImages images = BoardPicture::DrawPosition(s, look, position);

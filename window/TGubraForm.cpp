@@ -492,7 +492,8 @@ void TGubraForm::Rescale(const ScaleSet& scale) {
         // The old board stands in until the new one is drawn off this thread:
         // at the largest scales that takes a good part of a second.
         picture_->StandIn(*old);
-        DrawnPosition position{board, flow_.Tahy.PlayerCount, flow_.Settings().colours, Owners()};
+        DrawnPosition position{board, flow_.Tahy.PlayerCount, flow_.Settings().colours,
+                               PieceOwners(flow_.Tahy)};
         const BoardJob job{boardRequest_, flow_.GameNumber(), flow_.Scale, ShownLook(), position};
         latestBoardRequest_ = job.request;
         boardPool_.start([this, job] {
@@ -505,18 +506,6 @@ void TGubraForm::Rescale(const ScaleSet& scale) {
     Paint();
 }
 
-Grid<std::uint8_t> TGubraForm::Owners() const {
-    Grid<std::uint8_t> owner{};
-    for (int p = 1; p <= 4; ++p) {
-        if (!TakesPart(p, flow_.Tahy.PlayerCount)) continue;
-        for (int i = 1; i <= flow_.Tahy.PieceCount; ++i) {
-            const CellPos c = flow_.Tahy.Pieces[std::size_t(p)][std::size_t(i)];
-            owner[c.x][c.y] = std::uint8_t(p);
-        }
-    }
-    return owner;
-}
-
 void TGubraForm::BoardDrawn(const BoardJob& job, BoardImages images) {
     if (job.request != boardRequest_) return; // another scale or look since
     boardPending_ = false;
@@ -524,7 +513,7 @@ void TGubraForm::BoardDrawn(const BoardJob& job, BoardImages images) {
     if (job.game != flow_.GameNumber()) return;
     picture_->AdoptBoard(std::move(images));
     // Moves made meanwhile.
-    const Grid<std::uint8_t> now = Owners();
+    const Grid<std::uint8_t> now = PieceOwners(flow_.Tahy);
     for (int x = 1; x <= flow_.Tahy.BoardWidth; ++x)
         for (int y = 1; y <= flow_.Tahy.BoardHeight; ++y)
             if (now[x][y] != job.position.owner[x][y]) {

@@ -211,8 +211,6 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void ApplyLook();
     // A new picture of the board at this scale (in the window's own pixels).
     void Rescale(const ScaleSet& scale);
-    // Who stands where now.
-    Grid<std::uint8_t> Owners() const;
     // A board drawn anew off the window's thread, for this scale and look.
     struct BoardJob {
         std::uint64_t request = 0;

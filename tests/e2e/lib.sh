@@ -81,6 +81,26 @@ start_game() {
     BOARD_Y=$((Y + HEIGHT - WIDTH))
 }
 
+# Switches "Velikost okna měnitelná" on and starts a game. The window is made
+# anew with a resizable frame, so it is found again; MENU is the height of
+# the menu bar above the board.
+resizable_game() {
+    eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+    MENU=$((HEIGHT - WIDTH))
+    TITLE='^Gubra - Preview'
+    keys alt+z v
+    keys ctrl+n
+    find_main
+}
+
+# The board of cell size CELL, centred in the window as it stands now.
+centred_board() {
+    eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+    BOARD_X=$((X + (WIDTH - 16 * CELL) / 2))
+    BOARD_Y=$((Y + MENU + (HEIGHT - MENU - 16 * CELL) / 2))
+    BOARD_SIZE=$((16 * CELL))
+}
+
 game_running() { kill -0 "$GAME_PID" 2>/dev/null; }
 
 # Waits for the game to end and checks its exit status.

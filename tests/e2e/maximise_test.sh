@@ -9,13 +9,7 @@ openbox --sm-disable >/dev/null 2>&1 &
 for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
 wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
 start_game
-eval "$(xdotool getwindowgeometry --shell "$MAIN")"
-MENU=$((HEIGHT - WIDTH))
-
-TITLE='^Gubra - Preview'
-keys alt+z v
-keys ctrl+n
-find_main
+resizable_game
 wmctrl -i -r "$MAIN" -b add,maximized_vert,maximized_horz
 for _ in $(seq 100); do
     eval "$(xdotool getwindowgeometry --shell "$MAIN")"
@@ -29,9 +23,7 @@ AREA_H=$((HEIGHT - MENU))
 CELL=$(( (WIDTH < AREA_H ? WIDTH : AREA_H) / 16 / 2 * 2 ))
 [ "$CELL" -le 128 ] || CELL=128
 [ "$CELL" -gt 48 ] || fail "cell size $CELL in a maximised window of ${WIDTH}x$HEIGHT"
-BOARD_X=$((X + (WIDTH - 16 * CELL) / 2))
-BOARD_Y=$((Y + MENU + (AREA_H - 16 * CELL) / 2))
-BOARD_SIZE=$((16 * CELL))
+centred_board
 click_cell 4 2
 for _ in $(seq 50); do
     shot

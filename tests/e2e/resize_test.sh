@@ -8,22 +8,13 @@ start_x 1400 1400
 start_game
 CELL=48
 [ "$BOARD_SIZE" -eq 768 ] || fail "board of $BOARD_SIZE pixels, expected 768 (cell 48)"
-eval "$(xdotool getwindowgeometry --shell "$MAIN")"
-MENU=$((HEIGHT - WIDTH))
-
-# The window is made anew with a resizable frame: find_main finds it again.
-TITLE='^Gubra - Preview'
-keys alt+z v
-keys ctrl+n
-find_main
+resizable_game
 xdotool windowsize --sync "$MAIN" 1290 $((1370 + MENU))
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$MAIN")"
 [ "$WIDTH" -eq 1290 ] || fail "the window did not take the width 1290: $WIDTH"
 CELL=80
-BOARD_X=$((X + (WIDTH - 16 * CELL) / 2))
-BOARD_Y=$((Y + MENU + (HEIGHT - MENU - 16 * CELL) / 2))
-BOARD_SIZE=$((16 * CELL))
+centred_board
 click_cell 4 2
 shot
 # The selection's aqua frame at the cell's edge, the piece inside.
