@@ -137,7 +137,7 @@ void HostServer::Settle() {
         if (std::size_t(s->bytesToWrite()) > MaxUnreadOutput)
             backlog.emplace_back(id, std::size_t(s->bytesToWrite()));
     for (const auto& [id, bytes] : backlog) session_.Unsent(id, bytes);
-    if (session_.ComputerToMove() && !stepQueued_) {
+    if (!session_.ComputersByOwner() && session_.ComputerToMove() && !stepQueued_) {
         stepQueued_ = true;
         // Each computer move leaves the event loop first, so that the lines
         // of the move before are sent and nobody waits for a whole round.
@@ -147,6 +147,7 @@ void HostServer::Settle() {
             Settle();
         });
     }
+    if (!session_.Finished()) finishedTold_ = false; // the next game
     if (session_.Finished() && !finishedTold_) {
         finishedTold_ = true;
         QTimer::singleShot(0, this, [this] { emit finished(); });

@@ -35,6 +35,10 @@ class HostServer : public QObject, private HostLink {
     // when what was sent has gone out (or the time allowed has passed).
     void Quit();
     bool Closed() const { return server_.isListening() == false && closing_.empty(); }
+    // After the owner changed the session directly (a move of the host's
+    // own, a seat given away, the next game): sends what is due and lets
+    // the computers go on.
+    void Settle();
 
   signals:
     // A line of the game's transcript.
@@ -56,8 +60,6 @@ class HostServer : public QObject, private HostLink {
     void Accept();
     void Read(ConnectionId id);
     void Lost(ConnectionId id);
-    // After each event: unread output, computer moves, the end.
-    void Settle();
 
     QTcpServer server_;
     QElapsedTimer clock_;

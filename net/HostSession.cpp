@@ -17,23 +17,75 @@ HostSession::HostSession(HostSetup setup, HostLink& link, Clock clock)
 
 void HostSession::Begin() {
     flow_.MMNactiStandardClick();
-    if (setup_.start) {
+    if (setup_.start)
         ReplayGame(flow_, *setup_.start);
-    } else {
-        GameSettings s = flow_.Settings();
-        s.square = setup_.square;
-        s.players = setup_.players;
-        flow_.ApplySettings(s);
-        for (int p = 1; p <= 4; ++p)
-            flow_.SetComputer(p, !setup_.remote[std::size_t(p)] && !setup_.local[std::size_t(p)]);
-        flow_.MMNovaHraClick();
-    }
+    else
+        LayOut();
     for (int p = 1; p <= 4; ++p) {
         if (setup_.remote[std::size_t(p)] || setup_.local[std::size_t(p)]) continue;
         flow_.SetComputer(p, true);
         flow_.Level[std::size_t(p)] = setup_.levels[std::size_t(p)];
     }
     flow_.HraPocitac();
+}
+
+void HostSession::LayOut() {
+    GameSettings s = flow_.Settings();
+    s.square = setup_.square;
+    s.players = setup_.players;
+    // A seat that waits for its player shows no name of one who has gone.
+    for (int p = 1; p <= 4; ++p) {
+        if (seatConn_[std::size_t(p)]) continue;
+        const std::string& name = setup_.names[std::size_t(p)];
+        if (!name.empty())
+            s.names[std::size_t(p)] = name;
+        else if (setup_.remote[std::size_t(p)])
+            s.names[std::size_t(p)] = StandardName(p);
+    }
+    if (setup_.colours) s.colours = *setup_.colours;
+    flow_.ApplySettings(s);
+    for (int p = 1; p <= 4; ++p)
+        flow_.SetComputer(p, !setup_.remote[std::size_t(p)] && !setup_.local[std::size_t(p)]);
+    flow_.MMNovaHraClick();
+}
+
+bool HostSession::AllRemoteTaken() const {
+    for (int p = 1; p <= 4; ++p)
+        if (setup_.remote[std::size_t(p)] && !seatConn_[std::size_t(p)] &&
+            TakesPart(p, flow_.Tahy.PlayerCount))
+            return false;
+    return true;
+}
+
+bool HostSession::NextGame(const std::array<std::string, 5>& names,
+                           const std::optional<std::array<Colour, 5>>& colours) {
+    if (!finished_ || flow_.GameRunning()) return false;
+    setup_.start.reset();
+    setup_.names = names;
+    if (colours) setup_.colours = colours;
+    finished_ = ending_ = computerHeld_ = false;
+    events_.clear();
+    announced_.reset();
+    // A seat whose player has gone may be taken by anyone again.
+    for (int p = 1; p <= 4; ++p)
+        if (!seatConn_[std::size_t(p)]) seatToken_[std::size_t(p)].clear();
+    LayOut();
+    for (int p = 1; p <= 4; ++p) {
+        if (setup_.remote[std::size_t(p)] || setup_.local[std::size_t(p)]) continue;
+        flow_.Level[std::size_t(p)] = setup_.levels[std::size_t(p)];
+    }
+    started_ = AllRemoteTaken();
+    for (const auto& [id, c] : conns_)
+        if (c.greeted) SendGame(id);
+    flow_.HraPocitac();
+    AnnounceTurn();
+    link_.SeatsChanged();
+    return true;
+}
+
+std::string HostSession::SeatName(int seat) const {
+    if (seat < 1 || seat > 4) return {};
+    return flow_.Settings().names[std::size_t(seat)];
 }
 
 bool HostSession::View::HoldComputerMove() {
@@ -72,6 +124,18 @@ void HostSession::PlayComputerMove() {
     AnnounceTurn();
 }
 
+MoveFault HostSession::PlayComputerMove(const MoveRecord& move) {
+    if (!ComputerToMove()) return MoveFault::GameOver;
+    computerHeld_ = false;
+    const MoveFault fault = flow_.PlayRecordedMove(move);
+    if (fault != MoveFault::None) {
+        computerHeld_ = true;
+        return fault;
+    }
+    AnnounceTurn();
+    return fault;
+}
+
 bool HostSession::LocalToMove() const {
     const int p = flow_.Tahy.CurrentPlayer;
     return started_ && flow_.GameRunning() && !flow_.GameOver() && p >= 1 && p <= 4 &&
@@ -93,15 +157,14 @@ bool HostSession::GiveToComputer(int seat, Strength level) {
     seatToken_[std::size_t(seat)].clear();
     flow_.SetComputer(seat, true);
     flow_.Level[std::size_t(seat)] = level;
+    setup_.levels[std::size_t(seat)] = level;
     Broadcast("computer " + std::to_string(seat) + ' ' + std::to_string(RowOf(level).number));
     // The seat no longer waits: the game may start, or its turn go on.
-    bool all = true;
-    for (int p = 1; p <= 4; ++p)
-        all = all && (!setup_.remote[std::size_t(p)] || seatConn_[std::size_t(p)]);
-    if (all) started_ = true;
+    if (AllRemoteTaken()) started_ = true;
     announced_.reset();
     flow_.HraPocitac();
     AnnounceTurn();
+    link_.SeatsChanged();
     return true;
 }
 
@@ -364,11 +427,7 @@ void HostSession::Greet(ConnectionId id, std::string_view line) {
               id);
     link_.SeatsChanged();
     if (!started_) {
-        bool all = true;
-        for (int p = 1; p <= 4; ++p)
-            all = all && (!setup_.remote[std::size_t(p)] || seatConn_[std::size_t(p)] ||
-                          !TakesPart(p, flow_.Tahy.PlayerCount));
-        started_ = all;
+        started_ = AllRemoteTaken();
         AnnounceTurn();
     } else if (flow_.GameRunning() && !flow_.GameOver() && flow_.Tahy.CurrentPlayer == seat &&
                flow_.Place[std::size_t(seat)] == 0) {

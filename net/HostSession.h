@@ -50,6 +50,15 @@ struct HostSetup {
     std::array<bool, 5> local{};
     std::array<Strength, 5> levels{StandardStrength, StandardStrength, StandardStrength,
                                    StandardStrength, StandardStrength};
+    // The host's names and colours for the seats nobody joins; an empty
+    // name or no colours keep the standard ones. A joined player's name is
+    // the one he joined with.
+    std::array<std::string, 5> names{};
+    std::optional<std::array<Colour, 5>> colours;
+    // The host's window thinks for the computer seats, off its own thread,
+    // and hands each move in (PlayComputerMove(move)); otherwise the owner
+    // lets the session think (PlayComputerMove()).
+    bool computersByOwner = false;
     // Empty: a random one.
     std::string code;
     // A saved game to go on with, checked by the caller (CheckGame) with its
@@ -81,6 +90,10 @@ class HostSession {
     // move each), so that each move goes out before the next is thought of.
     bool ComputerToMove() const;
     void PlayComputerMove();
+    // The computer's move as the owner chose it on the same position,
+    // decided like a computer's move read from a saved game.
+    MoveFault PlayComputerMove(const MoveRecord& move);
+    bool ComputersByOwner() const { return setup_.computersByOwner; }
 
     // A seat played at the host's computer is to move; its move comes
     // through PlayLocalMove, after the host's window asked its questions
@@ -95,6 +108,18 @@ class HostSession {
     // connection closed).
     void EndGame();
     void Shutdown();
+    // Once a game is over or ended: the next one with the same seats, the
+    // players who joined keeping theirs. Every joined client receives the
+    // new game as after its welcome (header, `ready`). `names` and
+    // `colours` are the host's as for HostSetup.
+    bool NextGame(const std::array<std::string, 5>& names,
+                  const std::optional<std::array<Colour, 5>>& colours);
+    // The seats, as set up and changed since (a seat given to the computer).
+    bool Remote(int seat) const {
+        return seat >= 1 && seat <= 4 && setup_.remote[std::size_t(seat)];
+    }
+    // The name a seat plays under.
+    std::string SeatName(int seat) const;
 
     // Every remote seat was taken once: the game runs.
     bool Started() const { return started_; }
@@ -147,6 +172,9 @@ class HostSession {
     void Broadcast(std::string_view line, ConnectionId except = 0);
     std::array<std::string, 5> Names() const;
     bool Locked(const std::string& address, Millis now);
+    // Names and colours of the setup into the flow, then a new game.
+    void LayOut();
+    bool AllRemoteTaken() const;
 
     HostSetup setup_;
     HostLink& link_;

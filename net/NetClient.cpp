@@ -85,6 +85,11 @@ void NetClient::Handle(const std::string& line) {
         return;
     }
     const QString text = QString::fromStdString(h->text);
+    // The host's next game comes as the first one did, from its `board` line.
+    if (ready_ && h->kind == HostLine::Header && line.rfind("board ", 0) == 0) {
+        ready_ = false;
+        replay_.clear();
+    }
     if (!ready_) {
         // The game so far, read back by the saved-game reader.
         switch (h->kind) {

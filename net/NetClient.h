@@ -1,7 +1,8 @@
 // A player's end of a network game: connects to a host, greets it, answers
 // its pings, and turns the host's lines into signals. Until `ready` the lines
 // are the game so far, kept as a saved game (Game()); after it, every line
-// is a live event. No widgets: the window and the tests use it alike.
+// is a live event, until a `board` line begins the host's next game, which
+// comes the same way. No widgets: the window and the tests use it alike.
 #pragma once
 
 #include "GameFile.h"
@@ -43,7 +44,7 @@ class NetClient : public QObject {
   signals:
     void welcomed(int seat, const QString& token);
     void refused(const QString& reason);
-    // The whole game so far has arrived: Game().
+    // The whole game so far has arrived: Game(). Again for each next game.
     void gameReceived();
     void moved(int player, int fromX, int fromY, int toX, int toY);
     void placeTaken(int player, int place);

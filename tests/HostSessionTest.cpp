@@ -68,6 +68,26 @@ struct Host {
     }
 };
 
+// A step of the player to move into an empty cell next to one of his pieces.
+MoveRecord AStep(const HostSession& session) {
+    const UnitTahy& t = session.Flow().Tahy;
+    const std::uint8_t p = t.CurrentPlayer;
+    for (int i = 1; i <= t.PieceCount; ++i) {
+        const CellPos c = t.Pieces[p][std::size_t(i)];
+        for (std::uint8_t d = 1; d <= 8; ++d) {
+            const CellPos n = t.StepCellAt(d, c.x, c.y);
+            if (n.x && !t.Occupied[n.x][n.y] && t.UsableFor(p, n.x, n.y))
+                return {c.x, c.y, n.x, n.y};
+        }
+    }
+    return {};
+}
+
+std::string MoveText(const MoveRecord& m) {
+    return "move " + std::to_string(m.FromX) + ' ' + std::to_string(m.FromY) + ' ' +
+           std::to_string(m.ToX) + ' ' + std::to_string(m.ToY);
+}
+
 std::vector<std::string> GoldenLines(const std::string& name) {
     std::ifstream f(std::string(GUBRA_GOLDEN_DIR) + "/" + name);
     std::vector<std::string> lines;
@@ -409,6 +429,61 @@ TEST(HostSession, AWaitingSeatGoesToTheComputerAndTheHostEnds) {
     h.session.Shutdown();
     EXPECT_EQ(h.Last(a), "closing");
     EXPECT_TRUE(h.Closed(a));
+}
+
+// The host's window names its seats and thinks for its computers; after
+// the game the next one starts with the same seats, sent to every client
+// as after its welcome, and a seat whose player left is free again.
+TEST(HostSession, TheHostsWindowNamesThinksAndStartsTheNextGame) {
+    HostSetup setup = Remote({1, 3}, 4);
+    setup.local[2] = true;
+    setup.names = {"", "ANNA", "HOST", "", "BOT"};
+    setup.colours = std::array<Colour, 5>{0, 0x010203, 0x040506, 0x070809, 0x0A0B0C};
+    setup.computersByOwner = true;
+    Host h(setup);
+    const ConnectionId a = h.Join("EVA"), b = h.Join("OTA");
+    const auto has = [&](ConnectionId id, const std::string& line) {
+        return std::find(h.Sent(id).begin(), h.Sent(id).end(), line) != h.Sent(id).end();
+    };
+    EXPECT_TRUE(has(a, "name 2 HOST"));
+    EXPECT_TRUE(has(a, "name 4 BOT"));
+    EXPECT_TRUE(has(a, "colour 4 0C0B0A")) << "colours are written blue first";
+    EXPECT_EQ(h.session.SeatName(1), "EVA");
+    EXPECT_EQ(h.session.SeatName(3), "OTA");
+    h.Say(a, MoveText(AStep(h.session)));
+    h.session.PlayComputerMove(); // only the owner moves its computers here
+    EXPECT_FALSE(h.session.ComputerToMove());
+    EXPECT_EQ(h.session.PlayLocalMove(AStep(h.session)), MoveFault::None);
+    h.Say(b, MoveText(AStep(h.session)));
+    ASSERT_TRUE(h.session.ComputerToMove());
+    MoveRecord computer = AStep(h.session);
+    EXPECT_EQ(h.session.PlayComputerMove(MoveRecord{computer.FromX, computer.FromY, 9, 9}),
+              MoveFault::Illegal);
+    EXPECT_TRUE(h.session.ComputerToMove());
+    EXPECT_EQ(h.session.PlayComputerMove(computer), MoveFault::None);
+    EXPECT_EQ(h.Last(a), "turn 1");
+    EXPECT_FALSE(h.session.NextGame({}, std::nullopt)) << "not while the game runs";
+    h.Say(b, "bye");
+    h.session.EndGame();
+    ASSERT_TRUE(h.session.NextGame({"", "", "IRENA", "", ""}, std::nullopt));
+    EXPECT_FALSE(h.session.Started()) << "seat 3 waits again";
+    // Seat 1 keeps its player and his name; the new game comes whole.
+    const std::vector<std::string>& sent = h.Sent(a);
+    const auto board = std::find(sent.rbegin(), sent.rend(), "board square");
+    ASSERT_NE(board, sent.rend());
+    const std::vector<std::string> again(board.base() - 1, sent.end());
+    EXPECT_EQ(again.back(), "ready");
+    EXPECT_NE(std::find(again.begin(), again.end(), "name 1 EVA"), again.end());
+    EXPECT_NE(std::find(again.begin(), again.end(), "name 2 IRENA"), again.end());
+    EXPECT_NE(std::find(again.begin(), again.end(), "name 3 HRÁČ3"), again.end());
+    EXPECT_TRUE(EventsIn(again).empty());
+    const ConnectionId c = h.Join("IVA", "127.0.0.2", h.Token(b));
+    EXPECT_EQ(h.session.SeatOf(c), 3) << "the free seat, not by the old token";
+    EXPECT_TRUE(h.session.Started());
+    EXPECT_EQ(h.Last(a), "turn 1");
+    const MoveRecord m = AStep(h.session);
+    h.Say(a, MoveText(m));
+    EXPECT_EQ(h.link.events.back(), "move 1" + MoveText(m).substr(4));
 }
 
 TEST(HostSession, StartsFromASavedGame) {
