@@ -14,5 +14,5 @@ int main(int argc, char* argv[]) {
     gubra::SystemColourPicker picker;
     gubra::GubraFormOptions options = gubra::OptionsForScreen();
     options.language = line.language;
-    return gubra::RunGame(boxes, picker, options, line.gameFile, line.join);
+    return gubra::RunGame(boxes, picker, options, line);
 }

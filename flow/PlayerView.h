@@ -27,6 +27,7 @@ enum class MenuItem {
     MMUlozitHru,
     MMOtevritHru,
     MMPripojitSe,
+    MMZalozitHru,
     MMKonec,
     MMNastaveni,
     MMDeskaCtverec,

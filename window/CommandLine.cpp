@@ -6,6 +6,7 @@
 #include "Settings.h"
 
 #include <QCommandLineParser>
+#include <QHostAddress>
 #include <QSettings>
 #include <QStringList>
 #include <QTranslator>
@@ -151,12 +152,36 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
     const QCommandLineOption name(
         QStringLiteral("name"), say(QT_TRANSLATE_NOOP("CommandLine", "Jméno hráče v síťové hře.")),
         say(QT_TRANSLATE_NOOP("CommandLine", "jméno")));
+    const QCommandLineOption host(
+        QStringLiteral("host"),
+        say(QT_TRANSLATE_NOOP("CommandLine",
+                              "Založí síťovou hru podle nastavení; místa hrající přes síť určí "
+                              "--remote.")));
+    const QCommandLineOption remote(
+        QStringLiteral("remote"),
+        say(QT_TRANSLATE_NOOP("CommandLine", "Místo hráče, které se hraje přes síť (k --host).")),
+        say(QT_TRANSLATE_NOOP("CommandLine", "hráč")));
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        say(QT_TRANSLATE_NOOP("CommandLine",
+                              "Port, na kterém hostitel čeká (standardně 47474; 0 vybere "
+                              "systém).")),
+        QStringLiteral("port"));
+    const QCommandLineOption listen(
+        QStringLiteral("listen"),
+        say(QT_TRANSLATE_NOOP("CommandLine",
+                              "Adresa, na které hostitel čeká (standardně všechny adresy).")),
+        say(QT_TRANSLATE_NOOP("CommandLine", "adresa")));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(lang);
     parser.addOption(join);
     parser.addOption(code);
     parser.addOption(name);
+    parser.addOption(host);
+    parser.addOption(remote);
+    parser.addOption(port);
+    parser.addOption(listen);
     parser.addPositionalArgument(
         say(QT_TRANSLATE_NOOP("CommandLine", "soubor")),
         say(QT_TRANSLATE_NOOP("CommandLine", "Uložená hra (.gubra), která se otevře.")),
@@ -200,6 +225,53 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
         return 2;
     };
     std::optional<JoinRequest> joining;
+    std::optional<HostRequest> hosting;
+    // The code given, or the one in the environment (kept out of the
+    // process list).
+    const QString given =
+        parser.isSet(code) ? parser.value(code) : qEnvironmentVariable("GUBRA_CODE");
+    if (parser.isSet(join) && parser.isSet(host))
+        return fail(say(QT_TRANSLATE_NOOP("CommandLine", "volby --join a --host nejdou spolu")));
+    if (parser.isSet(host)) {
+        if (!files.isEmpty())
+            return fail(
+                say(QT_TRANSLATE_NOOP("CommandLine", "nečekaný argument '%1'")).arg(files.first()));
+        if (parser.isSet(name))
+            return fail(say(QT_TRANSLATE_NOOP("CommandLine", "volba --name patří k --join")));
+        HostRequest r;
+        r.code = given.isEmpty() ? QString::fromStdString(net::RandomCode()) : given;
+        if (!net::IsValidCode(r.code.toStdString()))
+            return fail(say(QT_TRANSLATE_NOOP("CommandLine", "neplatný kód hry '%1'")).arg(r.code));
+        const QStringList seats = parser.values(remote);
+        if (seats.isEmpty())
+            return fail(say(
+                QT_TRANSLATE_NOOP("CommandLine", "chybí místo hrající přes síť: --remote HRÁČ")));
+        for (const QString& seat : seats) {
+            bool ok = false;
+            const int p = seat.toInt(&ok);
+            if (!ok || p < 1 || p > 4)
+                return fail(say(QT_TRANSLATE_NOOP("CommandLine", "neplatný hráč '%1'")).arg(seat));
+            r.remote[std::size_t(p)] = true;
+        }
+        if (parser.isSet(port)) {
+            bool ok = false;
+            const uint number = parser.value(port).toUInt(&ok);
+            if (!ok || number > 65535)
+                return fail(say(QT_TRANSLATE_NOOP("CommandLine", "neplatný port '%1'"))
+                                .arg(parser.value(port)));
+            r.port = quint16(number);
+        }
+        if (parser.isSet(listen)) {
+            if (QHostAddress(parser.value(listen)).isNull())
+                return fail(say(QT_TRANSLATE_NOOP("CommandLine", "neplatná adresa '%1'"))
+                                .arg(parser.value(listen)));
+            r.listen = parser.value(listen);
+        }
+        hosting = r;
+    } else if (parser.isSet(remote) || parser.isSet(port) || parser.isSet(listen)) {
+        return fail(say(
+            QT_TRANSLATE_NOOP("CommandLine", "volby --remote, --port a --listen patří k --host")));
+    }
     if (parser.isSet(join)) {
         const auto where = HostAndPort(parser.value(join));
         if (!where)
@@ -208,15 +280,13 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
         if (!files.isEmpty())
             return fail(
                 say(QT_TRANSLATE_NOOP("CommandLine", "nečekaný argument '%1'")).arg(files.first()));
-        const QString given =
-            parser.isSet(code) ? parser.value(code) : qEnvironmentVariable("GUBRA_CODE");
         if (given.isEmpty())
             return fail(
                 say(QT_TRANSLATE_NOOP("CommandLine", "chybí kód hry: --code KÓD nebo GUBRA_CODE")));
         if (!net::IsValidCode(given.toStdString()))
             return fail(say(QT_TRANSLATE_NOOP("CommandLine", "neplatný kód hry '%1'")).arg(given));
         joining = JoinRequest{where->first, where->second, given, parser.value(name)};
-    } else if (parser.isSet(code) || parser.isSet(name)) {
+    } else if (!hosting && (parser.isSet(code) || parser.isSet(name))) {
         return fail(say(QT_TRANSLATE_NOOP("CommandLine", "volby --code a --name patří k --join")));
     }
     if (parser.isSet(help)) {
@@ -231,6 +301,7 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
         if (!files.isEmpty()) result->gameFile = files.first();
         if (parser.isSet(lang)) result->language = parser.value(lang).toStdString();
         result->join = joining;
+        result->host = hosting;
     }
     return -1;
 }

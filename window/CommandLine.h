@@ -2,6 +2,7 @@
 // and --version work without a display.
 #pragma once
 
+#include "HostDialog.h"
 #include "JoinDialog.h"
 
 #include <QString>
@@ -18,6 +19,9 @@ struct CommandLine {
     // --join HOST[:PORT] --code CODE [--name NAME]: the network game to join
     // at once (the code may come from GUBRA_CODE instead).
     std::optional<JoinRequest> join;
+    // --host --remote P [--remote P…] [--port PORT] [--listen ADDRESS]
+    // [--code CODE]: hosts a network game of the stored settings at once.
+    std::optional<HostRequest> host;
 };
 
 // Reads the arguments (Qt's own platform options pass through to Qt).

@@ -1,12 +1,16 @@
 #include "Game.h"
 
+#include "HostedGame.h"
+
+#include <cstdio>
+
 #include <QApplication>
 #include <QTimer>
 
 namespace gubra {
 
 int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& options,
-            const QString& gameFile, const std::optional<JoinRequest>& join) {
+            const CommandLine& line) {
     TGubraForm form(boxes, picker, options);
     if (!form.ImagesLoaded()) {
         boxes.Show(MessageKind::Information,
@@ -17,9 +21,18 @@ int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& o
     }
     form.show();
     // Once the window is up, so that a refusal has a window to stand on.
-    if (!gameFile.isEmpty())
-        QTimer::singleShot(0, &form, [&form, gameFile] { form.OpenGameFile(gameFile); });
-    if (join) QTimer::singleShot(0, &form, [&form, join] { form.JoinNetworkGame(*join); });
+    if (!line.gameFile.isEmpty())
+        QTimer::singleShot(0, &form, [&form, file = line.gameFile] { form.OpenGameFile(file); });
+    if (line.join)
+        QTimer::singleShot(0, &form, [&form, join = *line.join] { form.JoinNetworkGame(join); });
+    if (line.host)
+        QTimer::singleShot(0, &form, [&form, host = *line.host] {
+            form.HostNetworkGame(host);
+            if (!form.HostingNow()) return;
+            std::printf("listening %u\ncode %s\n", unsigned(form.Hosted()->Port()),
+                        host.code.toLatin1().constData());
+            std::fflush(stdout);
+        });
     return QApplication::exec();
 }
 

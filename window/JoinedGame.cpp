@@ -1,6 +1,7 @@
 // The window's side of a joined network game: the join dialog, the host's
 // game set up and played here, and the player's own settings kept apart
 // from the host's.
+#include "HostedGame.h"
 #include "NetworkGame.h"
 #include "TGubraForm.h"
 
@@ -10,7 +11,7 @@
 namespace gubra {
 
 void TGubraForm::MMPripojitSeClick() {
-    if (!flow_.Menu.Enabled(MenuItem::MMNovaHra) || flow_.GameRunning()) return;
+    if (!flow_.Menu.Enabled(MenuItem::MMNovaHra) || flow_.GameRunning() || HostingNow()) return;
     JoinRequest proposed;
     proposed.name = QString::fromStdString(flow_.PlayerName(1));
     if (network_) {
@@ -21,7 +22,8 @@ void TGubraForm::MMPripojitSeClick() {
 }
 
 void TGubraForm::JoinNetworkGame(const JoinRequest& request) {
-    if (flow_.GameRunning()) return;
+    if (flow_.GameRunning() || HostingNow()) return;
+    LeaveFinishedNetworkGame();
     if (!network_) network_ = new NetworkGame(*this);
     note_->hide();
     JoinRequest r = request;
@@ -31,25 +33,34 @@ void TGubraForm::JoinNetworkGame(const JoinRequest& request) {
 }
 
 bool TGubraForm::StartNetworkGame(const GameFile& received, int seat) {
+    // The game before, ended at the host, gives way to its next one.
+    if (flow_.GameRunning() && networkGame_ && network_ && network_->HostEnded())
+        EndShownGameQuietly();
+    std::array<bool, 5> here{};
+    const bool in = TakesPart(seat, received.header.players.value_or(0));
+    if (in) here[std::size_t(seat)] = true;
+    if (in && StartNetworkGame(received, here)) return true;
+    ShowNote(QCoreApplication::translate("NetworkGame",
+                                         "Hru od hostitele nelze zahrát; hra se odpojí."));
+    return false;
+}
+
+bool TGubraForm::StartNetworkGame(const GameFile& received, const std::array<bool, 5>& here) {
     if (flow_.GameRunning()) return false;
     GameFile game = received;
     const int players = game.header.players.value_or(0);
     for (int p = 1; p <= 4; ++p)
         hostComputers_[std::size_t(p)] = game.header.computer[std::size_t(p)].has_value();
-    // His own seat is a person here; every other one waits for the host.
+    // The seats played here are people; every other one waits for the host.
     for (int p = 1; p <= 4; ++p) {
         auto& computer = game.header.computer[std::size_t(p)];
         if (!TakesPart(p, players)) continue;
-        if (p == seat)
+        if (here[std::size_t(p)])
             computer.reset();
         else if (!computer)
             computer = StandardStrength;
     }
-    if (!TakesPart(seat, players) || CheckGame(game)) {
-        ShowNote(QCoreApplication::translate("NetworkGame",
-                                             "Hru od hostitele nelze zahrát; hra se odpojí."));
-        return false;
-    }
+    if (CheckGame(game)) return false;
     CloseResults();
     if (!ownSettings_) ownSettings_ = flow_.Settings();
     networkGame_ = true;
@@ -69,7 +80,10 @@ bool TGubraForm::PlayHostMove(int player, const MoveRecord& move) {
 }
 
 void TGubraForm::HandOverMove(int, const MoveRecord& move) {
-    if (network_) network_->SendMove(move);
+    if (HostingNow())
+        hosted_->PlayLocalMove(move);
+    else if (network_)
+        network_->SendMove(move);
 }
 
 void TGubraForm::SetSeatName(int player, const QString& name) {
@@ -109,16 +123,29 @@ GameSettings TGubraForm::OwnSettings() const {
     return own;
 }
 
-void TGubraForm::EndNetworkGame() {
+void TGubraForm::EndNetworkGame(bool leave) {
     if (!networkGame_) return;
     networkGame_ = false;
-    if (network_) network_->Leave();
+    if (HostingNow())
+        hosted_->EndGame();
+    else if (leave && network_)
+        network_->Leave();
     flow_.SetTakeBack(true);
     if (ownSettings_) {
         const GameSettings own = OwnSettings();
         ownSettings_.reset();
         flow_.ApplySettings(own);
     }
+}
+
+void TGubraForm::LeaveFinishedNetworkGame() {
+    if (network_ && network_->Connected() && !flow_.GameRunning()) network_->Leave();
+}
+
+void TGubraForm::EndShownGameQuietly() {
+    quiet_ = true;
+    flow_.MMUkoncitHraClick(true);
+    quiet_ = false;
 }
 
 } // namespace gubra

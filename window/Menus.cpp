@@ -80,7 +80,12 @@ void TGubraForm::CreateMenus() {
     connect(
         AddAction(hra, MI::MMNovaHra, QT_TR_NOOP("&Nová hra"), QKeySequence(Qt::CTRL | Qt::Key_N)),
         &QAction::triggered, this, after([this] {
-            if (flow_.Menu.Enabled(MI::MMNovaHra)) CloseResults();
+            // A host's next game keeps its seats.
+            if (HostingNow()) return StartHostedGame();
+            if (flow_.Menu.Enabled(MI::MMNovaHra)) {
+                CloseResults();
+                LeaveFinishedNetworkGame();
+            }
             flow_.MMNovaHraClick();
         }));
     connect(AddAction(hra, MI::MMUkoncitHra, QT_TR_NOOP("&Ukončit hru"),
@@ -88,9 +93,10 @@ void TGubraForm::CreateMenus() {
             &QAction::triggered, this, after([this] {
                 flow_.MMUkoncitHraClick();
                 // A computer still thinking about the ended game stops now,
-                // and so does a hint; a joined player leaves the game.
+                // and so does a hint; a joined player leaves the game, a
+                // host ends it for everybody.
                 if (!flow_.GameRunning()) {
-                    EndNetworkGame();
+                    EndNetworkGame(true);
                     thinker_->Stop();
                     hintThinker_->Stop();
                 }
@@ -113,6 +119,8 @@ void TGubraForm::CreateMenus() {
             &QAction::triggered, this, after([this] { MMOtevritHruClick(); }));
     connect(AddAction(hra, MI::MMPripojitSe, QT_TR_NOOP("Připojit se k &síťové hře…")),
             &QAction::triggered, this, after([this] { MMPripojitSeClick(); }));
+    connect(AddAction(hra, MI::MMZalozitHru, QT_TR_NOOP("Založit síťovou &hru…")),
+            &QAction::triggered, this, after([this] { MMZalozitHruClick(); }));
     hra->addSeparator()->setObjectName(QStringLiteral("MMHraHR"));
     connect(AddAction(hra, MI::MMKonec, QT_TR_NOOP("&Konec"), QKeySequence(Qt::CTRL | Qt::Key_K)),
             &QAction::triggered, this, &QWidget::close);

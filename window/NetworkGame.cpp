@@ -69,7 +69,13 @@ NetworkGame::NetworkGame(TGubraForm& form) : QObject(&form), form_(form) {
         });
     });
     connect(&client_, &C::ended, this, [this] {
-        Queue([this] { Gone(Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel hru ukončil."))); });
+        Queue([this] {
+            // He stays: the game as he saw it can be saved, and the host's
+            // next game comes here.
+            hostEnded_ = true;
+            turnGiven_ = false;
+            form_.ShowNote(Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel hru ukončil.")));
+        });
     });
     connect(&client_, &C::closing, this, [this] {
         Queue([this] { Gone(Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel skončil."))); });
@@ -98,38 +104,21 @@ void NetworkGame::Join(const JoinRequest& request) {
     const bool again = request.host == joined_.host && request.port == joined_.port &&
                        request.code == joined_.code && !client_.Token().isEmpty();
     const QString token = again ? client_.Token() : QString();
-    waiting_.clear();
+    news_.Clear();
     joined_ = request;
     connected_ = true;
-    turnGiven_ = false;
+    turnGiven_ = hostEnded_ = false;
     client_.Join(request.host, request.port, request.code, request.name, token);
 }
 
-void NetworkGame::Queue(std::function<void()> handle) {
-    waiting_.push_back(std::move(handle));
-    Drain();
-}
-
-void NetworkGame::Drain() {
-    if (draining_) return;
-    if (QApplication::activeModalWidget()) {
-        // Never inside a box: once it has closed.
-        QTimer::singleShot(50, this, [this] { Drain(); });
-        return;
-    }
-    draining_ = true;
-    while (!waiting_.empty() && !QApplication::activeModalWidget()) {
-        const std::function<void()> next = std::move(waiting_.front());
-        waiting_.pop_front();
-        next();
-    }
-    draining_ = false;
-    if (!waiting_.empty()) QTimer::singleShot(50, this, [this] { Drain(); });
-}
-
 void NetworkGame::GameReceived() {
+    turnGiven_ = false;
     playing_ = form_.StartNetworkGame(client_.Game(), client_.Seat());
-    if (!playing_) client_.Leave();
+    hostEnded_ = false;
+    if (!playing_) {
+        client_.Leave();
+        connected_ = false;
+    }
 }
 
 void NetworkGame::Moved(int player, const MoveRecord& move) {
@@ -156,7 +145,7 @@ void NetworkGame::Leave() {
     if (connected_) client_.Leave();
     connected_ = false;
     playing_ = false;
-    waiting_.clear();
+    news_.Clear();
 }
 
 } // namespace gubra

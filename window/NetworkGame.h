@@ -4,15 +4,13 @@
 // that arrive while a modal box is open wait until it closes.
 #pragma once
 
+#include "AfterModal.h"
 #include "JoinDialog.h"
 #include "NetClient.h"
 #include "UnitTahy.h"
 
 #include <QObject>
 #include <QString>
-
-#include <deque>
-#include <functional>
 
 namespace gubra {
 
@@ -33,6 +31,8 @@ class NetworkGame : public QObject {
     // The host has asked for his move and has not had it yet: before
     // that (a game still waiting for its players) his input is ignored.
     bool TurnGiven() const { return turnGiven_; }
+    // The host ended the game shown here; the next one may still come.
+    bool HostEnded() const { return hostEnded_; }
     const JoinRequest& LastRequest() const { return joined_; }
     // The player's own move, checked here; decided by the host.
     void SendMove(const MoveRecord& move);
@@ -41,9 +41,7 @@ class NetworkGame : public QObject {
     net::NetClient& Client() { return client_; }
 
   private:
-    // Runs `handle` now, or once no modal box is open, in arrival order.
-    void Queue(std::function<void()> handle);
-    void Drain();
+    void Queue(std::function<void()> handle) { news_.Queue(std::move(handle)); }
     void GameReceived();
     void Moved(int player, const MoveRecord& move);
     void Gone(const QString& note);
@@ -51,11 +49,11 @@ class NetworkGame : public QObject {
     TGubraForm& form_;
     net::NetClient client_;
     JoinRequest joined_;
-    std::deque<std::function<void()>> waiting_;
-    bool draining_ = false;
+    AfterModalQueue news_;
     bool playing_ = false;
     bool connected_ = false;
     bool turnGiven_ = false;
+    bool hostEnded_ = false;
 };
 
 } // namespace gubra

@@ -64,7 +64,7 @@ void TGubraForm::MMOtevritHruClick() {
 }
 
 bool TGubraForm::OpenGameFile(const QString& path) {
-    if (flow_.GameRunning()) return false;
+    if (flow_.GameRunning() || HostingNow()) return false;
     CloseResults();
     auto refuse = [&](const QString& why) {
         boxes_.Show(MessageKind::Information, OpenRefusalText(FileName(path), why), this);
@@ -93,6 +93,7 @@ bool TGubraForm::OpenGameFile(const QString& path) {
     }
     // The file is sound: its settings, then its moves, shown once at the end.
     const GameFile& game = std::get<GameFile>(parsed);
+    LeaveFinishedNetworkGame();
     ShowGame(game);
     return true;
 }

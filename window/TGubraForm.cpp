@@ -1,5 +1,6 @@
 #include "TGubraForm.h"
 
+#include "HostedGame.h"
 #include "KeyMap.h"
 #include "Language.h"
 #include "Languages.h"
@@ -201,15 +202,20 @@ void TGubraForm::SyncMenu() {
 }
 
 void TGubraForm::MenuChanged(MenuItem item) {
-    // Joining starts a game: offered when a new game is.
-    if (item == MenuItem::MMNovaHra || item == MenuItem::MMPripojitSe) {
+    // Joining and hosting start a game: offered when a new game is. The
+    // host's dialog stays at hand while he hosts, and nothing else opens.
+    if (item == MenuItem::MMNovaHra || item == MenuItem::MMPripojitSe ||
+        item == MenuItem::MMZalozitHru) {
+        const bool fresh = flow_.Menu.Enabled(MenuItem::MMNovaHra);
         if (QAction* join = actions_[std::size_t(MenuItem::MMPripojitSe)])
-            join->setEnabled(flow_.Menu.Enabled(MenuItem::MMNovaHra));
-        if (item == MenuItem::MMPripojitSe) return;
+            join->setEnabled(fresh && !HostingNow());
+        if (QAction* host = actions_[std::size_t(MenuItem::MMZalozitHru)])
+            host->setEnabled(fresh || HostingNow());
+        if (item != MenuItem::MMNovaHra) return;
     }
     QAction* a = actions_[std::size_t(item)];
     if (!a) return;
-    a->setEnabled(flow_.Menu.Enabled(item));
+    a->setEnabled(flow_.Menu.Enabled(item) && !(item == MenuItem::MMOtevritHru && HostingNow()));
     if (a->isCheckable()) a->setChecked(flow_.Menu.Checked(item));
     if (item == MenuItem::MMSila)
         for (const auto& [action, strength] : strengthActions_)
@@ -336,7 +342,7 @@ Colour TGubraForm::PlayerColour(int p) const {
 void TGubraForm::GameOver() {
     ShowResults();
     // The host's names and colours have been shown with the results.
-    EndNetworkGame();
+    EndNetworkGame(false);
 }
 
 void TGubraForm::ShowResults() {
@@ -624,19 +630,31 @@ void TGubraForm::ShowTitle(int player, const std::string& name) {
 // and the players can follow the moves, even in a game that never ends. The
 // stronger players think on a thread of their own within that pause.
 bool TGubraForm::HoldComputerMove() {
-    // The other seats of a network game move when the host says so.
-    if (networkGame_) return true;
+    if (networkGame_) {
+        // The other seats of a network game move when the host says so; a
+        // host thinks for its own computers once the session lets them move.
+        if (!HostingNow() || !hostComputers_[flow_.Tahy.CurrentPlayer]) return true;
+        if (!hosted_->ComputerTurn(flow_.History.size())) {
+            computerWaits_ = true;
+            return true;
+        }
+    }
+    ThinkForComputer();
+    return true;
+}
+
+void TGubraForm::ThinkForComputer() {
     const std::uint64_t game = flow_.GameNumber();
     const std::uint8_t p = flow_.Tahy.CurrentPlayer;
     const Strength strength = flow_.Level[p];
     if (!Searches(strength)) {
         ScheduleComputerMove(game, options_.computerDelayMs, std::nullopt);
-        return true;
+        return;
     }
     // A computer that gives up does not think: the move is known.
     if (const auto resign = flow_.LastResortMove()) {
         ScheduleComputerMove(game, options_.computerDelayMs, ToComputerMove(*resign));
-        return true;
+        return;
     }
     QElapsedTimer clock;
     clock.start();
@@ -645,7 +663,6 @@ bool TGubraForm::HoldComputerMove() {
                         const int rest = options_.computerDelayMs - int(clock.elapsed());
                         ScheduleComputerMove(game, std::max(rest, 0), ToComputerMove(m));
                     });
-    return true;
 }
 
 // While a question is open (quitting, ending the game) the computers wait, so
@@ -665,10 +682,10 @@ void TGubraForm::ScheduleComputerMove(std::uint64_t game, int delay,
                 AnimateComputerMove(game, move, std::move(path), 1);
                 return;
             }
-            flow_.ContinueComputerTurns(game, move);
+            FinishComputerMove(game, move);
             return;
         }
-        flow_.ContinueComputerTurns(game, chosen);
+        FinishComputerMove(game, chosen);
     });
 }
 
@@ -683,7 +700,7 @@ void TGubraForm::AnimateComputerMove(std::uint64_t game, ComputerMove move,
         return;
     }
     if (step >= path.size()) {
-        flow_.ContinueComputerTurns(game, move);
+        FinishComputerMove(game, move);
         return;
     }
     // One frame: the piece on this landing, its start empty; the board image
@@ -702,7 +719,9 @@ void TGubraForm::AnimateComputerMove(std::uint64_t game, ComputerMove move,
 }
 
 bool TGubraForm::MayMove() const {
-    return flow_.InputAllowed() && !(networkGame_ && network_ && !network_->TurnGiven());
+    if (!flow_.InputAllowed() || !networkGame_) return flow_.InputAllowed();
+    if (HostingNow()) return hosted_->LocalTurn(flow_.History.size());
+    return !network_ || network_->TurnGiven();
 }
 
 void TGubraForm::BoardMousePress(int x, int y) {
@@ -723,6 +742,7 @@ void TGubraForm::closeEvent(QCloseEvent* event) {
         return;
     }
     if (network_) network_->Leave();
+    if (HostingNow()) hosted_->Quit();
     StoreSettingsAtExit();
     event->accept();
 }

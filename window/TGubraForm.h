@@ -6,6 +6,8 @@
 #include "ComputerThinker.h"
 #include "GameFile.h"
 #include "HelpWindow.h"
+#include "HostDialog.h"
+#include "HostSession.h"
 #include "JoinDialog.h"
 #include "MessageBoxes.h"
 #include "TBarvyForm.h"
@@ -29,6 +31,7 @@ class QMenu;
 namespace gubra {
 
 class BoardArea;
+class HostedGame;
 class NetworkGame;
 class ResultsWindow;
 class StatusLine;
@@ -104,6 +107,8 @@ class TGubraForm : public QMainWindow, public PlayerView {
     // this computer and every other seat moved by the host's lines. The
     // player's own settings stay as they are and come back when it ends.
     bool StartNetworkGame(const GameFile& game, int seat);
+    // The same with the seats `here` played at this computer: the host's.
+    bool StartNetworkGame(const GameFile& game, const std::array<bool, 5>& here);
     bool NetworkGameShown() const { return networkGame_; }
     // A move the host decided; false when it cannot be played here.
     bool PlayHostMove(int player, const MoveRecord& move);
@@ -113,6 +118,19 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void SetSeatName(int player, const QString& name);
     // The host did not take the player's move: he moves again.
     void MoveNotTaken();
+    // "Založit síťovou hru…": the hosting dialog, beside the board.
+    void MMZalozitHruClick();
+    // Hosts at once as asked (--host), the first game laid out.
+    void HostNetworkGame(const HostRequest& request);
+    // The game this window hosts, once hosting was asked for.
+    HostedGame* Hosted() const { return hosted_; }
+    HostDialog* HostPanel() const { return hostDialog_; }
+    bool HostingNow() const;
+    // The session's seats changed: names, notes, the dialog, and a computer
+    // that waited for the game to start.
+    void HostSeatsChanged();
+    // The session and this window disagree: the game ends for everybody.
+    void HostedGameFault();
     // A note below the board that stops nobody.
     void ShowNote(const QString& text);
     QLabel* Note() const { return note_; }
@@ -162,8 +180,25 @@ class TGubraForm : public QMainWindow, public PlayerView {
 
   private:
     void ShowResults();
-    // The network game is over or left: his own settings again.
-    void EndNetworkGame();
+    // The network game shown here is over or left: his own settings again.
+    // `leave`: a joined player leaves the host, a host ends the game for
+    // everybody; otherwise a joined player stays for the host's next game.
+    void EndNetworkGame(bool leave);
+    // A joined player between games who starts something else here.
+    void LeaveFinishedNetworkGame();
+    // The shown network game, ended at its host, gives way to the next.
+    void EndShownGameQuietly();
+    void OpenHostDialog();
+    std::array<HostDialog::SeatState, 5> ProposedSeats() const;
+    net::HostSetup HostSetupFor(const HostRequest& request) const;
+    void StartHostedGame();
+    void StopHosting();
+    void GiveSeatToComputer(int seat);
+    void UpdateHostDialog();
+    // A computer seat's move: thought of here, made by the turn flow, or in
+    // a hosted game decided by the session first.
+    void ThinkForComputer();
+    void FinishComputerMove(std::uint64_t game, std::optional<ComputerMove> chosen);
     // The settings that are his own, also while a network game shows the
     // host's game: the game's from before it, the view's as they are now.
     GameSettings OwnSettings() const;
@@ -275,6 +310,13 @@ class TGubraForm : public QMainWindow, public PlayerView {
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
     bool imagesLoaded_ = false;
     NetworkGame* network_ = nullptr;
+    HostedGame* hosted_ = nullptr;
+    HostDialog* hostDialog_ = nullptr;
+    HostRequest lastHostRequest_;
+    // The seats the session had taken at its last news.
+    std::array<bool, 5> seatTaken_{};
+    // A host's computer seat waits for the session to let it move.
+    bool computerWaits_ = false;
     QLabel* note_ = nullptr;
     bool networkGame_ = false;
     std::optional<GameSettings> ownSettings_;

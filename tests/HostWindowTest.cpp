@@ -1,0 +1,211 @@
+// A window that hosts a network game on 127.0.0.1: a client speaking raw
+// lines, and a second window joined to it, play against the host's own
+// seat; the host's dialog shows who joined, gives a waiting seat to the
+// computer, and starts the next game with the same seats. Every wait has a
+// bound.
+#include "HostDialog.h"
+#include "HostedGame.h"
+#include "LinePeer.h"
+#include "NetworkGame.h"
+#include "ScriptedUi.h"
+#include "TGubraForm.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace gubra;
+using gubra::test::Peer;
+using gubra::test::ScriptedBoxes;
+using gubra::test::ScriptedPicker;
+using gubra::test::WaitMs;
+
+namespace {
+
+// The next line starting with `prefix`, while the windows' event loop runs
+// (the host is in this process).
+QString Until(Peer& peer, const QString& prefix) {
+    for (int i = 0; i < 3000; ++i) {
+        while (peer.socket.canReadLine()) {
+            const QString l = QString::fromUtf8(peer.socket.readLine()).chopped(1);
+            peer.seen << l;
+            if (l.startsWith(prefix)) return l;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        peer.socket.waitForReadyRead(5);
+    }
+    return {};
+}
+
+struct Window {
+    ScriptedBoxes boxes;
+    ScriptedPicker picker;
+    std::unique_ptr<TGubraForm> form;
+
+    Window(const QTemporaryDir& scratch, const char* name) {
+        GubraFormOptions o;
+        o.computerDelayMs = 0;
+        o.settingsFile = scratch.filePath(QString::fromLatin1(name) + ".ini");
+        form = std::make_unique<TGubraForm>(boxes, picker, o);
+        form->show();
+    }
+    QAction* A(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
+    void ClickCell(int x, int y) {
+        const int c = form->CellSizeOnScreen();
+        QTest::mouseClick(form->Board(), Qt::LeftButton, {},
+                          QPoint((x - 1) * c + c / 2, (y - 1) * c + c / 2));
+    }
+    // Whose piece stands on the cell; 0 for none.
+    int Owner(int x, int y) {
+        const UnitTahy& t = form->Flow().Tahy;
+        for (int p = 1; p <= 4; ++p)
+            for (int i = 1; i <= t.PieceCount; ++i)
+                if (t.Pieces[std::size_t(p)][std::size_t(i)] == CellPos{x, y}) return p;
+        return 0;
+    }
+    // A two-player square game hosted with seat 3 over the network.
+    void Host() {
+        if (!A("MMHraci2")->isChecked()) A("MMHraci2")->trigger();
+        HostRequest r;
+        r.port = 0;
+        r.listen = QStringLiteral("127.0.0.1");
+        r.remote[3] = true;
+        r.code = QStringLiteral("ABC123");
+        form->HostNetworkGame(r);
+    }
+    quint16 Port() { return form->Hosted()->Port(); }
+};
+
+} // namespace
+
+class HostWindowTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir scratch;
+
+  private slots:
+    void hostingWindowPlaysWithALinePlayer() {
+        Window host(scratch, "host");
+        host.Host();
+        QVERIFY(host.form->HostingNow());
+        HostDialog* dialog = host.form->HostPanel();
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(host.form->NetworkGameShown());
+        QVERIFY2(!host.form->MayMove(), "the game waits for seat 3");
+        QVERIFY(!host.A("MMPripojitSe")->isEnabled());
+        QVERIFY(host.A("MMZalozitHru")->isEnabled());
+        QVERIFY(dialog->GiveButton(3)->isVisible());
+        QVERIFY(!dialog->RemoteBox(3)->isEnabled());
+
+        Peer other;
+        QVERIFY(other.Connect(host.Port()));
+        other.Say("hello gubra 1 ABC123 ADAM");
+        QVERIFY(!Until(other, "ready").isEmpty());
+        QVERIFY(other.seen.contains("name 1 HRÁČ1"));
+        QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
+        QCOMPARE(host.form->PlayerName(3), std::string("ADAM"));
+        QVERIFY(host.form->Note()->text().contains("ADAM"));
+        QVERIFY(!dialog->GiveButton(3)->isVisible());
+
+        // The host's move goes out; the client's comes back onto the board.
+        host.ClickCell(5, 1);
+        host.ClickCell(6, 1);
+        QCOMPARE(Until(other, "move "), QString("move 1 5 1 6 1"));
+        QCOMPARE(Until(other, "turn "), QString("turn 3"));
+        QVERIFY(!host.form->MayMove());
+        host.ClickCell(6, 1); // not his turn: nothing happens
+        other.Say("move 12 16 11 16");
+        QTRY_COMPARE_WITH_TIMEOUT(host.Owner(11, 16), 3, WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
+
+        // The client goes; his seat waits and goes to the computer, which
+        // the host's window plays.
+        other.Say("bye");
+        QTRY_VERIFY_WITH_TIMEOUT(host.form->Note()->text().contains("odpojil"), WaitMs);
+        QVERIFY(dialog->GiveButton(3)->isVisible());
+        host.ClickCell(6, 1);
+        host.ClickCell(7, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(host.form->Flow().History.size(), std::size_t(3), WaitMs);
+        QTest::mouseClick(dialog->GiveButton(3), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(host.form->Flow().History.size(), std::size_t(4), WaitMs);
+        QCOMPARE(host.form->Hosted()->Session().Flow().History.size(), std::size_t(4));
+        QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
+
+        // The game as the host saw it, with seat 3 now the computer's.
+        const QString saved = scratch.filePath(QStringLiteral("hosted.gubra"));
+        host.boxes.files.push_back(saved);
+        host.A("MMUlozitHru")->trigger();
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(text.contains("computer 3 ") && !text.contains("computer 1") &&
+                     text.contains("\n5 1 6 1\n12 16 11 16\n"),
+                 text.constData());
+
+        // Stopping asks whether the game ends; then everybody is told.
+        Peer late;
+        QVERIFY(late.Connect(host.Port(), "127.0.0.2"));
+        late.Say("hello gubra 1 ABC123 IVA");
+        QCOMPARE(Until(late, "refused"), QString("refused full"));
+        host.boxes.answers = {MessageButton::Storno};
+        QTest::mouseClick(dialog->StopButton(), Qt::LeftButton);
+        QVERIFY(host.form->HostingNow());
+        QVERIFY(host.form->Flow().GameRunning());
+        QTest::mouseClick(dialog->StopButton(), Qt::LeftButton);
+        QVERIFY(!host.form->HostingNow());
+        QVERIFY(!host.form->Flow().GameRunning());
+        QCOMPARE(host.form->PlayerName(3), std::string("HRÁČ3"));
+        QVERIFY(host.A("MMPripojitSe")->isEnabled());
+        QVERIFY(dialog->RemoteBox(3)->isEnabled());
+    }
+
+    // A second window joins the first; the host ends the game, then starts
+    // the next one, which the joined window plays without joining again.
+    void joinedWindowFollowsTheHostsNextGame() {
+        Window host(scratch, "host2"), guest(scratch, "guest");
+        host.Host();
+        QVERIFY(host.form->HostingNow());
+        guest.form->JoinNetworkGame({"127.0.0.1", host.Port(), "ABC123", "EVA"});
+        QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(guest.form->NetworkGameShown(), WaitMs);
+        QCOMPARE(guest.form->Network()->Seat(), 3);
+        QVERIFY(!guest.A("MMZalozitHru")->isEnabled());
+        host.ClickCell(5, 1);
+        host.ClickCell(6, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(guest.form->MayMove(), WaitMs);
+        QCOMPARE(guest.Owner(6, 1), 1);
+        guest.ClickCell(12, 16);
+        guest.ClickCell(11, 16);
+        QTRY_COMPARE_WITH_TIMEOUT(host.Owner(11, 16), 3, WaitMs);
+
+        host.A("MMUkoncitHra")->trigger();
+        QVERIFY(!host.form->Flow().GameRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(guest.form->Note()->text().contains("ukončil"), WaitMs);
+        QVERIFY2(guest.form->Flow().GameRunning(), "kept to be saved");
+        QVERIFY(guest.form->Network()->Connected());
+
+        host.A("MMNovaHra")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(guest.form->Flow().History.size(), std::size_t(0), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
+        QCOMPARE(guest.Owner(6, 1), 0);
+        QCOMPARE(guest.form->PlayerName(3), std::string("EVA"));
+        host.ClickCell(5, 1);
+        host.ClickCell(6, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(guest.Owner(6, 1), 1, WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(guest.form->MayMove(), WaitMs);
+
+        // The host quits: the joined window is told and keeps the game.
+        host.boxes.answers = {MessageButton::OK};
+        host.form->close();
+        QTRY_VERIFY_WITH_TIMEOUT(guest.form->Note()->text().contains("skončil"), WaitMs);
+        QVERIFY(guest.form->Flow().GameRunning());
+        guest.A("MMUkoncitHra")->trigger();
+        QVERIFY(!guest.form->Flow().GameRunning());
+        QCOMPARE(guest.form->PlayerName(3), std::string("HRÁČ3"));
+    }
+};
+
+QTEST_MAIN(HostWindowTest)
+#include "HostWindowTest.moc"

@@ -1,0 +1,222 @@
+// The window as the host of a network game: the hosting dialog, the
+// session's game shown and played here, the host's own computers thought
+// for here, and the seats as the session has them.
+#include "HostDialog.h"
+#include "HostedGame.h"
+#include "TGubraForm.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace gubra {
+
+namespace {
+
+QString Tr(const char* source) {
+    return QCoreApplication::translate("HostDialog", source);
+}
+
+} // namespace
+
+bool TGubraForm::HostingNow() const {
+    return hosted_ && hosted_->Hosting();
+}
+
+void TGubraForm::MMZalozitHruClick() {
+    if (!HostingNow() && !flow_.Menu.Enabled(MenuItem::MMNovaHra)) return;
+    OpenHostDialog();
+    if (!HostingNow()) {
+        HostRequest proposed = lastHostRequest_;
+        proposed.code = QString::fromStdString(net::RandomCode());
+        hostDialog_->Propose(proposed, ProposedSeats());
+    }
+    hostDialog_->show();
+    hostDialog_->raise();
+    hostDialog_->activateWindow();
+}
+
+void TGubraForm::HostNetworkGame(const HostRequest& request) {
+    if (HostingNow() || flow_.GameRunning()) return;
+    OpenHostDialog();
+    hostDialog_->Propose(request, ProposedSeats());
+    hostDialog_->show();
+    StartHostedGame();
+}
+
+void TGubraForm::OpenHostDialog() {
+    if (hostDialog_) return;
+    hostDialog_ = new HostDialog(this);
+    connect(hostDialog_, &HostDialog::newGame, this, [this] { StartHostedGame(); });
+    connect(hostDialog_, &HostDialog::stopHosting, this, [this] { StopHosting(); });
+    connect(hostDialog_, &HostDialog::giveToComputer, this,
+            [this](int seat) { GiveSeatToComputer(seat); });
+}
+
+std::array<HostDialog::SeatState, 5> TGubraForm::ProposedSeats() const {
+    const GameSettings own = OwnSettings();
+    std::array<HostDialog::SeatState, 5> seats{};
+    for (int p = 1; p <= 4; ++p) {
+        if (!TakesPart(p, own.players)) continue;
+        auto& s = seats[std::size_t(p)];
+        s.kind = own.computer[std::size_t(p)] ? HostDialog::Seat::Computer : HostDialog::Seat::Here;
+        s.name = QString::fromStdString(own.names[std::size_t(p)]);
+    }
+    return seats;
+}
+
+net::HostSetup TGubraForm::HostSetupFor(const HostRequest& r) const {
+    const GameSettings own = OwnSettings();
+    net::HostSetup s;
+    s.square = own.square;
+    s.players = own.players;
+    for (int p = 1; p <= 4; ++p) {
+        const auto i = std::size_t(p);
+        if (!TakesPart(p, own.players)) continue;
+        s.remote[i] = r.remote[i];
+        s.local[i] = !r.remote[i] && !own.computer[i];
+        s.levels[i] = own.strength;
+    }
+    s.names = own.names;
+    s.colours = own.colours;
+    return s;
+}
+
+// "Nová hra" while hosting: the first game, or the next with the same seats.
+void TGubraForm::StartHostedGame() {
+    if (!hostDialog_) return;
+    if (flow_.GameRunning()) {
+        hostDialog_->ShowMessage(Tr(QT_TRANSLATE_NOOP("HostDialog", "Nejdříve ukončete hru.")));
+        return;
+    }
+    if (!hosted_) hosted_ = new HostedGame(*this);
+    if (!HostingNow()) {
+        const HostRequest r = hostDialog_->Request();
+        if (std::none_of(r.remote.begin(), r.remote.end(), [](bool b) { return b; })) {
+            hostDialog_->ShowMessage(
+                Tr(QT_TRANSLATE_NOOP("HostDialog", "Žádné místo v této hře se nehraje přes síť.")));
+            return;
+        }
+        if (!net::IsValidCode(r.code.toStdString())) {
+            hostDialog_->ShowMessage(Tr(QT_TRANSLATE_NOOP(
+                "HostDialog", "Kód hry musí mít šest písmen nebo číslic bez diakritiky.")));
+            return;
+        }
+        QString error;
+        if (!hosted_->Host(r, HostSetupFor(r), &error)) {
+            hostDialog_->ShowMessage(
+                Tr(QT_TRANSLATE_NOOP("HostDialog", "Síťovou hru se nepodařilo založit: %1"))
+                    .arg(error));
+            return;
+        }
+        lastHostRequest_ = r;
+        seatTaken_ = {};
+    } else {
+        const GameSettings own = OwnSettings();
+        if (!hosted_->NextGame(own.names, own.colours)) return;
+    }
+    CloseResults();
+    const net::HostSession& session = hosted_->Session();
+    std::array<bool, 5> here{};
+    for (int p = 1; p <= 4; ++p)
+        here[std::size_t(p)] = TakesPart(p, session.Flow().Tahy.PlayerCount) &&
+                               !session.Remote(p) && !session.Flow().IsComputer[std::size_t(p)];
+    computerWaits_ = false;
+    if (!StartNetworkGame(hosted_->Game(), here)) return HostedGameFault();
+    hostDialog_->ShowMessage(QString());
+    if (!session.Started())
+        ShowNote(Tr(QT_TRANSLATE_NOOP("HostDialog",
+                                      "Hra začne, až budou obsazena všechna místa přes síť.")));
+    UpdateHostDialog();
+    SyncMenu();
+}
+
+void TGubraForm::StopHosting() {
+    if (!HostingNow()) return;
+    if (networkGame_ && flow_.GameRunning()) {
+        flow_.MMUkoncitHraClick(); // asks first
+        if (flow_.GameRunning()) return;
+        EndNetworkGame(true);
+        thinker_->Stop();
+        hintThinker_->Stop();
+    }
+    hosted_->Quit();
+    note_->hide();
+    hostDialog_->Propose(lastHostRequest_, ProposedSeats());
+    hostDialog_->CodeEdit()->setText(QString::fromStdString(net::RandomCode()));
+    SyncMenu();
+}
+
+void TGubraForm::GiveSeatToComputer(int seat) {
+    if (!HostingNow()) return;
+    const Strength level = OwnSettings().strength;
+    if (!hosted_->GiveToComputer(seat, level)) return;
+    hostComputers_[std::size_t(seat)] = 1;
+    flow_.Level[std::size_t(seat)] = level;
+    // Its turn now: thought for once the session's news has come.
+    if (networkGame_ && flow_.GameRunning() && flow_.Tahy.CurrentPlayer == seat)
+        computerWaits_ = true;
+    UpdateHostDialog();
+}
+
+void TGubraForm::HostSeatsChanged() {
+    if (!HostingNow()) return;
+    const net::HostSession& session = hosted_->Session();
+    for (int p = 1; p <= 4; ++p) {
+        const bool taken = session.SeatTaken(p);
+        const QString name = QString::fromStdString(session.SeatName(p));
+        bool& was = seatTaken_[std::size_t(p)];
+        if (taken && !was) {
+            SetSeatName(p, name);
+            ShowNote(Tr(QT_TRANSLATE_NOOP("HostDialog", "Za hráče %1 hraje přes síť %2."))
+                         .arg(p)
+                         .arg(name));
+        } else if (!taken && was && session.Remote(p)) {
+            ShowNote(
+                Tr(QT_TRANSLATE_NOOP("HostDialog", "Hráč %1 (%2) se odpojil, jeho místo čeká."))
+                    .arg(p)
+                    .arg(name));
+        }
+        was = taken;
+    }
+    if (computerWaits_ && networkGame_ && hosted_->ComputerTurn(flow_.History.size())) {
+        computerWaits_ = false;
+        ThinkForComputer();
+    }
+    UpdateHostDialog();
+}
+
+void TGubraForm::UpdateHostDialog() {
+    if (!hostDialog_ || !HostingNow()) return;
+    const net::HostSession& session = hosted_->Session();
+    std::array<HostDialog::SeatState, 5> seats{};
+    for (int p = 1; p <= 4; ++p) {
+        if (!TakesPart(p, session.Flow().Tahy.PlayerCount)) continue;
+        auto& s = seats[std::size_t(p)];
+        s.name = QString::fromStdString(session.SeatName(p));
+        using Seat = HostDialog::Seat;
+        if (session.Remote(p))
+            s.kind = session.SeatTaken(p) ? Seat::Joined : Seat::Waiting;
+        else
+            s.kind = session.Flow().IsComputer[std::size_t(p)] ? Seat::Computer : Seat::Here;
+    }
+    hostDialog_->ShowHosting(seats, hosted_->Addresses(),
+                             networkGame_ && flow_.GameRunning() && !session.Finished());
+}
+
+void TGubraForm::HostedGameFault() {
+    ShowNote(Tr(QT_TRANSLATE_NOOP("HostDialog", "Tah nelze zahrát; hra končí.")));
+    if (HostingNow()) hosted_->EndGame();
+    if (flow_.GameRunning()) flow_.MMUkoncitHraClick(true);
+}
+
+// The computer's move for a seat the host's computer plays: thought of as
+// in any game, then decided by the session, whose news plays it here.
+void TGubraForm::FinishComputerMove(std::uint64_t game, std::optional<ComputerMove> chosen) {
+    if (!(networkGame_ && HostingNow())) return flow_.ContinueComputerTurns(game, chosen);
+    if (game != flow_.GameNumber() || !flow_.GameRunning()) return;
+    const ComputerMove m = chosen ? *chosen : flow_.ChooseComputerMove();
+    hosted_->PlayComputerMove({m.fromX, m.fromY, m.toX, m.toY});
+}
+
+} // namespace gubra
