@@ -95,6 +95,157 @@
         <source>volby --code a --name patří k --join</source>
         <translation>the options --code and --name go with --join</translation>
     </message>
+    <message>
+        <source>Založí síťovou hru podle nastavení; místa hrající přes síť určí --remote.</source>
+        <translation>Hosts a network game of the settings; --remote names the seats played over the network.</translation>
+    </message>
+    <message>
+        <source>Místo hráče, které se hraje přes síť (k --host).</source>
+        <translation>A player's seat played over the network (with --host).</translation>
+    </message>
+    <message>
+        <source>hráč</source>
+        <translation>player</translation>
+    </message>
+    <message>
+        <source>Port, na kterém hostitel čeká (standardně 47474; 0 vybere systém).</source>
+        <translation>The port the host listens on (standard 47474; 0 lets the system choose).</translation>
+    </message>
+    <message>
+        <source>Adresa, na které hostitel čeká (standardně všechny adresy).</source>
+        <translation>The address the host listens on (standard: every address).</translation>
+    </message>
+    <message>
+        <source>adresa</source>
+        <translation>address</translation>
+    </message>
+    <message>
+        <source>volby --join a --host nejdou spolu</source>
+        <translation>--join and --host do not go together</translation>
+    </message>
+    <message>
+        <source>volba --name patří k --join</source>
+        <translation>--name goes with --join</translation>
+    </message>
+    <message>
+        <source>chybí místo hrající přes síť: --remote HRÁČ</source>
+        <translation>no seat played over the network: --remote PLAYER</translation>
+    </message>
+    <message>
+        <source>neplatný hráč &apos;%1&apos;</source>
+        <translation>invalid player &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>neplatný port &apos;%1&apos;</source>
+        <translation>invalid port &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>neplatná adresa &apos;%1&apos;</source>
+        <translation>invalid address &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>volby --remote, --port a --listen patří k --host</source>
+        <translation>--remote, --port and --listen go with --host</translation>
+    </message>
+</context>
+<context>
+    <name>HostDialog</name>
+    <message>
+        <source>hraje zde</source>
+        <translation>plays here</translation>
+    </message>
+    <message>
+        <source>počítač</source>
+        <translation>computer</translation>
+    </message>
+    <message>
+        <source>čeká na hráče</source>
+        <translation>waits for a player</translation>
+    </message>
+    <message>
+        <source>hraje přes síť</source>
+        <translation>plays over the network</translation>
+    </message>
+    <message>
+        <source>Založit síťovou hru</source>
+        <translation>Host a network game</translation>
+    </message>
+    <message>
+        <source>&amp;Port:</source>
+        <translation>&amp;Port:</translation>
+    </message>
+    <message>
+        <source>na všech adresách počítače</source>
+        <translation>on every address of this computer</translation>
+    </message>
+    <message>
+        <source>jen na tomto počítači</source>
+        <translation>on this computer only</translation>
+    </message>
+    <message>
+        <source>&amp;Kód hry:</source>
+        <translation>&amp;Game code:</translation>
+    </message>
+    <message>
+        <source>Přes síť hrají:</source>
+        <translation>Played over the network:</translation>
+    </message>
+    <message>
+        <source>Adresy tohoto počítače:</source>
+        <translation>This computer&apos;s addresses:</translation>
+    </message>
+    <message>
+        <source>Dát po&amp;čítači</source>
+        <translation>Give to the co&amp;mputer</translation>
+    </message>
+    <message>
+        <source>&amp;Nová hra</source>
+        <translation>&amp;New game</translation>
+    </message>
+    <message>
+        <source>&amp;Ukončit hostování</source>
+        <translation>&amp;Stop hosting</translation>
+    </message>
+    <message>
+        <source>&amp;Zavřít</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Nejdříve ukončete hru.</source>
+        <translation>End the game first.</translation>
+    </message>
+    <message>
+        <source>Žádné místo v této hře se nehraje přes síť.</source>
+        <translation>No seat of this game is played over the network.</translation>
+    </message>
+    <message>
+        <source>Kód hry musí mít šest písmen nebo číslic bez diakritiky.</source>
+        <translation>The game code must be six plain letters or digits.</translation>
+    </message>
+    <message>
+        <source>Síťovou hru se nepodařilo založit: %1</source>
+        <translation>The network game could not be hosted: %1</translation>
+    </message>
+    <message>
+        <source>Hra začne, až budou obsazena všechna místa přes síť.</source>
+        <translation>The game starts once every network seat is taken.</translation>
+    </message>
+    <message>
+        <source>Za hráče %1 hraje přes síť %2.</source>
+        <translation>%2 plays seat %1 over the network.</translation>
+    </message>
+    <message>
+        <source>Hráč %1 (%2) se odpojil, jeho místo čeká.</source>
+        <translation>Player %1 (%2) has gone; the seat waits.</translation>
+    </message>
+    <message>
+        <source>Tah nelze zahrát; hra končí.</source>
+        <translation>The move cannot be played; the game ends.</translation>
+    </message>
+    <message>
+        <source>Na&amp;slouchat:</source>
+        <translation>&amp;Listen:</translation>
+    </message>
 </context>
 <context>
     <name>JoinDialog</name>
@@ -648,6 +799,10 @@ line %2: %3.</translation>
     <message>
         <source>Připojit se k &amp;síťové hře…</source>
         <translation>Join a &amp;network game…</translation>
+    </message>
+    <message>
+        <source>Založit síťovou &amp;hru…</source>
+        <translation>Host a network &amp;game…</translation>
     </message>
 </context>
 </TS>

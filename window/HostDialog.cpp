@@ -184,7 +184,7 @@ void HostDialog::Check() {
 void HostDialog::Retranslate() {
     setWindowTitle(Tr(QT_TRANSLATE_NOOP("HostDialog", "Založit síťovou hru")));
     portLabel_->setText(Tr(QT_TRANSLATE_NOOP("HostDialog", "&Port:")));
-    listenLabel_->setText(Tr(QT_TRANSLATE_NOOP("HostDialog", "&Naslouchat:")));
+    listenLabel_->setText(Tr(QT_TRANSLATE_NOOP("HostDialog", "Na&slouchat:")));
     listen_->setItemText(0, Tr(QT_TRANSLATE_NOOP("HostDialog", "na všech adresách počítače")));
     listen_->setItemText(1, Tr(QT_TRANSLATE_NOOP("HostDialog", "jen na tomto počítači")));
     codeLabel_->setText(Tr(QT_TRANSLATE_NOOP("HostDialog", "&Kód hry:")));
