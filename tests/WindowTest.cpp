@@ -1058,6 +1058,33 @@ class WindowTest : public QObject {
         QTest::newRow("join and a file")
             << QStringList{"--join", "h", "--code", "AB12cd", "a.gubra"} << 2 << ""
             << "gubra: nečekaný argument 'a.gubra'";
+        QTest::newRow("host") << QStringList{"--host", "--remote", "3",        "--port",
+                                             "0",      "--listen", "127.0.0.1"}
+                              << -1 << ""
+                              << "";
+        QTest::newRow("host, no remote seat")
+            << QStringList{"--host"} << 2 << ""
+            << "gubra: chybí místo hrající přes síť: --remote HRÁČ\nPoužití";
+        QTest::newRow("host, bad seat") << QStringList{"--host", "--remote", "5"} << 2 << ""
+                                        << "gubra: neplatný hráč '5'\nPoužití";
+        QTest::newRow("host, bad port")
+            << QStringList{"--host", "--remote", "3", "--port", "65536"} << 2 << ""
+            << "gubra: neplatný port '65536'\nPoužití";
+        QTest::newRow("host, bad address")
+            << QStringList{"--host", "--remote", "3", "--listen", "nowhere"} << 2 << ""
+            << "gubra: neplatná adresa 'nowhere'\nPoužití";
+        QTest::newRow("host, bad code")
+            << QStringList{"--host", "--remote", "3", "--code", "AB12c"} << 2 << ""
+            << "gubra: neplatný kód hry 'AB12c'\nPoužití";
+        QTest::newRow("host and join")
+            << QStringList{"--host", "--remote", "3", "--join", "h", "--code", "AB12cd"} << 2 << ""
+            << "gubra: volby --join a --host nejdou spolu\nPoužití";
+        QTest::newRow("host with a name")
+            << QStringList{"--host", "--remote", "3", "--name", "Eva"} << 2 << ""
+            << "gubra: volba --name patří k --join\nPoužití";
+        QTest::newRow("remote without host")
+            << QStringList{"--remote", "3"} << 2 << ""
+            << "gubra: volby --remote, --port a --listen patří k --host\nPoužití";
         QTest::newRow("English, unknown option") << QStringList{"--lang", "en", "--fast"} << 2 << ""
                                                  << "gubra: unknown option '--fast'\nUsage";
     }
@@ -1099,6 +1126,25 @@ class WindowTest : public QObject {
         QCOMPARE(line.join->port, quint16(4000));
         QCOMPARE(line.join->code, QStringLiteral("XY34zw"));
         QCOMPARE(line.join->name, QStringLiteral("Eva"));
+    }
+    // Hosting from the command line: the seats, where to listen, and the
+    // code from the environment, else a fresh one.
+    void hostCommandLine() {
+        const char* argv[] = {"gubra", "--host", "--remote", "3",        "--remote",
+                              "1",     "--port", "0",        "--listen", "::1"};
+        CommandLine line;
+        qputenv("GUBRA_CODE", "XY34zw");
+        QCOMPARE(ParseCommandLine(10, argv, stdout, stderr, &line), -1);
+        qunsetenv("GUBRA_CODE");
+        QVERIFY(line.host && !line.join);
+        QCOMPARE(line.host->code, QStringLiteral("XY34zw"));
+        QCOMPARE(line.host->port, quint16(0));
+        QCOMPARE(line.host->listen, QStringLiteral("::1"));
+        QVERIFY(line.host->remote[1] && line.host->remote[3] && !line.host->remote[2]);
+        QCOMPARE(ParseCommandLine(6, argv, stdout, stderr, &line), -1);
+        QCOMPARE(line.host->port, net::StandardPort);
+        QVERIFY(line.host->listen.isEmpty());
+        QVERIFY(net::IsValidCode(line.host->code.toStdString()));
     }
     void commandLine() {
         QFETCH(QStringList, args);

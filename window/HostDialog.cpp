@@ -27,6 +27,8 @@ HostDialog::HostDialog(QWidget* parent) : QDialog(parent) {
     auto* grid = new QGridLayout;
     port_ = new QSpinBox(this);
     port_->setObjectName(QStringLiteral("port"));
+    // 0 (the system's choice) only from the command line; the port in use
+    // shows here once hosting.
     port_->setRange(1, 65535);
     listen_ = new QComboBox(this);
     listen_->setObjectName(QStringLiteral("listen"));
@@ -118,9 +120,10 @@ HostRequest HostDialog::Request() const {
     return r;
 }
 
-void HostDialog::ShowHosting(const std::array<SeatState, 5>& seats, const QString& addresses,
-                             bool gameRunning) {
+void HostDialog::ShowHosting(const std::array<SeatState, 5>& seats, quint16 port,
+                             const QString& addresses, bool gameRunning) {
     hosting_ = true;
+    port_->setValue(port);
     running_ = gameRunning;
     seats_ = seats;
     addresses_->setText(addresses);

@@ -45,9 +45,9 @@ class HostDialog : public QDialog {
     // Before hosting: the fields to change, for the seats that take part.
     void Propose(const HostRequest& proposed, const std::array<SeatState, 5>& seats);
     HostRequest Request() const;
-    // While hosting: the fields fixed, the seats as they are now, the
-    // addresses to give the others, and whether a game is being played.
-    void ShowHosting(const std::array<SeatState, 5>& seats, const QString& addresses,
+    // While hosting: the fields fixed, the seats as they are now, the port
+    // and addresses to give the others, and whether a game is being played.
+    void ShowHosting(const std::array<SeatState, 5>& seats, quint16 port, const QString& addresses,
                      bool gameRunning);
     // A word under the fields: why hosting failed, or what happens next.
     void ShowMessage(const QString& text);

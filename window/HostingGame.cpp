@@ -41,13 +41,16 @@ void TGubraForm::HostNetworkGame(const HostRequest& request) {
     OpenHostDialog();
     hostDialog_->Propose(request, ProposedSeats());
     hostDialog_->show();
-    StartHostedGame();
+    StartHostedGame(request);
 }
 
 void TGubraForm::OpenHostDialog() {
     if (hostDialog_) return;
     hostDialog_ = new HostDialog(this);
-    connect(hostDialog_, &HostDialog::newGame, this, [this] { StartHostedGame(); });
+    hostDialog_->adjustSize();
+    PlaceBeside(hostDialog_);
+    connect(hostDialog_, &HostDialog::newGame, this,
+            [this] { StartHostedGame(hostDialog_->Request()); });
     connect(hostDialog_, &HostDialog::stopHosting, this, [this] { StopHosting(); });
     connect(hostDialog_, &HostDialog::giveToComputer, this,
             [this](int seat) { GiveSeatToComputer(seat); });
@@ -82,8 +85,9 @@ net::HostSetup TGubraForm::HostSetupFor(const HostRequest& r) const {
     return s;
 }
 
-// "Nová hra" while hosting: the first game, or the next with the same seats.
-void TGubraForm::StartHostedGame() {
+// "Nová hra" while hosting: the first game, as `r` asks, or the next with
+// the same seats.
+void TGubraForm::StartHostedGame(const HostRequest& r) {
     if (!hostDialog_) return;
     if (flow_.GameRunning()) {
         hostDialog_->ShowMessage(Tr(QT_TRANSLATE_NOOP("HostDialog", "Nejdříve ukončete hru.")));
@@ -91,7 +95,6 @@ void TGubraForm::StartHostedGame() {
     }
     if (!hosted_) hosted_ = new HostedGame(*this);
     if (!HostingNow()) {
-        const HostRequest r = hostDialog_->Request();
         if (std::none_of(r.remote.begin(), r.remote.end(), [](bool b) { return b; })) {
             hostDialog_->ShowMessage(
                 Tr(QT_TRANSLATE_NOOP("HostDialog", "Žádné místo v této hře se nehraje přes síť.")));
@@ -110,6 +113,7 @@ void TGubraForm::StartHostedGame() {
             return;
         }
         lastHostRequest_ = r;
+        lastHostRequest_.port = hosted_->Port();
         seatTaken_ = {};
     } else {
         const GameSettings own = OwnSettings();
@@ -200,7 +204,7 @@ void TGubraForm::UpdateHostDialog() {
         else
             s.kind = session.Flow().IsComputer[std::size_t(p)] ? Seat::Computer : Seat::Here;
     }
-    hostDialog_->ShowHosting(seats, hosted_->Addresses(),
+    hostDialog_->ShowHosting(seats, hosted_->Port(), hosted_->Addresses(),
                              networkGame_ && flow_.GameRunning() && !session.Finished());
 }
 

@@ -81,7 +81,7 @@ void TGubraForm::CreateMenus() {
         AddAction(hra, MI::MMNovaHra, QT_TR_NOOP("&Nová hra"), QKeySequence(Qt::CTRL | Qt::Key_N)),
         &QAction::triggered, this, after([this] {
             // A host's next game keeps its seats.
-            if (HostingNow()) return StartHostedGame();
+            if (HostingNow()) return StartHostedGame(lastHostRequest_);
             if (flow_.Menu.Enabled(MI::MMNovaHra)) {
                 CloseResults();
                 LeaveFinishedNetworkGame();

@@ -596,6 +596,19 @@ QString TGubraForm::HelpPage() const {
     return QString::fromLatin1(page.data(), qsizetype(page.size()));
 }
 
+// Beside the board where the screen has room, so both stay in view;
+// otherwise over it, where the window system puts it.
+void TGubraForm::PlaceBeside(QWidget* window) const {
+    QScreen* s = screen();
+    if (!s) return;
+    const QRect area = s->availableGeometry(), frame = frameGeometry();
+    const int width = window->frameGeometry().width();
+    if (frame.right() + 1 + width <= area.right() + 1)
+        window->move(frame.right() + 1, frame.top());
+    else if (frame.left() - width >= area.left())
+        window->move(frame.left() - width, frame.top());
+}
+
 void TGubraForm::ShowHelp() {
     if (!help_) {
         help_ = new HelpWindow(this);
@@ -605,16 +618,7 @@ void TGubraForm::ShowHelp() {
             boxes_.Show(MessageKind::Plain, tr("Nápovědu se nepodařilo načíst."), this);
             return;
         }
-        // Beside the board where the screen has room, so both stay in view;
-        // otherwise over it, where the window system puts it.
-        if (QScreen* s = screen()) {
-            const QRect area = s->availableGeometry(), frame = frameGeometry();
-            const int width = help_->frameGeometry().width();
-            if (frame.right() + 1 + width <= area.right() + 1)
-                help_->move(frame.right() + 1, frame.top());
-            else if (frame.left() - width >= area.left())
-                help_->move(frame.left() - width, frame.top());
-        }
+        PlaceBeside(help_);
     }
     help_->show();
     help_->raise();

@@ -189,9 +189,11 @@ class TGubraForm : public QMainWindow, public PlayerView {
     // The shown network game, ended at its host, gives way to the next.
     void EndShownGameQuietly();
     void OpenHostDialog();
+    // A window of the game's own put beside the main window.
+    void PlaceBeside(QWidget* window) const;
     std::array<HostDialog::SeatState, 5> ProposedSeats() const;
     net::HostSetup HostSetupFor(const HostRequest& request) const;
-    void StartHostedGame();
+    void StartHostedGame(const HostRequest& request);
     void StopHosting();
     void GiveSeatToComputer(int seat);
     void UpdateHostDialog();

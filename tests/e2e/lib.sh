@@ -101,6 +101,23 @@ centred_board() {
     BOARD_SIZE=$((16 * CELL))
 }
 
+# The board's top found on the screen, for a window whose note below the
+# board makes it taller than the board and the menu bar: the first row
+# under the menu bar that is not the menu bar's colour.
+find_board_top() {
+    shot
+    local menu y
+    eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+    menu=$("$PROBE" pixel "$WORK/shot.png" "$((BOARD_X + 1))" "$Y")
+    for y in $(seq "$Y" "$((Y + 100))"); do
+        if [ "$("$PROBE" pixel "$WORK/shot.png" "$((BOARD_X + 1))" "$y")" != "$menu" ]; then
+            BOARD_Y=$y
+            return 0
+        fi
+    done
+    fail "no board under the menu bar"
+}
+
 game_running() { kill -0 "$GAME_PID" 2>/dev/null; }
 
 # Waits for the game to end and checks its exit status.

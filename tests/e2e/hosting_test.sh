@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# A window hosting with --host on 127.0.0.1 plays by mouse against a
+# scripted player of raw lines: the game waits for him, he sees the window's
+# move, the screen shows his, and quitting tells him the host has gone.
+source "$(dirname "$0")/lib.sh" "$1"
+
+start_x 1024
+# A game of two: seat 1 at the window, seat 3 over the network.
+mkdir -p "$XDG_CONFIG_HOME/gubra"
+printf '[game]\nplayers=2\n' >"$XDG_CONFIG_HOME/gubra/gubra.ini"
+TITLE="^Gubra - Preview" GUBRA_CODE=Host42 start_game --host --remote 3 --port 0 \
+    --listen 127.0.0.1
+for _ in $(seq 200); do grep -q '^code ' "$WORK/game.log" && break; sleep 0.05; done
+PORT=$(sed -n 's/^listening //p' "$WORK/game.log")
+[ -n "$PORT" ] || fail "the window did not host"
+grep -qx "code Host42" "$WORK/game.log" || fail "no code line"
+# The hosting dialog opens with the game; on this small screen it would
+# stand over the board, so it goes (the menu brings it back).
+wait_window "Založit síťovou hru"
+keys Escape
+wait_window "Založit síťovou hru" gone
+
+CELL=32
+# The note under the board ("the game starts once…") makes the window taller.
+find_board_top
+cp "$WORK/shot.png" "$WORK/start.png"
+# Nobody has joined: the window takes no move.
+click_cell 5 1
+shot
+[ "$(pixel $((4 * 32 + 1)) 1)" != 00FFFF ] || fail "a move before the game started"
+
+exec 3<>"/dev/tcp/127.0.0.1/$PORT"
+echo "hello gubra 1 Host42 ADAM" >&3
+# Reads the other's lines up to one that starts with $1.
+until_line() {
+    local line
+    for _ in $(seq 5000); do
+        IFS= read -r -t 30 -u 3 line || fail "no line '$1' for the other player"
+        case "$line" in "$1"*) LINE=$line; return 0 ;; esac
+    done
+    fail "no line '$1' for the other player"
+}
+until_line "welcome 3"
+until_line ready
+until_line "turn 1"
+
+# The window takes clicks once the host's window has heard of the start:
+# the selection frame shows it.
+for _ in $(seq 40); do
+    click_cell 5 1
+    shot
+    [ "$(pixel $((4 * 32 + 1)) 1)" = 00FFFF ] && break
+done
+expect_pixel $((4 * 32 + 1)) 1 00FFFF "selection frame on (5, 1)"
+click_cell 6 1
+until_line "move 1"
+[ "$LINE" = "move 1 5 1 6 1" ] || fail "the other saw '$LINE'"
+until_line "turn 3"
+echo "move 12 16 11 16" >&3
+until_line "move 3"
+
+# His piece moves on the host's screen: (11, 16) now looks like his unmoved
+# piece on (16, 16).
+at() { echo "$(( ($1 - 1) * CELL + 15 )) $(( ($2 - 1) * CELL + 20 ))"; }
+theirs=""
+for _ in $(seq 40); do
+    shot
+    # shellcheck disable=SC2046
+    theirs=$(pixel $(at 16 16))
+    [ "$(pixel $(at 11 16))" = "$theirs" ] && break
+    sleep 0.25
+done
+# shellcheck disable=SC2046
+[ "$(pixel $(at 11 16))" = "$theirs" ] || fail "the other's move does not show"
+# shellcheck disable=SC2046
+[ "$(pixel $(at 6 1))" = 008000 ] || fail "the window's own move does not show"
+[ "$(changed_cells "$WORK/start.png" "$WORK/shot.png")" -eq 4 ] || fail "not just two moves changed"
+
+# Quitting tells the other that the host has gone.
+keys ctrl+k
+wait_window "Potvrzení"
+keys Return
+until_line closing
+expect_exit 0
+echo "hosting: passed"
