@@ -8,6 +8,7 @@
 #include "LinePeer.h"
 #include "NetworkGame.h"
 #include "ScriptedUi.h"
+#include "StatusLine.h"
 #include "TGubraForm.h"
 
 #include <QCheckBox>
@@ -115,6 +116,9 @@ class HostWindowTest : public QObject {
         QCOMPARE(Until(other, "move "), QString("move 1 5 1 6 1"));
         QCOMPARE(Until(other, "turn "), QString("turn 3"));
         QVERIFY(!host.form->MayMove());
+        // A person at another computer is not "thinking" like a computer.
+        if (!host.form->Flow().Settings().statusLine) host.A("MMStavovyRadek")->trigger();
+        QCOMPARE(host.form->Status()->Text(), QStringLiteral("ADAM | Tah 2"));
         host.ClickCell(6, 1); // not his turn: nothing happens
         other.Say("move 12 16 11 16");
         QTRY_COMPARE_WITH_TIMEOUT(host.Owner(11, 16), 3, WaitMs);

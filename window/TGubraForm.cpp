@@ -320,8 +320,10 @@ void TGubraForm::UpdateStatus() {
     } else {
         c.swatch = true;
         c.colour = QColor::fromRgb(ToQRgb(PlayerColour(p)));
-        c.player = StatusPlayerText(QString::fromStdString(flow_.PlayerName(p)),
-                                    flow_.IsComputer[std::size_t(p)] != 0);
+        // A person at another computer of a network game is no computer.
+        const bool computer = networkGame_ ? hostComputers_[std::size_t(p)] != 0
+                                           : flow_.IsComputer[std::size_t(p)] != 0;
+        c.player = StatusPlayerText(QString::fromStdString(flow_.PlayerName(p)), computer);
         c.move = StatusMoveText(int(flow_.History.size()) + 1);
         std::vector<std::pair<int, QString>> places;
         for (const TurnFlow::SeatResult& r : flow_.Results())
