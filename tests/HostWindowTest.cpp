@@ -165,6 +165,40 @@ class HostWindowTest : public QObject {
         QVERIFY(dialog->RemoteBox(3)->isEnabled());
     }
 
+    // The host's reversing move asks him first and goes out only when he
+    // confirms, as his resignation.
+    void hostsResignationIsAskedFirst() {
+        Window host(scratch, "host3");
+        host.Host();
+        Peer other;
+        QVERIFY(other.Connect(host.Port()));
+        other.Say("hello gubra 1 ABC123 ADAM");
+        QVERIFY(!Until(other, "ready").isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
+        host.ClickCell(5, 1);
+        host.ClickCell(6, 1);
+        QCOMPARE(Until(other, "turn 3"), QString("turn 3"));
+        other.Say("move 12 16 11 16");
+        QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
+        host.boxes.answers = {MessageButton::Storno};
+        host.ClickCell(6, 1);
+        host.ClickCell(5, 1);
+        QVERIFY(!host.boxes.shown.empty());
+        QCOMPARE(QString::fromStdString(host.boxes.shown.back()),
+                 QString("confirm: HRÁČ1 vzdává?"));
+        QVERIFY(host.form->MayMove());
+        QCOMPARE(host.Owner(6, 1), 1);
+        host.ClickCell(6, 1);
+        host.ClickCell(5, 1);
+        QCOMPARE(Until(other, "move 1"), QString("move 1 6 1 5 1"));
+        QCOMPARE(Until(other, "resign "), QString("resign 1"));
+        // The other plays on alone to his place.
+        QCOMPARE(Until(other, "turn "), QString("turn 3"));
+        QTRY_COMPARE_WITH_TIMEOUT(host.form->Flow().Place[1], std::int8_t(-1), WaitMs);
+        QVERIFY(host.form->Flow().GameRunning());
+        QVERIFY(!host.form->MayMove());
+    }
+
     // A second window joins the first; the host ends the game, then starts
     // the next one, which the joined window plays without joining again.
     void joinedWindowFollowsTheHostsNextGame() {
@@ -184,8 +218,10 @@ class HostWindowTest : public QObject {
         guest.ClickCell(11, 16);
         QTRY_COMPARE_WITH_TIMEOUT(host.Owner(11, 16), 3, WaitMs);
 
+        QVERIFY(!host.form->HostPanel()->NewGameButton()->isEnabled());
         host.A("MMUkoncitHra")->trigger();
         QVERIFY(!host.form->Flow().GameRunning());
+        QVERIFY(host.form->HostPanel()->NewGameButton()->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(guest.form->Note()->text().contains("ukončil"), WaitMs);
         QVERIFY2(guest.form->Flow().GameRunning(), "kept to be saved");
         QVERIFY(guest.form->Network()->Connected());

@@ -136,6 +136,7 @@ void TGubraForm::EndNetworkGame(bool leave) {
         ownSettings_.reset();
         flow_.ApplySettings(own);
     }
+    UpdateHostDialog(); // the next game may start
 }
 
 void TGubraForm::LeaveFinishedNetworkGame() {
