@@ -26,21 +26,6 @@ using gubra::test::WaitMs;
 
 namespace {
 
-// The next line starting with `prefix`, while the windows' event loop runs
-// (the host is in this process).
-QString Until(Peer& peer, const QString& prefix) {
-    for (int i = 0; i < 3000; ++i) {
-        while (peer.socket.canReadLine()) {
-            const QString l = QString::fromUtf8(peer.socket.readLine()).chopped(1);
-            peer.seen << l;
-            if (l.startsWith(prefix)) return l;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        peer.socket.waitForReadyRead(5);
-    }
-    return {};
-}
-
 struct Window {
     ScriptedBoxes boxes;
     ScriptedPicker picker;
@@ -103,7 +88,7 @@ class HostWindowTest : public QObject {
         Peer other;
         QVERIFY(other.Connect(host.Port()));
         other.Say("hello gubra 1 ABC123 ADAM");
-        QVERIFY(!Until(other, "ready").isEmpty());
+        QVERIFY(!other.UntilPumping("ready").isEmpty());
         QVERIFY(other.seen.contains("name 1 HRÁČ1"));
         QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
         QCOMPARE(host.form->PlayerName(3), std::string("ADAM"));
@@ -113,8 +98,8 @@ class HostWindowTest : public QObject {
         // The host's move goes out; the client's comes back onto the board.
         host.ClickCell(5, 1);
         host.ClickCell(6, 1);
-        QCOMPARE(Until(other, "move "), QString("move 1 5 1 6 1"));
-        QCOMPARE(Until(other, "turn "), QString("turn 3"));
+        QCOMPARE(other.UntilPumping("move "), QString("move 1 5 1 6 1"));
+        QCOMPARE(other.UntilPumping("turn "), QString("turn 3"));
         QVERIFY(!host.form->MayMove());
         // A person at another computer is not "thinking" like a computer.
         if (!host.form->Flow().Settings().statusLine) host.A("MMStavovyRadek")->trigger();
@@ -152,7 +137,7 @@ class HostWindowTest : public QObject {
         Peer late;
         QVERIFY(late.Connect(host.Port(), "127.0.0.2"));
         late.Say("hello gubra 1 ABC123 IVA");
-        QCOMPARE(Until(late, "refused"), QString("refused full"));
+        QCOMPARE(late.UntilPumping("refused"), QString("refused full"));
         host.boxes.answers = {MessageButton::Storno};
         QTest::mouseClick(dialog->StopButton(), Qt::LeftButton);
         QVERIFY(host.form->HostingNow());
@@ -173,11 +158,11 @@ class HostWindowTest : public QObject {
         Peer other;
         QVERIFY(other.Connect(host.Port()));
         other.Say("hello gubra 1 ABC123 ADAM");
-        QVERIFY(!Until(other, "ready").isEmpty());
+        QVERIFY(!other.UntilPumping("ready").isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
         host.ClickCell(5, 1);
         host.ClickCell(6, 1);
-        QCOMPARE(Until(other, "turn 3"), QString("turn 3"));
+        QCOMPARE(other.UntilPumping("turn 3"), QString("turn 3"));
         other.Say("move 12 16 11 16");
         QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
         host.boxes.answers = {MessageButton::Storno};
@@ -190,10 +175,10 @@ class HostWindowTest : public QObject {
         QCOMPARE(host.Owner(6, 1), 1);
         host.ClickCell(6, 1);
         host.ClickCell(5, 1);
-        QCOMPARE(Until(other, "move 1"), QString("move 1 6 1 5 1"));
-        QCOMPARE(Until(other, "resign "), QString("resign 1"));
+        QCOMPARE(other.UntilPumping("move 1"), QString("move 1 6 1 5 1"));
+        QCOMPARE(other.UntilPumping("resign "), QString("resign 1"));
         // The other plays on alone to his place.
-        QCOMPARE(Until(other, "turn "), QString("turn 3"));
+        QCOMPARE(other.UntilPumping("turn "), QString("turn 3"));
         QTRY_COMPARE_WITH_TIMEOUT(host.form->Flow().Place[1], std::int8_t(-1), WaitMs);
         QVERIFY(host.form->Flow().GameRunning());
         QVERIFY(!host.form->MayMove());

@@ -3,6 +3,7 @@
 // and the benchmarks. Every wait is bounded.
 #pragma once
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QProcess>
 #include <QStringList>
@@ -45,6 +46,20 @@ struct Peer {
         for (int i = 0; i < MaxLines; ++i) {
             const QString l = Next();
             if (l.isEmpty() || l.startsWith(prefix)) return l;
+        }
+        return {};
+    }
+    // The same while this process's own event loop runs, for a window (or
+    // a host) in this process.
+    QString UntilPumping(const QString& prefix) {
+        for (int i = 0; i < 3000; ++i) {
+            while (socket.canReadLine()) {
+                const QString l = QString::fromUtf8(socket.readLine()).chopped(1);
+                seen << l;
+                if (l.startsWith(prefix)) return l;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            socket.waitForReadyRead(5);
         }
         return {};
     }

@@ -27,20 +27,6 @@ struct Server : gubra::test::ServerProcess {
     bool Start(const QStringList& args) { return ServerProcess::Start(GUBRA_SERVER, args); }
 };
 
-// The next line starting with `prefix`, while the window's event loop runs.
-QString Until(Peer& peer, const QString& prefix) {
-    for (int i = 0; i < 3000; ++i) {
-        while (peer.socket.canReadLine()) {
-            const QString l = QString::fromUtf8(peer.socket.readLine()).chopped(1);
-            peer.seen << l;
-            if (l.startsWith(prefix)) return l;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        peer.socket.waitForReadyRead(5);
-    }
-    return {};
-}
-
 } // namespace
 
 class NetWindowTest : public QObject {
@@ -80,11 +66,11 @@ class NetWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
         QVERIFY(other.Connect(s.port));
         other.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
-        QVERIFY(!Until(other, "ready").isEmpty());
+        QVERIFY(!other.UntilPumping("ready").isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
         ClickCell(5, 1);
         ClickCell(6, 1);
-        QCOMPARE(Until(other, "turn 3"), QString("turn 3"));
+        QCOMPARE(other.UntilPumping("turn 3"), QString("turn 3"));
         QTRY_COMPARE_WITH_TIMEOUT(form->Flow().History.size(), std::size_t(1), WaitMs);
     }
 
@@ -115,7 +101,7 @@ class NetWindowTest : public QObject {
         Peer other;
         QVERIFY(other.Connect(s.port));
         other.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
-        QVERIFY(!Until(other, "ready").isEmpty());
+        QVERIFY(!other.UntilPumping("ready").isEmpty());
         // The host's names; no take-back in a network game, no joining twice.
         QCOMPARE(form->PlayerName(1), std::string("EVA"));
         QVERIFY(!A("MMPripojitSe")->isEnabled());
@@ -124,15 +110,15 @@ class NetWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
         ClickCell(5, 1);
         ClickCell(6, 1);
-        QCOMPARE(Until(other, "move 1"), QString("move 1 5 1 6 1"));
+        QCOMPARE(other.UntilPumping("move 1"), QString("move 1 5 1 6 1"));
         QVERIFY(!A("MMZpetTah")->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(form->Flow().Tahy.Occupied[6][1], 1, WaitMs);
 
         const Colour empty = CellPixel(11, 16), piece = CellPixel(12, 16);
         QVERIFY(empty != piece);
-        QCOMPARE(Until(other, "turn 3"), QString("turn 3"));
+        QCOMPARE(other.UntilPumping("turn 3"), QString("turn 3"));
         other.Say("move 12 16 11 16");
-        QCOMPARE(Until(other, "move 3"), QString("move 3 12 16 11 16"));
+        QCOMPARE(other.UntilPumping("move 3"), QString("move 3 12 16 11 16"));
         QTRY_COMPARE_WITH_TIMEOUT(CellPixel(11, 16), piece, WaitMs);
         QVERIFY(CellPixel(12, 16) != piece);
         QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
@@ -142,7 +128,7 @@ class NetWindowTest : public QObject {
         A("MMUkoncitHra")->trigger();
         QVERIFY(!form->Flow().GameRunning());
         QVERIFY(!form->NetworkGameShown());
-        QCOMPARE(Until(other, "left 1"), QString("left 1"));
+        QCOMPARE(other.UntilPumping("left 1"), QString("left 1"));
         // His own settings again, and nothing of the host's stored.
         QCOMPARE(form->PlayerName(1), std::string("HRÁČ1"));
         QVERIFY(!form->Flow().Settings().lastMove);
@@ -232,20 +218,20 @@ class NetWindowTest : public QObject {
         QCOMPARE(form->Flow().Tahy.Occupied[6][1], 1);
         ClickCell(6, 1);
         ClickCell(5, 1);
-        QCOMPARE(Until(other, "move 1"), QString("move 1 6 1 5 1"));
-        QCOMPARE(Until(other, "resign"), QString("resign 1"));
+        QCOMPARE(other.UntilPumping("move 1"), QString("move 1 6 1 5 1"));
+        QCOMPARE(other.UntilPumping("resign"), QString("resign 1"));
         QTRY_COMPARE_WITH_TIMEOUT(int(form->Flow().Place[1]), -1, WaitMs);
         QCOMPARE(boxes->shown.size(), std::size_t(2));
 
         A("MMUkoncitHra")->trigger();
-        QCOMPARE(Until(other, "left 1"), QString("left 1"));
+        QCOMPARE(other.UntilPumping("left 1"), QString("left 1"));
         boxes->joins.push_back(JoinRequest{"127.0.0.1", s.port, s.code, "EVA"});
         A("MMPripojitSe")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
         QCOMPARE(form->Network()->Seat(), 1);
         QCOMPARE(form->Flow().History.size(), std::size_t(3));
         QCOMPARE(int(form->Flow().Place[1]), -1);
-        QCOMPARE(Until(other, "joined 1"), QString("joined 1 EVA"));
+        QCOMPARE(other.UntilPumping("joined 1"), QString("joined 1 EVA"));
         // Saved as the host has it: the other person's seat is no computer.
         const QString saved = scratch.filePath(QStringLiteral("joined.gubra"));
         boxes->files.push_back(saved);

@@ -31,50 +31,12 @@ shot
 
 exec 3<>"/dev/tcp/127.0.0.1/$PORT"
 echo "hello gubra 1 Host42 ADAM" >&3
-# Reads the other's lines up to one that starts with $1.
-until_line() {
-    local line
-    for _ in $(seq 5000); do
-        IFS= read -r -t 30 -u 3 line || fail "no line '$1' for the other player"
-        case "$line" in "$1"*) LINE=$line; return 0 ;; esac
-    done
-    fail "no line '$1' for the other player"
-}
 until_line "welcome 3"
 until_line ready
 until_line "turn 1"
 
-# The window takes clicks once the host's window has heard of the start:
-# the selection frame shows it.
-for _ in $(seq 40); do
-    click_cell 5 1
-    shot
-    [ "$(pixel $((4 * 32 + 1)) 1)" = 00FFFF ] && break
-done
-expect_pixel $((4 * 32 + 1)) 1 00FFFF "selection frame on (5, 1)"
-click_cell 6 1
-until_line "move 1"
-[ "$LINE" = "move 1 5 1 6 1" ] || fail "the other saw '$LINE'"
-until_line "turn 3"
-echo "move 12 16 11 16" >&3
-until_line "move 3"
-
-# His piece moves on the host's screen: (11, 16) now looks like his unmoved
-# piece on (16, 16).
-at() { echo "$(( ($1 - 1) * CELL + 15 )) $(( ($2 - 1) * CELL + 20 ))"; }
-theirs=""
-for _ in $(seq 40); do
-    shot
-    # shellcheck disable=SC2046
-    theirs=$(pixel $(at 16 16))
-    [ "$(pixel $(at 11 16))" = "$theirs" ] && break
-    sleep 0.25
-done
-# shellcheck disable=SC2046
-[ "$(pixel $(at 11 16))" = "$theirs" ] || fail "the other's move does not show"
-# shellcheck disable=SC2046
-[ "$(pixel $(at 6 1))" = 008000 ] || fail "the window's own move does not show"
-[ "$(changed_cells "$WORK/start.png" "$WORK/shot.png")" -eq 4 ] || fail "not just two moves changed"
+# The window takes clicks once the start has reached it; a move each.
+two_moves_by_mouse_and_line
 
 # Quitting tells the other that the host has gone.
 keys ctrl+k

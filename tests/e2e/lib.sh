@@ -118,6 +118,55 @@ find_board_top() {
     fail "no board under the menu bar"
 }
 
+# Reads the lines of the other player (a raw connection on fd 3) up to one
+# that starts with $1, left in LINE.
+until_line() {
+    local line
+    for _ in $(seq 5000); do
+        IFS= read -r -t 30 -u 3 line || fail "no line '$1' for the other player"
+        case "$line" in "$1"*) LINE=$line; return 0 ;; esac
+    done
+    fail "no line '$1' for the other player"
+}
+
+# The window at seat 1 of a square game of two (cell size 32) and the other
+# player at seat 3 (fd 3) make a move each: the window's by mouse once it
+# takes clicks (its selection frame shows), his by a line. He must see the
+# window's move, the screen must show his, and nothing else may have changed
+# since $WORK/start.png.
+two_moves_by_mouse_and_line() {
+    for _ in $(seq 40); do
+        click_cell 5 1
+        shot
+        [ "$(pixel $((4 * 32 + 1)) 1)" = 00FFFF ] && break
+    done
+    expect_pixel $((4 * 32 + 1)) 1 00FFFF "selection frame on (5, 1)"
+    click_cell 6 1
+    until_line "move 1"
+    [ "$LINE" = "move 1 5 1 6 1" ] || fail "the other saw '$LINE'"
+    until_line "turn 3"
+    echo "move 12 16 11 16" >&3
+    until_line "move 3"
+    # His piece has moved: (11, 16) now looks like his unmoved one on (16, 16).
+    at() { echo "$(( ($1 - 1) * CELL + 15 )) $(( ($2 - 1) * CELL + 20 ))"; }
+    local theirs=""
+    for _ in $(seq 40); do
+        shot
+        # shellcheck disable=SC2046
+        theirs=$(pixel $(at 16 16))
+        [ "$(pixel $(at 11 16))" = "$theirs" ] && break
+        sleep 0.25
+    done
+    # shellcheck disable=SC2046
+    [ "$(pixel $(at 11 16))" = "$theirs" ] || fail "the other's move does not show"
+    # shellcheck disable=SC2046
+    [ "$(pixel $(at 12 16))" != "$theirs" ] || fail "his piece is still on (12, 16)"
+    # shellcheck disable=SC2046
+    [ "$(pixel $(at 6 1))" = 008000 ] || fail "the window's own move does not show"
+    [ "$(changed_cells "$WORK/start.png" "$WORK/shot.png")" -eq 4 ] ||
+        fail "not just two moves changed"
+}
+
 game_running() { kill -0 "$GAME_PID" 2>/dev/null; }
 
 # Waits for the game to end and checks its exit status.
