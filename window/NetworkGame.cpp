@@ -2,8 +2,7 @@
 
 #include "TGubraForm.h"
 
-#include <QApplication>
-#include <QTimer>
+#include <QCoreApplication>
 
 namespace gubra {
 
