@@ -47,6 +47,8 @@ void NetClient::SendMove(const MoveRecord& m) {
 void NetClient::Leave() {
     SendLine("bye");
     gone_ = true;
+    // Out now: a window that closes runs no event loop to send it later.
+    socket_->flush();
     socket_->disconnectFromHost();
 }
 

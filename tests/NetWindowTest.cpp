@@ -150,10 +150,17 @@ class NetWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
         const bool possible = form->Flow().Settings().possibleMoves;
         A("MMMozneTahy")->trigger();
+        // The host's computer's reply shows landing by landing.
+        form->SetAnimationStep(1);
+        if (!form->Flow().Settings().animation) A("MMAnimace")->trigger();
+        const int frames = form->AnimationFrames();
         ClickCell(5, 1);
         ClickCell(6, 1);
         // The computer's reply comes from the host.
         QTRY_COMPARE_WITH_TIMEOUT(form->Flow().History.size(), std::size_t(2), WaitMs);
+        QVERIFY(form->AnimationFrames() > frames);
+        QCOMPARE(form->AnimatedLandings().back(), (CellPos{form->Flow().History.back().move.ToX,
+                                                           form->Flow().History.back().move.ToY}));
         QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
         s.process.kill();
         QTRY_VERIFY_WITH_TIMEOUT(form->Note()->isVisible(), WaitMs);

@@ -10,20 +10,25 @@ void AfterModalQueue::Queue(std::function<void()> handle) {
     Drain();
 }
 
+void AfterModalQueue::Release() {
+    held_ = false;
+    Drain();
+}
+
 void AfterModalQueue::Drain() {
-    if (draining_) return;
+    if (draining_ || held_) return;
     if (QApplication::activeModalWidget()) {
         QTimer::singleShot(50, this, [this] { Drain(); });
         return;
     }
     draining_ = true;
-    while (!waiting_.empty() && !QApplication::activeModalWidget()) {
+    while (!waiting_.empty() && !held_ && !QApplication::activeModalWidget()) {
         const std::function<void()> next = std::move(waiting_.front());
         waiting_.pop_front();
         next();
     }
     draining_ = false;
-    if (!waiting_.empty()) QTimer::singleShot(50, this, [this] { Drain(); });
+    if (!waiting_.empty() && !held_) QTimer::singleShot(50, this, [this] { Drain(); });
 }
 
 } // namespace gubra

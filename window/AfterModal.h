@@ -14,12 +14,21 @@ class AfterModalQueue : public QObject {
     using QObject::QObject;
     // Runs `handle` now, or once no modal box is open.
     void Queue(std::function<void()> handle);
-    void Clear() { waiting_.clear(); }
+    // Forgets what waits, and any hold.
+    void Clear() {
+        waiting_.clear();
+        held_ = false;
+    }
+    // The news waits also while a handler is still busy (a move being
+    // shown landing by landing), until it lets the rest go.
+    void Hold() { held_ = true; }
+    void Release();
 
   private:
     void Drain();
     std::deque<std::function<void()>> waiting_;
     bool draining_ = false;
+    bool held_ = false;
 };
 
 } // namespace gubra

@@ -79,6 +79,21 @@ bool TGubraForm::PlayHostMove(int player, const MoveRecord& move) {
     return fault == MoveFault::None;
 }
 
+void TGubraForm::ShowHostMove(int player, const MoveRecord& move, std::function<void(bool)> done) {
+    // The host's own computers' moves were shown before they were made.
+    const bool animate = networkGame_ && !HostingNow() && flow_.GameRunning() &&
+                         flow_.Settings().animation && player == flow_.Tahy.CurrentPlayer &&
+                         hostComputers_[std::size_t(player)];
+    std::vector<CellPos> path;
+    if (animate) path = flow_.MovePath({move.FromX, move.FromY, move.ToX, move.ToY});
+    if (path.size() < 2) return done(PlayHostMove(player, move));
+    animated_.clear();
+    const std::uint64_t game = flow_.GameNumber();
+    AnimateMove(game, std::move(path), 1, [this, game, player, move, done] {
+        done(game != flow_.GameNumber() || PlayHostMove(player, move));
+    });
+}
+
 void TGubraForm::HandOverMove(int, const MoveRecord& move) {
     if (HostingNow())
         hosted_->PlayLocalMove(move);

@@ -122,12 +122,17 @@ void NetworkGame::GameReceived() {
 
 void NetworkGame::Moved(int player, const MoveRecord& move) {
     if (!playing_) return;
-    if (!form_.PlayHostMove(player, move)) {
-        form_.ShowNote(
-            Tr(QT_TRANSLATE_NOOP("NetworkGame", "Tah od hostitele nelze zahrát; hra se odpojí.")));
-        client_.Leave();
-        connected_ = false;
-    }
+    // What comes after the move waits until it is on the board.
+    news_.Hold();
+    form_.ShowHostMove(player, move, [this](bool played) {
+        if (!played) {
+            form_.ShowNote(Tr(
+                QT_TRANSLATE_NOOP("NetworkGame", "Tah od hostitele nelze zahrát; hra se odpojí.")));
+            client_.Leave();
+            connected_ = false;
+        }
+        news_.Release();
+    });
 }
 
 void NetworkGame::SendMove(const MoveRecord& move) {

@@ -685,7 +685,8 @@ void TGubraForm::ScheduleComputerMove(std::uint64_t game, int delay,
             std::vector<CellPos> path = flow_.MovePath(move);
             if (path.size() >= 2) {
                 animated_.clear();
-                AnimateComputerMove(game, move, std::move(path), 1);
+                AnimateMove(game, std::move(path), 1,
+                            [this, game, move] { FinishComputerMove(game, move); });
                 return;
             }
             FinishComputerMove(game, move);
@@ -695,20 +696,18 @@ void TGubraForm::ScheduleComputerMove(std::uint64_t game, int delay,
     });
 }
 
-void TGubraForm::AnimateComputerMove(std::uint64_t game, ComputerMove move,
-                                     std::vector<CellPos> path, std::size_t step) {
-    if (game != flow_.GameNumber() || !flow_.GameRunning()) return; // the game was ended
+void TGubraForm::AnimateMove(std::uint64_t game, std::vector<CellPos> path, std::size_t step,
+                             std::function<void()> finish) {
+    // A game ended meanwhile: `finish` finds it so and makes no move.
+    if (game != flow_.GameNumber() || !flow_.GameRunning()) return finish();
     if (QApplication::activeModalWidget()) {
         QTimer::singleShot(std::max(options_.computerDelayMs, 50), this,
-                           [this, game, move, path = std::move(path), step]() mutable {
-                               AnimateComputerMove(game, move, std::move(path), step);
+                           [this, game, path = std::move(path), step, finish]() mutable {
+                               AnimateMove(game, std::move(path), step, std::move(finish));
                            });
         return;
     }
-    if (step >= path.size()) {
-        FinishComputerMove(game, move);
-        return;
-    }
+    if (step >= path.size()) return finish();
     // One frame: the piece on this landing, its start empty; the board image
     // itself keeps the position until the move is made.
     Paint();
@@ -719,8 +718,8 @@ void TGubraForm::AnimateComputerMove(std::uint64_t game, ComputerMove move,
     animated_.push_back(at);
     ++animationFrames_;
     QTimer::singleShot(options_.animationStepMs, this,
-                       [this, game, move, path = std::move(path), step]() mutable {
-                           AnimateComputerMove(game, move, std::move(path), step + 1);
+                       [this, game, path = std::move(path), step, finish]() mutable {
+                           AnimateMove(game, std::move(path), step + 1, std::move(finish));
                        });
 }
 

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,6 +113,9 @@ class TGubraForm : public QMainWindow, public PlayerView {
     bool NetworkGameShown() const { return networkGame_; }
     // A move the host decided; false when it cannot be played here.
     bool PlayHostMove(int player, const MoveRecord& move);
+    // The same, shown landing by landing first where the host's computer
+    // made it and "Animace tahů" is on; `done` hears whether it was played.
+    void ShowHostMove(int player, const MoveRecord& move, std::function<void(bool)> done);
     // The host gave a waiting seat to its computer.
     void SeatToComputer(int player);
     // Who took a seat of the network game.
@@ -267,10 +271,11 @@ class TGubraForm : public QMainWindow, public PlayerView {
     // The cells to mark now: the selected piece's moves when they are asked for.
     std::vector<CellPos> ShownTargets() const;
     void PaintWithTargets(std::vector<CellPos> targets);
-    // Shows a computer's move landing by landing, from path[step] on, then
-    // lets the turn flow make it.
-    void AnimateComputerMove(std::uint64_t game, ComputerMove move, std::vector<CellPos> path,
-                             std::size_t step);
+    // Shows a move landing by landing, from path[step] on, then `finish`
+    // makes it; `finish` also hears of a game ended meanwhile, and must
+    // make no move then.
+    void AnimateMove(std::uint64_t game, std::vector<CellPos> path, std::size_t step,
+                     std::function<void()> finish);
     std::vector<CellPos> shownTargets_;
     std::vector<CellPos> shownHint_;
     std::vector<CellPos> animated_;
