@@ -148,6 +148,12 @@ class HostWindowTest : public QObject {
         QCOMPARE(host.form->PlayerName(3), std::string("HRÁČ3"));
         QVERIFY(host.A("MMPripojitSe")->isEnabled());
         QVERIFY(dialog->RemoteBox(3)->isEnabled());
+        // Not hosting, the seats offered follow the settings.
+        QVERIFY(dialog->RemoteBox(3)->isChecked());
+        QVERIFY(dialog->RemoteBox(2)->isHidden());
+        host.A("MMHraci4")->trigger();
+        QVERIFY(!dialog->RemoteBox(2)->isHidden());
+        QVERIFY(dialog->RemoteBox(3)->isChecked());
     }
 
     // The host's reversing move asks him first and goes out only when he

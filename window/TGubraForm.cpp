@@ -199,6 +199,8 @@ QWidget* TGubraForm::Board() const {
 
 void TGubraForm::SyncMenu() {
     for (std::size_t i = 0; i < actions_.size(); ++i) MenuChanged(MenuItem(i));
+    // The seats offered for hosting follow the board and the players.
+    if (hostDialog_ && !HostingNow()) hostDialog_->Propose(hostDialog_->Request(), ProposedSeats());
 }
 
 void TGubraForm::MenuChanged(MenuItem item) {
