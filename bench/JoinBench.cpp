@@ -1,7 +1,9 @@
-// A joined window on loopback, through the real gubra-server: from the
-// other player's send of a move until the window's board shows it (the
-// move played and its cells drawn; animation off). The window's own moves
-// go out between the timed ones. The median is reported as a counter.
+// A joined window on loopback, through the real gubra-server, and a window
+// hosting on loopback: from the other player's send of a move until the
+// window's board shows it (the move played and its cells drawn; animation
+// off). The window's own moves go out between the timed ones. The median is
+// reported as a counter.
+#include "HostedGame.h"
 #include "LinePeer.h"
 #include "NetworkGame.h"
 #include "ScriptedUi.h"
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -23,18 +26,59 @@ using gubra::test::ServerProcess;
 
 namespace {
 
-// Runs the event loop until `done`, at most about 30 s; between turns it
-// waits a millisecond at most, for the other player's socket or the clock.
+// Runs the event loop until `done`, at most about 30,000 turns. Between
+// turns it waits for the other player's socket (a host in another process
+// answers there) at most a millisecond, or, with no such socket, for the
+// next event of this process (the window's host is here; its timer ticks
+// every second).
 template <class Done> bool Spin(Done done, Peer* peer = nullptr) {
+    QEventLoop loop;
     for (int i = 0; i < 30'000 && !done(); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (done()) break;
         if (peer)
             peer->socket.waitForReadyRead(1);
         else
-            QThread::msleep(1);
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
     return done();
+}
+
+// The window at seat 1 and `other` at seat 3 move in turn; each of the
+// other's moves is timed until the window's board shows it. `wait` is the
+// other's socket to wait on, when the host is in another process.
+void TimeTheOthersMoves(benchmark::State& state, gubra::TGubraForm& form, Peer& other, Peer* wait) {
+    gubra::TurnFlow& flow = form.Flow();
+    std::vector<double> times;
+    long n = 0;
+    for (auto _ : state) {
+        std::istringstream mine(EndlessMove(0, n));
+        int fx, fy, tx, ty;
+        mine >> fx >> fy >> tx >> ty;
+        if (!Spin([&] { return form.MayMove(); }, wait))
+            return state.SkipWithError("the window's turn did not come");
+        flow.SelectCell(fx, fy);
+        flow.HraClovek(tx, ty);
+        const std::size_t before = flow.History.size() + 1;
+        bool turn = false;
+        auto readTurn = [&] {
+            while (!turn && other.socket.canReadLine())
+                turn = other.socket.readLine().startsWith("turn 3");
+            return turn;
+        };
+        if (!Spin(readTurn, wait)) return state.SkipWithError("no turn for the other");
+        QElapsedTimer clock;
+        clock.start();
+        other.Say(QByteArray("move ") + EndlessMove(1, n));
+        if (!Spin([&] { return flow.History.size() > before; }, wait))
+            return state.SkipWithError("the other's move did not show");
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        times.push_back(seconds);
+        ++n;
+    }
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) state.counters["median_ms"] = times[times.size() / 2] * 1000;
 }
 
 void BM_JoinedWindowShowsAMove(benchmark::State& state) {
@@ -58,39 +102,37 @@ void BM_JoinedWindowShowsAMove(benchmark::State& state) {
     other.Say(("hello gubra 1 " + server.code + " ADAM").toUtf8());
     // The game starts once both seats are taken.
     if (other.Until("turn 1") != "turn 1") return state.SkipWithError("the game did not start");
-    gubra::TurnFlow& flow = form.Flow();
-    std::vector<double> times;
-    long n = 0;
-    for (auto _ : state) {
-        std::istringstream mine(EndlessMove(0, n));
-        int fx, fy, tx, ty;
-        mine >> fx >> fy >> tx >> ty;
-        if (!Spin([&] { return form.MayMove(); }, &other))
-            return state.SkipWithError("the window's turn did not come");
-        flow.SelectCell(fx, fy);
-        flow.HraClovek(tx, ty);
-        const std::size_t before = flow.History.size() + 1;
-        bool turn = false;
-        auto readTurn = [&] {
-            while (!turn && other.socket.canReadLine())
-                turn = other.socket.readLine().startsWith("turn 3");
-            return turn;
-        };
-        if (!Spin(readTurn, &other)) return state.SkipWithError("no turn for the other");
-        QElapsedTimer clock;
-        clock.start();
-        other.Say(QByteArray("move ") + EndlessMove(1, n));
-        if (!Spin([&] { return flow.History.size() > before; }, &other))
-            return state.SkipWithError("the other's move did not show");
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        times.push_back(seconds);
-        ++n;
-    }
-    std::sort(times.begin(), times.end());
-    if (!times.empty()) state.counters["median_ms"] = times[times.size() / 2] * 1000;
+    TimeTheOthersMoves(state, form, other, &other);
 }
 BENCHMARK(BM_JoinedWindowShowsAMove)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+
+void BM_HostingWindowShowsAMove(benchmark::State& state) {
+    QTemporaryDir dir;
+    gubra::test::ScriptedBoxes boxes;
+    gubra::test::ScriptedPicker picker;
+    gubra::GubraFormOptions options;
+    options.computerDelayMs = 0;
+    options.settingsFile = dir.filePath("gubra.ini");
+    gubra::TGubraForm form(boxes, picker, options);
+    form.show();
+    form.Flow().ChooseSettings(true, 2);
+    gubra::HostRequest request;
+    request.port = 0;
+    request.listen = "127.0.0.1";
+    request.remote[3] = true;
+    request.code = "ABC123";
+    form.HostNetworkGame(request);
+    if (!form.HostingNow()) return state.SkipWithError("the window did not host");
+    Peer other;
+    if (!other.Connect(form.Hosted()->Port())) return state.SkipWithError("no connection");
+    other.Say("hello gubra 1 ABC123 ADAM");
+    if (!Spin([&] { return form.MayMove(); })) return state.SkipWithError("the game did not start");
+    TimeTheOthersMoves(state, form, other, nullptr);
+}
+BENCHMARK(BM_HostingWindowShowsAMove)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
