@@ -52,15 +52,15 @@ struct Window {
                 if (t.Pieces[std::size_t(p)][std::size_t(i)] == CellPos{x, y}) return p;
         return 0;
     }
-    // A two-player square game hosted with seat 3 over the network.
-    void Host() {
+    // A two-player square game hosted with seat `remote` over the network.
+    TGubraForm::HostStart Host(int remote = 3, quint16 port = 0) {
         if (!A("MMHraci2")->isChecked()) A("MMHraci2")->trigger();
         HostRequest r;
-        r.port = 0;
+        r.port = port;
         r.listen = QStringLiteral("127.0.0.1");
-        r.remote[3] = true;
+        r.remote[std::size_t(remote)] = true;
         r.code = QStringLiteral("ABC123");
-        form->HostNetworkGame(r);
+        return form->HostNetworkGame(r);
     }
     quint16 Port() { return form->Hosted()->Port(); }
 };
@@ -188,6 +188,74 @@ class HostWindowTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(host.form->Flow().Place[1], std::int8_t(-1), WaitMs);
         QVERIFY(host.form->Flow().GameRunning());
         QVERIFY(!host.form->MayMove());
+    }
+
+    // A seat of no game, or a port taken, is refused and nothing is hosted.
+    void refusedHosting() {
+        Window first(scratch, "busy"), second(scratch, "second");
+        QCOMPARE(first.Host(2), TGubraForm::HostStart::NoNetworkSeat);
+        QVERIFY(!first.form->HostingNow());
+        QVERIFY(!first.form->Flow().GameRunning());
+        QCOMPARE(first.form->HostPanel()->Message(),
+                 QString("Žádné místo v této hře se nehraje přes síť."));
+        QCOMPARE(first.Host(), TGubraForm::HostStart::Hosting);
+        QCOMPARE(second.Host(3, first.Port()), TGubraForm::HostStart::CannotListen);
+        QVERIFY(!second.form->HostingNow());
+        QVERIFY(second.form->HostPanel()->Message().startsWith("Síťovou hru se nepodařilo"));
+    }
+
+    // The host's own computer waits for the game to start, then plays its
+    // seat; the client sees its moves like any other.
+    void hostsComputerWaitsForTheStart() {
+        Window host(scratch, "host4");
+        if (!host.A("MMPocitac1")->isChecked()) host.A("MMPocitac1")->trigger();
+        QCOMPARE(host.Host(), TGubraForm::HostStart::Hosting);
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCOMPARE(host.form->Flow().History.size(), std::size_t(0));
+        Peer other;
+        QVERIFY(other.Connect(host.Port()));
+        other.Say("hello gubra 1 ABC123 ADAM");
+        QVERIFY(other.UntilPumping("computer 1").startsWith("computer 1"));
+        QVERIFY(other.UntilPumping("move 1").startsWith("move 1"));
+        QCOMPARE(other.UntilPumping("turn 3"), QString("turn 3"));
+        other.Say("move 12 16 11 16");
+        QVERIFY(other.UntilPumping("move 1").startsWith("move 1"));
+        QTRY_COMPARE_WITH_TIMEOUT(host.form->Flow().History.size(), std::size_t(3), WaitMs);
+        QVERIFY(!host.form->MayMove());
+    }
+
+    // A joined window between games that starts hosting leaves its host
+    // first; that host's next game waits for a new player.
+    void joinedWindowLeavesBeforeHosting() {
+        Window host(scratch, "host5"), guest(scratch, "guest5");
+        QCOMPARE(host.Host(), TGubraForm::HostStart::Hosting);
+        guest.form->JoinNetworkGame({"127.0.0.1", host.Port(), "ABC123", "EVA"});
+        QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
+        host.ClickCell(5, 1);
+        host.ClickCell(6, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(guest.form->MayMove(), WaitMs);
+        guest.ClickCell(12, 16);
+        guest.ClickCell(11, 16);
+        QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
+        // Both resign, confirmed at each window: the game is over.
+        host.ClickCell(6, 1);
+        host.ClickCell(5, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(guest.form->MayMove(), WaitMs);
+        guest.ClickCell(11, 16);
+        guest.ClickCell(12, 16);
+        QTRY_VERIFY_WITH_TIMEOUT(!guest.form->Flow().GameRunning(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!host.form->Flow().GameRunning(), WaitMs);
+        QVERIFY(guest.form->Network()->Connected());
+        QVERIFY(guest.A("MMZalozitHru")->isEnabled());
+        QCOMPARE(guest.Host(), TGubraForm::HostStart::Hosting);
+        QVERIFY(!guest.form->Network()->Connected());
+        QTRY_VERIFY_WITH_TIMEOUT(host.form->Note()->text().contains("odpojil"), WaitMs);
+        host.A("MMNovaHra")->trigger();
+        QVERIFY(host.form->Flow().GameRunning());
+        QVERIFY(!host.form->MayMove());
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QVERIFY(guest.form->HostingNow());
+        QCOMPARE(guest.form->Flow().History.size(), std::size_t(0));
     }
 
     // A second window joins the first; the host ends the game, then starts

@@ -27,8 +27,16 @@ int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& o
         QTimer::singleShot(0, &form, [&form, join = *line.join] { form.JoinNetworkGame(join); });
     if (line.host)
         QTimer::singleShot(0, &form, [&form, host = *line.host] {
-            form.HostNetworkGame(host);
-            if (!form.HostingNow()) return;
+            const TGubraForm::HostStart start = form.HostNetworkGame(host);
+            if (start != TGubraForm::HostStart::Hosting) {
+                // A script waiting for `listening` hears why, and the game
+                // ends as gubra-server would: 1 when it cannot listen, 2 for
+                // a request the game cannot take.
+                const QString why = form.HostPanel() ? form.HostPanel()->Message() : QString();
+                std::fprintf(stderr, "gubra: %s\n", why.toUtf8().constData());
+                QCoreApplication::exit(start == TGubraForm::HostStart::CannotListen ? 1 : 2);
+                return;
+            }
             std::printf("listening %u\ncode %s\n", unsigned(form.Hosted()->Port()),
                         host.code.toLatin1().constData());
             std::fflush(stdout);

@@ -134,6 +134,10 @@ void HostDialog::ShowMessage(const QString& text) {
     message_->setText(text);
 }
 
+QString HostDialog::Message() const {
+    return message_->text();
+}
+
 void HostDialog::ShowSeats() {
     for (int p = 1; p <= 4; ++p) {
         const auto i = std::size_t(p);

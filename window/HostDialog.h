@@ -51,6 +51,7 @@ class HostDialog : public QDialog {
                      bool gameRunning);
     // A word under the fields: why hosting failed, or what happens next.
     void ShowMessage(const QString& text);
+    QString Message() const;
     QPushButton* NewGameButton() const { return newGame_; }
     QPushButton* StopButton() const { return stop_; }
     QPushButton* GiveButton(int seat) const { return give_[std::size_t(seat)]; }

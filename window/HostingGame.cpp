@@ -36,12 +36,12 @@ void TGubraForm::MMZalozitHruClick() {
     hostDialog_->activateWindow();
 }
 
-void TGubraForm::HostNetworkGame(const HostRequest& request) {
-    if (HostingNow() || flow_.GameRunning()) return;
+TGubraForm::HostStart TGubraForm::HostNetworkGame(const HostRequest& request) {
+    if (HostingNow() || flow_.GameRunning()) return HostStart::Refused;
     OpenHostDialog();
     hostDialog_->Propose(request, ProposedSeats());
     hostDialog_->show();
-    StartHostedGame(request);
+    return StartHostedGame(request);
 }
 
 void TGubraForm::OpenHostDialog() {
@@ -87,37 +87,41 @@ net::HostSetup TGubraForm::HostSetupFor(const HostRequest& r) const {
 
 // "Nová hra" while hosting: the first game, as `r` asks, or the next with
 // the same seats.
-void TGubraForm::StartHostedGame(const HostRequest& r) {
-    if (!hostDialog_) return;
+TGubraForm::HostStart TGubraForm::StartHostedGame(const HostRequest& r) {
+    if (!hostDialog_) return HostStart::Refused;
     if (flow_.GameRunning()) {
         hostDialog_->ShowMessage(Tr(QT_TRANSLATE_NOOP("HostDialog", "Nejdříve ukončete hru.")));
-        return;
+        return HostStart::Refused;
     }
     if (!hosted_) hosted_ = new HostedGame(*this);
     if (!HostingNow()) {
-        if (std::none_of(r.remote.begin(), r.remote.end(), [](bool b) { return b; })) {
+        // Seats of another board or player count are no seats of this game.
+        const net::HostSetup setup = HostSetupFor(r);
+        if (std::none_of(setup.remote.begin(), setup.remote.end(), [](bool b) { return b; })) {
             hostDialog_->ShowMessage(
                 Tr(QT_TRANSLATE_NOOP("HostDialog", "Žádné místo v této hře se nehraje přes síť.")));
-            return;
+            return HostStart::NoNetworkSeat;
         }
         if (!net::IsValidCode(r.code.toStdString())) {
             hostDialog_->ShowMessage(Tr(QT_TRANSLATE_NOOP(
                 "HostDialog", "Kód hry musí mít šest písmen nebo číslic bez diakritiky.")));
-            return;
+            return HostStart::Refused;
         }
+        // A joined player between games leaves that host first.
+        LeaveFinishedNetworkGame();
         QString error;
-        if (!hosted_->Host(r, HostSetupFor(r), &error)) {
+        if (!hosted_->Host(r, setup, &error)) {
             hostDialog_->ShowMessage(
                 Tr(QT_TRANSLATE_NOOP("HostDialog", "Síťovou hru se nepodařilo založit: %1"))
                     .arg(error));
-            return;
+            return HostStart::CannotListen;
         }
         lastHostRequest_ = r;
         lastHostRequest_.port = hosted_->Port();
         seatTaken_ = {};
     } else {
         const GameSettings own = OwnSettings();
-        if (!hosted_->NextGame(own.names, own.colours)) return;
+        if (!hosted_->NextGame(own.names, own.colours)) return HostStart::Refused;
     }
     CloseResults();
     const net::HostSession& session = hosted_->Session();
@@ -126,13 +130,17 @@ void TGubraForm::StartHostedGame(const HostRequest& r) {
         here[std::size_t(p)] = TakesPart(p, session.Flow().Tahy.PlayerCount) &&
                                !session.Remote(p) && !session.Flow().IsComputer[std::size_t(p)];
     computerWaits_ = false;
-    if (!StartNetworkGame(hosted_->Game(), here)) return HostedGameFault();
+    if (!StartNetworkGame(hosted_->Game(), here)) {
+        HostedGameFault();
+        return HostStart::Hosting;
+    }
     hostDialog_->ShowMessage(QString());
     if (!session.Started())
         ShowNote(Tr(QT_TRANSLATE_NOOP("HostDialog",
                                       "Hra začne, až budou obsazena všechna místa přes síť.")));
     UpdateHostDialog();
     SyncMenu();
+    return HostStart::Hosting;
 }
 
 void TGubraForm::StopHosting() {
@@ -218,7 +226,11 @@ void TGubraForm::HostedGameFault() {
 // in any game, then decided by the session, whose news plays it here.
 void TGubraForm::FinishComputerMove(std::uint64_t game, std::optional<ComputerMove> chosen) {
     if (!(networkGame_ && HostingNow())) return flow_.ContinueComputerTurns(game, chosen);
-    if (game != flow_.GameNumber() || !flow_.GameRunning()) return;
+    // The session must still wait for this very move: a second thought for
+    // the same turn (a seat given away while the window was behind) goes.
+    if (game != flow_.GameNumber() || !flow_.GameRunning() ||
+        !hosted_->ComputerTurn(flow_.History.size()))
+        return;
     const ComputerMove m = chosen ? *chosen : flow_.ChooseComputerMove();
     hosted_->PlayComputerMove({m.fromX, m.fromY, m.toX, m.toY});
 }

@@ -81,7 +81,10 @@ void TGubraForm::CreateMenus() {
         AddAction(hra, MI::MMNovaHra, QT_TR_NOOP("&Nová hra"), QKeySequence(Qt::CTRL | Qt::Key_N)),
         &QAction::triggered, this, after([this] {
             // A host's next game keeps its seats.
-            if (HostingNow()) return StartHostedGame(lastHostRequest_);
+            if (HostingNow()) {
+                StartHostedGame(lastHostRequest_);
+                return;
+            }
             if (flow_.Menu.Enabled(MI::MMNovaHra)) {
                 CloseResults();
                 LeaveFinishedNetworkGame();

@@ -652,6 +652,7 @@ bool TGubraForm::HoldComputerMove() {
 }
 
 void TGubraForm::ThinkForComputer() {
+    computerWaits_ = false;
     const std::uint64_t game = flow_.GameNumber();
     const std::uint8_t p = flow_.Tahy.CurrentPlayer;
     const Strength strength = flow_.Level[p];
@@ -748,6 +749,11 @@ void TGubraForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // A network game ends here first, so that nothing of it moves or asks
+    // while the others are told.
+    if (networkGame_ && flow_.GameRunning()) EndShownGameQuietly();
+    thinker_->Stop();
+    hintThinker_->Stop();
     if (network_) network_->Leave();
     if (HostingNow()) hosted_->Quit();
     StoreSettingsAtExit();

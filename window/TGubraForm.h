@@ -124,8 +124,12 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void MoveNotTaken();
     // "Založit síťovou hru…": the hosting dialog, beside the board.
     void MMZalozitHruClick();
+    // What became of a hosting asked for: hosting, no seat of the game is
+    // played over the network, it cannot listen, or something else stood
+    // in the way (a game running, a bad code), said in the dialog.
+    enum class HostStart { Hosting, NoNetworkSeat, CannotListen, Refused };
     // Hosts at once as asked (--host), the first game laid out.
-    void HostNetworkGame(const HostRequest& request);
+    HostStart HostNetworkGame(const HostRequest& request);
     // The game this window hosts, once hosting was asked for.
     HostedGame* Hosted() const { return hosted_; }
     HostDialog* HostPanel() const { return hostDialog_; }
@@ -197,7 +201,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void PlaceBeside(QWidget* window) const;
     std::array<HostDialog::SeatState, 5> ProposedSeats() const;
     net::HostSetup HostSetupFor(const HostRequest& request) const;
-    void StartHostedGame(const HostRequest& request);
+    HostStart StartHostedGame(const HostRequest& request);
     void StopHosting();
     void GiveSeatToComputer(int seat);
     void UpdateHostDialog();
