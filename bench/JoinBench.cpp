@@ -6,8 +6,7 @@
 #include "HostedGame.h"
 #include "LinePeer.h"
 #include "NetworkGame.h"
-#include "ScriptedUi.h"
-#include "TGubraForm.h"
+#include "ScriptedWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -87,13 +86,8 @@ void BM_JoinedWindowShowsAMove(benchmark::State& state) {
     if (!server.Start(GUBRA_SERVER,
                       {"--board", "square", "--players", "2", "--remote", "1", "--remote", "3"}))
         return state.SkipWithError("gubra-server did not start");
-    gubra::test::ScriptedBoxes boxes;
-    gubra::test::ScriptedPicker picker;
-    gubra::GubraFormOptions options;
-    options.computerDelayMs = 0;
-    options.settingsFile = dir.filePath("gubra.ini");
-    gubra::TGubraForm form(boxes, picker, options);
-    form.show();
+    gubra::test::ScriptedWindow window(dir.filePath("gubra.ini"));
+    gubra::TGubraForm& form = *window.form;
     form.JoinNetworkGame({"127.0.0.1", server.port, server.code, "EVA"});
     if (!Spin([&] { return form.NetworkGameShown(); }))
         return state.SkipWithError("the window did not join");
@@ -111,13 +105,8 @@ BENCHMARK(BM_JoinedWindowShowsAMove)
 
 void BM_HostingWindowShowsAMove(benchmark::State& state) {
     QTemporaryDir dir;
-    gubra::test::ScriptedBoxes boxes;
-    gubra::test::ScriptedPicker picker;
-    gubra::GubraFormOptions options;
-    options.computerDelayMs = 0;
-    options.settingsFile = dir.filePath("gubra.ini");
-    gubra::TGubraForm form(boxes, picker, options);
-    form.show();
+    gubra::test::ScriptedWindow window(dir.filePath("gubra.ini"));
+    gubra::TGubraForm& form = *window.form;
     form.Flow().ChooseSettings(true, 2);
     gubra::HostRequest request;
     request.port = 0;

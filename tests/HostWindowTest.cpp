@@ -7,7 +7,7 @@
 #include "HostedGame.h"
 #include "LinePeer.h"
 #include "NetworkGame.h"
-#include "ScriptedUi.h"
+#include "ScriptedWindow.h"
 #include "StatusLine.h"
 #include "TGubraForm.h"
 
@@ -20,24 +20,13 @@
 
 using namespace gubra;
 using gubra::test::Peer;
-using gubra::test::ScriptedBoxes;
-using gubra::test::ScriptedPicker;
 using gubra::test::WaitMs;
 
 namespace {
 
-struct Window {
-    ScriptedBoxes boxes;
-    ScriptedPicker picker;
-    std::unique_ptr<TGubraForm> form;
-
-    Window(const QTemporaryDir& scratch, const char* name) {
-        GubraFormOptions o;
-        o.computerDelayMs = 0;
-        o.settingsFile = scratch.filePath(QString::fromLatin1(name) + ".ini");
-        form = std::make_unique<TGubraForm>(boxes, picker, o);
-        form->show();
-    }
+struct Window : gubra::test::ScriptedWindow {
+    Window(const QTemporaryDir& scratch, const char* name)
+        : ScriptedWindow(scratch.filePath(QString::fromLatin1(name) + ".ini")) {}
     QAction* A(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
     void ClickCell(int x, int y) {
         const int c = form->CellSizeOnScreen();
@@ -45,13 +34,7 @@ struct Window {
                           QPoint((x - 1) * c + c / 2, (y - 1) * c + c / 2));
     }
     // Whose piece stands on the cell; 0 for none.
-    int Owner(int x, int y) {
-        const UnitTahy& t = form->Flow().Tahy;
-        for (int p = 1; p <= 4; ++p)
-            for (int i = 1; i <= t.PieceCount; ++i)
-                if (t.Pieces[std::size_t(p)][std::size_t(i)] == CellPos{x, y}) return p;
-        return 0;
-    }
+    int Owner(int x, int y) { return PieceOwners(form->Flow().Tahy)[x][y]; }
     // A two-player square game hosted with seat `remote` over the network.
     TGubraForm::HostStart Host(int remote = 3, quint16 port = 0) {
         if (!A("MMHraci2")->isChecked()) A("MMHraci2")->trigger();
