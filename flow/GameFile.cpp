@@ -245,7 +245,9 @@ std::optional<FileFault> CheckHeader(const GameHeader& h, bool square, int playe
 std::string WriteGameHeader(const TurnFlow& flow, const std::array<std::string, 5>& names,
                             const std::array<Colour, 5>& colours) {
     std::ostringstream out;
-    out << "board " << (flow.Tag == 1 ? "square" : "star") << '\n';
+    // The board of the game played, also once it has ended (Tag is 0 then).
+    const bool square = flow.GameRunning() ? flow.Tag == 1 : flow.Tahy.IsSquareBoard();
+    out << "board " << (square ? "square" : "star") << '\n';
     const int players = flow.Tahy.PlayerCount;
     out << "players " << players << '\n';
     for (int p = 1; p <= 4; ++p) {
@@ -274,10 +276,13 @@ std::string WriteGameFile(const TurnFlow& flow, const std::array<std::string, 5>
                           const std::array<Colour, 5>& colours) {
     std::ostringstream out;
     out << "# Gubra\n" << WriteGameHeader(flow, names, colours);
-    for (const PlayedMove& m : flow.History)
-        out << m.move.FromX << ' ' << m.move.FromY << ' ' << m.move.ToX << ' ' << m.move.ToY
-            << '\n';
+    for (const PlayedMove& m : flow.History) out << MoveFileLine(m.move);
     return out.str();
+}
+
+std::string MoveFileLine(const MoveRecord& m) {
+    return std::to_string(m.FromX) + ' ' + std::to_string(m.FromY) + ' ' + std::to_string(m.ToX) +
+           ' ' + std::to_string(m.ToY) + '\n';
 }
 
 std::optional<FileFault> ReplayGame(TurnFlow& flow, const GameFile& file) {

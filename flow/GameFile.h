@@ -20,6 +20,8 @@ namespace gubra {
 
 constexpr std::size_t MaxGameFileBytes = 1024 * 1024;
 constexpr std::size_t MaxGameFileLine = 200;
+// The longest game the headless tools play and a network game may grow to.
+constexpr std::size_t MaxGameMoves = 10000;
 
 struct GameHeader {
     std::optional<bool> square;
@@ -79,6 +81,8 @@ std::string WriteGameHeader(const TurnFlow& flow, const std::array<std::string, 
                             const std::array<Colour, 5>& colours);
 std::string WriteGameFile(const TurnFlow& flow, const std::array<std::string, 5>& names,
                           const std::array<Colour, 5>& colours);
+// One move as a saved game holds it, with its line end.
+std::string MoveFileLine(const MoveRecord& move);
 
 // Starts a new game with the file's board, players and computer seats and
 // plays its moves as they were played, without boxes; the names and colours

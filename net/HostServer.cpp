@@ -25,7 +25,12 @@ HostServer::HostServer(HostSetup setup, QObject* parent)
 
 HostServer::~HostServer() {
     for (auto& [id, s] : sockets_) s->disconnect(this);
-    for (QTcpSocket* s : closing_) s->disconnect(this);
+    for (auto& [id, s] : closing_) s->disconnect(this);
+}
+
+void HostServer::SaveTo(const std::string& path) {
+    journal_.emplace(path);
+    journalDue_ = true;
 }
 
 bool HostServer::Listen(const QHostAddress& address, quint16 port, QString* error) {
@@ -104,11 +109,15 @@ void HostServer::Close(ConnectionId id) {
     QTcpSocket* s = it->second;
     sockets_.erase(it);
     s->disconnect(this);
-    closing_.insert(s);
-    auto done = [this, s] {
-        if (!closing_.erase(s)) return;
-        s->abort();
-        s->deleteLater();
+    closing_[id] = s;
+    auto done = [this, id] {
+        const auto c = closing_.find(id);
+        if (c == closing_.end()) return;
+        QTcpSocket* socket = c->second;
+        closing_.erase(c);
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
     };
     connect(s, &QTcpSocket::disconnected, this, done);
     // A peer that never reads would keep the socket for ever.
@@ -120,6 +129,7 @@ void HostServer::Close(ConnectionId id) {
 }
 
 void HostServer::GameEvent(std::string_view line) {
+    journalDue_ = true;
     emit transcriptLine(QString::fromUtf8(line.data(), qsizetype(line.size())));
 }
 
@@ -128,10 +138,20 @@ void HostServer::Note(std::string_view text) {
 }
 
 void HostServer::SeatsChanged() {
+    journalDue_ = true;
     emit seatsChanged();
 }
 
 void HostServer::Settle() {
+    if (journal_ && journalDue_) {
+        journalDue_ = false;
+        const TurnFlow& flow = session_.Flow();
+        if (!journal_->Update(flow, flow.Settings().names, flow.Settings().colours) &&
+            !saveFailed_) {
+            saveFailed_ = true;
+            Note("cannot write the saved game '" + journal_->Path() + "'");
+        }
+    }
     std::vector<std::pair<ConnectionId, std::size_t>> backlog;
     for (const auto& [id, s] : sockets_)
         if (std::size_t(s->bytesToWrite()) > MaxUnreadOutput)

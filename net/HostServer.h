@@ -3,6 +3,7 @@
 // network events, and reports the game's transcript.
 #pragma once
 
+#include "GameJournal.h"
 #include "HostSession.h"
 
 #include <QElapsedTimer>
@@ -12,7 +13,7 @@
 #include <QTimer>
 
 #include <map>
-#include <set>
+#include <optional>
 
 class QTcpSocket;
 
@@ -28,6 +29,10 @@ class HostServer : public QObject, private HostLink {
     // the system chooses. False with the reason in `error`.
     bool Listen(const QHostAddress& address, quint16 port, QString* error = nullptr);
     quint16 Port() const { return server_.serverPort(); }
+    // Keeps the game in `path` as it is played (GameJournal); call before
+    // Begin(). SaveFailed() once it could not be written.
+    void SaveTo(const std::string& path);
+    bool SaveFailed() const { return saveFailed_; }
     HostSession& Session() { return session_; }
     // Starts the game (a saved game's moves are played here).
     void Begin();
@@ -43,7 +48,7 @@ class HostServer : public QObject, private HostLink {
   signals:
     // A line of the game's transcript.
     void transcriptLine(const QString& line);
-    // A connection refused or dropped, and why.
+    // What happened to whom: joins, leaves, refusals, lock-outs.
     void note(const QString& text);
     // The game is over or ended.
     void finished();
@@ -66,9 +71,14 @@ class HostServer : public QObject, private HostLink {
     HostSession session_;
     QTimer tick_;
     std::map<ConnectionId, QTcpSocket*> sockets_;
-    std::set<QTcpSocket*> closing_;
+    // Closed connections that are still sending their last lines. Keyed by
+    // the connection, never by the socket: a socket made later at the same
+    // address must not be taken for a closing one.
+    std::map<ConnectionId, QTcpSocket*> closing_;
     ConnectionId next_ = 1;
     bool stepQueued_ = false, finishedTold_ = false;
+    std::optional<GameJournal> journal_;
+    bool journalDue_ = false, saveFailed_ = false;
 };
 
 } // namespace gubra::net

@@ -10,7 +10,7 @@ namespace gubra::net {
 
 HostSession::HostSession(HostSetup setup, HostLink& link, Clock clock)
     : setup_(std::move(setup)), link_(link), clock_(std::move(clock)), view_(*this), flow_(view_) {
-    if (setup_.code.empty()) setup_.code = RandomCode();
+    setup_.code = setup_.code.empty() ? RandomCode() : NormalizeCode(setup_.code);
 }
 
 // ---- the game ----
@@ -27,6 +27,7 @@ void HostSession::Begin() {
         flow_.Level[std::size_t(p)] = setup_.levels[std::size_t(p)];
     }
     flow_.HraPocitac();
+    EndAtLimit();
 }
 
 void HostSession::LayOut() {
@@ -63,7 +64,7 @@ bool HostSession::NextGame(const std::array<std::string, 5>& names,
     setup_.start.reset();
     setup_.names = names;
     if (colours) setup_.colours = colours;
-    finished_ = ending_ = computerHeld_ = false;
+    finished_ = ending_ = computerHeld_ = endedAtLimit_ = false;
     events_.clear();
     announced_.reset();
     // A seat whose player has gone may be taken by anyone again.
@@ -168,16 +169,23 @@ bool HostSession::GiveToComputer(int seat, Strength level) {
     return true;
 }
 
-void HostSession::EndGame() {
+void HostSession::EndGame(std::string_view reason) {
     if (finished_) return;
     ending_ = true;
-    Broadcast("ended");
+    endedAtLimit_ = reason == Reason::Limit;
+    Broadcast(reason.empty() ? std::string("ended") : "ended " + std::string(reason));
     if (flow_.GameRunning()) flow_.MMUkoncitHraClick(true);
     finished_ = true;
 }
 
 void HostSession::Shutdown() {
     Broadcast("closing");
+    // Whatever still waits for a slow reader goes with the last lines: the
+    // sockets' owner gives them a bounded while.
+    for (auto& [id, c] : conns_) {
+        for (const std::string& line : c.pending) link_.Send(id, line);
+        c.pending.clear();
+    }
     for (const auto& [id, c] : conns_) link_.Close(id);
     conns_.clear();
     seatConn_ = {};
@@ -186,20 +194,32 @@ void HostSession::Shutdown() {
 // The turn of whoever is to move, told once to everybody; the seat's
 // client may now answer with a move.
 void HostSession::AnnounceTurn() {
-    if (!started_ || !flow_.GameRunning() || flow_.GameOver()) return;
+    if (EndAtLimit() || !started_ || !flow_.GameRunning() || flow_.GameOver()) return;
     const int p = flow_.Tahy.CurrentPlayer;
     if (p < 1 || p > 4 || flow_.Place[std::size_t(p)] != 0) return;
     const std::pair<std::size_t, int> turn{flow_.History.size(), p};
     if (announced_ == turn) return;
     announced_ = turn;
     const std::string line = "turn " + std::to_string(p);
+    if (const auto it = conns_.find(seatConn_[std::size_t(p)]); it != conns_.end())
+        ++it->second.turnsAsked;
     Broadcast(line);
-    if (const ConnectionId id = seatConn_[std::size_t(p)]) ++conns_[id].turnsAsked;
 }
 
 void HostSession::AskTurn(ConnectionId id, int seat) {
-    link_.Send(id, "turn " + std::to_string(seat));
-    ++conns_[id].turnsAsked;
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    ++it->second.turnsAsked;
+    Out(id, "turn " + std::to_string(seat));
+}
+
+bool HostSession::EndAtLimit() {
+    if (finished_ || !flow_.GameRunning() || flow_.GameOver() ||
+        flow_.History.size() < MaxNetworkMoves)
+        return false;
+    link_.Note("the game reached " + std::to_string(MaxNetworkMoves) + " moves and ends");
+    EndGame(Reason::Limit);
+    return true;
 }
 
 std::array<std::string, 5> HostSession::Names() const {
@@ -223,23 +243,49 @@ int HostSession::SeatOf(ConnectionId id) const {
 
 void HostSession::Opened(ConnectionId id, std::string_view address) {
     const Millis now = clock_();
+    const std::string key = AddressKey(address);
+    // A locked-out address holds no waiting place: otherwise a few such
+    // addresses, reconnecting, would keep everybody else out.
+    if (Locked(key, now)) return RefuseAtOnce(id, address, Reason::Locked, "locked out");
+    if (!MakeRoom(key, address))
+        return RefuseAtOnce(id, address, Reason::Full, "too many connections that have not greeted");
     Connection c;
-    c.address = AddressKey(address);
+    c.address = key;
+    c.peer = std::string(address);
     c.opened = c.heard = c.pinged = c.refilled = now;
-    int ungreeted = 0, fromThere = 0;
-    for (const auto& [other, o] : conns_) {
-        if (o.greeted) continue;
-        ++ungreeted;
-        fromThere += o.address == c.address;
-    }
-    if (ungreeted >= MaxUngreeted || fromThere >= MaxUngreetedPerAddress) {
-        link_.Note("refused a connection from " + std::string(address) +
-                   ": too many that have not greeted");
-        link_.Send(id, "refused " + std::string(Reason::Full));
-        link_.Close(id);
-        return;
-    }
     conns_[id] = std::move(c);
+}
+
+bool HostSession::MakeRoom(const std::string& address, std::string_view peer) {
+    std::map<std::string, int> held;
+    int waiting = 0;
+    for (const auto& [other, o] : conns_)
+        if (!o.greeted) ++held[o.address], ++waiting;
+    const auto mine = held.find(address);
+    const int own = mine == held.end() ? 0 : mine->second;
+    if (own >= MaxUngreetedPerAddress) return false;
+    if (waiting < MaxUngreeted) return true;
+    // The places are full: the address key that holds the most gives up
+    // its oldest, so no set of addresses can starve another.
+    const auto most = std::max_element(held.begin(), held.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+    });
+    if (most->second <= own) return false;
+    for (const auto& [other, o] : conns_) {
+        if (o.greeted || o.address != most->first) continue;
+        Refuse(other, Reason::Full, false,
+               "its place went to " + std::string(peer) + ", whose address held none");
+        return true;
+    }
+    return false;
+}
+
+void HostSession::RefuseAtOnce(ConnectionId id, std::string_view peer, std::string_view reason,
+                               std::string_view why) {
+    link_.Note("refused " + std::string(peer) + " (" + std::string(reason) + "): " +
+               std::string(why));
+    link_.Send(id, "refused " + std::string(reason));
+    link_.Close(id);
 }
 
 void HostSession::Received(ConnectionId id, std::string_view bytes) {
@@ -266,15 +312,48 @@ void HostSession::Closed(ConnectionId id) {
 }
 
 void HostSession::Unsent(ConnectionId id, std::size_t bytes) {
-    if (bytes > MaxUnreadOutput && conns_.count(id)) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    if (bytes > MaxUnreadOutput) {
+        link_.Close(id);
+        return Leave(id, "it did not read what was sent");
+    }
+    it->second.unsent = bytes;
+    Flush(id);
+}
+
+void HostSession::Out(ConnectionId id, std::string_view line) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    Connection& c = it->second;
+    if (c.pending.empty() && c.unsent < SendWindow) {
+        c.unsent += line.size() + 1;
+        return link_.Send(id, line);
+    }
+    c.pending.emplace_back(line);
+    c.pendingBytes += line.size() + 1;
+    if (c.pendingBytes + c.unsent > MaxUnreadOutput) {
         link_.Close(id);
         Leave(id, "it did not read what was sent");
     }
 }
 
+void HostSession::Flush(ConnectionId id) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    Connection& c = it->second;
+    while (!c.pending.empty() && c.unsent < SendWindow) {
+        const std::string line = std::move(c.pending.front());
+        c.pending.pop_front();
+        c.pendingBytes -= line.size() + 1;
+        c.unsent += line.size() + 1;
+        link_.Send(id, line);
+    }
+}
+
 void HostSession::Tick() {
     const Millis now = clock_();
-    std::vector<ConnectionId> late, silent;
+    std::vector<ConnectionId> late, silent, pinged;
     for (auto& [id, c] : conns_) {
         if (!c.greeted) {
             if (now - c.opened >= GreetingTimeout) late.push_back(id);
@@ -283,14 +362,13 @@ void HostSession::Tick() {
         } else if (now - c.pinged >= PingInterval) {
             c.pinged = now;
             ++c.pingsAsked;
-            link_.Send(id, "ping");
+            pinged.push_back(id);
         }
     }
-    for (ConnectionId id : late) {
-        link_.Note("no greeting within 10 s");
-        Refuse(id, Reason::Greeting, true);
-    }
+    for (ConnectionId id : pinged) Out(id, "ping");
+    for (ConnectionId id : late) Refuse(id, Reason::Greeting, true, "no greeting within 10 s");
     for (ConnectionId id : silent) {
+        if (!conns_.count(id)) continue;
         link_.Close(id);
         Leave(id, "silent for 45 s");
     }
@@ -311,46 +389,58 @@ void HostSession::Leave(ConnectionId id, std::string_view why) {
     const auto it = conns_.find(id);
     if (it == conns_.end()) return;
     const int seat = it->second.seat;
-    link_.Note("connection " + std::to_string(id) + " gone: " + std::string(why));
+    const std::string peer = it->second.peer;
     conns_.erase(it);
     if (seat && seatConn_[std::size_t(seat)] == id) {
+        link_.Note("seat " + std::to_string(seat) + " left (" + peer + "): " + std::string(why));
         seatConn_[std::size_t(seat)] = 0;
         Broadcast("left " + std::to_string(seat));
         link_.SeatsChanged();
+    } else {
+        link_.Note("connection from " + peer + " gone: " + std::string(why));
     }
 }
 
 void HostSession::Drop(ConnectionId id, std::string_view why) {
     const auto it = conns_.find(id);
     if (it == conns_.end()) return;
-    if (!it->second.greeted) {
-        link_.Note("refused a greeting: " + std::string(why));
-        return Refuse(id, Reason::Greeting, true);
-    }
+    if (!it->second.greeted) return Refuse(id, Reason::Greeting, true, why);
     link_.Send(id, "illegal " + std::string(Reason::Line));
     link_.Close(id);
     Leave(id, why);
 }
 
-void HostSession::Refuse(ConnectionId id, std::string_view reason, bool failure) {
+void HostSession::Refuse(ConnectionId id, std::string_view reason, bool failure,
+                         std::string_view why) {
     const auto it = conns_.find(id);
     if (it == conns_.end()) return;
+    const Connection& c = it->second;
+    std::string note = "refused " + c.peer + " (" + std::string(reason) + ")";
+    if (!why.empty()) (note += ": ") += why;
+    link_.Note(note);
     if (failure) {
         const Millis now = clock_();
-        auto& times = failures_[it->second.address];
+        ++attempts_.failed;
+        attempts_.lastAddress = c.peer;
+        attempts_.lastReason = std::string(reason);
+        auto& times = failures_[c.address];
         times.erase(std::remove_if(times.begin(), times.end(),
                                    [&](Millis t) { return now - t >= LockOutWindow; }),
                     times.end());
         times.push_back(now);
         if (int(times.size()) >= FailedGreetingsToLock) {
-            lockedUntil_[it->second.address] = now + LockOutWindow;
+            lockedUntil_[c.address] = now + LockOutWindow;
             times.clear();
-            link_.Note("greetings from " + it->second.address + " locked out for a minute");
+            ++attempts_.lockOuts;
+            link_.Note("greetings from " + c.address + " locked out for a minute");
         }
     }
+    // The line first: whatever happens to the connection, it goes out
+    // before the close.
     link_.Send(id, "refused " + std::string(reason));
     link_.Close(id);
     conns_.erase(it);
+    if (failure) link_.SeatsChanged();
 }
 
 bool HostSession::Locked(const std::string& address, Millis now) {
@@ -369,6 +459,10 @@ bool HostSession::Solicited(Connection& c, std::string_view line) {
         --c.pingsAsked;
         return true;
     }
+    return Spend(c);
+}
+
+bool HostSession::Spend(Connection& c) {
     const Millis now = clock_();
     c.allowance =
         std::min<std::int64_t>(LineBurst * 1000, c.allowance + (now - c.refilled) * LinesPerSecond);
@@ -379,33 +473,49 @@ bool HostSession::Solicited(Connection& c, std::string_view line) {
 }
 
 void HostSession::HandleLine(ConnectionId id, std::string_view line) {
-    Connection& c = conns_[id];
+    Connection& c = conns_.at(id);
     if (!IsUtf8(line)) return Drop(id, "a line that is not UTF-8");
     if (!Solicited(c, line)) return Drop(id, "too many lines");
     if (!c.greeted) return Greet(id, line);
     Command(id, line);
 }
 
-void HostSession::Greet(ConnectionId id, std::string_view line) {
-    Connection& c = conns_[id];
-    if (Locked(c.address, clock_())) return Refuse(id, Reason::Locked, false);
-    const std::optional<Hello> hello = ParseHello(line);
-    if (!hello) return Refuse(id, Reason::Greeting, true);
-    if (hello->version != std::to_string(ProtocolVersion))
-        return Refuse(id, Reason::Version, false);
-    if (hello->code.empty() || hello->name.empty()) return Refuse(id, Reason::Greeting, true);
-    if (!SameSecret(hello->code, setup_.code)) return Refuse(id, Reason::Code, true);
-    int seat = 0;
-    if (!hello->token.empty())
-        for (int p = 1; p <= 4 && !seat; ++p)
-            if (!seatToken_[std::size_t(p)].empty() &&
-                SameSecret(hello->token, seatToken_[std::size_t(p)]))
-                seat = p;
-    for (int p = 1; p <= 4 && !seat; ++p)
+int HostSession::FreeSeat() const {
+    for (int p = 1; p <= 4; ++p)
         if (setup_.remote[std::size_t(p)] && !seatConn_[std::size_t(p)] &&
             TakesPart(p, flow_.Tahy.PlayerCount))
-            seat = p;
-    if (!seat) return Refuse(id, Reason::Full, false);
+            return p;
+    return 0;
+}
+
+void HostSession::Greet(ConnectionId id, std::string_view line) {
+    Connection& c = conns_.at(id);
+    if (Locked(c.address, clock_())) return Refuse(id, Reason::Locked, false, "locked out");
+    const std::optional<Hello> hello = ParseHello(line);
+    if (!hello) return Refuse(id, Reason::Greeting, true, "no greeting");
+    if (hello->version != std::to_string(ProtocolVersion))
+        return Refuse(id, Reason::Version, false, "version " + hello->version);
+    if (hello->code.empty() || hello->name.empty())
+        return Refuse(id, Reason::Greeting, true, "a greeting without a code or a name");
+    // With no seat to give, the answer is the same whatever the code, so
+    // that a guesser cannot tell the right one by it.
+    const int free = FreeSeat();
+    if (hello->token.empty() && !free) return Refuse(id, Reason::Full, false, "no seat is free");
+    if (!SameSecret(NormalizeCode(hello->code), setup_.code))
+        return Refuse(id, Reason::Code, true, "a wrong code");
+    int seat = 0;
+    if (!hello->token.empty()) {
+        // Every seat's token is compared, so the time tells nothing.
+        for (int p = 1; p <= 4; ++p)
+            if (!seatToken_[std::size_t(p)].empty() &&
+                SameSecret(hello->token, seatToken_[std::size_t(p)]) && !seat)
+                seat = p;
+        // A token of a seat since given to another is void: its holder
+        // never gets somebody else's seat instead.
+        if (!seat) return Refuse(id, Reason::Token, false, "a token of no seat");
+    } else {
+        seat = free;
+    }
     // The token's owner is back while his old connection has not yet been
     // found gone: the new one wins.
     if (const ConnectionId old = seatConn_[std::size_t(seat)]) {
@@ -417,11 +527,14 @@ void HostSession::Greet(ConnectionId id, std::string_view line) {
     c.seat = seat;
     c.pinged = clock_();
     seatConn_[std::size_t(seat)] = id;
-    seatToken_[std::size_t(seat)] = RandomToken();
+    // A seat keeps its token until somebody else takes it.
+    if (hello->token.empty()) seatToken_[std::size_t(seat)] = RandomToken();
     std::array<std::string, 5> names = Names();
     names[std::size_t(seat)] = hello->name;
     flow_.SetNames(names);
-    link_.Send(id, "welcome " + std::to_string(seat) + ' ' + seatToken_[std::size_t(seat)]);
+    link_.Note("seat " + std::to_string(seat) + (hello->token.empty() ? " taken by " : " back: ") +
+               flow_.Settings().names[std::size_t(seat)] + " (" + c.peer + ")");
+    Out(id, "welcome " + std::to_string(seat) + ' ' + seatToken_[std::size_t(seat)]);
     SendGame(id);
     Broadcast("joined " + std::to_string(seat) + ' ' + flow_.Settings().names[std::size_t(seat)],
               id);
@@ -438,9 +551,9 @@ void HostSession::Greet(ConnectionId id, std::string_view line) {
 // The header, the events so far, `ready`.
 void HostSession::SendGame(ConnectionId id) {
     std::istringstream header(WriteGameHeader(flow_, Names(), flow_.Settings().colours));
-    for (std::string line; std::getline(header, line);) link_.Send(id, line);
-    for (const std::string& e : events_) link_.Send(id, e);
-    link_.Send(id, "ready");
+    for (std::string line; std::getline(header, line);) Out(id, line);
+    for (const std::string& e : events_) Out(id, e);
+    Out(id, "ready");
 }
 
 void HostSession::Command(ConnectionId id, std::string_view line) {
@@ -450,18 +563,18 @@ void HostSession::Command(ConnectionId id, std::string_view line) {
         return Leave(id, "it said bye");
     }
     if (line.substr(0, 5) == "move ") return HandleMove(id, line.substr(5));
-    link_.Send(id, "illegal " + std::string(Reason::Line));
+    Out(id, "illegal " + std::string(Reason::Line));
 }
 
 void HostSession::HandleMove(ConnectionId id, std::string_view fields) {
-    const int seat = conns_[id].seat;
+    const int seat = conns_.at(id).seat;
     const bool toMove = started_ && flow_.GameRunning() && !flow_.GameOver() &&
                         flow_.Tahy.CurrentPlayer == seat && flow_.Place[std::size_t(seat)] == 0 &&
                         !flow_.IsComputer[std::size_t(seat)];
-    if (!toMove) return link_.Send(id, "illegal " + std::string(Reason::Turn));
-    const auto read = ReadMoveLine(fields, 0);
+    if (!toMove) return Out(id, "illegal " + std::string(Reason::Turn));
+    const std::optional<MoveRecord> move = ParseMoveFields(fields);
     std::string_view reason = Reason::Line;
-    if (const auto* move = std::get_if<MoveRecord>(&read)) {
+    if (move) {
         switch (flow_.PlayRecordedMove(*move)) {
         case MoveFault::None:
             return AnnounceTurn();
@@ -480,13 +593,20 @@ void HostSession::HandleMove(ConnectionId id, std::string_view fields) {
             break;
         }
     }
-    link_.Send(id, "illegal " + std::string(reason));
+    // A move that was asked for but is no move costs like a line that was
+    // not asked for: the seat to move cannot flood the host either.
+    if (!Spend(conns_.at(id))) return Drop(id, "too many bad moves");
+    Out(id, "illegal " + std::string(reason));
     AskTurn(id, seat);
 }
 
 void HostSession::Broadcast(std::string_view line, ConnectionId except) {
+    // A connection that cannot take the line is dropped on the way, and its
+    // leaving is told to the others: the list is taken first.
+    std::vector<ConnectionId> to;
     for (const auto& [id, c] : conns_)
-        if (c.greeted && id != except) link_.Send(id, line);
+        if (c.greeted && id != except) to.push_back(id);
+    for (ConnectionId id : to) Out(id, line);
 }
 
 } // namespace gubra::net

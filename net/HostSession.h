@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -35,7 +36,8 @@ class HostLink {
     virtual void Close(ConnectionId id) = 0;
     // A line of the game's transcript: move, place, resign, over.
     virtual void GameEvent(std::string_view /*line*/) {}
-    // Why a connection was refused or dropped, for the host's log.
+    // What happened to whom (joins, leaves, refusals with the address and
+    // reason, lock-outs), for the host's log.
     virtual void Note(std::string_view /*text*/) {}
     // A seat was taken or left waiting (a host's window lists who joined).
     virtual void SeatsChanged() {}
@@ -86,6 +88,11 @@ class HostSession {
     // Looks at the time: greetings, silence, pings, lock-outs.
     void Tick();
 
+    // Lines to a connection wait here while it has not read SendWindow bytes
+    // sent before, so that a rejoin into a long game never overruns the
+    // limit on unread output. Unsent() lets them go.
+    static constexpr std::size_t SendWindow = 64 * 1024;
+
     // A computer is to move; the owner lets it with PlayComputerMove (one
     // move each), so that each move goes out before the next is thought of.
     bool ComputerToMove() const;
@@ -104,9 +111,9 @@ class HostSession {
 
     // A seat that waits for its player goes to the computer.
     bool GiveToComputer(int seat, Strength level);
-    // The host ends the game (`ended`), or quits (`closing`, every
+    // The host ends the game (`ended`, or `ended REASON`), or quits (`closing`, every
     // connection closed).
-    void EndGame();
+    void EndGame(std::string_view reason = {});
     void Shutdown();
     // Once a game is over or ended: the next one with the same seats, the
     // players who joined keeping theirs. Every joined client receives the
@@ -125,6 +132,15 @@ class HostSession {
     bool Started() const { return started_; }
     // The game is over or ended.
     bool Finished() const { return finished_; }
+    // The game was ended at MaxNetworkMoves.
+    bool EndedAtLimit() const { return endedAtLimit_; }
+    // Greetings refused for a fault of theirs (a wrong code, a malformed or
+    // late greeting), and lock-outs, since hosting began.
+    struct Attempts {
+        int failed = 0, lockOuts = 0;
+        std::string lastAddress, lastReason;
+    };
+    const Attempts& FailedAttempts() const { return attempts_; }
     bool SeatTaken(int seat) const;
     int SeatOf(ConnectionId id) const;
     std::size_t Connections() const { return conns_.size(); }
@@ -135,10 +151,15 @@ class HostSession {
   private:
     struct Connection {
         std::string address; // as counted: AddressKey
+        std::string peer;    // as it came, for notes
         Millis opened = 0, heard = 0, pinged = 0, refilled = 0;
         bool greeted = false;
         int seat = 0;
         std::string buffer;
+        // Lines waiting for the connection to read what it was sent, their
+        // bytes, and the bytes sent it has not read as far as known.
+        std::deque<std::string> pending;
+        std::size_t pendingBytes = 0, unsent = 0;
         // Unsolicited lines allowed now, in thousandths of a line.
         std::int64_t allowance = LineBurst * 1000;
         int turnsAsked = 0, pingsAsked = 0;
@@ -157,8 +178,21 @@ class HostSession {
 
     void HandleLine(ConnectionId id, std::string_view line);
     bool Solicited(Connection& c, std::string_view line);
+    // Spends one line of the connection's allowance; false when none is left.
+    bool Spend(Connection& c);
+    // A line to one connection, in turn behind those still waiting.
+    void Out(ConnectionId id, std::string_view line);
+    void Flush(ConnectionId id);
+    // A waiting place for a connection from `address`, another's given up
+    // where the places are full; false when there is none.
+    bool MakeRoom(const std::string& address, std::string_view peer);
+    // The game's size rule: true when it ended the game.
+    bool EndAtLimit();
     void Greet(ConnectionId id, std::string_view line);
-    void Refuse(ConnectionId id, std::string_view reason, bool failure);
+    void Refuse(ConnectionId id, std::string_view reason, bool failure, std::string_view why = {});
+    // A connection refused before it has a place.
+    void RefuseAtOnce(ConnectionId id, std::string_view peer, std::string_view reason,
+                      std::string_view why);
     void Command(ConnectionId id, std::string_view line);
     void HandleMove(ConnectionId id, std::string_view fields);
     void AskTurn(ConnectionId id, int seat);
@@ -175,6 +209,8 @@ class HostSession {
     // Names and colours of the setup into the flow, then a new game.
     void LayOut();
     bool AllRemoteTaken() const;
+    // The lowest remote seat nobody holds; 0 for none.
+    int FreeSeat() const;
 
     HostSetup setup_;
     HostLink& link_;
@@ -187,9 +223,11 @@ class HostSession {
     // Failed greetings in the last minute, and lock-outs, per address.
     std::map<std::string, std::vector<Millis>> failures_;
     std::map<std::string, Millis> lockedUntil_;
+    Attempts attempts_;
     // The game's events so far, sent to whoever joins.
     std::vector<std::string> events_;
     bool started_ = false, finished_ = false, computerHeld_ = false, ending_ = false;
+    bool endedAtLimit_ = false;
     // The turn last announced: moves made so far and the seat.
     std::optional<std::pair<std::size_t, int>> announced_;
 };

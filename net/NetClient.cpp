@@ -1,10 +1,22 @@
 #include "NetClient.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace gubra::net {
 
-NetClient::NetClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this)) {
+NetClient::NetClient(QObject* parent)
+    : QObject(parent), socket_(new QTcpSocket(this)), connectTimer_(new QTimer(this)) {
+    connectTimer_->setSingleShot(true);
+    connectTimer_->setInterval(ConnectTimeout);
+    connect(connectTimer_, &QTimer::timeout, this, [this] {
+        if (gone_ || connected_) return;
+        gone_ = true;
+        socket_->abort();
+        emit cannotConnect(NoAnswer, QStringLiteral("no answer within 10 s"));
+    });
+    // What the host sends waits in the system, not here, until it is read.
+    socket_->setReadBufferSize(64 * 1024);
     connect(socket_, &QTcpSocket::connected, this, &NetClient::Connected);
     connect(socket_, &QTcpSocket::readyRead, this, &NetClient::Read);
     connect(socket_, &QTcpSocket::disconnected, this, [this] {
@@ -15,6 +27,15 @@ NetClient::NetClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(
         // A close by the host also comes as an error; disconnected() says it.
         if (e == QAbstractSocket::RemoteHostClosedError || gone_) return;
         gone_ = true;
+        connectTimer_->stop();
+        if (!connected_) {
+            const int failure = e == QAbstractSocket::ConnectionRefusedError ? NobodyListens
+                                : e == QAbstractSocket::HostNotFoundError    ? UnknownHost
+                                : e == QAbstractSocket::SocketTimeoutError   ? NoAnswer
+                                                                             : OtherFailure;
+            emit cannotConnect(failure, socket_->errorString());
+            return;
+        }
         emit disconnected(socket_->errorString());
     });
 }
@@ -27,14 +48,18 @@ void NetClient::Join(const QString& host, quint16 port, const QString& code, con
                      const QString& token) {
     hello_ = HelloLine(code.toStdString(), name.toStdString(), token.toStdString());
     seat_ = 0;
-    ready_ = gone_ = false;
+    ready_ = gone_ = connected_ = false;
     buffer_.clear();
     replay_.clear();
     game_ = {};
+    socket_->abort();
+    connectTimer_->start();
     socket_->connectToHost(host, port);
 }
 
 void NetClient::Connected() {
+    connected_ = true;
+    connectTimer_->stop();
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     SendLine(hello_);
 }
@@ -47,6 +72,7 @@ void NetClient::SendMove(const MoveRecord& m) {
 void NetClient::Leave() {
     SendLine("bye");
     gone_ = true;
+    connectTimer_->stop();
     // Out now: a window that closes runs no event loop to send it later.
     socket_->flush();
     socket_->disconnectFromHost();
@@ -54,6 +80,7 @@ void NetClient::Leave() {
 
 void NetClient::Abort() {
     gone_ = true;
+    connectTimer_->stop();
     socket_->abort();
 }
 
@@ -69,7 +96,7 @@ void NetClient::Read() {
     for (std::size_t end; (end = buffer_.find('\n', start)) != std::string::npos; start = end + 1) {
         Handle(
             std::string(TrimCarriageReturn(std::string_view(buffer_).substr(start, end - start))));
-        if (socket_->state() == QAbstractSocket::UnconnectedState) break;
+        if (gone_ || socket_->state() == QAbstractSocket::UnconnectedState) break;
     }
     buffer_.erase(0, start);
     // The host's lines are short; a host that sends no line end is broken.
@@ -77,6 +104,14 @@ void NetClient::Read() {
         emit protocolError(QStringLiteral("a line too long from the host"));
         Abort();
     }
+}
+
+void NetClient::TooLarge() {
+    if (replay_.size() <= MaxGameBytes) return;
+    replay_.clear();
+    replay_.shrink_to_fit();
+    emit gameTooLarge();
+    Leave();
 }
 
 void NetClient::Handle(const std::string& line) {
@@ -98,10 +133,10 @@ void NetClient::Handle(const std::string& line) {
         case HostLine::Header:
         case HostLine::Computer:
             (replay_ += line) += '\n';
-            return;
+            return TooLarge();
         case HostLine::Move:
             (replay_ += line.substr(line.find(' ', 5) + 1)) += '\n';
-            return;
+            return TooLarge();
         case HostLine::Place:
         case HostLine::Resign:
         case HostLine::Over:
@@ -158,7 +193,7 @@ void NetClient::Handle(const std::string& line) {
         emit computerSeat(h->player, h->number);
         break;
     case HostLine::Ended:
-        emit ended();
+        emit ended(text);
         break;
     case HostLine::Closing:
         emit closing();

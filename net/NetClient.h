@@ -12,6 +12,7 @@
 #include <QString>
 
 class QTcpSocket;
+class QTimer;
 
 namespace gubra::net {
 
@@ -23,7 +24,8 @@ class NetClient : public QObject {
 
     // Connects and greets with `token` if it has one from an earlier
     // welcome (the seat it held comes back). The answer is welcomed() or
-    // refused(); a failed connection is disconnected().
+    // refused(); a connection never made is cannotConnect(), one lost
+    // later disconnected().
     void Join(const QString& host, quint16 port, const QString& code, const QString& name,
               const QString& token = {});
     // The seat's move, when turn() named its seat.
@@ -36,6 +38,20 @@ class NetClient : public QObject {
     int Seat() const { return seat_; }
     // The secret that takes the seat back after a broken connection.
     const QString& Token() const { return token_; }
+    // The host no longer honours it (`refused token`).
+    void ForgetToken() { token_.clear(); }
+
+    // Why a connection was never made.
+    enum Failure {
+        NobodyListens, // refused: nobody hosts at that address and port
+        NoAnswer,      // nothing answered within ConnectTimeout
+        UnknownHost,   // the name is unknown
+        OtherFailure,
+    };
+    static constexpr int ConnectTimeout = 10'000;
+    // The most the lines before `ready` may hold: the longest game a host
+    // sends, with room to spare. A host that sends more is no Gubra host.
+    static constexpr std::size_t MaxGameBytes = 1024 * 1024;
     // The game as the host sent it before `ready`: board, players,
     // computers, names, colours and the moves so far.
     const GameFile& Game() const { return game_; }
@@ -54,23 +70,30 @@ class NetClient : public QObject {
     void joined(int player, const QString& name);
     void left(int player);
     void computerSeat(int player, int level);
-    // The host ended the game, or quits.
-    void ended();
+    // The host ended the game (`reason` the word it gave, if any), or quits.
+    void ended(const QString& reason);
     void closing();
     void illegal(const QString& reason);
     // The connection is gone (after closing(), refused() or on its own),
     // but not after Leave() or Abort().
     void disconnected(const QString& why);
+    void cannotConnect(int failure, const QString& detail);
     // A line the protocol does not have, or a game that does not read.
     void protocolError(const QString& what);
+    // The host sent more before `ready` than any game holds; the client
+    // has left.
+    void gameTooLarge();
 
   private:
     void Connected();
     void Read();
     void Handle(const std::string& line);
+    void TooLarge();
     void SendLine(const std::string& line);
 
     QTcpSocket* socket_;
+    QTimer* connectTimer_;
+    bool connected_ = false;
     std::string hello_;
     std::string buffer_, replay_;
     GameFile game_;

@@ -4,11 +4,12 @@
 #include "PlayerNames.h"
 #include "Transcript.h"
 
+#include <QRandomGenerator>
+
 #include <arpa/inet.h>
 
 #include <array>
 #include <cstdio>
-#include <random>
 
 namespace gubra::net {
 
@@ -51,15 +52,18 @@ bool SameSecret(std::string_view a, std::string_view b) {
 namespace {
 
 std::string RandomLetters(int length, std::string_view alphabet) {
-    // std::random_device reads the system's source (getrandom, /dev/urandom).
-    std::random_device source;
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    // The operating system's source (getrandom): nobody can foresee a code
+    // or a token from those handed out before.
+    QRandomGenerator* source = QRandomGenerator::system();
     std::string s;
-    for (int i = 0; i < length; ++i) s += alphabet[pick(source)];
+    for (int i = 0; i < length; ++i)
+        s += alphabet[std::size_t(source->bounded(quint32(alphabet.size())))];
     return s;
 }
 
-constexpr std::string_view CodeLetters = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+// Digits and capitals without I, L, O and U: nothing to mistake for
+// another when read aloud or typed.
+constexpr std::string_view CodeLetters = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 constexpr std::string_view TokenLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
@@ -73,9 +77,20 @@ std::optional<int> SmallNumber(std::string_view s) {
     return int(w.value);
 }
 
+// Digits only, no leading zero: one way to write each number.
+std::optional<std::int32_t> StrictNumber(std::string_view s) {
+    if (s.empty() || s.size() > 4 || (s.size() > 1 && s[0] == '0')) return std::nullopt;
+    std::int32_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
 } // namespace
 
-// Letters that cannot be mistaken for one another when read aloud or typed.
+// 50 bits: at the rate a host checks greetings, years of guessing.
 std::string RandomCode() {
     return RandomLetters(CodeLength, CodeLetters);
 }
@@ -85,31 +100,65 @@ std::string RandomToken() {
     return RandomLetters(24, TokenLetters);
 }
 
-bool IsValidCode(std::string_view code) {
-    if (code.size() != std::size_t(CodeLength)) return false;
-    for (char c : code)
-        if (!IsAlnum(c)) return false;
-    return true;
+std::string NormalizeCode(std::string_view typed) {
+    std::string code;
+    for (char c : typed) {
+        if (c == '-' || c == ' ') continue;
+        code += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    }
+    return code;
+}
+
+bool IsValidCode(std::string_view typed) {
+    const std::string code = NormalizeCode(typed);
+    if (code.size() < std::size_t(MinCodeLength) || code.size() > std::size_t(MaxCodeLength))
+        return false;
+    return std::all_of(code.begin(), code.end(), IsAlnum);
+}
+
+std::string FormatCode(std::string_view code) {
+    if (code.size() != std::size_t(CodeLength)) return std::string(code);
+    return std::string(code.substr(0, 5)) + '-' + std::string(code.substr(5));
 }
 
 std::string AddressKey(std::string_view address) {
     const std::string text(address.substr(0, address.find('%'))); // without a scope
     std::array<unsigned char, 16> bytes{};
-    if (inet_pton(AF_INET6, text.c_str(), bytes.data()) == 1) {
-        const bool mapped = std::all_of(bytes.begin(), bytes.begin() + 10,
-                                        [](unsigned char b) { return b == 0; }) &&
-                            bytes[10] == 0xFF && bytes[11] == 0xFF;
-        char out[64];
-        if (mapped) {
-            std::snprintf(out, sizeof out, "%u.%u.%u.%u", bytes[12], bytes[13], bytes[14],
-                          bytes[15]);
-        } else {
-            std::snprintf(out, sizeof out, "%02x%02x:%02x%02x:%02x%02x:%02x%02x::/64", bytes[0],
-                          bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]);
-        }
+    if (inet_pton(AF_INET6, text.c_str(), bytes.data()) != 1) return text;
+    auto allZero = [&](int from, int to) {
+        return std::all_of(bytes.begin() + from, bytes.begin() + to,
+                           [](unsigned char b) { return b == 0; });
+    };
+    auto ipv4 = [&](int at, unsigned char mask) {
+        char out[20];
+        std::snprintf(out, sizeof out, "%u.%u.%u.%u", unsigned(bytes[at] ^ mask),
+                      unsigned(bytes[at + 1] ^ mask), unsigned(bytes[at + 2] ^ mask),
+                      unsigned(bytes[at + 3] ^ mask));
+        return std::string(out);
+    };
+    // The IPv4 address a translator or tunnel carries is the one that
+    // counts: otherwise every client behind it would share one key.
+    if (allZero(0, 10) && bytes[10] == 0xFF && bytes[11] == 0xFF) return ipv4(12, 0);
+    if (bytes[0] == 0x00 && bytes[1] == 0x64 && bytes[2] == 0xFF && bytes[3] == 0x9B &&
+        allZero(4, 12))
+        return ipv4(12, 0);
+    // Teredo keeps the client's address with every bit inverted.
+    if (bytes[0] == 0x20 && bytes[1] == 0x01 && bytes[2] == 0x00 && bytes[3] == 0x00)
+        return ipv4(12, 0xFF);
+    char out[64];
+    // A link-local address names one machine on one link; its /64 is shared
+    // by everybody on every link.
+    if (bytes[0] == 0xFE && (bytes[1] & 0xC0) == 0x80) {
+        std::snprintf(out, sizeof out,
+                      "%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x",
+                      bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6],
+                      bytes[7], bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13],
+                      bytes[14], bytes[15]);
         return out;
     }
-    return text;
+    std::snprintf(out, sizeof out, "%02x%02x:%02x%02x:%02x%02x:%02x%02x::/64", bytes[0], bytes[1],
+                  bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]);
+    return out;
 }
 
 std::optional<Hello> ParseHello(std::string_view line) {
@@ -125,10 +174,22 @@ std::optional<Hello> ParseHello(std::string_view line) {
 }
 
 std::string HelloLine(std::string_view code, std::string_view name, std::string_view token) {
-    std::string line = "hello gubra " + std::to_string(ProtocolVersion) + ' ' + std::string(code) +
-                       ' ' + std::string(name);
+    std::string line = "hello gubra " + std::to_string(ProtocolVersion) + ' ' +
+                       NormalizeCode(code) + ' ' + std::string(name);
     if (!token.empty()) (line += ' ') += token;
     return line;
+}
+
+std::optional<MoveRecord> ParseMoveFields(std::string_view fields) {
+    const auto w = Words(fields);
+    if (w.size() != 4) return std::nullopt;
+    std::array<std::int32_t, 4> v{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto n = StrictNumber(w[i]);
+        if (!n) return std::nullopt;
+        v[i] = *n;
+    }
+    return MoveRecord{v[0], v[1], v[2], v[3]};
 }
 
 std::optional<HostLine> ParseHostLine(std::string_view line) {
@@ -181,6 +242,9 @@ std::optional<HostLine> ParseHostLine(std::string_view line) {
         h.text = std::string(line.substr(word.size() + w[1].size() + 2));
     } else if (word == "left" && n == 2 && player(1)) {
         h.kind = HostLine::Left;
+    } else if (word == "ended" && n == 2 && !w[1].empty()) {
+        h.kind = HostLine::Ended;
+        h.text = std::string(w[1]);
     } else if (n == 1 && (line == "ready" || line == "over" || line == "ended" ||
                           line == "closing" || line == "ping")) {
         h.kind = line == "ready"     ? HostLine::Ready

@@ -3,6 +3,7 @@
 // and tokens. Plain C++; the sockets live elsewhere.
 #pragma once
 
+#include "GameFile.h"
 #include "UnitTahy.h"
 
 #include <cstdint>
@@ -17,7 +18,16 @@ constexpr int ProtocolVersion = 1;
 constexpr std::uint16_t StandardPort = 47474;
 // A line's bytes without its '\n'.
 constexpr std::size_t MaxLineBytes = 200;
-constexpr int CodeLength = 6;
+// A random join code: two groups of five, printed with a dash between.
+constexpr int CodeLength = 10;
+// A code the host sets himself; shorter than CodeLength is allowed but
+// warned about.
+constexpr int MinCodeLength = 6;
+constexpr int MaxCodeLength = 16;
+// Room to type a code with its dashes and spaces.
+constexpr int CodeFieldLength = 24;
+// A network game ends here, so that nobody can grow a game without bound.
+constexpr std::size_t MaxNetworkMoves = MaxGameMoves;
 
 // Times in milliseconds.
 constexpr std::int64_t GreetingTimeout = 10'000;
@@ -35,9 +45,11 @@ constexpr std::size_t MaxUnreadOutput = 1024 * 1024;
 // Words for `refused REASON` and `illegal REASON`.
 namespace Reason {
 inline constexpr std::string_view Code = "code", Full = "full", Version = "version",
-                                  Greeting = "greeting", Locked = "locked";
+                                  Greeting = "greeting", Locked = "locked", Token = "token";
 inline constexpr std::string_view Turn = "turn", Piece = "piece", Cell = "cell", Move = "move",
                                   Line = "line";
+// `ended REASON`: the game reached MaxNetworkMoves.
+inline constexpr std::string_view Limit = "limit";
 } // namespace Reason
 
 // The words of a line split at single spaces; empty words are kept, so a
@@ -51,14 +63,21 @@ bool IsUtf8(std::string_view text);
 // Equal without telling by its time where they differ.
 bool SameSecret(std::string_view a, std::string_view b);
 
-// Letters and digits from the system's random source.
+// Letters and digits from the operating system's random source.
 std::string RandomCode();
 std::string RandomToken();
-// A join code a host may choose: CodeLength ASCII letters and digits.
-bool IsValidCode(std::string_view code);
+// A code as typed, in either case, with or without dashes and spaces, in
+// the form it is compared in: capitals and digits only.
+std::string NormalizeCode(std::string_view typed);
+// A join code a host may choose: MinCodeLength to MaxCodeLength ASCII
+// letters and digits once normalized.
+bool IsValidCode(std::string_view typed);
+// A code as people read it: CodeLength characters in two groups of five.
+std::string FormatCode(std::string_view code);
 
-// Connections are counted per address; IPv6 per /64 network, an IPv4
-// address mapped into IPv6 as the IPv4 address.
+// Connections are counted per address key: an IPv4 address; IPv6 per /64
+// network, but a link-local address whole, and the IPv4 address inside an
+// IPv4-mapped, NAT64 (64:ff9b::/96) or Teredo (2001::/32) address.
 std::string AddressKey(std::string_view address);
 
 struct Hello {
@@ -71,6 +90,10 @@ struct Hello {
 // greeting at all.
 std::optional<Hello> ParseHello(std::string_view line);
 std::string HelloLine(std::string_view code, std::string_view name, std::string_view token = {});
+
+// A client's `move` fields: four decimal numbers at single spaces, without
+// signs or leading zeros. Nothing for anything else.
+std::optional<MoveRecord> ParseMoveFields(std::string_view fields);
 
 // A line from the host, as the client sees it.
 struct HostLine {
@@ -87,7 +110,7 @@ struct HostLine {
         Joined,   // player, text = name
         Left,     // player
         Computer, // player, number = level (also a header line before `ready`)
-        Ended,    // the host ended the game
+        Ended,    // the host ended the game; text = the reason word, if any
         Closing,  // the host quits
         Ping,
         Illegal, // text = reason

@@ -1,11 +1,18 @@
 // Saved games and take-back: a game saved and opened again, or taken back
 // and played forward, is the game as it was played.
 #include "GameFile.h"
+#include "GameJournal.h"
 #include "BoardFixtures.h"
 #include "RecordingView.h"
 #include "TurnFlow.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
 
 namespace gubra::test {
 namespace {
@@ -137,6 +144,62 @@ TEST(SavedGameText, HeaderNamesTheSettingsAndEveryMoveFollows) {
     const GameFile blank = Parsed(WriteGameFile(f, {"", "   ", "", " A B ", ""}, Colours));
     EXPECT_FALSE(blank.header.names[1]);
     EXPECT_EQ(blank.header.names[3], "A B");
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The journal's file is the saved game after every update, whether it
+// appended a move, rewrote a changed header or cut a take-back; and an
+// appended move does not rewrite what was there before.
+TEST(GameJournal, TheFileIsAlwaysTheSavedGame) {
+    const std::string path = ::testing::TempDir() + "gubra-journal-test.gubra";
+    std::remove(path.c_str());
+    HoldingView v;
+    TurnFlow f(v);
+    f.MMNactiStandardClick();
+    f.ChooseSettings(true, 2);
+    f.SetComputer(3, true);
+    f.Level[3] = Strength::Pokrocily;
+    f.MMNovaHraClick();
+    GameJournal journal(path);
+    std::array<std::string, 5> names = Names;
+    ASSERT_TRUE(journal.Update(f, names, Colours));
+    EXPECT_EQ(FileText(path), WriteGameFile(f, names, Colours));
+    for (int round = 0; round < 5; ++round) {
+        const ComputerMove m = f.ChooseComputerMove();
+        ASSERT_TRUE(f.SelectCell(m.fromX, m.fromY));
+        f.HraClovek(m.toX, m.toY);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        ASSERT_TRUE(journal.Update(f, names, Colours));
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(before.st_ino, after.st_ino) << "appended, not rewritten";
+        EXPECT_EQ(FileText(path), WriteGameFile(f, names, Colours)) << round;
+    }
+    names[1] = "JANA";
+    ASSERT_TRUE(journal.Update(f, names, Colours));
+    EXPECT_EQ(FileText(path), WriteGameFile(f, names, Colours));
+    f.MMZpetTahClick();
+    ASSERT_TRUE(journal.Update(f, names, Colours));
+    EXPECT_EQ(FileText(path), WriteGameFile(f, names, Colours));
+    EXPECT_EQ(Parsed(FileText(path)).moves.size(), f.History.size());
+    // Taken back and played otherwise between two updates.
+    f.MMZpetTahClick();
+    for (int i = 0; i < 2; ++i) {
+        const ComputerMove m = f.ChooseComputerMove();
+        ASSERT_TRUE(f.SelectCell(m.fromX, m.fromY));
+        f.HraClovek(m.toX, m.toY);
+    }
+    ASSERT_TRUE(journal.Update(f, names, Colours));
+    EXPECT_EQ(FileText(path), WriteGameFile(f, names, Colours));
+    std::remove(path.c_str());
+    // A folder that is not there: refused, and tried again whole later.
+    GameJournal nowhere(::testing::TempDir() + "no-such-folder/x.gubra");
+    EXPECT_FALSE(nowhere.Update(f, names, Colours));
 }
 
 // A human with computers: rounds taken back and played forward again match

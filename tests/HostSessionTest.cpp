@@ -41,13 +41,27 @@ struct Host {
     FakeLink link;
     HostSession session;
     ConnectionId next = 1;
+    // Clients read all that was sent to them after each of their lines;
+    // off, nothing is read until Read().
+    bool reading = true;
 
     ConnectionId Connect(const std::string& address = "127.0.0.1") {
         const ConnectionId id = next++;
         session.Opened(id, address);
         return id;
     }
-    void Say(ConnectionId id, const std::string& line) { session.Received(id, line + "\n"); }
+    void Say(ConnectionId id, const std::string& line) {
+        session.Received(id, line + "\n");
+        if (reading) Read();
+    }
+    void Read() {
+        for (ConnectionId id = 1; id < next; ++id) session.Unsent(id, 0);
+    }
+    std::size_t SentBytes(ConnectionId id) {
+        std::size_t n = 0;
+        for (const std::string& l : Sent(id)) n += l.size() + 1;
+        return n;
+    }
     ConnectionId Join(const std::string& name = "EVA", const std::string& address = "127.0.0.1",
                       const std::string& token = "") {
         const ConnectionId id = Connect(address);
@@ -110,7 +124,7 @@ TEST(HostSession, RefusesBadGreetings) {
     };
     const Case cases[] = {
         {"hello gubra 1 WRONG1 EVA", "refused code"},
-        {"hello gubra 1 abc123 EVA", "refused code"},
+        {"hello gubra 1 ABC1234 EVA", "refused code"},
         {"hello gubra 2 ABC123 EVA", "refused version"},
         {"hello gubra 1 ABC123", "refused greeting"},
         {"hello gubra 1 ABC123  EVA", "refused greeting"},
@@ -269,28 +283,40 @@ TEST(HostSession, RejoinWithTheTokenAndAWaitingSeatTakenByAnother) {
     const ConnectionId b2 = h.Join("ADAM", "127.0.0.9", token);
     const auto& lines = h.Sent(b2);
     EXPECT_EQ(lines.front().substr(0, 10), "welcome 3 ");
-    EXPECT_NE(h.Token(b2), token);
+    EXPECT_EQ(h.Token(b2), token) << "a seat keeps its token";
     EXPECT_EQ(EventsIn(lines), std::vector<std::string>{"move 1 3 2 5 4"});
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "ready");
     EXPECT_EQ(lines.back(), "turn 3");
     EXPECT_EQ(h.Last(a), "joined 3 ADAM");
 
-    // The old token is spent; a rejoin while the old connection seems alive
-    // takes the seat from it.
+    // The seat taken by somebody else gets a new token and the old one is
+    // void; a rejoin while the old connection seems alive takes the seat
+    // from it, and the others hear of one join.
     h.session.Received(b2, "bye\n");
     EXPECT_TRUE(h.Closed(b2));
     const ConnectionId c = h.Join("OTTO");
     EXPECT_EQ(h.Sent(c).front().substr(0, 10), "welcome 3 ");
+    EXPECT_NE(h.Token(c), token);
     EXPECT_EQ(EventsIn(h.Sent(c)), std::vector<std::string>{"move 1 3 2 5 4"});
+    const std::size_t seenByA = h.Sent(a).size();
     const ConnectionId c2 = h.Join("OTTO", "127.0.0.1", h.Token(c));
-    EXPECT_EQ(h.Sent(c2).front().substr(0, 10), "welcome 3 ");
+    EXPECT_EQ(h.Sent(c2).front(), "welcome 3 " + h.Token(c));
     EXPECT_TRUE(h.Closed(c));
+    EXPECT_EQ(std::vector<std::string>(h.Sent(a).begin() + long(seenByA), h.Sent(a).end()),
+              std::vector<std::string>{"joined 3 OTTO"});
     h.Say(c2, "move 15 14 13 12");
     EXPECT_EQ(h.link.events.back(), "move 3 15 14 13 12");
-    // A spent token gets a free seat if there is one, else nothing.
-    const ConnectionId d = h.Join("EVA", "127.0.0.1", token);
-    EXPECT_EQ(h.Sent(d), std::vector<std::string>{"refused full"});
+    // A void token never takes another seat, free or not; sent twice, an
+    // honoured one keeps its own seat.
+    EXPECT_EQ(h.Sent(h.Join("EVA", "127.0.0.1", token)), std::vector<std::string>{"refused token"});
+    h.session.Closed(a);
+    EXPECT_EQ(h.Sent(h.Join("EVA", "127.0.0.1", token)), std::vector<std::string>{"refused token"});
+    EXPECT_FALSE(h.session.SeatTaken(1));
+    const ConnectionId c3 = h.Join("OTTO", "127.0.0.1", h.Token(c));
+    EXPECT_EQ(h.session.SeatOf(c3), 3);
+    EXPECT_TRUE(h.Closed(c2));
+    EXPECT_FALSE(h.session.SeatTaken(1));
 }
 
 TEST(HostSession, ThreeFailedGreetingsLockTheAddressOut) {
@@ -323,8 +349,22 @@ TEST(HostSession, ThreeFailedGreetingsLockTheAddressOut) {
 TEST(HostSession, IPv6AddressesCountPerNetwork) {
     EXPECT_EQ(AddressKey("2001:db8:1:2::1"), AddressKey("2001:db8:1:2:ffff::9"));
     EXPECT_NE(AddressKey("2001:db8:1:2::1"), AddressKey("2001:db8:1:3::1"));
-    EXPECT_EQ(AddressKey("::ffff:127.0.0.2"), "127.0.0.2");
-    EXPECT_EQ(AddressKey("fe80::1%eth0"), AddressKey("fe80::2"));
+    struct Case {
+        std::string address, key;
+    };
+    const Case cases[] = {
+        {"127.0.0.2", "127.0.0.2"},
+        {"::ffff:127.0.0.2", "127.0.0.2"},
+        // NAT64 and Teredo carry the client's IPv4 address (Teredo inverted).
+        {"64:ff9b::c000:221", "192.0.2.33"},
+        {"2001:0:4136:e378:8000:63bf:3fff:fdd2", "192.0.2.45"},
+        // Link-local addresses count whole, whatever the scope.
+        {"fe80::1%eth0", "fe80:0000:0000:0000:0000:0000:0000:0001"},
+        {"2001:db8:1:2:3:4:5:6", "2001:0db8:0001:0002::/64"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AddressKey(c.address), c.key) << c.address;
+    EXPECT_NE(AddressKey("fe80::1"), AddressKey("fe80::2"));
+    EXPECT_NE(AddressKey("64:ff9b::c000:221"), AddressKey("64:ff9b::c000:222"));
     Host h(Remote({1, 3}));
     for (const char* a : {"2001:db8::1", "2001:db8::2", "2001:db8::3"})
         h.Say(h.Connect(a), "hello gubra 1 BADBAD EVA");
@@ -338,11 +378,6 @@ TEST(HostSession, SlowGreetingsAndTooManyUngreetedConnections) {
     for (int i = 0; i < 5; ++i) ids.push_back(h.Connect("127.0.0.7"));
     EXPECT_EQ(h.Sent(ids[4]), std::vector<std::string>{"refused full"});
     EXPECT_EQ(h.session.Connections(), 4u);
-    for (int i = 0; i < 40; ++i) h.Connect("127.0.1." + std::to_string(i));
-    EXPECT_EQ(h.session.Connections(), std::size_t(MaxUngreeted));
-    // A joined player is not held back by them.
-    const ConnectionId ok = h.Connect("127.0.0.7");
-    EXPECT_TRUE(h.Closed(ok));
     h.now += 9'999;
     h.session.Tick();
     EXPECT_FALSE(h.Closed(ids[0]));
@@ -351,6 +386,68 @@ TEST(HostSession, SlowGreetingsAndTooManyUngreetedConnections) {
     EXPECT_EQ(h.Sent(ids[0]), std::vector<std::string>{"refused greeting"});
     EXPECT_EQ(h.session.Connections(), 0u);
     EXPECT_EQ(h.Sent(h.Join("EVA", "127.0.2.1")).front().substr(0, 10), "welcome 1 ");
+}
+
+// Eight addresses each holding four idle connections, reopened as soon as
+// one is closed, fill every waiting place; a player from a ninth address,
+// and a player back with his token, still get in every time.
+TEST(HostSession, NoSetOfAddressesShutsAnotherOut) {
+    Host h(Remote({1, 3}));
+    std::map<ConnectionId, std::string> attackers;
+    auto refill = [&] {
+        for (int round = 0; round < 64; ++round) {
+            std::map<std::string, int> held;
+            for (const auto& [id, address] : attackers)
+                if (!h.Closed(id)) ++held[address];
+            bool opened = false;
+            for (int a = 1; a <= 8; ++a) {
+                const std::string address = "127.0.1." + std::to_string(a);
+                if (held[address] >= MaxUngreetedPerAddress) continue;
+                const ConnectionId id = h.Connect(address);
+                if (!h.Closed(id)) attackers[id] = address, opened = true;
+            }
+            if (!opened) return;
+        }
+    };
+    refill();
+    EXPECT_EQ(h.session.Connections(), std::size_t(MaxUngreeted));
+    const ConnectionId eva = h.Join("EVA", "127.0.0.9");
+    ASSERT_EQ(h.session.SeatOf(eva), 1);
+    for (int i = 0; i < 40; ++i) {
+        refill();
+        EXPECT_EQ(h.session.Connections(), std::size_t(MaxUngreeted) + 1);
+        const ConnectionId adam = h.Join("ADAM", "127.0.0.10");
+        ASSERT_EQ(h.session.SeatOf(adam), 3) << "try " << i;
+        h.session.Closed(adam);
+    }
+    const std::string token = h.Token(eva);
+    h.session.Closed(eva);
+    refill();
+    const ConnectionId back = h.Join("EVA", "127.0.0.11", token);
+    EXPECT_EQ(h.session.SeatOf(back), 1);
+    // Every evicted place was told why, in a line.
+    std::size_t evicted = 0;
+    for (const auto& [id, address] : attackers)
+        if (h.Closed(id)) {
+            ++evicted;
+            EXPECT_EQ(h.Sent(id), std::vector<std::string>{"refused full"});
+        }
+    EXPECT_GE(evicted, 41u);
+
+    // A locked-out address holds no place at all: its connections are
+    // refused as they come.
+    Host g(Remote({1, 3}));
+    for (int i = 0; i < 3; ++i) g.Say(g.Connect("127.0.0.2"), "hello gubra 1 BADBAD EVA");
+    for (int i = 0; i < 40; ++i) {
+        const ConnectionId id = g.Connect("127.0.0.2");
+        EXPECT_EQ(g.Sent(id), std::vector<std::string>{"refused locked"});
+        EXPECT_TRUE(g.Closed(id));
+    }
+    EXPECT_EQ(g.session.Connections(), 0u);
+    EXPECT_EQ(g.session.FailedAttempts().failed, 3);
+    EXPECT_EQ(g.session.FailedAttempts().lockOuts, 1);
+    EXPECT_EQ(g.session.FailedAttempts().lastAddress, "127.0.0.2");
+    EXPECT_EQ(g.session.FailedAttempts().lastReason, "code");
 }
 
 TEST(HostSession, LinesTooLongNotUtf8OrTooMany) {
@@ -477,8 +574,12 @@ TEST(HostSession, TheHostsWindowNamesThinksAndStartsTheNextGame) {
     EXPECT_NE(std::find(again.begin(), again.end(), "name 2 IRENA"), again.end());
     EXPECT_NE(std::find(again.begin(), again.end(), "name 3 HRÁČ3"), again.end());
     EXPECT_TRUE(EventsIn(again).empty());
-    const ConnectionId c = h.Join("IVA", "127.0.0.2", h.Token(b));
-    EXPECT_EQ(h.session.SeatOf(c), 3) << "the free seat, not by the old token";
+    // The old token went with the seat's player; without it, the seat is
+    // anyone's.
+    EXPECT_EQ(h.Sent(h.Join("IVA", "127.0.0.2", h.Token(b))),
+              std::vector<std::string>{"refused token"});
+    const ConnectionId c = h.Join("IVA", "127.0.0.2");
+    EXPECT_EQ(h.session.SeatOf(c), 3);
     EXPECT_TRUE(h.session.Started());
     EXPECT_EQ(h.Last(a), "turn 1");
     const MoveRecord m = AStep(h.session);
@@ -516,8 +617,159 @@ TEST(Protocol, HostLinesReadBack) {
         EXPECT_FALSE(ParseHostLine(bad)) << bad;
     EXPECT_TRUE(SameSecret("ABC123", "ABC123"));
     EXPECT_FALSE(SameSecret("ABC123", "ABC12"));
-    EXPECT_TRUE(IsValidCode(RandomCode()));
     EXPECT_NE(RandomToken(), RandomToken());
+    const auto ended = ParseHostLine("ended limit");
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->kind, HostLine::Ended);
+    EXPECT_EQ(ended->text, "limit");
+    EXPECT_EQ(ParseHostLine("ended")->text, "");
+}
+
+TEST(Protocol, CodesAreReadAsPeopleTypeThem) {
+    const std::string code = RandomCode();
+    ASSERT_EQ(code.size(), 10u);
+    EXPECT_EQ(code.find_first_of("ILOU"), std::string::npos);
+    EXPECT_EQ(FormatCode(code), code.substr(0, 5) + '-' + code.substr(5));
+    EXPECT_EQ(NormalizeCode(FormatCode(code)), code);
+    struct Case {
+        std::string typed;
+        bool valid;
+        std::string normal;
+    };
+    const Case cases[] = {
+        {"k7p2q-x9m4t", true, "K7P2QX9M4T"}, {"K7P2Q X9M4T", true, "K7P2QX9M4T"},
+        {"abc123", true, "ABC123"},          {"abc12", false, "ABC12"},
+        {"A-B-C-1-2-3", true, "ABC123"},     {"ABCDEFGHJKMNPQRS", true, "ABCDEFGHJKMNPQRS"},
+        {"ABCDEFGHJKMNPQRST", false, "ABCDEFGHJKMNPQRST"},
+        {"ABČ123", false, "ABČ123"},         {"ABC_123", false, "ABC_123"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsValidCode(c.typed), c.valid) << c.typed;
+        EXPECT_EQ(NormalizeCode(c.typed), c.normal) << c.typed;
+    }
+    EXPECT_EQ(HelloLine("k7p2q-x9m4t", "EVA"), "hello gubra 1 K7P2QX9M4T EVA");
+}
+
+TEST(Protocol, MoveFieldsParseStrictly) {
+    EXPECT_EQ(ParseMoveFields("3 2 5 4"), (MoveRecord{3, 2, 5, 4}));
+    EXPECT_EQ(ParseMoveFields("0 10 16 1"), (MoveRecord{0, 10, 16, 1}));
+    for (const char* bad : {"3 2 5", "3 2 5 4 1", "03 2 5 4", "+3 2 5 4", "-3 2 5 4", "3\t2 5 4",
+                            "3  2 5 4", " 3 2 5 4", "3 2 5 4 ", "3 2 5 x", "99999 1 1 1", ""})
+        EXPECT_FALSE(ParseMoveFields(bad)) << bad;
+}
+
+// The code in either case and with its dash; with no seat free, a greeting
+// without a token is answered `full` whatever its code, so a guesser cannot
+// tell a right code from a wrong one by the answer.
+TEST(HostSession, CodesInEitherCaseAndFullBeforeTheCode) {
+    HostSetup setup = Remote({1, 3});
+    setup.code = "k7p2q-x9m4t";
+    Host h(setup);
+    EXPECT_EQ(h.session.Code(), "K7P2QX9M4T");
+    const ConnectionId a = h.Connect();
+    h.Say(a, "hello gubra 1 k7p2q-x9m4t EVA");
+    EXPECT_EQ(h.session.SeatOf(a), 1);
+    const ConnectionId b = h.Connect();
+    h.Say(b, "hello gubra 1 K7P2QX9M4T ADAM");
+    EXPECT_EQ(h.session.SeatOf(b), 3);
+    for (const char* code : {"K7P2QX9M4T", "WRONGCODE1"}) {
+        const ConnectionId c = h.Connect("127.0.0.3");
+        h.Say(c, std::string("hello gubra 1 ") + code + " OTTO");
+        EXPECT_EQ(h.Sent(c), std::vector<std::string>{"refused full"}) << code;
+    }
+    // Not counted as failures: the address is not locked out by them.
+    EXPECT_EQ(h.session.FailedAttempts().failed, 0);
+    // With a token, the code is looked at first.
+    const ConnectionId d = h.Connect("127.0.0.3");
+    h.Say(d, "hello gubra 1 WRONGCODE1 EVA " + h.Token(a));
+    EXPECT_EQ(h.Sent(d), std::vector<std::string>{"refused code"});
+}
+
+// A cycle of three cells that never reverses the move before it: the
+// piece at `from` and two empty cells next to it and to each other.
+std::optional<std::array<CellPos, 3>> Triangle(const HostSession& session) {
+    const UnitTahy& t = session.Flow().Tahy;
+    const std::uint8_t p = t.CurrentPlayer;
+    auto free = [&](CellPos c) { return c.x && !t.Occupied[c.x][c.y] && t.UsableFor(p, c.x, c.y); };
+    for (int i = 1; i <= t.PieceCount; ++i) {
+        const CellPos c = t.Pieces[p][std::size_t(i)];
+        for (std::uint8_t d = 1; d <= 8; ++d) {
+            const CellPos n = t.StepCellAt(d, c.x, c.y);
+            if (!free(n)) continue;
+            for (std::uint8_t e = 1; e <= 8; ++e) {
+                const CellPos m = t.StepCellAt(e, c.x, c.y);
+                if (!free(m) || m == n) continue;
+                for (std::uint8_t f = 1; f <= 8; ++f)
+                    if (t.StepCellAt(f, n.x, n.y) == m) return std::array<CellPos, 3>{c, n, m};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A player alone moves a piece round a triangle for ever: the game ends at
+// the limit with `ended limit`, a rejoin still receives the whole game at
+// the pace it reads it, and the game saves and opens again.
+TEST(HostSession, AGameEndsAtTheLimitOfMoves) {
+    Host h(Remote({1}, 1));
+    const ConnectionId a = h.Join();
+    ASSERT_TRUE(h.session.Started());
+    const auto tri = Triangle(h.session);
+    ASSERT_TRUE(tri);
+    for (std::size_t i = 0; i < MaxNetworkMoves + 5 && !h.Closed(a); ++i) {
+        const CellPos from = (*tri)[i % 3], to = (*tri)[(i + 1) % 3];
+        h.Say(a, MoveText({from.x, from.y, to.x, to.y}));
+        if (h.session.Finished()) break;
+    }
+    EXPECT_TRUE(h.session.Finished());
+    EXPECT_TRUE(h.session.EndedAtLimit());
+    EXPECT_EQ(h.session.Flow().History.size(), MaxNetworkMoves);
+    EXPECT_EQ(h.Last(a), "ended limit");
+    EXPECT_EQ(h.link.events.size(), MaxNetworkMoves);
+
+    // Back with his token: the lines come as he reads them, never more
+    // than the window unread, and the whole game arrives.
+    const std::string token = h.Token(a);
+    h.session.Closed(a);
+    h.reading = false;
+    const ConnectionId back = h.Join("EVA", "127.0.0.1", token);
+    EXPECT_LE(h.SentBytes(back), HostSession::SendWindow + MaxLineBytes);
+    for (int i = 0; i < 1000 && (h.Sent(back).empty() || h.Last(back) != "ready"); ++i) {
+        EXPECT_LE(h.SentBytes(back), (std::size_t(i) + 1) * HostSession::SendWindow + MaxLineBytes);
+        h.Read();
+    }
+    EXPECT_EQ(h.Last(back), "ready");
+    EXPECT_EQ(EventsIn(h.Sent(back)).size(), MaxNetworkMoves);
+    EXPECT_LT(h.SentBytes(back), MaxUnreadOutput);
+
+    const std::string saved = h.session.SavedGame();
+    EXPECT_LT(saved.size(), MaxGameFileBytes);
+    auto parsed = ParseGameFile(saved);
+    ASSERT_TRUE(std::holds_alternative<GameFile>(parsed));
+    EXPECT_EQ(std::get<GameFile>(parsed).moves.size(), MaxNetworkMoves);
+    const auto fault = CheckGame(std::get<GameFile>(parsed));
+    EXPECT_FALSE(fault) << (fault ? fault->English() : "");
+}
+
+// The seat to move cannot flood the host with bad moves: each costs like
+// a line not asked for, so a burst of 2,000 is cut off after ten.
+TEST(HostSession, BadMovesCountAgainstTheRate) {
+    Host h(Remote({1, 3}));
+    const ConnectionId a = h.Join(), b = h.Join();
+    std::string burst;
+    for (int i = 0; i < 2000; ++i) burst += "move 3 2 9 9\n";
+    h.session.Received(a, burst);
+    EXPECT_TRUE(h.Closed(a));
+    EXPECT_LE(h.Sent(a).size(), 60u);
+    EXPECT_EQ(h.Last(b), "left 1");
+    // At a steady five a second they are answered for ever.
+    const ConnectionId c = h.Join("EVA", "127.0.0.1", h.Token(a));
+    for (int i = 0; i < 50; ++i) {
+        h.now += 200;
+        h.Say(c, "move 3 2 9 9");
+    }
+    EXPECT_FALSE(h.Closed(c));
+    EXPECT_EQ(h.Last(c), "turn 1");
 }
 
 } // namespace

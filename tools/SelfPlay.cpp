@@ -101,7 +101,7 @@ struct Options {
     bool havePlayers = false;
     std::string movesFile;
     bool haveMoves = false;
-    long long maxMoves = 10000;
+    long long maxMoves = static_cast<long long>(MaxGameMoves);
     std::string png;
     int cell = 48;
     std::array<Strength, 5> levels{StandardStrength, StandardStrength, StandardStrength,

@@ -4,7 +4,7 @@
 #include "ToolOptions.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
+#include <QDateTime>
 
 #include <algorithm>
 #include <csignal>
@@ -89,8 +89,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
                 return fail("--listen takes an IP address: '" + v + "'");
         } else if (a == "--code") {
             if (!net::IsValidCode(v))
-                return fail("--code takes 6 letters (A-Z, a-z) and digits: '" + v + "'");
-            o.code = v;
+                return fail("--code takes 6 to 16 letters (A-Z, a-z) and digits, dashes and "
+                            "spaces aside: '" +
+                            v + "'");
+            o.code = net::NormalizeCode(v);
         } else if (a == "--moves") {
             o.moves = v;
         } else if (a == "--save") {
@@ -165,11 +167,10 @@ std::optional<GameFile> ReadStart(Options& o, std::ostream& err) {
     return file;
 }
 
-// Written whole or not at all, so that a crash never leaves half a game.
-bool Save(const std::string& path, const std::string& text) {
-    QSaveFile file(QString::fromStdString(path));
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.commit();
+// The host's notes for whoever runs it, a line each with the time.
+void WriteNote(std::ostream& err, const QString& text) {
+    err << QDateTime::currentDateTime().toString(Qt::ISODate).toStdString() << ' '
+        << text.toStdString() << std::endl;
 }
 
 } // namespace
@@ -191,23 +192,17 @@ int RunServer(const std::vector<std::string>& args, std::ostream& out, std::ostr
         setup.levels[std::size_t(p)] = o.levels[std::size_t(p)].value_or(StandardStrength);
 
     net::HostServer host(std::move(setup));
+    if (!o.save.empty()) host.SaveTo(o.save);
     QString error;
     if (!host.Listen(o.listen, o.port, &error)) {
         err << "gubra-server: cannot listen on " << o.listen.toString().toStdString() << " port "
             << o.port << ": " << error.toStdString() << '\n';
         return 1;
     }
-    out << "listening " << host.Port() << '\n' << "code " << host.Session().Code() << std::endl;
+    out << "listening " << host.Port() << '\n'
+        << "code " << net::FormatCode(host.Session().Code()) << std::endl;
 
     int status = 0;
-    bool saveFailed = false;
-    auto save = [&] {
-        if (o.save.empty() || saveFailed) return;
-        if (!Save(o.save, host.Session().SavedGame())) {
-            err << "gubra-server: cannot write the saved game '" << o.save << "'\n";
-            saveFailed = true;
-        }
-    };
     bool finishing = false;
     auto finish = [&](int code) {
         if (finishing) return;
@@ -222,9 +217,10 @@ int RunServer(const std::vector<std::string>& args, std::ostream& out, std::ostr
         });
         wait->start(50);
     };
-    QObject::connect(&host, &net::HostServer::transcriptLine, [&](const QString& line) {
-        out << line.toStdString() << std::endl;
-        if (line.startsWith(QStringLiteral("move "))) save();
+    QObject::connect(&host, &net::HostServer::transcriptLine,
+                     [&](const QString& line) { out << line.toStdString() << std::endl; });
+    QObject::connect(&host, &net::HostServer::note, [&](const QString& text) {
+        WriteNote(err, text);
     });
     QObject::connect(&host, &net::HostServer::finished, [&] { finish(0); });
     if (o.waitSeconds > 0)
@@ -247,10 +243,9 @@ int RunServer(const std::vector<std::string>& args, std::ostream& out, std::ostr
     stopWatch.start(100);
 
     host.Begin();
-    save();
     QCoreApplication::exec();
     out.flush();
-    return saveFailed && status == 0 ? 1 : status;
+    return host.SaveFailed() && status == 0 ? 1 : status;
 }
 
 } // namespace gubra

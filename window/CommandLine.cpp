@@ -146,8 +146,9 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
     const QCommandLineOption code(
         QStringLiteral("code"),
         say(QT_TRANSLATE_NOOP("CommandLine",
-                              "Kód síťové hry (šest písmen a číslic); bez této volby se vezme "
-                              "z proměnné prostředí GUBRA_CODE.")),
+                              "Kód síťové hry (6 až 16 písmen a číslic, velikost písmen ani "
+                              "pomlčky nerozhodují); bez této volby se vezme z proměnné "
+                              "prostředí GUBRA_CODE.")),
         say(QT_TRANSLATE_NOOP("CommandLine", "kód")));
     const QCommandLineOption name(
         QStringLiteral("name"), say(QT_TRANSLATE_NOOP("CommandLine", "Jméno hráče v síťové hře.")),

@@ -38,7 +38,7 @@ int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& o
                 return;
             }
             std::printf("listening %u\ncode %s\n", unsigned(form.Hosted()->Port()),
-                        host.code.toLatin1().constData());
+                        net::FormatCode(form.Hosted()->Session().Code()).c_str());
             std::fflush(stdout);
         });
     return QApplication::exec();

@@ -36,7 +36,7 @@ HostDialog::HostDialog(QWidget* parent) : QDialog(parent) {
     listen_->addItem(QString());
     code_ = new QLineEdit(this);
     code_->setObjectName(QStringLiteral("code"));
-    code_->setMaxLength(net::CodeLength);
+    code_->setMaxLength(net::CodeFieldLength);
     portLabel_ = new QLabel(this);
     listenLabel_ = new QLabel(this);
     codeLabel_ = new QLabel(this);
@@ -49,8 +49,12 @@ HostDialog::HostDialog(QWidget* parent) : QDialog(parent) {
     grid->addWidget(listen_, 1, 1, 1, 2);
     grid->addWidget(codeLabel_, 2, 0);
     grid->addWidget(code_, 2, 1, 1, 2);
+    codeWarning_ = new QLabel(this);
+    codeWarning_->setObjectName(QStringLiteral("codeWarning"));
+    codeWarning_->setWordWrap(true);
+    grid->addWidget(codeWarning_, 3, 1, 1, 2);
     seatsLabel_ = new QLabel(this);
-    grid->addWidget(seatsLabel_, 3, 0, 1, 3);
+    grid->addWidget(seatsLabel_, 4, 0, 1, 3);
     for (int p = 1; p <= 4; ++p) {
         const auto i = std::size_t(p);
         remote_[i] = new QCheckBox(this);
@@ -58,9 +62,9 @@ HostDialog::HostDialog(QWidget* parent) : QDialog(parent) {
         state_[i] = new QLabel(this);
         give_[i] = new QPushButton(this);
         give_[i]->setObjectName(QStringLiteral("give%1").arg(p));
-        grid->addWidget(remote_[i], 3 + p, 0);
-        grid->addWidget(state_[i], 3 + p, 1);
-        grid->addWidget(give_[i], 3 + p, 2);
+        grid->addWidget(remote_[i], 4 + p, 0);
+        grid->addWidget(state_[i], 4 + p, 1);
+        grid->addWidget(give_[i], 4 + p, 2);
         connect(remote_[i], &QCheckBox::toggled, this, [this] { Check(); });
         connect(give_[i], &QPushButton::clicked, this, [this, p] { emit giveToComputer(p); });
     }
@@ -69,8 +73,13 @@ HostDialog::HostDialog(QWidget* parent) : QDialog(parent) {
     addresses_->setObjectName(QStringLiteral("addresses"));
     addresses_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     addresses_->setWordWrap(true);
-    grid->addWidget(addressesLabel_, 8, 0);
-    grid->addWidget(addresses_, 8, 1, 1, 2);
+    grid->addWidget(addressesLabel_, 9, 0);
+    grid->addWidget(addresses_, 9, 1, 1, 2);
+    attempts_ = new QLabel(this);
+    attempts_->setObjectName(QStringLiteral("attempts"));
+    attempts_->setWordWrap(true);
+    attempts_->hide();
+    grid->addWidget(attempts_, 10, 0, 1, 3);
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("message"));
     message_->setWordWrap(true);
@@ -106,6 +115,8 @@ void HostDialog::Propose(const HostRequest& proposed, const std::array<SeatState
         remote_[std::size_t(p)]->setChecked(proposed.remote[std::size_t(p)]);
     addresses_->clear();
     message_->clear();
+    attempts_->clear();
+    attempts_->hide();
     ShowSeats();
 }
 
@@ -128,6 +139,18 @@ void HostDialog::ShowHosting(const std::array<SeatState, 5>& seats, quint16 port
     seats_ = seats;
     addresses_->setText(addresses);
     ShowSeats();
+}
+
+void HostDialog::ShowAttempts(int failed, const QString& lastAddress, const QString& lastReason,
+                              int lockOuts) {
+    attempts_->setVisible(failed > 0);
+    if (failed == 0) return attempts_->clear();
+    attempts_->setText(Tr(QT_TRANSLATE_NOOP("HostDialog", "Neúspěšné pokusy o připojení: %1 "
+                                                          "(poslední z %2: %3). Zablokováno "
+                                                          "adres: %4."))
+                           .arg(failed)
+                           .arg(lastAddress, lastReason)
+                           .arg(lockOuts));
 }
 
 void HostDialog::ShowMessage(const QString& text) {
@@ -184,8 +207,16 @@ void HostDialog::Check() {
     for (int p = 1; p <= 4; ++p)
         anyRemote = anyRemote || (seats_[std::size_t(p)].kind != Seat::Out &&
                                   remote_[std::size_t(p)]->isChecked());
-    newGame_->setEnabled(!running_ && anyRemote &&
-                         net::IsValidCode(code_->text().trimmed().toStdString()));
+    const std::string code = code_->text().toStdString();
+    newGame_->setEnabled(!running_ && anyRemote && net::IsValidCode(code));
+    // A short code of his own is allowed, but said to be easier to guess.
+    const bool shortCode =
+        net::IsValidCode(code) && net::NormalizeCode(code).size() < std::size_t(net::CodeLength);
+    codeWarning_->setVisible(shortCode && !hosting_);
+    codeWarning_->setText(shortCode ? Tr(QT_TRANSLATE_NOOP("HostDialog",
+                                                           "Kód kratší než 10 znaků se dá "
+                                                           "snáze uhodnout."))
+                                    : QString());
 }
 
 void HostDialog::Retranslate() {

@@ -49,6 +49,10 @@ class HostDialog : public QDialog {
     // and addresses to give the others, and whether a game is being played.
     void ShowHosting(const std::array<SeatState, 5>& seats, quint16 port, const QString& addresses,
                      bool gameRunning);
+    // Greetings refused for a fault of theirs since hosting began: how
+    // many, the last one's address and reason word, and lock-outs.
+    void ShowAttempts(int failed, const QString& lastAddress, const QString& lastReason,
+                      int lockOuts);
     // A word under the fields: why hosting failed, or what happens next.
     void ShowMessage(const QString& text);
     QString Message() const;
@@ -81,6 +85,8 @@ class HostDialog : public QDialog {
     QLabel* addressesLabel_ = nullptr;
     QLabel* addresses_ = nullptr;
     QLabel* message_ = nullptr;
+    QLabel* codeWarning_ = nullptr;
+    QLabel* attempts_ = nullptr;
     std::array<QCheckBox*, 5> remote_{};
     std::array<QLabel*, 5> state_{};
     std::array<QPushButton*, 5> give_{};

@@ -35,6 +35,13 @@ bool HostedGame::Host(const HostRequest& request, net::HostSetup setup, QString*
     connect(
         server_.get(), &net::HostServer::seatsChanged, this,
         [this] { news_.Queue([this] { form_.HostSeatsChanged(); }); }, Qt::QueuedConnection);
+    connect(
+        server_.get(), &net::HostServer::finished, this,
+        [this] {
+            if (server_ && Session().EndedAtLimit())
+                news_.Queue([this] { form_.HostedGameAtLimit(); });
+        },
+        Qt::QueuedConnection);
     server_->Begin();
     return true;
 }

@@ -3,6 +3,7 @@
 // for here, and the seats as the session has them.
 #include "HostDialog.h"
 #include "HostedGame.h"
+#include "NetworkGame.h"
 #include "TGubraForm.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,7 @@ void TGubraForm::MMZalozitHruClick() {
     OpenHostDialog();
     if (!HostingNow()) {
         HostRequest proposed = lastHostRequest_;
-        proposed.code = QString::fromStdString(net::RandomCode());
+        proposed.code = QString::fromStdString(net::FormatCode(net::RandomCode()));
         hostDialog_->Propose(proposed, ProposedSeats());
     }
     hostDialog_->show();
@@ -104,7 +105,7 @@ TGubraForm::HostStart TGubraForm::StartHostedGame(const HostRequest& r) {
         }
         if (!net::IsValidCode(r.code.toStdString())) {
             hostDialog_->ShowMessage(Tr(QT_TRANSLATE_NOOP(
-                "HostDialog", "Kód hry musí mít šest písmen nebo číslic bez diakritiky.")));
+                "HostDialog", "Kód hry musí mít 6 až 16 písmen nebo číslic bez diakritiky.")));
             return HostStart::Refused;
         }
         // A joined player between games leaves that host first.
@@ -155,7 +156,7 @@ void TGubraForm::StopHosting() {
     hosted_->Quit();
     note_->hide();
     hostDialog_->Propose(lastHostRequest_, ProposedSeats());
-    hostDialog_->CodeEdit()->setText(QString::fromStdString(net::RandomCode()));
+    hostDialog_->CodeEdit()->setText(QString::fromStdString(net::FormatCode(net::RandomCode())));
     SyncMenu();
 }
 
@@ -214,6 +215,14 @@ void TGubraForm::UpdateHostDialog() {
     }
     hostDialog_->ShowHosting(seats, hosted_->Port(), hosted_->Addresses(),
                              networkGame_ && flow_.GameRunning() && !session.Finished());
+    const net::HostSession::Attempts& a = session.FailedAttempts();
+    hostDialog_->ShowAttempts(a.failed, QString::fromStdString(a.lastAddress),
+                              QString::fromStdString(a.lastReason), a.lockOuts);
+}
+
+void TGubraForm::HostedGameAtLimit() {
+    ShowNote(GameLimitNote());
+    if (flow_.GameRunning()) flow_.MMUkoncitHraClick(true);
 }
 
 void TGubraForm::HostedGameFault() {

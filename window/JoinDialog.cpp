@@ -28,7 +28,7 @@ std::optional<JoinRequest> AskJoin(QWidget* parent, const JoinRequest& proposed)
     port->setRange(1, 65535);
     port->setValue(proposed.port);
     auto* code = new QLineEdit(proposed.code, &dialog);
-    code->setMaxLength(net::CodeLength);
+    code->setMaxLength(net::CodeFieldLength);
     auto* name = new QLineEdit(proposed.name, &dialog);
     form->addRow(Tr(QT_TRANSLATE_NOOP("JoinDialog", "&Adresa:")), host);
     form->addRow(Tr(QT_TRANSLATE_NOOP("JoinDialog", "&Port:")), port);
@@ -45,7 +45,7 @@ std::optional<JoinRequest> AskJoin(QWidget* parent, const JoinRequest& proposed)
     auto check = [&] {
         buttons->buttons().first()->setEnabled(
             !host->text().trimmed().isEmpty() &&
-            net::IsValidCode(code->text().trimmed().toStdString()));
+            net::IsValidCode(code->text().toStdString()));
     };
     QObject::connect(host, &QLineEdit::textChanged, &dialog, check);
     QObject::connect(code, &QLineEdit::textChanged, &dialog, check);

@@ -20,21 +20,57 @@ QString RefusalText(const QString& reason) {
         return Tr(QT_TRANSLATE_NOOP("NetworkGame",
                                     "Hostitel připojení odmítl: žádné místo ve hře není volné."));
     if (reason == QLatin1String("locked"))
-        return Tr(QT_TRANSLATE_NOOP(
-            "NetworkGame",
-            "Hostitel připojení odmítl: příliš mnoho chybných pokusů, zkuste to za minutu."));
+        return Tr(QT_TRANSLATE_NOOP("NetworkGame",
+                                    "Hostitel připojení odmítl: z této adresy přišlo příliš "
+                                    "mnoho chybných pokusů, zkuste to znovu za minutu."));
     return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel připojení odmítl (důvod: %1)."))
         .arg(reason);
 }
 
+// Why no connection was made, in words a player can act on.
+QString ConnectFailureText(int failure, const QString& detail) {
+    using C = net::NetClient;
+    switch (failure) {
+    case C::NobodyListens:
+        return Tr(QT_TRANSLATE_NOOP("NetworkGame",
+                                    "Na této adrese a portu nikdo síťovou hru nehostí."));
+    case C::NoAnswer:
+        return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Adresa neodpověděla do 10 sekund."));
+    case C::UnknownHost:
+        return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Počítač s tímto názvem není znám."));
+    default:
+        return Tr(QT_TRANSLATE_NOOP("NetworkGame", "K síťové hře se nepodařilo připojit: %1"))
+            .arg(detail);
+    }
+}
+
 } // namespace
+
+QString GameLimitNote() {
+    return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hra dosáhla hranice 10 000 tahů a skončila."));
+}
 
 NetworkGame::NetworkGame(TGubraForm& form) : QObject(&form), form_(form) {
     using C = net::NetClient;
     connect(&client_, &C::refused, this, [this](const QString& reason) {
         Queue([this, reason] {
+            if (reason == QLatin1String("token")) return JoinAgainWithoutToken();
             connected_ = false;
             form_.RefuseJoin(RefusalText(reason));
+        });
+    });
+    connect(&client_, &C::cannotConnect, this, [this](int failure, const QString& detail) {
+        Queue([this, failure, detail] {
+            if (!connected_) return;
+            connected_ = false;
+            form_.RefuseJoin(ConnectFailureText(failure, detail));
+        });
+    });
+    connect(&client_, &C::gameTooLarge, this, [this] {
+        Queue([this] {
+            Gone(Tr(QT_TRANSLATE_NOOP("NetworkGame",
+                                      "Hostitel poslal víc, než může mít jakákoli hra; "
+                                      "spojení bylo ukončeno.")));
         });
     });
     connect(&client_, &C::gameReceived, this, [this] { Queue([this] { GameReceived(); }); });
@@ -67,13 +103,15 @@ NetworkGame::NetworkGame(TGubraForm& form) : QObject(&form), form_(form) {
             form_.MoveNotTaken();
         });
     });
-    connect(&client_, &C::ended, this, [this] {
-        Queue([this] {
+    connect(&client_, &C::ended, this, [this](const QString& reason) {
+        Queue([this, reason] {
             // He stays: the game as he saw it can be saved, and the host's
             // next game comes here.
             hostEnded_ = true;
             turnGiven_ = false;
-            form_.ShowNote(Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel hru ukončil.")));
+            form_.ShowNote(reason == QLatin1String("limit")
+                               ? GameLimitNote()
+                               : Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel hru ukončil.")));
         });
     });
     connect(&client_, &C::closing, this, [this] {
@@ -108,6 +146,15 @@ void NetworkGame::Join(const JoinRequest& request) {
     connected_ = true;
     turnGiven_ = hostEnded_ = false;
     client_.Join(request.host, request.port, request.code, request.name, token);
+}
+
+void NetworkGame::JoinAgainWithoutToken() {
+    // His seat has gone to somebody else (or the host began anew): he
+    // joins as anyone with the code would.
+    client_.ForgetToken();
+    client_.Join(joined_.host, joined_.port, joined_.code, joined_.name);
+    form_.ShowNote(Tr(QT_TRANSLATE_NOOP(
+        "NetworkGame", "Hostitel už nezná vaše dřívější místo; připojujete se znovu jako nový hráč.")));
 }
 
 void NetworkGame::GameReceived() {

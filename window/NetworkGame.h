@@ -16,6 +16,9 @@ namespace gubra {
 
 class TGubraForm;
 
+// The note for a network game that reached its limit of moves.
+QString GameLimitNote();
+
 class NetworkGame : public QObject {
   public:
     explicit NetworkGame(TGubraForm& form);
@@ -45,6 +48,7 @@ class NetworkGame : public QObject {
     void GameReceived();
     void Moved(int player, const MoveRecord& move);
     void Gone(const QString& note);
+    void JoinAgainWithoutToken();
 
     TGubraForm& form_;
     net::NetClient client_;

@@ -139,6 +139,8 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void HostSeatsChanged();
     // The session and this window disagree: the game ends for everybody.
     void HostedGameFault();
+    // The session ended the game at its limit of moves.
+    void HostedGameAtLimit();
     // A note below the board that stops nobody.
     void ShowNote(const QString& text);
     QLabel* Note() const { return note_; }
