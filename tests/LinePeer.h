@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QFile>
 
 namespace gubra::test {
 
@@ -81,18 +83,21 @@ struct Peer {
     }
 };
 
-// The real host, on 127.0.0.1 at a port the system chose.
+// The real host, on 127.0.0.1 at a port the system chose. Its notes go to
+// a file: a pipe nobody reads would fill and stop it.
 struct ServerProcess {
     QProcess process;
     quint16 port = 0;
     QString code;
     QStringList transcript;
+    QTemporaryDir notesDir;
 
     bool Start(const QString& program, QStringList args) {
         args << "--port"
              << "0"
              << "--listen"
              << "127.0.0.1";
+        process.setStandardErrorFile(notesDir.filePath("notes.txt"));
         process.start(program, args);
         if (!process.waitForStarted(WaitMs)) return false;
         const QString listening = Line(), codeLine = Line();
@@ -107,6 +112,18 @@ struct ServerProcess {
                 if (process.state() != QProcess::Running) break;
             }
         return QString::fromUtf8(process.readLine()).trimmed();
+    }
+    // Takes in what the host has written, so that a long transcript never
+    // fills the pipe and stops it.
+    void Drain() {
+        while (process.waitForReadyRead(0)) {
+        }
+    }
+    // What the host has told whoever runs it so far.
+    QStringList Notes() const {
+        QFile f(notesDir.filePath("notes.txt"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     }
     // Exit status once it has ended; the rest of its output read.
     int Finish() {

@@ -12,13 +12,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QDateTime>
+#include <QTcpServer>
+
 #include <csignal>
+#include <random>
 
 using namespace gubra;
 using namespace gubra::net;
 
 namespace {
 
+using gubra::test::EndlessMove;
 using gubra::test::MaxLines;
 using gubra::test::Peer;
 
@@ -274,6 +279,160 @@ class ServerTest : public QObject {
         QVERIFY(s.Start({"--remote", "1", "--moves", game.fileName(), "--wait", "1"}));
         QCOMPARE(s.Finish(), 3);
         QCOMPARE(s.transcript, QStringList{"move 1 3 2 5 4"});
+    }
+
+    // Thousands of refused greetings, each answered with its line before
+    // the close: a socket made later at the address of a closed one is
+    // never taken for it.
+    void everyRefusalIsALine() {
+        Server s;
+        QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1"}));
+        Peer in;
+        QVERIFY(in.Connect(s.port));
+        in.Say(("hello gubra 1 " + s.code + " EVA").toUtf8());
+        QCOMPARE(in.Until("ready"), QString("ready"));
+        constexpr int Refusals = 2000;
+        int answered = 0;
+        for (int i = 0; i < Refusals; ++i) {
+            Peer p;
+            if (!p.Connect(s.port, QStringLiteral("127.0.2.%1").arg(1 + i % 200))) continue;
+            p.Say("hello gubra 1 WHATEVER12 OTTO");
+            answered += p.Next() == "refused full";
+        }
+        QCOMPARE(answered, Refusals);
+        in.Say("bye");
+        // Whoever runs the host reads what happened, a line each with the time.
+        QCOMPARE(s.Notes().filter(" (full): no seat is free").size(), qsizetype(Refusals));
+        QCOMPARE(s.Notes().filter("seat 1 taken by EVA (127.0.0.1)").size(), 1);
+        QVERIFY(QDateTime::fromString(s.Notes().first().section(' ', 0, 0), Qt::ISODate).isValid());
+    }
+
+    // A player alone moving round a triangle: the host ends the game at
+    // 10,000 moves with `ended limit` and exits 0; the saved game holds them
+    // all and opens; a rejoin gets the whole game.
+    void aGameEndsAtTheLimit() {
+        QTemporaryDir dir;
+        const QString save = dir.filePath("long.gubra");
+        Server s;
+        QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3",
+                         "--save", save}));
+        Peer a, b;
+        QVERIFY(a.Connect(s.port));
+        a.Say(("hello gubra 1 " + s.code + " EVA").toUtf8());
+        QVERIFY(b.Connect(s.port, "127.0.0.3"));
+        b.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
+        QCOMPARE(b.Until("ready"), QString("ready"));
+        const QString token = b.Token();
+        b.socket.abort();
+        // Seat 3's player has gone; the moves go on with him back later.
+        Peer* seat[2] = {&a, nullptr};
+        Peer back;
+        long made[2] = {0, 0};
+        QString last;
+        for (long n = 0; n < long(MaxNetworkMoves) + 2; ++n) {
+            const int side = int(n % 2);
+            if (side == 1 && !seat[1]) {
+                QVERIFY(back.Connect(s.port, "127.0.0.4"));
+                back.Say(("hello gubra 1 " + s.code + " ADAM " + token).toUtf8());
+                QCOMPARE(back.Until("welcome"), "welcome 3 " + token);
+                seat[1] = &back;
+            }
+            if (n % 500 == 0) s.Drain();
+            last = seat[side]->Until(side == 0 ? "turn 1" : "turn 3");
+            if (last != (side == 0 ? "turn 1" : "turn 3")) break;
+            seat[side]->Say(QByteArray("move ") + EndlessMove(side, made[side]++));
+        }
+        QCOMPARE(made[0] + made[1], long(MaxNetworkMoves));
+        QVERIFY(a.Closed());
+        QVERIFY(a.seen.contains("ended limit"));
+        QCOMPARE(s.Finish(), 0);
+        QCOMPARE(s.transcript.size(), qsizetype(MaxNetworkMoves));
+        QFile saved(save);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        auto parsed = ParseGameFile(saved.readAll().toStdString());
+        QVERIFY(std::holds_alternative<GameFile>(parsed));
+        QCOMPARE(std::get<GameFile>(parsed).moves.size(), MaxNetworkMoves);
+        QVERIFY(!CheckGame(std::get<GameFile>(parsed)));
+    }
+
+    // SIGKILL of a saving host at varied moments: the file opens as a saved
+    // game with every move the players saw, but possibly the last.
+    void aSavingHostKilledAtAnyMoment() {
+        std::mt19937 pick(20261218);
+        for (int round = 0; round < 5; ++round) {
+            QTemporaryDir dir;
+            const QString save = dir.filePath("kill.gubra");
+            Server s;
+            QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote",
+                             "3", "--save", save}));
+            Peer a, b;
+            QVERIFY(a.Connect(s.port));
+            a.Say(("hello gubra 1 " + s.code + " EVA").toUtf8());
+            QVERIFY(b.Connect(s.port, "127.0.0.3"));
+            b.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
+            Peer* seat[2] = {&a, &b};
+            const long moves = std::uniform_int_distribution<long>(1, 600)(pick);
+            long made[2] = {0, 0};
+            for (long n = 0; n < moves; ++n) {
+                const int side = int(n % 2);
+                QCOMPARE(seat[side]->Until(side == 0 ? "turn 1" : "turn 3"),
+                         QString(side == 0 ? "turn 1" : "turn 3"));
+                seat[side]->Say(QByteArray("move ") + EndlessMove(side, made[side]++));
+            }
+            // The last move seen by the other side, then the kill.
+            const int other = int(moves % 2);
+            QVERIFY(seat[other]->Until(other == 0 ? "turn 1" : "turn 3").startsWith("turn"));
+            s.process.kill();
+            s.Finish();
+            QFile saved(save);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            auto parsed = ParseGameFile(saved.readAll().toStdString());
+            QVERIFY(std::holds_alternative<GameFile>(parsed));
+            const GameFile& game = std::get<GameFile>(parsed);
+            QVERIFY2(long(game.moves.size()) >= moves - 1, qPrintable(QString::number(moves)));
+            QVERIFY(long(game.moves.size()) <= moves);
+            QVERIFY(!CheckGame(game));
+        }
+    }
+
+    // A host that sends more before `ready` than any game holds: the
+    // client stops keeping it and leaves.
+    void aFakeHostFloodsTheClient() {
+        QTcpServer fake;
+        QVERIFY(fake.listen(QHostAddress::LocalHost, 0));
+        QTcpSocket* victim = nullptr;
+        connect(&fake, &QTcpServer::newConnection, &fake,
+                [&] { victim = fake.nextPendingConnection(); });
+        NetClient client;
+        QSignalSpy tooLarge(&client, &NetClient::gameTooLarge);
+        client.Join("127.0.0.1", fake.serverPort(), "ABCDEFGHJK", "EVA");
+        for (int i = 0; i < 1000 && !victim; ++i) QTest::qWait(5);
+        QVERIFY(victim);
+        victim->write("welcome 1 TOKEN\nboard square\nplayers 2\n");
+        QByteArray chunk;
+        for (int i = 0; i < 1000; ++i) chunk += "move 1 3 2 5 4\n";
+        qint64 sent = 0;
+        for (int i = 0; i < 2000 && tooLarge.isEmpty() &&
+                        victim->state() == QAbstractSocket::ConnectedState;
+             ++i) {
+            if (victim->bytesToWrite() < 1024 * 1024) sent += victim->write(chunk);
+            QTest::qWait(1);
+        }
+        QCOMPARE(tooLarge.count(), 1);
+        QVERIFY(sent < 64 * 1024 * 1024);
+    }
+
+    // Nobody hosts at the address and port: said so, not as a socket error.
+    void joiningWhereNobodyHosts() {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        NetClient client;
+        QSignalSpy failed(&client, &NetClient::cannotConnect);
+        client.Join("127.0.0.1", port, "ABCDEFGHJK", "EVA");
+        QVERIFY(failed.wait(WaitMs));
+        QCOMPARE(failed.first().first().toInt(), int(NetClient::NobodyListens));
     }
 };
 

@@ -64,10 +64,6 @@
         <translation>address[:port]</translation>
     </message>
     <message>
-        <source>Kód síťové hry (šest písmen a číslic); bez této volby se vezme z proměnné prostředí GUBRA_CODE.</source>
-        <translation>The network game&apos;s code (six letters and digits); without this option it is taken from the environment variable GUBRA_CODE.</translation>
-    </message>
-    <message>
         <source>kód</source>
         <translation>code</translation>
     </message>
@@ -101,7 +97,7 @@
     </message>
     <message>
         <source>Místo hráče, které se hraje přes síť (k --host).</source>
-        <translation>A player's seat played over the network (with --host).</translation>
+        <translation>A player&apos;s seat played over the network (with --host).</translation>
     </message>
     <message>
         <source>hráč</source>
@@ -146,6 +142,10 @@
     <message>
         <source>volby --remote, --port a --listen patří k --host</source>
         <translation>--remote, --port and --listen go with --host</translation>
+    </message>
+    <message>
+        <source>Kód síťové hry (6 až 16 písmen a číslic, velikost písmen ani pomlčky nerozhodují); bez této volby se vezme z proměnné prostředí GUBRA_CODE.</source>
+        <translation>The network game&apos;s code (6 to 16 letters and digits; case and dashes do not matter); without this option it is taken from the environment variable GUBRA_CODE.</translation>
     </message>
 </context>
 <context>
@@ -219,10 +219,6 @@
         <translation>No seat of this game is played over the network.</translation>
     </message>
     <message>
-        <source>Kód hry musí mít šest písmen nebo číslic bez diakritiky.</source>
-        <translation>The game code must be six plain letters or digits.</translation>
-    </message>
-    <message>
         <source>Síťovou hru se nepodařilo založit: %1</source>
         <translation>The network game could not be hosted: %1</translation>
     </message>
@@ -245,6 +241,18 @@
     <message>
         <source>Na&amp;slouchat:</source>
         <translation>&amp;Listen:</translation>
+    </message>
+    <message>
+        <source>Neúspěšné pokusy o připojení: %1 (poslední z %2: %3). Zablokováno adres: %4.</source>
+        <translation>Failed attempts to join: %1 (the last from %2: %3). Addresses locked out: %4.</translation>
+    </message>
+    <message>
+        <source>Kód kratší než 10 znaků se dá snáze uhodnout.</source>
+        <translation>A code shorter than 10 characters is easier to guess.</translation>
+    </message>
+    <message>
+        <source>Kód hry musí mít 6 až 16 písmen nebo číslic bez diakritiky.</source>
+        <translation>The game code must have 6 to 16 plain letters or digits.</translation>
     </message>
 </context>
 <context>
@@ -313,8 +321,32 @@
         <translation>The host refused the connection: no seat in the game is free.</translation>
     </message>
     <message>
-        <source>Hostitel připojení odmítl: příliš mnoho chybných pokusů, zkuste to za minutu.</source>
-        <translation>The host refused the connection: too many failed attempts, try again in a minute.</translation>
+        <source>Hostitel připojení odmítl: z této adresy přišlo příliš mnoho chybných pokusů, zkuste to znovu za minutu.</source>
+        <translation>The host refused the connection: too many failed attempts came from this address; try again in a minute.</translation>
+    </message>
+    <message>
+        <source>Na této adrese a portu nikdo síťovou hru nehostí.</source>
+        <translation>Nobody hosts a network game at this address and port.</translation>
+    </message>
+    <message>
+        <source>Adresa neodpověděla do 10 sekund.</source>
+        <translation>The address did not answer within 10 seconds.</translation>
+    </message>
+    <message>
+        <source>Počítač s tímto názvem není znám.</source>
+        <translation>No computer of this name is known.</translation>
+    </message>
+    <message>
+        <source>Hra dosáhla hranice 10 000 tahů a skončila.</source>
+        <translation>The game reached the limit of 10,000 moves and has ended.</translation>
+    </message>
+    <message>
+        <source>Hostitel poslal víc, než může mít jakákoli hra; spojení bylo ukončeno.</source>
+        <translation>The host sent more than any game can hold; the connection was closed.</translation>
+    </message>
+    <message>
+        <source>Hostitel už nezná vaše dřívější místo; připojujete se znovu jako nový hráč.</source>
+        <translation>The host no longer knows your earlier seat; you are joining again as a new player.</translation>
     </message>
 </context>
 <context>

@@ -13,7 +13,8 @@ TITLE="^Gubra - Preview" GUBRA_CODE=Host42 start_game --host --remote 3 --port 0
 for _ in $(seq 200); do grep -q '^code ' "$WORK/game.log" && break; sleep 0.05; done
 PORT=$(sed -n 's/^listening //p' "$WORK/game.log")
 [ -n "$PORT" ] || fail "the window did not host"
-grep -qx "code Host42" "$WORK/game.log" || fail "no code line"
+# Printed as it is compared: capitals, whatever case it was given in.
+grep -qx "code HOST42" "$WORK/game.log" || fail "no code line"
 # The hosting dialog opens with the game; on this small screen it would
 # stand over the board, so it goes (the menu brings it back).
 wait_window "Založit síťovou hru"
@@ -30,7 +31,8 @@ shot
 [ "$(pixel $((4 * 32 + 1)) 1)" != 00FFFF ] || fail "a move before the game started"
 
 exec 3<>"/dev/tcp/127.0.0.1/$PORT"
-echo "hello gubra 1 Host42 ADAM" >&3
+# Typed in another case and with a dash, it is the same code.
+echo "hello gubra 1 host-42 ADAM" >&3
 until_line "welcome 3"
 until_line ready
 until_line "turn 1"
