@@ -1,9 +1,12 @@
 // The network game on loopback, through the real gubra-server: a move from
 // one player's send until every player has its `move` line; a rejoin that
-// receives a game of 1,000 moves up to `ready`; and the move again while
-// 500 bad connections a second (wrong codes, garbage, slow greetings) come
-// from other loopback addresses. Times are per move or rejoin; the median
-// is reported as a counter.
+// receives a game of 1,000 moves, and one at the limit of 10,000, up to
+// `ready`; the move again while 500 bad connections a second (wrong codes,
+// garbage, slow greetings) come from other loopback addresses, while eight
+// addresses hold every waiting place, and over a 5,000-move game with and
+// without `--save`; and how many wrong greetings a second the host can be
+// made to check. Times are per move or rejoin; the median is reported as a
+// counter.
 #include "LinePeer.h"
 
 #include <QCoreApplication>
@@ -17,7 +20,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "GameFile.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <atomic>
 #include <deque>
 #include <fstream>
@@ -100,16 +107,77 @@ class Storm {
     std::thread thread_;
 };
 
-void MoveLatency(benchmark::State& state, int stormRate) {
+// Eight addresses, 127.0.1.1 to 127.0.1.8, each holding four connections
+// that never greet, reopened as soon as the host closes one: every waiting
+// place is taken all the time.
+class PlaceHolders {
+  public:
+    explicit PlaceHolders(quint16 port) : thread_([this, port] { Run(port); }) {}
+    ~PlaceHolders() {
+        stop_ = true;
+        thread_.join();
+    }
+    long Opened() const { return opened_; }
+
+  private:
+    int Open(quint16 port, int address) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return -1;
+        sockaddr_in from{}, to{};
+        from.sin_family = to.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(0x7F000100u + std::uint32_t(address));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(port);
+        bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+            close(fd);
+            return -1;
+        }
+        ++opened_;
+        return fd;
+    }
+    void Run(quint16 port) {
+        std::vector<std::pair<int, int>> held; // fd, address
+        for (int a = 1; a <= 8; ++a)
+            for (int i = 0; i < 4; ++i) held.emplace_back(Open(port, a), a);
+        for (long round = 0; !stop_ && round < 1'000'000; ++round) {
+            for (auto& [fd, address] : held) {
+                char byte;
+                const auto n = fd < 0 ? 0 : recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+                if (fd >= 0 && n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+                if (fd >= 0) close(fd);
+                fd = Open(port, address);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        for (auto& [fd, address] : held)
+            if (fd >= 0) close(fd);
+    }
+    std::atomic<bool> stop_{false};
+    std::atomic<long> opened_{0};
+    std::thread thread_;
+};
+
+struct Load {
+    int stormRate = 0;
+    bool placeHolders = false;
+    bool save = false;
+    int pauseMs = 5;
+};
+
+void MoveLatency(benchmark::State& state, Load load) {
+    QTemporaryDir dir;
+    QStringList args{"--board", "square", "--players", "2", "--remote", "1", "--remote", "3"};
+    if (load.save) args << "--save" << dir.filePath("saved.gubra");
     ServerProcess server;
-    if (!server.Start(GUBRA_SERVER,
-                      {"--board", "square", "--players", "2", "--remote", "1", "--remote", "3"}))
-        return state.SkipWithError("gubra-server did not start");
+    if (!server.Start(GUBRA_SERVER, args)) return state.SkipWithError("gubra-server did not start");
     Peer peers[2];
     if (!Join(peers[0], server, "EVA", "127.0.0.1") || !Join(peers[1], server, "ADAM", "127.0.0.1"))
         return state.SkipWithError("joining failed");
     std::unique_ptr<Storm> storm;
-    if (stormRate > 0) storm = std::make_unique<Storm>(server.port, stormRate);
+    if (load.stormRate > 0) storm = std::make_unique<Storm>(server.port, load.stormRate);
+    std::unique_ptr<PlaceHolders> holders;
+    if (load.placeHolders) holders = std::make_unique<PlaceHolders>(server.port);
     std::vector<double> times;
     long n = 0;
     for (auto _ : state) {
@@ -124,33 +192,100 @@ void MoveLatency(benchmark::State& state, int stormRate) {
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1e3);
         ++n;
+        // The transcript must not fill its pipe.
+        if (n % 200 == 0) server.Drain();
         // Moves a few milliseconds apart, so that a storm goes on around
-        // them (both benchmarks alike, so that they compare).
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // them (the benchmarks that compare alike).
+        if (load.pauseMs) std::this_thread::sleep_for(std::chrono::milliseconds(load.pauseMs));
     }
     state.counters["median_ms"] = Median(times);
     if (storm) state.counters["bad_connections"] = double(storm->Made());
+    if (holders) state.counters["held_connections"] = double(holders->Opened());
 }
 
 void BM_MoveToEveryPlayer(benchmark::State& state) {
-    MoveLatency(state, 0);
+    MoveLatency(state, {});
 }
 
 void BM_MoveWhileBadConnections(benchmark::State& state) {
-    MoveLatency(state, int(state.range(0)));
+    MoveLatency(state, {.stormRate = int(state.range(0))});
 }
 
-void BM_RejoinWith1000Moves(benchmark::State& state) {
+void BM_MoveWhileEightAddressesHoldThePlaces(benchmark::State& state) {
+    MoveLatency(state, {.placeHolders = true});
+}
+
+// A game of 5,000 moves played as fast as the players can, saved as it
+// goes or not: the cost of saving must not grow with the game.
+void BM_MoveOver5000Moves(benchmark::State& state) {
+    MoveLatency(state, {.save = false, .pauseMs = 0});
+}
+
+void BM_MoveOver5000MovesSaved(benchmark::State& state) {
+    MoveLatency(state, {.save = true, .pauseMs = 0});
+}
+
+// Wrong greetings as fast as four clients can send them, each from an
+// address of its own (127.1.0.0 and up: no lock-out slows them): the rate
+// at which a guesser can try codes, and the years a random code of 50 bits
+// takes on average at that rate.
+void BM_WrongGreetingsPerSecond(benchmark::State& state) {
+    ServerProcess server;
+    if (!server.Start(GUBRA_SERVER, {"--board", "square", "--players", "2", "--remote", "1"}))
+        return state.SkipWithError("gubra-server did not start");
+    constexpr int Clients = 4;
+    constexpr long PerClient = 2500;
+    for (auto _ : state) {
+        std::atomic<long> answered{0};
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<std::thread> clients;
+        for (int c = 0; c < Clients; ++c)
+            clients.emplace_back([&, c] {
+                for (long i = 0; i < PerClient; ++i) {
+                    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+                    if (fd < 0) return;
+                    timeval timeout{5, 0};
+                    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+                    sockaddr_in from{}, to{};
+                    from.sin_family = to.sin_family = AF_INET;
+                    from.sin_addr.s_addr = htonl(0x7F010000u + std::uint32_t(c * PerClient + i));
+                    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                    to.sin_port = htons(server.port);
+                    bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+                    if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+                        static const std::string hello = "hello gubra 1 WRONGCODE0 X\n";
+                        if (send(fd, hello.data(), hello.size(), MSG_NOSIGNAL) > 0) {
+                            char reply[64];
+                            if (recv(fd, reply, sizeof reply, 0) > 0) ++answered;
+                        }
+                    }
+                    close(fd);
+                }
+            });
+        for (std::thread& t : clients) t.join();
+        const double seconds = double(clock.nsecsElapsed()) * 1e-9;
+        state.SetIterationTime(seconds);
+        const double rate = double(answered) / seconds;
+        state.counters["greetings_per_s"] = rate;
+        // Half of the 2^50 codes on average.
+        state.counters["years_to_guess"] = std::ldexp(1.0, 49) / rate / (365.25 * 24 * 3600);
+    }
+}
+
+void Rejoin(benchmark::State& state, long moves) {
     QTemporaryDir dir;
     const QString file = dir.filePath("long.gubra");
     {
         std::ofstream out(file.toStdString());
         out << "board square\nplayers 2\n";
-        for (long n = 0; n < 1000; ++n) out << NthMove(n) << '\n';
+        for (long n = 0; n < moves; ++n) out << NthMove(n) << '\n';
     }
     ServerProcess server;
     if (!server.Start(GUBRA_SERVER, {"--remote", "1", "--remote", "3", "--moves", file}))
         return state.SkipWithError("gubra-server did not start");
+    // The replayed moves' transcript, before the host waits on its pipe.
+    server.Drain(500);
     Peer stays;
     if (!Join(stays, server, "EVA", "127.0.0.1")) return state.SkipWithError("joining failed");
     std::vector<double> times;
@@ -162,12 +297,21 @@ void BM_RejoinWith1000Moves(benchmark::State& state) {
         const double seconds = double(clock.nsecsElapsed()) * 1e-9;
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1e3);
-        if (peer.seen.filter("move ").size() != 1000) return state.SkipWithError("moves missing");
+        if (peer.seen.filter("move ").size() != moves) return state.SkipWithError("moves missing");
         peer.Say("bye");
         peer.Closed();
         if (stays.Until("left 3") != "left 3") return state.SkipWithError("no left");
     }
     state.counters["median_ms"] = Median(times);
+}
+
+void BM_RejoinWith1000Moves(benchmark::State& state) {
+    Rejoin(state, 1000);
+}
+
+// The last move before the limit: the largest game a host ever sends.
+void BM_RejoinAtTheLimit(benchmark::State& state) {
+    Rejoin(state, long(gubra::MaxGameMoves) - 1);
 }
 
 BENCHMARK(BM_MoveToEveryPlayer)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -176,7 +320,18 @@ BENCHMARK(BM_MoveWhileBadConnections)
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveWhileEightAddressesHoldThePlaces)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveOver5000Moves)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveOver5000MovesSaved)
+    ->Iterations(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RejoinWith1000Moves)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RejoinAtTheLimit)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WrongGreetingsPerSecond)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -15,7 +15,7 @@ namespace gubra::test {
 
 // Long enough for a busy machine; nothing waits for them unless broken.
 constexpr int WaitMs = 30'000;
-constexpr int MaxLines = 5000;
+constexpr int MaxLines = 20000;
 
 struct Peer {
     QTcpSocket socket;
@@ -114,9 +114,9 @@ struct ServerProcess {
         return QString::fromUtf8(process.readLine()).trimmed();
     }
     // Takes in what the host has written, so that a long transcript never
-    // fills the pipe and stops it.
-    void Drain() {
-        while (process.waitForReadyRead(0)) {
+    // fills the pipe and stops it; waits up to `quietMs` for more each time.
+    void Drain(int quietMs = 0) {
+        for (int i = 0; i < 100'000 && process.waitForReadyRead(quietMs); ++i) {
         }
     }
     // What the host has told whoever runs it so far.
