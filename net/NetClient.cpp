@@ -46,13 +46,15 @@ NetClient::~NetClient() {
 
 void NetClient::Join(const QString& host, quint16 port, const QString& code, const QString& name,
                      const QString& token) {
+    // Whatever the connection before says as it goes is not told.
+    gone_ = true;
+    socket_->abort();
     hello_ = HelloLine(code.toStdString(), name.toStdString(), token.toStdString());
     seat_ = 0;
     ready_ = gone_ = connected_ = false;
     buffer_.clear();
     replay_.clear();
     game_ = {};
-    socket_->abort();
     connectTimer_->start();
     socket_->connectToHost(host, port);
 }

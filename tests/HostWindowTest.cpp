@@ -67,6 +67,16 @@ class HostWindowTest : public QObject {
         QVERIFY(host.A("MMZalozitHru")->isEnabled());
         QVERIFY(dialog->GiveButton(3)->isVisible());
         QVERIFY(!dialog->RemoteBox(3)->isEnabled());
+        // A wrong code from elsewhere is shown to the host, with its address.
+        auto* attempts = dialog->findChild<QLabel*>(QStringLiteral("attempts"));
+        QVERIFY(attempts && attempts->isHidden());
+        Peer guesser;
+        QVERIFY(guesser.Connect(host.Port(), "127.0.0.4"));
+        guesser.Say("hello gubra 1 WRONG9 OTTO");
+        QCOMPARE(guesser.UntilPumping("refused"), QString("refused code"));
+        QTRY_VERIFY_WITH_TIMEOUT(!attempts->isHidden(), WaitMs);
+        QCOMPARE(attempts->text(), QString("Neúspěšné pokusy o připojení: 1 (poslední z "
+                                           "127.0.0.4: code). Zablokováno adres: 0."));
 
         Peer other;
         QVERIFY(other.Connect(host.Port()));
@@ -131,6 +141,19 @@ class HostWindowTest : public QObject {
         QCOMPARE(host.form->PlayerName(3), std::string("HRÁČ3"));
         QVERIFY(host.A("MMPripojitSe")->isEnabled());
         QVERIFY(dialog->RemoteBox(3)->isEnabled());
+        QVERIFY(attempts->isHidden());
+        // A fresh code of ten in two groups; one of his own below ten is
+        // allowed but warned about.
+        auto* code = dialog->CodeEdit();
+        QCOMPARE(code->text().size(), 11);
+        QCOMPARE(code->text()[5], QChar('-'));
+        auto* warning = dialog->findChild<QLabel*>(QStringLiteral("codeWarning"));
+        QVERIFY(warning->isHidden());
+        code->setText(QStringLiteral("abc-123"));
+        QVERIFY(!warning->isHidden());
+        QVERIFY(dialog->NewGameButton()->isEnabled());
+        code->setText(QStringLiteral("abc12"));
+        QVERIFY(!dialog->NewGameButton()->isEnabled());
         // Not hosting, the seats offered follow the settings.
         QVERIFY(dialog->RemoteBox(3)->isChecked());
         QVERIFY(dialog->RemoteBox(2)->isHidden());

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -248,6 +249,57 @@ class NetWindowTest : public QObject {
         const QByteArray text = file.readAll();
         QVERIFY2(!text.contains("computer"), text.constData());
         QVERIFY(text.contains("name 3 ADAM\n"));
+    }
+
+    // The code as a person types it: lower case, with its dash.
+    void aCodeInLowerCaseWithItsDashJoins() {
+        Make();
+        Server s;
+        QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1"}));
+        QVERIFY(s.code.contains('-'));
+        form->JoinNetworkGame({"127.0.0.1", s.port, s.code.toLower(), "EVA"});
+        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
+        QCOMPARE(form->Network()->Seat(), 1);
+    }
+
+    // His seat went to somebody else while he was away: his token is void,
+    // so he joins again without it, takes the free seat, and is told.
+    void aVoidTokenJoinsAgainWithoutIt() {
+        Make();
+        Server s;
+        QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3"}));
+        const JoinRequest join{"127.0.0.1", s.port, s.code, "EVA"};
+        form->JoinNetworkGame(join);
+        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
+        QCOMPARE(form->Network()->Seat(), 1);
+        QVERIFY(!form->Network()->Client().Token().isEmpty());
+        A("MMUkoncitHra")->trigger();
+        Peer other;
+        QVERIFY(other.Connect(s.port, "127.0.0.5"));
+        other.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
+        QVERIFY(other.UntilPumping("welcome").startsWith("welcome 1 "));
+        boxes->joins.push_back(join);
+        A("MMPripojitSe")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown() && form->Network()->Seat() == 3,
+                                 WaitMs);
+        QCOMPARE(form->Note()->text(), QString("Hostitel už nezná vaše dřívější místo; "
+                                               "připojujete se znovu jako nový hráč."));
+        // The question of his own "Ukončit hru", and no box besides.
+        QCOMPARE(boxes->shown.size(), std::size_t(1));
+        QVERIFY(boxes->shown[0].starts_with("confirm: "));
+    }
+
+    // Nobody hosts at that address and port: said in words, not Qt's.
+    void nobodyHostsThereIsSaidInWords() {
+        Make();
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        form->JoinNetworkGame({"127.0.0.1", port, "ABCDE-FGHJK", "EVA"});
+        QTRY_COMPARE_WITH_TIMEOUT(boxes->shown.size(), std::size_t(1), WaitMs);
+        QCOMPARE(boxes->shown.front(),
+                 std::string("info: Na této adrese a portu nikdo síťovou hru nehostí."));
     }
 
     void wrongCodeIsRefusedWithABox() {

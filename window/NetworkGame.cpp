@@ -142,6 +142,7 @@ void NetworkGame::Join(const JoinRequest& request) {
                        request.code == joined_.code && !client_.Token().isEmpty();
     const QString token = again ? client_.Token() : QString();
     news_.Clear();
+    ++attempt_;
     joined_ = request;
     connected_ = true;
     turnGiven_ = hostEnded_ = false;
@@ -152,6 +153,7 @@ void NetworkGame::JoinAgainWithoutToken() {
     // His seat has gone to somebody else (or the host began anew): he
     // joins as anyone with the code would.
     client_.ForgetToken();
+    ++attempt_;
     client_.Join(joined_.host, joined_.port, joined_.code, joined_.name);
     form_.ShowNote(Tr(QT_TRANSLATE_NOOP(
         "NetworkGame", "Hostitel už nezná vaše dřívější místo; připojujete se znovu jako nový hráč.")));

@@ -44,7 +44,13 @@ class NetworkGame : public QObject {
     net::NetClient& Client() { return client_; }
 
   private:
-    void Queue(std::function<void()> handle) { news_.Queue(std::move(handle)); }
+    // News of the join under way; what the connection before said is
+    // dropped once another join has begun.
+    void Queue(std::function<void()> handle) {
+        news_.Queue([this, attempt = attempt_, handle = std::move(handle)] {
+            if (attempt == attempt_) handle();
+        });
+    }
     void GameReceived();
     void Moved(int player, const MoveRecord& move);
     void Gone(const QString& note);
@@ -58,6 +64,7 @@ class NetworkGame : public QObject {
     bool connected_ = false;
     bool turnGiven_ = false;
     bool hostEnded_ = false;
+    int attempt_ = 0;
 };
 
 } // namespace gubra
