@@ -283,8 +283,10 @@ void TGubraForm::SetCursorShape(CursorShape shape) {
 }
 
 void TGubraForm::ShowBoard() {
-    const std::vector<PixelRect> changes = picture_->TakeWindowChanges();
-    if (!quiet_ && board_->isVisible()) board_->ShowChanges(changes);
+    // While quiet or hidden the changes wait for the next time: dropping them
+    // would leave the screen showing what the image no longer holds.
+    if (quiet_ || !board_->isVisible()) return;
+    board_->ShowChanges(picture_->TakeWindowChanges());
 }
 
 void TGubraForm::DrawCell(int x, int y, Surface surface, int player) {

@@ -5,6 +5,10 @@
 //   probe pixels FILE X Y [X Y ...]    the same for many points, one a line
 //   probe diff A B X Y SIZE CELL       counts the CELL x CELL squares of the
 //                                      SIZE x SIZE area at (X, Y) that differ
+//   probe same SHOT X Y REF            counts the pixels of the area at (X, Y)
+//                                      of SHOT that differ from the picture REF
+//   probe top SHOT X Y0 Y1 REF         the first Y from Y0 to Y1 where the top
+//                                      row of REF stands in SHOT at X; -1 for none
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -50,12 +54,41 @@ int main(int argc, char* argv[]) {
         std::printf("%d\n", changed);
         return 0;
     }
+    if (argc == 6 && std::strcmp(argv[1], "same") == 0) {
+        const QImage shot(QString::fromLocal8Bit(argv[2])), ref(QString::fromLocal8Bit(argv[5]));
+        const int x0 = std::atoi(argv[3]), y0 = std::atoi(argv[4]);
+        if (shot.isNull() || ref.isNull()) return 2;
+        long differ = 0;
+        for (int y = 0; y < ref.height(); ++y)
+            for (int x = 0; x < ref.width(); ++x)
+                differ += !shot.valid(x0 + x, y0 + y) ||
+                          (shot.pixel(x0 + x, y0 + y) & 0xFFFFFF) != (ref.pixel(x, y) & 0xFFFFFF);
+        std::printf("%ld\n", differ);
+        return 0;
+    }
+    if (argc == 7 && std::strcmp(argv[1], "top") == 0) {
+        const QImage shot(QString::fromLocal8Bit(argv[2])), ref(QString::fromLocal8Bit(argv[6]));
+        const int x0 = std::atoi(argv[3]), y0 = std::atoi(argv[4]), y1 = std::atoi(argv[5]);
+        if (shot.isNull() || ref.isNull()) return 2;
+        for (int y = y0; y <= y1; ++y) {
+            bool same = true;
+            for (int x = 0; x < ref.width() && same; ++x)
+                same = shot.valid(x0 + x, y) &&
+                       (shot.pixel(x0 + x, y) & 0xFFFFFF) == (ref.pixel(x, 0) & 0xFFFFFF);
+            if (same) {
+                std::printf("%d\n", y);
+                return 0;
+            }
+        }
+        std::printf("-1\n");
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "grab") == 0) {
         QGuiApplication app(argc, argv);
         QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen) return 2;
         return screen->grabWindow(0).save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: probe grab FILE | pixel FILE X Y | pixels FILE X Y... | diff A B X Y SIZE CELL\n");
+    std::fprintf(stderr, "usage: probe grab FILE | pixel FILE X Y | pixels FILE X Y... | diff A B X Y SIZE CELL | same SHOT X Y REF | top SHOT X Y0 Y1 REF\n");
     return 2;
 }
