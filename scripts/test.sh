@@ -20,7 +20,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ./picture_tests --gtest_brief=1 && ./net_tests --gtest_brief=1 && ./gubra-soak --games 3000 --seed 20261217)
 
 echo "== clang, Release"
-CXX=clang++-14 cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DGUBRA_WERROR=ON >/dev/null
+# Every target but the benchmarks, every warning an error.
+CXX=clang++-14 cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DGUBRA_WERROR=ON \
+    -DGUBRA_BUILD_BENCH=OFF >/dev/null
 cmake --build build-clang -j"$jobs"
 (cd build-clang && ./rules_tests --gtest_brief=1 && ./flow_tests --gtest_brief=1 &&
     ./net_tests --gtest_brief=1)

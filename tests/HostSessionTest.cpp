@@ -176,7 +176,7 @@ TEST(HostSession, TwoRemoteSeatsPlayAWholeGame) {
           std::tuple{"star3.txt", 3, false, std::vector<int>{1, 2, 3}}}) {
         Host h(Remote(seats, players, square));
         std::map<int, ConnectionId> conn;
-        for (int p : seats) conn[p] = h.Join("P" + std::to_string(p));
+        for (int p : seats) conn[p] = h.Join(std::string(1, 'P') += std::to_string(p));
         const std::vector<std::string> golden = GoldenLines(file);
         for (const std::string& line : golden) {
             if (line.rfind("move ", 0) != 0) continue;

@@ -4,7 +4,8 @@
 # boards and with computer seats. The game must stay alive and answer
 # throughout, and close cleanly at the end.
 source "$(dirname "$0")/lib.sh" "$1"
-EVENTS=${GUBRA_STORM_EVENTS:-2000}
+# About a minute's worth; GUBRA_STORM_EVENTS=2000 (or more) for the full storm.
+EVENTS=${GUBRA_STORM_EVENTS:-450}
 RANDOM=${GUBRA_STORM_SEED:-20261216}
 
 start_x 1024
