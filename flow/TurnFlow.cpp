@@ -301,6 +301,8 @@ void TurnFlow::DalsiHrac() {
             ++FinishedCount;
             Place[p] = static_cast<std::int8_t>(FinishedCount);
             view_.PlaceTaken(p, FinishedCount);
+            // While his place is told he is no longer the one to move.
+            UpdateTitle();
             const int place = FinishedCount;
             if (!GameOver()) {
                 Ask(Message(Say::PlaceTaken, p, PlayerName(p), place));

@@ -229,6 +229,14 @@ std::string PlayOut(const Case& k) {
             for (int r : k.resigners) reliedOnResigned |= Owns(t, r, t.Camps[camp][i]);
     }
     EXPECT_TRUE(reliedOnResigned) << k.name;
+    // While a place is told, the finisher is no longer named as to move.
+    int placeBoxes = 0;
+    for (std::size_t i = 0; i < view.messages.size(); ++i)
+        if (view.messages[i].find(": place") != std::string::npos) {
+            ++placeBoxes;
+            EXPECT_EQ(view.titleAtMessage[i], "-") << k.name << ": " << view.messages[i];
+        }
+    EXPECT_GT(placeBoxes, 0) << k.name;
     return script.str();
 }
 

@@ -290,9 +290,18 @@ class HostWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(guest.form->Note()->text().contains("ukončil"), WaitMs);
         QVERIFY2(guest.form->Flow().GameRunning(), "kept to be saved");
         QVERIFY(guest.form->Network()->Connected());
+        // Kept, but nobody is to move in it: the title and the status line
+        // name nobody.
+        if (!guest.form->Flow().Settings().statusLine) guest.A("MMStavovyRadek")->trigger();
+        QCOMPARE(guest.form->windowTitle(), QString("Gubra - Preview"));
+        QVERIFY(!guest.form->Status()->Text().contains("Tah "));
 
         host.A("MMNovaHra")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(guest.form->Flow().History.size(), std::size_t(0), WaitMs);
+        // The next game: its player to move named, the old note gone.
+        QTRY_COMPARE_WITH_TIMEOUT(guest.form->windowTitle(), QString("Gubra - Preview – na tahu HRÁČ1"),
+                                  WaitMs);
+        QVERIFY(guest.form->Note()->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
         QCOMPARE(guest.Owner(6, 1), 0);
         QCOMPARE(guest.form->PlayerName(3), std::string("EVA"));
@@ -306,6 +315,7 @@ class HostWindowTest : public QObject {
         host.form->close();
         QTRY_VERIFY_WITH_TIMEOUT(guest.form->Note()->text().contains("skončil"), WaitMs);
         QVERIFY(guest.form->Flow().GameRunning());
+        QCOMPARE(guest.form->windowTitle(), QString("Gubra - Preview"));
         guest.A("MMUkoncitHra")->trigger();
         QVERIFY(!guest.form->Flow().GameRunning());
         QCOMPARE(guest.form->PlayerName(3), std::string("HRÁČ3"));

@@ -38,8 +38,10 @@ class RecordingView : public PlayerView {
     CursorShape cursor = CursorShape::Arrow;
     int paints = 0;
 
+    std::vector<std::string> titleAtMessage; // the title while each message was shown
     MessageButton ShowMessage(const Message& message) override {
         messages.push_back(Describe(message));
+        titleAtMessage.push_back(titles.empty() ? "" : titles.back());
         if (answers.empty()) return MessageButton::OK;
         const MessageButton b = answers.front();
         answers.pop_front();

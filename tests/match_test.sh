@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A short match per set-up: Pokročilý and Mistr end every game, never
 # stopped by the move limit, and resign only by the last resort, when their
-# pieces keep another from finishing. (Long matches are run by hand; see the
-# README.)
+# pieces keep another from finishing. (Long matches are run by hand; see
+# docs/tools.md.)
 set -euo pipefail
 build=${1:?build directory}
 fail=0

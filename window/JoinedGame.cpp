@@ -121,6 +121,15 @@ void TGubraForm::ShowNote(const QString& text) {
     note_->show();
 }
 
+void TGubraForm::HideNote() {
+    note_->hide();
+    note_->clear();
+}
+
+void TGubraForm::NetworkStateChanged() {
+    UpdateTitle();
+}
+
 void TGubraForm::RefuseJoin(const QString& text) {
     boxes_.Show(MessageKind::Information, text, this);
 }

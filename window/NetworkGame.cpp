@@ -112,6 +112,7 @@ NetworkGame::NetworkGame(TGubraForm& form) : QObject(&form), form_(form) {
             form_.ShowNote(reason == QLatin1String("limit")
                                ? GameLimitNote()
                                : Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel hru ukončil.")));
+            form_.NetworkStateChanged();
         });
     });
     connect(&client_, &C::closing, this, [this] {
@@ -161,8 +162,11 @@ void NetworkGame::JoinAgainWithoutToken() {
 
 void NetworkGame::GameReceived() {
     turnGiven_ = false;
+    // The note of the game before ("the host ended the game") goes with it.
+    if (hostEnded_) form_.HideNote();
     playing_ = form_.StartNetworkGame(client_.Game(), client_.Seat());
     hostEnded_ = false;
+    form_.NetworkStateChanged();
     if (!playing_) {
         client_.Leave();
         connected_ = false;
@@ -192,6 +196,7 @@ void NetworkGame::SendMove(const MoveRecord& move) {
 void NetworkGame::Gone(const QString& note) {
     connected_ = false;
     form_.ShowNote(note);
+    form_.NetworkStateChanged();
 }
 
 void NetworkGame::Leave() {

@@ -318,7 +318,7 @@ void TGubraForm::UpdateStatus() {
     status_->setVisible(flow_.Settings().statusLine);
     if (!flow_.Settings().statusLine) return;
     StatusLine::Content c;
-    const int p = flow_.TitlePlayer();
+    const int p = ShownPlayer();
     if (!flow_.GameRunning() || p == 0) {
         c.player = StatusIdleText();
     } else {
@@ -585,9 +585,7 @@ void TGubraForm::LocaliseStandardNames() {
 
 void TGubraForm::Retranslate() {
     RetranslateMenus();
-    UpdateStatus();
-    const int p = flow_.TitlePlayer();
-    setWindowTitle(TitleText(p, QString::fromStdString(flow_.PlayerName(p))));
+    UpdateTitle();
     if (help_) help_->Load(HelpPage());
 }
 
@@ -631,9 +629,20 @@ void TGubraForm::ShowHelp() {
     help_->activateWindow();
 }
 
-void TGubraForm::ShowTitle(int player, const std::string& name) {
-    setWindowTitle(TitleText(player, QString::fromStdString(name)));
+void TGubraForm::ShowTitle(int, const std::string&) {
+    UpdateTitle();
+}
+
+void TGubraForm::UpdateTitle() {
+    const int p = ShownPlayer();
+    setWindowTitle(TitleText(p, QString::fromStdString(flow_.PlayerName(p))));
     UpdateStatus();
+}
+
+int TGubraForm::ShownPlayer() const {
+    const bool stopped = networkGame_ && network_ && !HostingNow() &&
+                         (network_->HostEnded() || !network_->Connected());
+    return stopped ? 0 : flow_.TitlePlayer();
 }
 
 // Every computer move waits for the event loop, so the window stays alive

@@ -143,6 +143,11 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void HostedGameAtLimit();
     // A note below the board that stops nobody.
     void ShowNote(const QString& text);
+    void HideNote();
+    // The joined game's host ended it, went or sent the next game: the
+    // title and the status line are derived again (nobody is to move here
+    // while the host has ended the game or gone).
+    void NetworkStateChanged();
     QLabel* Note() const { return note_; }
     // The host would not let him in, or could not be reached: a box.
     void RefuseJoin(const QString& text);
@@ -244,6 +249,10 @@ class TGubraForm : public QMainWindow, public PlayerView {
     // The help page of the language in use.
     QString HelpPage() const;
     void UpdateStatus();
+    // The player the title and status line name: the one to move, none
+    // once a joined game's host has ended it or gone.
+    int ShownPlayer() const;
+    void UpdateTitle();
     // The colour a player's pieces have on the board now (or had, in the
     // game that ended).
     Colour PlayerColour(int p) const;
