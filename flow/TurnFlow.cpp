@@ -272,10 +272,7 @@ void TurnFlow::DalsiHrac() {
     const std::uint8_t p = Tahy.CurrentPlayer;
     if (Place[p] == 0) {
         const LastMovesEntry& e = Tahy.LastMoves[p];
-        const bool reverses = e.PrevMove && e.LastMove && e.PrevMove->FromX == e.LastMove->ToX &&
-                              e.PrevMove->FromY == e.LastMove->ToY &&
-                              e.PrevMove->ToX == e.LastMove->FromX &&
-                              e.PrevMove->ToY == e.LastMove->FromY;
+        const bool reverses = e.PrevMove && e.LastMove && Reverses(*e.LastMove, *e.PrevMove);
         auto resign = [&] {
             MovesSoFarFinal();
             ResignCount = static_cast<std::int8_t>(ResignCount - 1);
@@ -443,8 +440,7 @@ ComputerMove TurnFlow::ChooseComputerMove() {
         const auto& cost = board.Geometry().cost[p];
         std::optional<SearchMove> best;
         for (SearchMove s : list) {
-            if (s.from == CellOf(last.ToX, last.ToY) && s.to == CellOf(last.FromX, last.FromY))
-                continue;
+            if (Reverses(s, {CellOf(last.FromX, last.FromY), CellOf(last.ToX, last.ToY)})) continue;
             if (!best || cost[s.from] - cost[s.to] > cost[best->from] - cost[best->to]) best = s;
         }
         return best ? ToComputerMove(*best) : m;
@@ -561,8 +557,7 @@ MoveFault TurnFlow::PlayConfirmedMove(const MoveRecord& m) {
 
 bool TurnFlow::ReversesLast(std::uint8_t p, const MoveRecord& m) const {
     const std::optional<MoveRecord>& last = Tahy.LastMoves[p].LastMove;
-    return last && last->FromX == m.ToX && last->FromY == m.ToY && last->ToX == m.FromX &&
-           last->ToY == m.FromY;
+    return last && Reverses(m, *last);
 }
 
 void TurnFlow::SetTakeBack(bool on) {

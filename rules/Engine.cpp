@@ -48,10 +48,6 @@ constexpr int CirclingMoves = 8;
 // How many moves deep a way out of another player's camp is looked for.
 constexpr int WayOutMoves = 12;
 
-bool Reverses(SearchMove m, SearchMove last) {
-    return m.from == last.to && m.to == last.from;
-}
-
 // Whether every other player with a piece in p's camp still moves and is
 // down to his last few pieces.
 bool OnlyLastPiecesIn(const SearchBoard& board, std::uint8_t p) {

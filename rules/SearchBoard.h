@@ -29,6 +29,11 @@ struct SearchMove {
     friend bool operator==(const SearchMove&, const SearchMove&) = default;
 };
 
+// Reverses(MoveRecord, MoveRecord) for the search's cells.
+constexpr bool Reverses(SearchMove m, SearchMove previous) {
+    return m.from == previous.to && m.to == previous.from;
+}
+
 // Every complete move of the side to move fits: at most 19 pieces with 8
 // steps and the jump landings of one colour class of cells each.
 struct MoveList {

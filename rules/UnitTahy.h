@@ -28,6 +28,13 @@ struct MoveRecord {
     friend bool operator==(const MoveRecord&, const MoveRecord&) = default;
 };
 
+// A move that takes the piece straight back along the player's previous
+// move: made by a person it resigns, so the computers avoid it.
+constexpr bool Reverses(const MoveRecord& m, const MoveRecord& previous) {
+    return m.FromX == previous.ToX && m.FromY == previous.ToY && m.ToX == previous.FromX &&
+           m.ToY == previous.FromY;
+}
+
 // A player's two latest moves; none before he has made them.
 struct LastMovesEntry {
     std::optional<MoveRecord> PrevMove;

@@ -253,7 +253,7 @@ PlayedGame PlayGame(const Options& o, long long game) {
         const SearchMove last = flow.LastSearchMove(flow.Tahy.CurrentPlayer);
         std::vector<SearchMove> choices;
         for (SearchMove m : list)
-            if (!(m.from == last.to && m.to == last.from)) choices.push_back(m);
+            if (!Reverses(m, last)) choices.push_back(m);
         if (choices.empty()) break;
         const ComputerMove m = ToComputerMove(choices[rng() % choices.size()]);
         flow.SelectCell(m.fromX, m.fromY);
