@@ -155,7 +155,6 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     setCentralWidget(central);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    boardPool_.setMaxThreadCount(1);
     thinker_ = new ComputerThinker(this);
     hintThinker_ = new ComputerThinker(this);
     barvy_ = new TBarvyForm(picker, this);
@@ -506,19 +505,15 @@ void TGubraForm::Rescale(const ScaleSet& scale) {
         picture_->StandIn(*old);
         DrawnPosition position{board, flow_.Tahy.PlayerCount, flow_.Settings().colours,
                                PieceOwners(flow_.Tahy)};
-        const BoardJob job{boardRequest_, flow_.GameNumber(), flow_.Scale, ShownLook(), position};
-        latestBoardRequest_ = job.request;
-        boardPool_.start([this, job] {
-            if (job.request != latestBoardRequest_) return; // a later size is asked for
-            BoardImages images = BoardPicture::DrawPosition(job.scale, job.look, job.position);
-            QMetaObject::invokeMethod(
-                this, [this, job, images] { BoardDrawn(job, images); }, Qt::QueuedConnection);
-        });
+        renderer_.Draw({boardRequest_, flow_.GameNumber(), flow_.Scale, ShownLook(), position},
+                       [this](const BoardRenderer::Job& job, BoardImages images) {
+                           BoardDrawn(job, std::move(images));
+                       });
     }
     Paint();
 }
 
-void TGubraForm::BoardDrawn(const BoardJob& job, BoardImages images) {
+void TGubraForm::BoardDrawn(const BoardRenderer::Job& job, BoardImages images) {
     if (job.request != boardRequest_) return; // another scale or look since
     boardPending_ = false;
     // A new game has laid out its own board at this scale meanwhile.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BoardPicture.h"
+#include "BoardRenderer.h"
 #include "ComputerThinker.h"
 #include "GameFile.h"
 #include "HelpWindow.h"
@@ -15,10 +16,8 @@
 #include "TurnFlow.h"
 
 #include <QMainWindow>
-#include <QThreadPool>
 
 #include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,7 +72,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     // A new board is still being drawn off the window's thread.
     bool BoardPending() const { return boardPending_; }
     // The one thread that draws new boards; a test may hold it.
-    QThreadPool& BoardDrawing() { return boardPool_; }
+    QThreadPool& BoardDrawing() { return renderer_.Pool(); }
     QWidget* Board() const;
     TBarvyForm& BarvyForm() { return *barvy_; }
     TJmenaForm& JmenaForm() { return *jmena_; }
@@ -268,14 +267,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     // A new picture of the board at this scale (in the window's own pixels).
     void Rescale(const ScaleSet& scale);
     // A board drawn anew off the window's thread, for this scale and look.
-    struct BoardJob {
-        std::uint64_t request = 0;
-        std::uint64_t game = 0;
-        ScaleSet scale;
-        PieceLook look = PieceLook::Standard;
-        DrawnPosition position;
-    };
-    void BoardDrawn(const BoardJob& job, BoardImages images);
+    void BoardDrawn(const BoardRenderer::Job& job, BoardImages images);
     void SyncMenu();
     // A game's settings and moves, shown once at the end.
     void ShowGame(const GameFile& game);
@@ -326,8 +318,6 @@ class TGubraForm : public QMainWindow, public PlayerView {
     ScaleSet logicalScale_;
     std::uint64_t boardRequest_ = 0;
     bool boardPending_ = false;
-    // The latest request, read by the drawing thread to skip older ones.
-    std::atomic<std::uint64_t> latestBoardRequest_{0};
 
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
     bool imagesLoaded_ = false;
@@ -349,7 +339,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     bool quiet_ = false;
     QString lastFolder_;
     // Declared last: destroyed first, so no drawing outlives the window.
-    QThreadPool boardPool_;
+    BoardRenderer renderer_;
 };
 
 } // namespace gubra
