@@ -60,6 +60,19 @@ bool PlayKeptMoves(std::map<int, Peer*>& peers, const QStringList& golden) {
     return true;
 }
 
+// A host saving to `save` with seats 1 and 3 remote, joined by `a` at seat 1
+// and then by `b` at seat 3 from another address.
+bool StartWithTwo(Server& s, Peer& a, Peer& b, const QString& save) {
+    if (!s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3",
+                  "--save", save}) ||
+        !a.Connect(s.port))
+        return false;
+    a.Say(("hello gubra 1 " + s.code + " EVA").toUtf8());
+    if (a.Until("ready") != "ready" || !b.Connect(s.port, "127.0.0.3")) return false;
+    b.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
+    return true;
+}
+
 } // namespace
 
 class ServerTest : public QObject {
@@ -70,14 +83,8 @@ class ServerTest : public QObject {
         QTemporaryDir dir;
         const QString save = dir.filePath("game.gubra");
         Server s;
-        QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3",
-                         "--save", save}));
         Peer a, b;
-        QVERIFY(a.Connect(s.port));
-        a.Say(("hello gubra 1 " + s.code + " EVA").toUtf8());
-        QCOMPARE(a.Until("ready"), QString("ready"));
-        QVERIFY(b.Connect(s.port));
-        b.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
+        QVERIFY(StartWithTwo(s, a, b, save));
         std::map<int, Peer*> peers{{1, &a}, {3, &b}};
         const QStringList golden = Golden("square2.txt");
         QVERIFY(PlayKeptMoves(peers, golden));
@@ -314,13 +321,8 @@ class ServerTest : public QObject {
         QTemporaryDir dir;
         const QString save = dir.filePath("long.gubra");
         Server s;
-        QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3",
-                         "--save", save}));
         Peer a, b;
-        QVERIFY(a.Connect(s.port));
-        a.Say(("hello gubra 1 " + s.code + " EVA").toUtf8());
-        QVERIFY(b.Connect(s.port, "127.0.0.3"));
-        b.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
+        QVERIFY(StartWithTwo(s, a, b, save));
         QCOMPARE(b.Until("ready"), QString("ready"));
         const QString token = b.Token();
         b.socket.abort();
@@ -363,13 +365,8 @@ class ServerTest : public QObject {
             QTemporaryDir dir;
             const QString save = dir.filePath("kill.gubra");
             Server s;
-            QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote",
-                             "3", "--save", save}));
             Peer a, b;
-            QVERIFY(a.Connect(s.port));
-            a.Say(("hello gubra 1 " + s.code + " EVA").toUtf8());
-            QVERIFY(b.Connect(s.port, "127.0.0.3"));
-            b.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
+            QVERIFY(StartWithTwo(s, a, b, save));
             Peer* seat[2] = {&a, &b};
             const long moves = std::uniform_int_distribution<long>(1, 600)(pick);
             long made[2] = {0, 0};
