@@ -23,9 +23,9 @@
 #include "GameFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <atomic>
 #include <deque>
 #include <fstream>
 #include <thread>

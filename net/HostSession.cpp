@@ -248,7 +248,8 @@ void HostSession::Opened(ConnectionId id, std::string_view address) {
     // addresses, reconnecting, would keep everybody else out.
     if (Locked(key, now)) return RefuseAtOnce(id, address, Reason::Locked, "locked out");
     if (!MakeRoom(key, address))
-        return RefuseAtOnce(id, address, Reason::Full, "too many connections that have not greeted");
+        return RefuseAtOnce(id, address, Reason::Full,
+                            "too many connections that have not greeted");
     Connection c;
     c.address = key;
     c.peer = std::string(address);
@@ -267,14 +268,13 @@ bool HostSession::MakeRoom(const std::string& address, std::string_view peer) {
     if (waiting < MaxUngreeted) return true;
     // The places are full: the address key that holds the most gives up
     // its oldest, so no set of addresses can starve another.
-    const auto most = std::max_element(held.begin(), held.end(), [](const auto& a, const auto& b) {
-        return a.second < b.second;
-    });
+    const auto most = std::max_element(
+        held.begin(), held.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     if (most->second <= own) return false;
     for (const auto& [other, o] : conns_) {
         if (o.greeted || o.address != most->first) continue;
         Refuse(other, Reason::Full, false,
-               "its place went to " + std::string(peer) + ", whose address held none");
+               "its place went to " + std::string(peer) + ", whose address held fewer");
         return true;
     }
     return false;
@@ -282,8 +282,8 @@ bool HostSession::MakeRoom(const std::string& address, std::string_view peer) {
 
 void HostSession::RefuseAtOnce(ConnectionId id, std::string_view peer, std::string_view reason,
                                std::string_view why) {
-    link_.Note("refused " + std::string(peer) + " (" + std::string(reason) + "): " +
-               std::string(why));
+    link_.Note("refused " + std::string(peer) + " (" + std::string(reason) +
+               "): " + std::string(why));
     link_.Send(id, "refused " + std::string(reason));
     link_.Close(id);
 }

@@ -39,7 +39,8 @@ class HostLink {
     // What happened to whom (joins, leaves, refusals with the address and
     // reason, lock-outs), for the host's log.
     virtual void Note(std::string_view /*text*/) {}
-    // A seat was taken or left waiting (a host's window lists who joined).
+    // A seat was taken or left waiting, or a greeting failed (a host's
+    // window lists who joined and the failed attempts).
     virtual void SeatsChanged() {}
 };
 

@@ -47,6 +47,7 @@ NetClient::~NetClient() {
 void NetClient::Join(const QString& host, quint16 port, const QString& code, const QString& name,
                      const QString& token) {
     // Whatever the connection before says as it goes is not told.
+    ++joins_;
     gone_ = true;
     socket_->abort();
     hello_ = HelloLine(code.toStdString(), name.toStdString(), token.toStdString());
@@ -94,10 +95,13 @@ void NetClient::SendLine(const std::string& line) {
 void NetClient::Read() {
     const QByteArray bytes = socket_->readAll();
     buffer_.append(bytes.constData(), std::size_t(bytes.size()));
+    const std::uint64_t join = joins_;
     std::size_t start = 0;
     for (std::size_t end; (end = buffer_.find('\n', start)) != std::string::npos; start = end + 1) {
         Handle(
             std::string(TrimCarriageReturn(std::string_view(buffer_).substr(start, end - start))));
+        // A line's receiver may have joined anew: the rest is not this join's.
+        if (join != joins_) return;
         if (gone_ || socket_->state() == QAbstractSocket::UnconnectedState) break;
     }
     buffer_.erase(0, start);

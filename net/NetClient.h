@@ -94,6 +94,7 @@ class NetClient : public QObject {
     QTcpSocket* socket_;
     QTimer* connectTimer_;
     bool connected_ = false;
+    std::uint64_t joins_ = 0; // Join() calls so far
     std::string hello_;
     std::string buffer_, replay_;
     GameFile game_;

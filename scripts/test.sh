@@ -16,8 +16,14 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Sanitize -DGUBRA_WERROR=ON -DGUBRA_B
 cmake --build build-asan -j"$jobs" --target rules_tests flow_tests picture_tests net_tests gubra-soak
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && ./rules_tests --gtest_brief=1 && ./flow_tests --gtest_brief=1 &&
-    ./picture_tests --gtest_brief=1 && ./net_tests --gtest_brief=1 && ./gubra-soak --games 3000 --seed 20261217)
+# Two groups of about a minute each, side by side on two cores.
+(cd build-asan && ./rules_tests --gtest_brief=1 && ./picture_tests --gtest_brief=1 &&
+    ./net_tests --gtest_brief=1) &
+first=$!
+(cd build-asan && ./flow_tests --gtest_brief=1 && ./gubra-soak --games 3000 --seed 20261217) &
+second=$!
+wait "$first"
+wait "$second"
 
 echo "== clang, Release"
 # Every target but the benchmarks, every warning an error.

@@ -1,8 +1,8 @@
 // Saved games and take-back: a game saved and opened again, or taken back
 // and played forward, is the game as it was played.
 #include "GameFile.h"
-#include "GameJournal.h"
 #include "BoardFixtures.h"
+#include "GameJournal.h"
 #include "RecordingView.h"
 #include "TurnFlow.h"
 

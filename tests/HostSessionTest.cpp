@@ -637,11 +637,15 @@ TEST(Protocol, CodesAreReadAsPeopleTypeThem) {
         std::string normal;
     };
     const Case cases[] = {
-        {"k7p2q-x9m4t", true, "K7P2QX9M4T"}, {"K7P2Q X9M4T", true, "K7P2QX9M4T"},
-        {"abc123", true, "ABC123"},          {"abc12", false, "ABC12"},
-        {"A-B-C-1-2-3", true, "ABC123"},     {"ABCDEFGHJKMNPQRS", true, "ABCDEFGHJKMNPQRS"},
+        {"k7p2q-x9m4t", true, "K7P2QX9M4T"},
+        {"K7P2Q X9M4T", true, "K7P2QX9M4T"},
+        {"abc123", true, "ABC123"},
+        {"abc12", false, "ABC12"},
+        {"A-B-C-1-2-3", true, "ABC123"},
+        {"ABCDEFGHJKMNPQRS", true, "ABCDEFGHJKMNPQRS"},
         {"ABCDEFGHJKMNPQRST", false, "ABCDEFGHJKMNPQRST"},
-        {"ABČ123", false, "ABČ123"},         {"ABC_123", false, "ABC_123"},
+        {"ABČ123", false, "ABČ123"},
+        {"ABC_123", false, "ABC_123"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsValidCode(c.typed), c.valid) << c.typed;

@@ -299,8 +299,8 @@ class HostWindowTest : public QObject {
         host.A("MMNovaHra")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(guest.form->Flow().History.size(), std::size_t(0), WaitMs);
         // The next game: its player to move named, the old note gone.
-        QTRY_COMPARE_WITH_TIMEOUT(guest.form->windowTitle(), QString("Gubra - Preview – na tahu HRÁČ1"),
-                                  WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(guest.form->windowTitle(),
+                                  QString("Gubra - Preview – na tahu HRÁČ1"), WaitMs);
         QVERIFY(guest.form->Note()->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
         QCOMPARE(guest.Owner(6, 1), 0);

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
 #include <QProcess>
 #include <QStringList>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QFile>
 
 namespace gubra::test {
 

@@ -280,8 +280,7 @@ class NetWindowTest : public QObject {
         QVERIFY(other.UntilPumping("welcome").startsWith("welcome 1 "));
         boxes->joins.push_back(join);
         A("MMPripojitSe")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown() && form->Network()->Seat() == 3,
-                                 WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown() && form->Network()->Seat() == 3, WaitMs);
         QCOMPARE(form->Note()->text(), QString("Hostitel už nezná vaše dřívější místo; "
                                                "připojujete se znovu jako nový hráč."));
         // The question of his own "Ukončit hru", and no box besides.

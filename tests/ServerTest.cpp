@@ -63,8 +63,8 @@ bool PlayKeptMoves(std::map<int, Peer*>& peers, const QStringList& golden) {
 // A host saving to `save` with seats 1 and 3 remote, joined by `a` at seat 1
 // and then by `b` at seat 3 from another address.
 bool StartWithTwo(Server& s, Peer& a, Peer& b, const QString& save) {
-    if (!s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3",
-                  "--save", save}) ||
+    if (!s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3", "--save",
+                  save}) ||
         !a.Connect(s.port))
         return false;
     a.Say(("hello gubra 1 " + s.code + " EVA").toUtf8());
@@ -409,8 +409,8 @@ class ServerTest : public QObject {
         QByteArray chunk;
         for (int i = 0; i < 1000; ++i) chunk += "move 1 3 2 5 4\n";
         qint64 sent = 0;
-        for (int i = 0; i < 2000 && tooLarge.isEmpty() &&
-                        victim->state() == QAbstractSocket::ConnectedState;
+        for (int i = 0;
+             i < 2000 && tooLarge.isEmpty() && victim->state() == QAbstractSocket::ConnectedState;
              ++i) {
             if (victim->bytesToWrite() < 1024 * 1024) sent += victim->write(chunk);
             QTest::qWait(1);

@@ -219,9 +219,8 @@ int RunServer(const std::vector<std::string>& args, std::ostream& out, std::ostr
     };
     QObject::connect(&host, &net::HostServer::transcriptLine,
                      [&](const QString& line) { out << line.toStdString() << std::endl; });
-    QObject::connect(&host, &net::HostServer::note, [&](const QString& text) {
-        WriteNote(err, text);
-    });
+    QObject::connect(&host, &net::HostServer::note,
+                     [&](const QString& text) { WriteNote(err, text); });
     QObject::connect(&host, &net::HostServer::finished, [&] { finish(0); });
     if (o.waitSeconds > 0)
         QTimer::singleShot(std::chrono::seconds(o.waitSeconds), &host, [&] {

@@ -213,10 +213,10 @@ void HostDialog::Check() {
     const bool shortCode =
         net::IsValidCode(code) && net::NormalizeCode(code).size() < std::size_t(net::CodeLength);
     codeWarning_->setVisible(shortCode && !hosting_);
-    codeWarning_->setText(shortCode ? Tr(QT_TRANSLATE_NOOP("HostDialog",
-                                                           "Kód kratší než 10 znaků se dá "
-                                                           "snáze uhodnout."))
-                                    : QString());
+    codeWarning_->setText(shortCode
+                              ? Tr(QT_TRANSLATE_NOOP("HostDialog", "Kód kratší než 10 znaků se dá "
+                                                                   "snáze uhodnout."))
+                              : QString());
 }
 
 void HostDialog::Retranslate() {

@@ -43,9 +43,8 @@ std::optional<JoinRequest> AskJoin(QWidget* parent, const JoinRequest& proposed)
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     // Only a sound code and an address can be sent.
     auto check = [&] {
-        buttons->buttons().first()->setEnabled(
-            !host->text().trimmed().isEmpty() &&
-            net::IsValidCode(code->text().toStdString()));
+        buttons->buttons().first()->setEnabled(!host->text().trimmed().isEmpty() &&
+                                               net::IsValidCode(code->text().toStdString()));
     };
     QObject::connect(host, &QLineEdit::textChanged, &dialog, check);
     QObject::connect(code, &QLineEdit::textChanged, &dialog, check);

@@ -32,8 +32,8 @@ QString ConnectFailureText(int failure, const QString& detail) {
     using C = net::NetClient;
     switch (failure) {
     case C::NobodyListens:
-        return Tr(QT_TRANSLATE_NOOP("NetworkGame",
-                                    "Na této adrese a portu nikdo síťovou hru nehostí."));
+        return Tr(
+            QT_TRANSLATE_NOOP("NetworkGame", "Na této adrese a portu nikdo síťovou hru nehostí."));
     case C::NoAnswer:
         return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Adresa neodpověděla do 10 sekund."));
     case C::UnknownHost:
@@ -157,7 +157,8 @@ void NetworkGame::JoinAgainWithoutToken() {
     ++attempt_;
     client_.Join(joined_.host, joined_.port, joined_.code, joined_.name);
     form_.ShowNote(Tr(QT_TRANSLATE_NOOP(
-        "NetworkGame", "Hostitel už nezná vaše dřívější místo; připojujete se znovu jako nový hráč.")));
+        "NetworkGame",
+        "Hostitel už nezná vaše dřívější místo; připojujete se znovu jako nový hráč.")));
 }
 
 void NetworkGame::GameReceived() {

@@ -89,6 +89,7 @@ int main(int argc, char* argv[]) {
         if (!screen) return 2;
         return screen->grabWindow(0).save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: probe grab FILE | pixel FILE X Y | pixels FILE X Y... | diff A B X Y SIZE CELL | same SHOT X Y REF | top SHOT X Y0 Y1 REF\n");
+    std::fprintf(stderr, "usage: probe grab FILE | pixel FILE X Y | pixels FILE X Y... | diff A B "
+                         "X Y SIZE CELL | same SHOT X Y REF | top SHOT X Y0 Y1 REF\n");
     return 2;
 }
