@@ -430,9 +430,7 @@ ComputerMove TurnFlow::ChooseComputerMove() {
         const ComputerMove m = Tahy.ChooseComputerMove();
         if (!Tahy.LastMoves[p].LastMove) return m;
         const MoveRecord& last = *Tahy.LastMoves[p].LastMove;
-        if (!(m.fromX == last.ToX && m.fromY == last.ToY && m.toX == last.FromX &&
-              m.toY == last.FromY))
-            return m;
+        if (!Reverses(MoveRecord{m.fromX, m.fromY, m.toX, m.toY}, last)) return m;
         const SearchBoard board = SearchPosition();
         MoveGenScratch gen;
         MoveList list;
