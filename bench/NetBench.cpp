@@ -30,16 +30,11 @@
 #include <fstream>
 #include <thread>
 
-using gubra::test::EndlessMove;
+using gubra::test::NthEndlessMove;
 using gubra::test::Peer;
 using gubra::test::ServerProcess;
 
 namespace {
-
-// The game's n-th move, the sides in turn.
-std::string NthMove(long n) {
-    return EndlessMove(int(n % 2), n / 2);
-}
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -181,7 +176,7 @@ void MoveLatency(benchmark::State& state, Load load) {
     std::vector<double> times;
     long n = 0;
     for (auto _ : state) {
-        const std::string move = NthMove(n);
+        const std::string move = NthEndlessMove(n);
         const QString line = "move " + QString::number(n % 2 ? 3 : 1) + ' ' + move.c_str();
         QElapsedTimer clock;
         clock.start();
@@ -279,7 +274,7 @@ void Rejoin(benchmark::State& state, long moves) {
     {
         std::ofstream out(file.toStdString());
         out << "board square\nplayers 2\n";
-        for (long n = 0; n < moves; ++n) out << NthMove(n) << '\n';
+        for (long n = 0; n < moves; ++n) out << NthEndlessMove(n) << '\n';
     }
     ServerProcess server;
     if (!server.Start(GUBRA_SERVER, {"--remote", "1", "--remote", "3", "--moves", file}))

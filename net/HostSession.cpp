@@ -51,11 +51,7 @@ void HostSession::LayOut() {
 }
 
 bool HostSession::AllRemoteTaken() const {
-    for (int p = 1; p <= 4; ++p)
-        if (setup_.remote[std::size_t(p)] && !seatConn_[std::size_t(p)] &&
-            TakesPart(p, flow_.Tahy.PlayerCount))
-            return false;
-    return true;
+    return FreeSeat() == 0;
 }
 
 bool HostSession::NextGame(const std::array<std::string, 5>& names,
@@ -314,10 +310,7 @@ void HostSession::Closed(ConnectionId id) {
 void HostSession::Unsent(ConnectionId id, std::size_t bytes) {
     const auto it = conns_.find(id);
     if (it == conns_.end()) return;
-    if (bytes > MaxUnreadOutput) {
-        link_.Close(id);
-        return Leave(id, "it did not read what was sent");
-    }
+    if (bytes > MaxUnreadOutput) return DropUnreading(id);
     it->second.unsent = bytes;
     Flush(id);
 }
@@ -332,10 +325,12 @@ void HostSession::Out(ConnectionId id, std::string_view line) {
     }
     c.pending.emplace_back(line);
     c.pendingBytes += line.size() + 1;
-    if (c.pendingBytes + c.unsent > MaxUnreadOutput) {
-        link_.Close(id);
-        Leave(id, "it did not read what was sent");
-    }
+    if (c.pendingBytes + c.unsent > MaxUnreadOutput) DropUnreading(id);
+}
+
+void HostSession::DropUnreading(ConnectionId id) {
+    link_.Close(id);
+    Leave(id, "it did not read what was sent");
 }
 
 void HostSession::Flush(ConnectionId id) {

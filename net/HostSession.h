@@ -184,6 +184,8 @@ class HostSession {
     // A line to one connection, in turn behind those still waiting.
     void Out(ConnectionId id, std::string_view line);
     void Flush(ConnectionId id);
+    // A client with more than MaxUnreadOutput unread is gone.
+    void DropUnreading(ConnectionId id);
     // A waiting place for a connection from `address`, another's given up
     // where the places are full; false when there is none.
     bool MakeRoom(const std::string& address, std::string_view peer);

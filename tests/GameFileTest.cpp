@@ -121,14 +121,19 @@ TEST_P(SavedGame, OpensAsItWasAndPlaysOnTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Boards, SavedGame, ::testing::ValuesIn(EverySetUp), SetUpName);
 
-TEST(SavedGameText, HeaderNamesTheSettingsAndEveryMoveFollows) {
-    HoldingView v;
-    TurnFlow f(v);
+// A square game of two: a person at seat 1, the computer at `level` at 3.
+void StartAgainstTheComputer(TurnFlow& f, Strength level) {
     f.MMNactiStandardClick();
     f.ChooseSettings(true, 2);
     f.SetComputer(3, true);
-    f.Level[3] = Strength::Mistr;
+    f.Level[3] = level;
     f.MMNovaHraClick();
+}
+
+TEST(SavedGameText, HeaderNamesTheSettingsAndEveryMoveFollows) {
+    HoldingView v;
+    TurnFlow f(v);
+    StartAgainstTheComputer(f, Strength::Mistr);
     ASSERT_TRUE(f.SelectCell(4, 2));
     f.HraClovek(5, 3);
     const std::string text = WriteGameFile(f, Names, Colours);
@@ -159,11 +164,7 @@ TEST(GameJournal, TheFileIsAlwaysTheSavedGame) {
     std::remove(path.c_str());
     HoldingView v;
     TurnFlow f(v);
-    f.MMNactiStandardClick();
-    f.ChooseSettings(true, 2);
-    f.SetComputer(3, true);
-    f.Level[3] = Strength::Pokrocily;
-    f.MMNovaHraClick();
+    StartAgainstTheComputer(f, Strength::Pokrocily);
     GameJournal journal(path);
     std::array<std::string, 5> names = Names;
     ASSERT_TRUE(journal.Update(f, names, Colours));

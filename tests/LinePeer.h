@@ -150,4 +150,10 @@ inline const char* EndlessMove(int side, long n) {
     return n == 0 ? opening[side] : round[side][(n - 1) % 3];
 }
 
+// The endless game's n-th move of both sides together (from 0), the sides
+// in turn.
+inline const char* NthEndlessMove(long n) {
+    return EndlessMove(int(n % 2), n / 2);
+}
+
 } // namespace gubra::test

@@ -23,8 +23,8 @@ using namespace gubra::net;
 
 namespace {
 
-using gubra::test::EndlessMove;
 using gubra::test::MaxLines;
+using gubra::test::NthEndlessMove;
 using gubra::test::Peer;
 
 struct Server : gubra::test::ServerProcess {
@@ -71,6 +71,25 @@ bool StartWithTwo(Server& s, Peer& a, Peer& b, const QString& save) {
     if (a.Until("ready") != "ready" || !b.Connect(s.port, "127.0.0.3")) return false;
     b.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
     return true;
+}
+
+// Waits for the turn of the seat whose move it is and sends the endless
+// game's n-th move; false when the turn did not come.
+bool PlayEndless(Peer& peer, long n) {
+    const QString turn = n % 2 == 0 ? "turn 1" : "turn 3";
+    if (peer.Until(turn) != turn) return false;
+    peer.Say(QByteArray("move ") + NthEndlessMove(n));
+    return true;
+}
+
+// The host's saved game, when it opens as a whole game.
+std::optional<GameFile> OpenedGame(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    auto parsed = ParseGameFile(file.readAll().toStdString());
+    auto* game = std::get_if<GameFile>(&parsed);
+    if (!game || CheckGame(*game)) return std::nullopt;
+    return std::move(*game);
 }
 
 } // namespace
@@ -327,34 +346,25 @@ class ServerTest : public QObject {
         const QString token = b.Token();
         b.socket.abort();
         // Seat 3's player has gone; the moves go on with him back later.
-        Peer* seat[2] = {&a, nullptr};
         Peer back;
-        long made[2] = {0, 0};
-        QString last;
-        for (long n = 0; n < long(MaxNetworkMoves) + 2; ++n) {
-            const int side = int(n % 2);
-            if (side == 1 && !seat[1]) {
+        long n = 0;
+        for (; n < long(MaxNetworkMoves) + 2; ++n) {
+            if (n == 1) {
                 QVERIFY(back.Connect(s.port, "127.0.0.4"));
                 back.Say(("hello gubra 1 " + s.code + " ADAM " + token).toUtf8());
                 QCOMPARE(back.Until("welcome"), "welcome 3 " + token);
-                seat[1] = &back;
             }
             if (n % 500 == 0) s.Drain();
-            last = seat[side]->Until(side == 0 ? "turn 1" : "turn 3");
-            if (last != (side == 0 ? "turn 1" : "turn 3")) break;
-            seat[side]->Say(QByteArray("move ") + EndlessMove(side, made[side]++));
+            if (!PlayEndless(n % 2 == 0 ? a : back, n)) break;
         }
-        QCOMPARE(made[0] + made[1], long(MaxNetworkMoves));
+        QCOMPARE(n, long(MaxNetworkMoves));
         QVERIFY(a.Closed());
         QVERIFY(a.seen.contains("ended limit"));
         QCOMPARE(s.Finish(), 0);
         QCOMPARE(s.transcript.size(), qsizetype(MaxNetworkMoves));
-        QFile saved(save);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        auto parsed = ParseGameFile(saved.readAll().toStdString());
-        QVERIFY(std::holds_alternative<GameFile>(parsed));
-        QCOMPARE(std::get<GameFile>(parsed).moves.size(), MaxNetworkMoves);
-        QVERIFY(!CheckGame(std::get<GameFile>(parsed)));
+        const std::optional<GameFile> game = OpenedGame(save);
+        QVERIFY(game);
+        QCOMPARE(game->moves.size(), MaxNetworkMoves);
     }
 
     // SIGKILL of a saving host at varied moments: the file opens as a saved
@@ -369,26 +379,16 @@ class ServerTest : public QObject {
             QVERIFY(StartWithTwo(s, a, b, save));
             Peer* seat[2] = {&a, &b};
             const long moves = std::uniform_int_distribution<long>(1, 600)(pick);
-            long made[2] = {0, 0};
-            for (long n = 0; n < moves; ++n) {
-                const int side = int(n % 2);
-                QCOMPARE(seat[side]->Until(side == 0 ? "turn 1" : "turn 3"),
-                         QString(side == 0 ? "turn 1" : "turn 3"));
-                seat[side]->Say(QByteArray("move ") + EndlessMove(side, made[side]++));
-            }
+            for (long n = 0; n < moves; ++n) QVERIFY(PlayEndless(*seat[n % 2], n));
             // The last move seen by the other side, then the kill.
             const int other = int(moves % 2);
             QVERIFY(seat[other]->Until(other == 0 ? "turn 1" : "turn 3").startsWith("turn"));
             s.process.kill();
             s.Finish();
-            QFile saved(save);
-            QVERIFY(saved.open(QIODevice::ReadOnly));
-            auto parsed = ParseGameFile(saved.readAll().toStdString());
-            QVERIFY(std::holds_alternative<GameFile>(parsed));
-            const GameFile& game = std::get<GameFile>(parsed);
-            QVERIFY2(long(game.moves.size()) >= moves - 1, qPrintable(QString::number(moves)));
-            QVERIFY(long(game.moves.size()) <= moves);
-            QVERIFY(!CheckGame(game));
+            const std::optional<GameFile> game = OpenedGame(save);
+            QVERIFY(game);
+            QVERIFY2(long(game->moves.size()) >= moves - 1, qPrintable(QString::number(moves)));
+            QVERIFY(long(game->moves.size()) <= moves);
         }
     }
 

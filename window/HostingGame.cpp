@@ -154,7 +154,7 @@ void TGubraForm::StopHosting() {
         hintThinker_->Stop();
     }
     hosted_->Quit();
-    note_->hide();
+    HideNote();
     hostDialog_->Propose(lastHostRequest_, ProposedSeats());
     hostDialog_->CodeEdit()->setText(QString::fromStdString(net::FormatCode(net::RandomCode())));
     SyncMenu();

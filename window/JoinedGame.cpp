@@ -25,7 +25,7 @@ void TGubraForm::JoinNetworkGame(const JoinRequest& request) {
     if (flow_.GameRunning() || HostingNow()) return;
     LeaveFinishedNetworkGame();
     if (!network_) network_ = new NetworkGame(*this);
-    note_->hide();
+    HideNote();
     JoinRequest r = request;
     // Without a name of his own he plays under the first seat's name here.
     if (r.name.trimmed().isEmpty()) r.name = QString::fromStdString(flow_.PlayerName(1));
@@ -123,7 +123,6 @@ void TGubraForm::ShowNote(const QString& text) {
 
 void TGubraForm::HideNote() {
     note_->hide();
-    note_->clear();
 }
 
 void TGubraForm::NetworkStateChanged() {
