@@ -83,9 +83,9 @@ void TurnFlow::RestoreCellOnWindow(std::int32_t x, std::int32_t y) {
 void TurnFlow::HraClovek(std::int32_t X, std::int32_t Y) {
     if (!Tahy.IsUsableCell(X, Y)) return;
     if (!Tahy.IsLegalMove(SelX, SelY, X, Y)) return;
-    if (!replaying_ && !confirmed_ && view_.TakesPersonMoves()) {
+    const MoveRecord move{SelX, SelY, X, Y};
+    if (!replaying_ && view_.TakesPersonMoves()) {
         // Decided elsewhere: asked here first, then sent; the board waits.
-        const MoveRecord move{SelX, SelY, X, Y};
         const std::uint8_t p = Tahy.CurrentPlayer;
         const bool go =
             !ReversesLast(p, move) ||
@@ -100,15 +100,19 @@ void TurnFlow::HraClovek(std::int32_t X, std::int32_t Y) {
         view_.HandOverMove(p, move);
         return;
     }
+    PlayPersonMove(move, false);
+}
+
+void TurnFlow::PlayPersonMove(const MoveRecord& move, bool decided) {
     // A new move: the rounds taken back are gone.
     undone_.clear();
     Menu.Enable(MenuItem::MMVpredTah, false);
-    PlayMove({SelX, SelY, X, Y});
+    PlayMove(move);
     SelX = SelY = 0;
     CursorX = CursorY = 8;
     CursorShown = 0;
     OfferTakeBack();
-    DalsiHrac();
+    NextTurn(decided);
     HraPocitac();
 }
 

@@ -268,7 +268,7 @@ bool TurnFlow::HumanToMove() const {
 
 // ---- turns ----
 
-void TurnFlow::DalsiHrac() {
+void TurnFlow::NextTurn(bool decided) {
     const std::uint8_t p = Tahy.CurrentPlayer;
     if (Place[p] == 0) {
         const LastMovesEntry& e = Tahy.LastMoves[p];
@@ -284,7 +284,8 @@ void TurnFlow::DalsiHrac() {
             if (IsComputer[p]) {
                 Ask(Message(Say::ComputerResigned, p, PlayerName(p)));
                 resign();
-            } else if (Ask(Message(Say::ConfirmResign, p, PlayerName(p))) == MessageButton::OK) {
+            } else if (decided ||
+                       Ask(Message(Say::ConfirmResign, p, PlayerName(p))) == MessageButton::OK) {
                 resign();
             } else {
                 FigTahZpet(true);
@@ -507,7 +508,6 @@ MessageButton TurnFlow::Ask(const Message& message) {
     // A replayed game was answered when it was played: a reversing move on
     // record is a resignation that was confirmed.
     if (replaying_) return MessageButton::OK;
-    if (confirmed_ && message.what == Say::ConfirmResign) return MessageButton::OK;
     return view_.ShowMessage(message);
 }
 
@@ -533,10 +533,10 @@ MoveFault TurnFlow::PlayRecordedMove(const MoveRecord& m) {
         return MoveFault::Illegal;
     }
     if (!computer) {
-        // As the player made it: select the piece, then name the target.
-        if (SelX != 0) SelectCell(SelX, SelY);
-        SelectCell(m.FromX, m.FromY);
-        HraClovek(m.ToX, m.ToY);
+        // Whatever he had selected here gives way to the move.
+        if (SelX != 0) RestoreCellOnWindow(SelX, SelY);
+        WithdrawTakeBack();
+        PlayPersonMove(m, true);
         return MoveFault::None;
     }
     PlayMove(m);
@@ -547,10 +547,7 @@ MoveFault TurnFlow::PlayRecordedMove(const MoveRecord& m) {
 
 MoveFault TurnFlow::PlayConfirmedMove(const MoveRecord& m) {
     handedOver_ = false;
-    confirmed_ = true;
-    const MoveFault fault = PlayRecordedMove(m);
-    confirmed_ = false;
-    return fault;
+    return PlayRecordedMove(m);
 }
 
 bool TurnFlow::ReversesLast(std::uint8_t p, const MoveRecord& m) const {

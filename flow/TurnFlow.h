@@ -157,7 +157,7 @@ class TurnFlow {
     // hint for a person must not.
     std::optional<SearchMove> LastResortMove() const;
     std::uint64_t GameNumber() const { return gameNumber_; }
-    void DalsiHrac();
+    void DalsiHrac() { NextTurn(false); }
     std::string PlayerName(int player);
 
     // Moves.
@@ -170,10 +170,14 @@ class TurnFlow {
     // the replay stopped at a bad move (`goOn` false).
     void BeginReplay() { replaying_ = true; }
     void EndReplay(bool goOn = true);
-    // Plays a recorded move for the player to move, human or computer.
+    // A decided move for the player to move, person or computer: a saved
+    // game's, the network's, a host's. It is checked and applied to the
+    // game as it stands, never entered as a person's input, and a move
+    // that reverses the person's last one resigns without a question: it
+    // was answered where the move was decided.
     MoveFault PlayRecordedMove(const MoveRecord& move);
     // A person's move that was handed over (PlayerView::TakesPersonMoves)
-    // and has come back decided: played without asking him again.
+    // and has come back decided.
     MoveFault PlayConfirmedMove(const MoveRecord& move);
     // A handed-over move that was not taken: the person moves again.
     void HandedOverMoveRefused() { handedOver_ = false; }
@@ -201,8 +205,14 @@ class TurnFlow {
     }
 
   private:
+    // `decided`: the turn's move was decided elsewhere, so a resignation
+    // it makes is not asked about here.
+    void NextTurn(bool decided);
     MessageButton Ask(const Message& message);
     void PlayMove(const MoveRecord& move);
+    // A person's move once it is certain: the rounds taken back are gone,
+    // and the turn goes on.
+    void PlayPersonMove(const MoveRecord& move, bool decided);
     // The one human can take back a whole round: his own latest move is
     // still in the history, after the last finish or resignation.
     bool CanTakeBack() const;
@@ -234,8 +244,6 @@ class TurnFlow {
     // Moves before the latest finish or resignation cannot be taken back.
     std::size_t finalMoves_ = 0;
     bool replaying_ = false;
-    // A move coming back decided: its question was answered before it went.
-    bool confirmed_ = false;
     // The person's move is away being decided.
     bool handedOver_ = false;
     bool takeBackOff_ = false;

@@ -60,6 +60,8 @@ class RecordingView : public PlayerView {
                                  std::to_string(player));
     }
     void Paint() override { ++paints; }
+    int selectionMarks = 0;
+    void DrawSelectionMark(int, int) override { ++selectionMarks; }
     void MoveMade(int player, const MoveRecord& m) override {
         events.push_back("move " + std::to_string(player) + " " + std::to_string(m.FromX) + " " +
                          std::to_string(m.FromY) + " " + std::to_string(m.ToX) + " " +

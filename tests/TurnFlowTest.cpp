@@ -209,6 +209,43 @@ TEST_F(Flow, ViewItemsToggleAndPossibleMovesFollowTheSelection) {
     EXPECT_FALSE(flow.Menu.Checked(MI::MMMozneTahy)) << "the standard look";
 }
 
+// A saved game's, a host's or the network's move is applied to the game, not
+// typed in as the person's input: his own selection gives way, no mark or
+// cross-hair of a selection shows, and a move that reverses his last one
+// resigns without a question, as it was answered where it was decided.
+TEST_F(Flow, DecidedMovesAreAppliedNotEntered) {
+    Settings(true, 2);
+    flow.MMNovaHraClick();
+    ASSERT_TRUE(flow.SelectCell(4, 2));
+    const int marks = view.selectionMarks;
+    ASSERT_EQ(flow.PlayRecordedMove({5, 1, 6, 1}), MoveFault::None);
+    EXPECT_EQ(view.selectionMarks, marks);
+    EXPECT_EQ(flow.SelX, 0);
+    EXPECT_EQ(view.events, std::vector<std::string>{"move 1 5 1 6 1"});
+    EXPECT_EQ(flow.Tahy.CurrentPlayer, 3);
+    EXPECT_EQ(view.cursor, CursorShape::PointingHand);
+    ASSERT_EQ(flow.PlayRecordedMove({12, 16, 11, 16}), MoveFault::None);
+    view.answers = {MessageButton::Storno};
+    ASSERT_EQ(flow.PlayRecordedMove({6, 1, 5, 1}), MoveFault::None);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(flow.Place[1], -1);
+    EXPECT_EQ(view.events.back(), "resign 1");
+    EXPECT_EQ(view.selectionMarks, marks);
+    EXPECT_EQ(view.answers.size(), 1u);
+    // Typed in by the person himself, the same reversal is asked about.
+    view.answers.clear();
+    flow.MMUkoncitHraClick();
+    flow.MMNovaHraClick();
+    view.messages.clear();
+    Human(5, 1, 6, 1);
+    Human(12, 16, 11, 16);
+    view.answers = {MessageButton::Storno};
+    ASSERT_TRUE(flow.SelectCell(6, 1));
+    flow.HraClovek(5, 1);
+    EXPECT_EQ(view.messages, std::vector<std::string>{"confirm: resigns? 1 HRÁČ1"});
+    EXPECT_EQ(flow.Place[1], 0);
+}
+
 TEST_F(Flow, QuitQuestionAndPlainBoxes) {
     view.answers = {MessageButton::Storno, MessageButton::OK};
     EXPECT_FALSE(flow.FormCloseQuery());
