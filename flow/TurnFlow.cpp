@@ -341,7 +341,7 @@ void TurnFlow::HraPocitac() {
 
 // `resumed`: the view already held the next computer move and now lets it
 // go, with the move if it was chosen meanwhile.
-void TurnFlow::RunComputerTurns(bool resumed, std::optional<ComputerMove> chosen) {
+void TurnFlow::RunComputerTurns(bool resumed, std::optional<MoveRecord> chosen) {
     for (;;) {
         const std::uint8_t cp = Tahy.CurrentPlayer;
         if (!((IsComputer[cp] || Place[cp] != 0) && !GameOver())) return;
@@ -356,16 +356,16 @@ void TurnFlow::RunComputerTurns(bool resumed, std::optional<ComputerMove> chosen
                 if (replaying_) return; // its recorded move comes next
                 if (!resumed && view_.HoldComputerMove()) return;
                 resumed = false;
-                const ComputerMove m = chosen ? *chosen : ChooseComputerMove();
+                const MoveRecord m = chosen ? *chosen : ChooseComputerMove();
                 chosen.reset();
-                PlayMove({m.fromX, m.fromY, m.toX, m.toY});
+                PlayMove(m);
             }
         }
         DalsiHrac();
     }
 }
 
-void TurnFlow::ContinueComputerTurns(std::uint64_t game, std::optional<ComputerMove> chosen) {
+void TurnFlow::ContinueComputerTurns(std::uint64_t game, std::optional<MoveRecord> chosen) {
     if (game != gameNumber_ || !GameRunning()) return;
     RunComputerTurns(true, chosen);
 }
@@ -380,7 +380,7 @@ SearchBoard TurnFlow::SearchPosition() const {
 SearchMove TurnFlow::LastSearchMove(std::uint8_t p) const {
     const std::optional<MoveRecord>& m = Tahy.LastMoves[p].LastMove;
     if (!m) return {NoCell, NoCell};
-    return {CellOf(m->FromX, m->FromY), CellOf(m->ToX, m->ToY)};
+    return ToSearchMove(*m);
 }
 
 TurnFlow::Progress TurnFlow::ProgressOf(std::uint8_t p) const {
@@ -388,7 +388,8 @@ TurnFlow::Progress TurnFlow::ProgressOf(std::uint8_t p) const {
     if (!geometry_ || p < 1 || p > 4 || !TakesPart(p, Tahy.PlayerCount)) return r;
     const auto& cost = geometry_->cost[p];
     const auto change = [&](const MoveRecord& m) {
-        return cost[CellOf(m.ToX, m.ToY)] - cost[CellOf(m.FromX, m.FromY)];
+        const SearchMove s = ToSearchMove(m);
+        return cost[s.to] - cost[s.from];
     };
     // The total at the start, from the total now less his moves.
     std::int32_t total = 0;
@@ -423,15 +424,15 @@ std::optional<SearchMove> TurnFlow::LastResortMove() const {
     return Engine::Resignation(board, LastSearchMove(p));
 }
 
-ComputerMove TurnFlow::ChooseComputerMove() {
+MoveRecord TurnFlow::ChooseComputerMove() {
     const std::uint8_t p = Tahy.CurrentPlayer;
     const Play play = RowOf(Level[p]).play;
     if (play == Play::Rules) return Tahy.ChooseComputerMove();
     if (play == Play::RulesForward) {
-        const ComputerMove m = Tahy.ChooseComputerMove();
+        const MoveRecord m = Tahy.ChooseComputerMove();
         if (!Tahy.LastMoves[p].LastMove) return m;
         const MoveRecord& last = *Tahy.LastMoves[p].LastMove;
-        if (!Reverses(MoveRecord{m.fromX, m.fromY, m.toX, m.toY}, last)) return m;
+        if (!Reverses(m, last)) return m;
         const SearchBoard board = SearchPosition();
         MoveGenScratch gen;
         MoveList list;
@@ -439,22 +440,17 @@ ComputerMove TurnFlow::ChooseComputerMove() {
         const auto& cost = board.Geometry().cost[p];
         std::optional<SearchMove> best;
         for (SearchMove s : list) {
-            if (Reverses(s, {CellOf(last.FromX, last.FromY), CellOf(last.ToX, last.ToY)})) continue;
+            if (Reverses(s, ToSearchMove(last))) continue;
             if (!best || cost[s.from] - cost[s.to] > cost[best->from] - cost[best->to]) best = s;
         }
-        return best ? ToComputerMove(*best) : m;
+        return best ? ToMoveRecord(*best) : m;
     }
-    if (const auto resign = LastResortMove()) return ToComputerMove(*resign);
+    if (const auto resign = LastResortMove()) return ToMoveRecord(*resign);
     if (!engine_) engine_ = std::make_unique<Engine>();
     const SearchMove m =
         engine_->Choose(SearchPosition(), Level[p], LastSearchMove(p), nullptr, ProgressOf(p).since)
             .move;
-    return ToComputerMove(m);
-}
-
-ComputerMove ToComputerMove(SearchMove m) {
-    const CellPos a = PosOf(m.from), b = PosOf(m.to);
-    return {a.x, a.y, b.x, b.y};
+    return ToMoveRecord(m);
 }
 
 namespace {
@@ -490,13 +486,14 @@ std::vector<TurnFlow::SeatResult> TurnFlow::Results() const {
     return results;
 }
 
-void TurnFlow::ShowHint(const ComputerMove& m) {
+void TurnFlow::ShowHint(const MoveRecord& m) {
     if (InputAllowed()) HintPath = MovePath(m);
 }
 
-std::vector<CellPos> TurnFlow::MovePath(const ComputerMove& m) const {
+std::vector<CellPos> TurnFlow::MovePath(const MoveRecord& m) const {
     if (!geometry_) return {};
-    return PathCells(SearchBoard(Tahy, geometry_), CellOf(m.fromX, m.fromY), CellOf(m.toX, m.toY));
+    const SearchMove s = ToSearchMove(m);
+    return PathCells(SearchBoard(Tahy, geometry_), s.from, s.to);
 }
 
 void TurnFlow::PlayMove(const MoveRecord& m) {
@@ -567,7 +564,7 @@ void TurnFlow::RecordMove(const MoveRecord& move) {
     LastPathPlayer = Tahy.CurrentPlayer;
     if (geometry_) {
         SearchBoard before(Tahy, geometry_);
-        const Cell from = CellOf(move.FromX, move.FromY), to = CellOf(move.ToX, move.ToY);
+        const auto [from, to] = ToSearchMove(move);
         before.Make({to, from});
         LastPath = PathCells(before, from, to);
     }

@@ -21,8 +21,6 @@
 
 namespace gubra {
 
-ComputerMove ToComputerMove(SearchMove m);
-
 // Why a recorded move cannot be played for the player to move.
 enum class MoveFault { None, GameOver, FromOutside, ToOutside, NoPiece, Illegal };
 
@@ -108,10 +106,10 @@ class TurnFlow {
     std::vector<SeatResult> Results() const;
     // Shows `m` as the hint for the human to move; ignored when no human is
     // to move.
-    void ShowHint(const ComputerMove& m);
+    void ShowHint(const MoveRecord& m);
     // The cells a move of the player to move would pass: its start, each
     // landing of its jumps, its end. Empty for no step and no chain.
-    std::vector<CellPos> MovePath(const ComputerMove& m) const;
+    std::vector<CellPos> MovePath(const MoveRecord& m) const;
     // Chooses a board and a player count through the two settings commands.
     void ChooseSettings(bool square, int players);
 
@@ -131,10 +129,9 @@ class TurnFlow {
     void HraPocitac();
     // Resumes computer turns that the view held back; ignored when the game
     // it was held in is no longer running.
-    void ContinueComputerTurns(std::uint64_t game,
-                               std::optional<ComputerMove> chosen = std::nullopt);
+    void ContinueComputerTurns(std::uint64_t game, std::optional<MoveRecord> chosen = std::nullopt);
     // The computer's move for the player to move, at his strength.
-    ComputerMove ChooseComputerMove();
+    MoveRecord ChooseComputerMove();
     // The game as the search sees it: players still in play are active.
     SearchBoard SearchPosition() const;
     SearchMove LastSearchMove(std::uint8_t p) const;
@@ -228,7 +225,7 @@ class TurnFlow {
     // The player to move has a piece on (x, y).
     bool HoldsPiece(std::int32_t x, std::int32_t y) const;
     void ShowSettings();
-    void RunComputerTurns(bool resumed, std::optional<ComputerMove> chosen);
+    void RunComputerTurns(bool resumed, std::optional<MoveRecord> chosen);
     void RecordMove(const MoveRecord& move);
     // Tells the view the title when it changed.
     void UpdateTitle();

@@ -29,6 +29,15 @@ struct SearchMove {
     friend bool operator==(const SearchMove&, const SearchMove&) = default;
 };
 
+// The one boundary between the game's moves and the search's.
+constexpr SearchMove ToSearchMove(const MoveRecord& m) {
+    return {CellOf(m.FromX, m.FromY), CellOf(m.ToX, m.ToY)};
+}
+constexpr MoveRecord ToMoveRecord(SearchMove m) {
+    const CellPos from = PosOf(m.from), to = PosOf(m.to);
+    return {from.x, from.y, to.x, to.y};
+}
+
 // Reverses(MoveRecord, MoveRecord) for the search's cells.
 constexpr bool Reverses(SearchMove m, SearchMove previous) {
     return m.from == previous.to && m.to == previous.from;

@@ -76,10 +76,6 @@ class SetUpObserver {
     virtual void StarFinished() {}
 };
 
-struct ComputerMove {
-    std::int32_t fromX = 0, fromY = 0, toX = 0, toY = 0;
-};
-
 class UnitTahy {
   public:
     UnitTahy();
@@ -157,9 +153,9 @@ class UnitTahy {
     // ---- computer player ----
     void ChooseComputerMove(std::int32_t& fromX, std::int32_t& fromY, std::int32_t& toX,
                             std::int32_t& toY);
-    ComputerMove ChooseComputerMove() {
-        ComputerMove m;
-        ChooseComputerMove(m.fromX, m.fromY, m.toX, m.toY);
+    MoveRecord ChooseComputerMove() {
+        MoveRecord m;
+        ChooseComputerMove(m.FromX, m.FromY, m.ToX, m.ToY);
         return m;
     }
 

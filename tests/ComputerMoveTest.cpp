@@ -10,9 +10,9 @@ namespace gubra::test {
 namespace {
 
 MoveRecord Choose(UnitTahy& g) {
-    const ComputerMove m = g.ChooseComputerMove();
+    const MoveRecord m = g.ChooseComputerMove();
     EXPECT_EQ(g.LiveJumpNodes(), 0u);
-    return {m.fromX, m.fromY, m.toX, m.toY};
+    return m;
 }
 
 // Square board, one player, nobody on the board until a test puts pieces.
@@ -131,10 +131,9 @@ TEST(ChoiceAgreesWithReference, OnRandomPositions) {
             Scatter(g, rng);
             for (int p : Seats(players)) {
                 g.CurrentPlayer = static_cast<std::uint8_t>(p);
-                const ComputerMove fast = g.ChooseComputerMove();
-                const ComputerMove slow = ReferenceRules(g).Choose();
-                ASSERT_EQ((MoveRecord{fast.fromX, fast.fromY, fast.toX, fast.toY}),
-                          (MoveRecord{slow.fromX, slow.fromY, slow.toX, slow.toY}))
+                const MoveRecord fast = g.ChooseComputerMove();
+                const MoveRecord slow = ReferenceRules(g).Choose();
+                ASSERT_EQ(fast, slow)
                     << (square ? "square " : "star ") << players << " round " << round;
             }
         }

@@ -170,9 +170,9 @@ TEST(GameJournal, TheFileIsAlwaysTheSavedGame) {
     ASSERT_TRUE(journal.Update(f, names, Colours));
     EXPECT_EQ(FileText(path), WriteGameFile(f, names, Colours));
     for (int round = 0; round < 5; ++round) {
-        const ComputerMove m = f.ChooseComputerMove();
-        ASSERT_TRUE(f.SelectCell(m.fromX, m.fromY));
-        f.HraClovek(m.toX, m.toY);
+        const MoveRecord m = f.ChooseComputerMove();
+        ASSERT_TRUE(f.SelectCell(m.FromX, m.FromY));
+        f.HraClovek(m.ToX, m.ToY);
         struct stat before {};
         ASSERT_EQ(::stat(path.c_str(), &before), 0);
         ASSERT_TRUE(journal.Update(f, names, Colours));
@@ -191,9 +191,9 @@ TEST(GameJournal, TheFileIsAlwaysTheSavedGame) {
     // Taken back and played otherwise between two updates.
     f.MMZpetTahClick();
     for (int i = 0; i < 2; ++i) {
-        const ComputerMove m = f.ChooseComputerMove();
-        ASSERT_TRUE(f.SelectCell(m.fromX, m.fromY));
-        f.HraClovek(m.toX, m.toY);
+        const MoveRecord m = f.ChooseComputerMove();
+        ASSERT_TRUE(f.SelectCell(m.FromX, m.FromY));
+        f.HraClovek(m.ToX, m.ToY);
     }
     ASSERT_TRUE(journal.Update(f, names, Colours));
     EXPECT_EQ(FileText(path), WriteGameFile(f, names, Colours));
@@ -221,9 +221,9 @@ TEST_P(TakeBack, ManyRoundsBackAndForwardMatchTheShortenedGame) {
     constexpr int Rounds = 6;
     for (int round = 0; round < Rounds; ++round) {
         ASSERT_TRUE(f.HumanToMove());
-        const ComputerMove m = f.ChooseComputerMove();
-        ASSERT_TRUE(f.SelectCell(m.fromX, m.fromY));
-        f.HraClovek(m.toX, m.toY);
+        const MoveRecord m = f.ChooseComputerMove();
+        ASSERT_TRUE(f.SelectCell(m.FromX, m.FromY));
+        f.HraClovek(m.ToX, m.ToY);
     }
     const std::vector<PlayedMove> played = f.History;
     const std::string full = WriteGameFile(f, Names, Colours);
@@ -256,10 +256,10 @@ TEST_P(TakeBack, ManyRoundsBackAndForwardMatchTheShortenedGame) {
     EXPECT_EQ(WriteGameFile(f, Names, Colours), full);
     // A new move ends the way forward.
     f.MMZpetTahClick();
-    const ComputerMove m = f.ChooseComputerMove();
-    ASSERT_TRUE(f.SelectCell(m.fromX, m.fromY));
+    const MoveRecord m = f.ChooseComputerMove();
+    ASSERT_TRUE(f.SelectCell(m.FromX, m.FromY));
     EXPECT_FALSE(f.Menu.Enabled(MI::MMVpredTah)) << "a selection withdraws it";
-    f.HraClovek(m.toX, m.toY);
+    f.HraClovek(m.ToX, m.ToY);
     EXPECT_FALSE(f.Menu.Enabled(MI::MMVpredTah));
 }
 
@@ -278,9 +278,9 @@ TEST(TakeBackLimit, StopsAtTheLatestResignation) {
     for (int p : {1, 3, 4}) f.Level[std::size_t(p)] = Strength::Pokrocily;
     f.MMNovaHraClick();
     auto humanMove = [&] {
-        const ComputerMove m = f.ChooseComputerMove();
-        ASSERT_TRUE(f.SelectCell(m.fromX, m.fromY));
-        f.HraClovek(m.toX, m.toY);
+        const MoveRecord m = f.ChooseComputerMove();
+        ASSERT_TRUE(f.SelectCell(m.FromX, m.FromY));
+        f.HraClovek(m.ToX, m.ToY);
     };
     for (int round = 0; round < 200 && f.ResignCount == 0 && f.GameRunning(); ++round) humanMove();
     ASSERT_NE(f.ResignCount, 0) << "nobody resigned";

@@ -281,7 +281,7 @@ class ReferenceRules {
 
     // The computer's choice by the five rankings, from the literal trees.
     // Needs CampTip and TargetPoint already set for the player to move.
-    ComputerMove Choose() const {
+    MoveRecord Choose() const {
         struct Best {
             double dist = 1024.0;
             int piece = 0, x = 0, y = 0;
@@ -311,7 +311,7 @@ class ReferenceRules {
             for (std::size_t k = 1; k < tree.size(); ++k)
                 jump.offer(tree[k].Distance, i, tree[k].X, tree[k].Y);
         }
-        ComputerMove m{g_.Pieces[p][1].x, g_.Pieces[p][1].y, g_.Pieces[p][1].x, g_.Pieces[p][1].y};
+        MoveRecord m{g_.Pieces[p][1].x, g_.Pieces[p][1].y, g_.Pieces[p][1].x, g_.Pieces[p][1].y};
         for (const Best* b : {&step, &outside, &forward, &forwardOutside, &jump})
             if (b->valid) m = {g_.Pieces[p][b->piece].x, g_.Pieces[p][b->piece].y, b->x, b->y};
         return m;

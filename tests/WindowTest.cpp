@@ -471,7 +471,7 @@ class WindowTest : public QObject {
             Engine()
                 .Choose(f.SearchPosition(), Strength::Mistr, f.LastSearchMove(1), nullptr, 0, false)
                 .move;
-        const std::vector<CellPos> expected = f.MovePath(ToComputerMove(best));
+        const std::vector<CellPos> expected = f.MovePath(ToMoveRecord(best));
         auto ringed = [&](CellPos c) {
             const Pixel p = form->Picture().CellCentre(c.x, c.y);
             const int r = form->Picture().HintRadius();
@@ -912,9 +912,9 @@ class WindowTest : public QObject {
             SearchMove best = list.moves[0];
             for (SearchMove m : list)
                 if (cost[m.from] - cost[m.to] > cost[best.from] - cost[best.to]) best = m;
-            const ComputerMove m = ToComputerMove(best);
-            const Pixel a = form->Picture().CellCentre(m.fromX, m.fromY);
-            const Pixel b = form->Picture().CellCentre(m.toX, m.toY);
+            const MoveRecord m = ToMoveRecord(best);
+            const Pixel a = form->Picture().CellCentre(m.FromX, m.FromY);
+            const Pixel b = form->Picture().CellCentre(m.ToX, m.ToY);
             QTest::mouseClick(form->Board(), Qt::LeftButton, {}, QPoint(a.X, a.Y));
             QTest::mouseClick(form->Board(), Qt::LeftButton, {}, QPoint(b.X, b.Y));
             QCOMPARE(int(f.Tahy.CurrentPlayer), 3);
@@ -941,9 +941,9 @@ class WindowTest : public QObject {
         const int frames = form->AnimationFrames();
         gen.Generate(f.SearchPosition(), list);
         QVERIFY(list.size > 0);
-        const ComputerMove m = ToComputerMove(list.moves[0]);
-        ClickCell(m.fromX, m.fromY);
-        ClickCell(m.toX, m.toY);
+        const MoveRecord m = ToMoveRecord(list.moves[0]);
+        ClickCell(m.FromX, m.FromY);
+        ClickCell(m.ToX, m.ToY);
         QCOMPARE(int(f.Tahy.CurrentPlayer), 3);
         QTRY_VERIFY_WITH_TIMEOUT(form->AnimationFrames() > frames, 2000);
         A("MMUkoncitHra")->trigger();

@@ -255,9 +255,9 @@ PlayedGame PlayGame(const Options& o, long long game) {
         for (SearchMove m : list)
             if (!Reverses(m, last)) choices.push_back(m);
         if (choices.empty()) break;
-        const ComputerMove m = ToComputerMove(choices[rng() % choices.size()]);
-        flow.SelectCell(m.fromX, m.fromY);
-        flow.HraClovek(m.toX, m.toY);
+        const MoveRecord m = ToMoveRecord(choices[rng() % choices.size()]);
+        flow.SelectCell(m.FromX, m.FromY);
+        flow.HraClovek(m.ToX, m.ToY);
     }
     std::vector<SeatResult> result(seats.size());
     for (std::size_t k = 0; k < seats.size(); ++k) {

@@ -233,15 +233,15 @@ void TGubraForm::HostedGameFault() {
 
 // The computer's move for a seat the host's computer plays: thought of as
 // in any game, then decided by the session, whose news plays it here.
-void TGubraForm::FinishComputerMove(std::uint64_t game, std::optional<ComputerMove> chosen) {
+void TGubraForm::FinishComputerMove(std::uint64_t game, std::optional<MoveRecord> chosen) {
     if (!(networkGame_ && HostingNow())) return flow_.ContinueComputerTurns(game, chosen);
     // The session must still wait for this very move: a second thought for
     // the same turn (a seat given away while the window was behind) goes.
     if (game != flow_.GameNumber() || !flow_.GameRunning() ||
         !hosted_->ComputerTurn(flow_.History.size()))
         return;
-    const ComputerMove m = chosen ? *chosen : flow_.ChooseComputerMove();
-    hosted_->PlayComputerMove({m.fromX, m.fromY, m.toX, m.toY});
+    const MoveRecord m = chosen ? *chosen : flow_.ChooseComputerMove();
+    hosted_->PlayComputerMove(m);
 }
 
 } // namespace gubra

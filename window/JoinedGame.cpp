@@ -85,7 +85,7 @@ void TGubraForm::ShowHostMove(int player, const MoveRecord& move, std::function<
                          flow_.Settings().animation && player == flow_.Tahy.CurrentPlayer &&
                          hostComputers_[std::size_t(player)];
     std::vector<CellPos> path;
-    if (animate) path = flow_.MovePath({move.FromX, move.FromY, move.ToX, move.ToY});
+    if (animate) path = flow_.MovePath(move);
     if (path.size() < 2) return done(PlayHostMove(player, move));
     animated_.clear();
     const std::uint64_t game = flow_.GameNumber();

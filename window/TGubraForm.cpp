@@ -415,7 +415,7 @@ void TGubraForm::MMPoraditTahClick() {
         flow_.SearchPosition(), Strength::Mistr, flow_.LastSearchMove(p), 0,
         [this, asked](SearchMove m) {
             if (asked != std::pair{flow_.GameNumber(), flow_.History.size()}) return;
-            flow_.ShowHint(ToComputerMove(m));
+            flow_.ShowHint(ToMoveRecord(m));
             Paint();
         },
         false);
@@ -668,7 +668,7 @@ void TGubraForm::ThinkForComputer() {
     }
     // A computer that gives up does not think: the move is known.
     if (const auto resign = flow_.LastResortMove()) {
-        ScheduleComputerMove(game, options_.computerDelayMs, ToComputerMove(*resign));
+        ScheduleComputerMove(game, options_.computerDelayMs, ToMoveRecord(*resign));
         return;
     }
     QElapsedTimer clock;
@@ -676,21 +676,21 @@ void TGubraForm::ThinkForComputer() {
     thinker_->Start(flow_.SearchPosition(), strength, flow_.LastSearchMove(p),
                     flow_.ProgressOf(p).since, [this, game, clock](SearchMove m) {
                         const int rest = options_.computerDelayMs - int(clock.elapsed());
-                        ScheduleComputerMove(game, std::max(rest, 0), ToComputerMove(m));
+                        ScheduleComputerMove(game, std::max(rest, 0), ToMoveRecord(m));
                     });
 }
 
 // While a question is open (quitting, ending the game) the computers wait, so
 // that "Storno" finds the game exactly as it was.
 void TGubraForm::ScheduleComputerMove(std::uint64_t game, int delay,
-                                      std::optional<ComputerMove> chosen) {
+                                      std::optional<MoveRecord> chosen) {
     QTimer::singleShot(delay, this, [this, game, chosen] {
         if (QApplication::activeModalWidget()) {
             ScheduleComputerMove(game, std::max(options_.computerDelayMs, 50), chosen);
             return;
         }
         if (flow_.Settings().animation && game == flow_.GameNumber() && flow_.GameRunning()) {
-            const ComputerMove move = chosen ? *chosen : flow_.ChooseComputerMove();
+            const MoveRecord move = chosen ? *chosen : flow_.ChooseComputerMove();
             std::vector<CellPos> path = flow_.MovePath(move);
             if (path.size() >= 2) {
                 animated_.clear();

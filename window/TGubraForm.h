@@ -214,7 +214,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     // A computer seat's move: thought of here, made by the turn flow, or in
     // a hosted game decided by the session first.
     void ThinkForComputer();
-    void FinishComputerMove(std::uint64_t game, std::optional<ComputerMove> chosen);
+    void FinishComputerMove(std::uint64_t game, std::optional<MoveRecord> chosen);
     // The settings that are his own, also while a network game shows the
     // host's game: the game's from before it, the view's as they are now.
     GameSettings OwnSettings() const;
@@ -271,7 +271,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void SyncMenu();
     // A game's settings and moves, shown once at the end.
     void ShowGame(const GameFile& game);
-    void ScheduleComputerMove(std::uint64_t game, int delay, std::optional<ComputerMove> chosen);
+    void ScheduleComputerMove(std::uint64_t game, int delay, std::optional<MoveRecord> chosen);
     void ShowBoard(); // the window image to the screen, now
     // Repaints when the marks of the selected piece's moves should change.
     void UpdateTargetMarks();
