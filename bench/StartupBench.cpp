@@ -51,7 +51,7 @@ int main(int argc, char* argv[]) {
     form.Board()->installEventFilter(&first);
     form.show();
     app.exec();
-    std::printf("first frame: %.1f ms (cell %d)\n", first.ms, form.Flow().Scale.CellSize);
+    std::printf("first frame: %.1f ms (cell %d)\n", first.ms, form.Scale().CellSize);
 
     // Whole computer games on every set-up, through the window.
     const char* const settings[][2] = {{"MMDeskaCtverec", "MMHraci4"},

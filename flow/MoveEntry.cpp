@@ -4,16 +4,15 @@
 
 namespace gubra {
 
-void TurnFlow::FormMouseDown(std::int32_t X, std::int32_t Y) {
+void TurnFlow::PressCell(std::int32_t x, std::int32_t y) {
     if (!InputAllowed()) return;
     if (CursorShown) {
         CursorShown = 0;
         view_.Paint();
     }
     CursorX = CursorY = 8;
-    const CellXY c = CellAtPixel(Scale, Tag, X, Y);
-    if (!InGridInUse(c.x, c.y)) return;
-    if (!SelectCell(c.x, c.y) && SelX > 0) HraClovek(c.x, c.y);
+    if (!InGridInUse(x, y)) return;
+    if (!SelectCell(x, y) && SelX > 0) HraClovek(x, y);
 }
 
 void TurnFlow::FormKeyDown(std::uint16_t key) {

@@ -6,7 +6,6 @@
 
 #include "Engine.h"
 #include "GameSettings.h"
-#include "Geometry.h"
 #include "Keys.h"
 #include "MenuState.h"
 #include "PlayerView.h"
@@ -38,7 +37,6 @@ class TurnFlow {
 
     UnitTahy Tahy;
     MenuState Menu;
-    ScaleSet Scale;
     // 0 no game, 1 square board, 2 star board.
     int Tag = 0;
 
@@ -183,7 +181,9 @@ class TurnFlow {
     void SetTakeBack(bool on);
 
     // Human move entry.
-    void FormMouseDown(std::int32_t X, std::int32_t Y);
+    // A press of the mouse on cell (x, y), which the window found under the
+    // pointer; a cell outside the board is ignored.
+    void PressCell(std::int32_t x, std::int32_t y);
     void FormKeyDown(std::uint16_t key);
     bool SelectCell(std::int32_t X, std::int32_t Y);
     void HraClovek(std::int32_t X, std::int32_t Y);

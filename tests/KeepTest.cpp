@@ -38,7 +38,7 @@ class KeepTest : public QObject {
     }
     QAction* A(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
     void ClickCell(int x, int y) {
-        const int c = form->Flow().Scale.CellSize;
+        const int c = form->Scale().CellSize;
         QTest::mouseClick(form->Board(), Qt::LeftButton, {},
                           QPoint((x - 1) * c + c / 2, (y - 1) * c + c / 2));
     }

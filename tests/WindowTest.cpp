@@ -295,7 +295,7 @@ class WindowTest : public QObject {
     void possibleMoveMarks() {
         for (bool square : {true, false}) {
             Make(1280);
-            QCOMPARE(form->Flow().Scale.CellSize, 48);
+            QCOMPARE(form->Scale().CellSize, 48);
             if (!square) {
                 A("MMDeskaHvezda")->trigger();
                 A("MMHraci1")->trigger();
@@ -306,7 +306,7 @@ class WindowTest : public QObject {
             QVERIFY(A("MMMozneTahy")->isChecked());
             A("MMNovaHra")->trigger();
             TurnFlow& f = form->Flow();
-            const ScaleSet& s = f.Scale;
+            const ScaleSet& s = form->Scale();
             auto centre = [&](int x, int y) {
                 return square ? QPoint((x - 1) * 48 + 24, (y - 1) * 48 + 24)
                               : QPoint(StarCellCentre(s, x, y).X, StarCellCentre(s, x, y).Y);
@@ -511,7 +511,7 @@ class WindowTest : public QObject {
         QVERIFY(form->isVisible());
         A("MMNovaHra")->trigger();
         form->resize(16 * 80 + 10, 16 * 80 + 200);
-        QTRY_COMPARE(form->Flow().Scale.CellSize, 80);
+        QTRY_COMPARE(form->Scale().CellSize, 80);
         QTRY_VERIFY(!form->BoardPending());
         const QSize area = form->Board()->size();
         const QPoint offset((area.width() - 1280) / 2, (area.height() - 1280) / 2);
@@ -528,17 +528,17 @@ class WindowTest : public QObject {
         // Smaller and back: the same pixels as before.
         const QImage at80 = form->WindowImage().Image().copy();
         form->resize(16 * 50 + 10, 16 * 50 + 200);
-        QTRY_COMPARE(form->Flow().Scale.CellSize, 50);
+        QTRY_COMPARE(form->Scale().CellSize, 50);
         QTRY_VERIFY(!form->BoardPending());
         form->resize(16 * 80 + 10, 16 * 80 + 200);
-        QTRY_COMPARE(form->Flow().Scale.CellSize, 80);
+        QTRY_COMPARE(form->Scale().CellSize, 80);
         QTRY_VERIFY(!form->BoardPending());
         QCOMPARE(form->WindowImage().Image(), at80);
         // A move made while a new board is drawn is on it when it comes.
         QSemaphore hold;
         form->BoardDrawing().start([&hold] { hold.acquire(); });
         form->resize(16 * 50 + 10, 16 * 50 + 200);
-        QTRY_COMPARE(form->Flow().Scale.CellSize, 50);
+        QTRY_COMPARE(form->Scale().CellSize, 50);
         QVERIFY(form->BoardPending());
         const int mover = form->Flow().Tahy.CurrentPlayer;
         MoveRecord made{};
@@ -555,7 +555,7 @@ class WindowTest : public QObject {
         QCOMPARE(centre(made.ToX, made.ToY), form->Picture().PieceColours[std::size_t(mover)]);
         QVERIFY(centre(made.FromX, made.FromY) != centre(made.ToX, made.ToY));
         A("MMVelikostOkna")->trigger();
-        QCOMPARE(form->Flow().Scale.CellSize, 32);
+        QCOMPARE(form->Scale().CellSize, 32);
         QTRY_VERIFY(!form->BoardPending());
         QCOMPARE(form->Board()->size(), QSize(512, 512));
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -985,7 +985,7 @@ class WindowTest : public QObject {
         o.availableWidth = width;
         o.availableHeight = availableHeight;
         form = std::make_unique<TGubraForm>(*boxes, *picker, o);
-        QCOMPARE(form->Flow().Scale.CellSize, cell);
+        QCOMPARE(form->Scale().CellSize, cell);
         if (cell > 24) QVERIFY(form->sizeHint().height() <= availableHeight);
     }
 

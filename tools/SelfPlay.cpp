@@ -375,10 +375,10 @@ int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::
     TurnFlow flow(view);
     view.flow = &flow;
     if (!options.png.empty()) {
-        flow.Scale = ScaleForScreenWidth(options.cell == 24   ? 799
-                                         : options.cell == 32 ? 1024
-                                                              : 1025);
-        view.picture = std::make_unique<BoardPicture>(flow.Scale, flow.Tahy, flow.Tag);
+        const ScaleSet scale = ScaleForScreenWidth(options.cell == 24   ? 799
+                                                   : options.cell == 32 ? 1024
+                                                                        : 1025);
+        view.picture = std::make_unique<BoardPicture>(scale, flow.Tahy, flow.Tag);
         if (!view.picture->LoadImages()) {
             err << "gubra-selfplay: the embedded images are missing\n";
             return 2;

@@ -130,11 +130,11 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     fixedScale_ =
         ScaleForScreen(options_.screenWidth, options_.availableWidth, options_.availableHeight,
                        frame, frame + title + menuBar()->sizeHint().height());
-    flow_.Scale = logicalScale_ = fixedScale_;
+    scale_ = logicalScale_ = fixedScale_;
     // Pictures and the board image, in the order a new window needs them.
-    picture_ = std::make_unique<BoardPicture>(flow_.Scale, flow_.Tahy, flow_.Tag);
+    picture_ = std::make_unique<BoardPicture>(scale_, flow_.Tahy, flow_.Tag);
     imagesLoaded_ = picture_->LoadImages();
-    const int size = flow_.Scale.ClientSize();
+    const int size = scale_.ClientSize();
     window_ = Canvas(size, size);
     // The board, and below it the status line when it is asked for.
     auto* central = new QWidget(this);
@@ -461,7 +461,7 @@ void TGubraForm::BoardResized() {
         return;
     }
     const ScaleSet s = ScaleToFit(board_->width(), board_->height());
-    if (s.CellSize != logicalScale_.CellSize || DrawingScale(s).CellSize != flow_.Scale.CellSize)
+    if (s.CellSize != logicalScale_.CellSize || DrawingScale(s).CellSize != scale_.CellSize)
         Rescale(s);
     const int size = s.ClientSize();
     board_->SetOffset(
@@ -482,20 +482,19 @@ ScaleSet TGubraForm::DrawingScale(const ScaleSet& logical) const {
 }
 
 void TGubraForm::ApplyLook() {
-    if (picture_->Look() != ShownLook() ||
-        DrawingScale(logicalScale_).CellSize != flow_.Scale.CellSize)
+    if (picture_->Look() != ShownLook() || DrawingScale(logicalScale_).CellSize != scale_.CellSize)
         Rescale(logicalScale_);
 }
 
 void TGubraForm::Rescale(const ScaleSet& scale) {
     const int board = flow_.GameRunning() ? flow_.Tag : finalShown_ ? picture_->LastBoard() : 0;
     logicalScale_ = scale;
-    flow_.Scale = DrawingScale(scale);
+    scale_ = DrawingScale(scale);
     auto old = std::move(picture_);
-    picture_ = std::make_unique<BoardPicture>(flow_.Scale, flow_.Tahy, flow_.Tag, ShownLook());
+    picture_ = std::make_unique<BoardPicture>(scale_, flow_.Tahy, flow_.Tag, ShownLook());
     imagesLoaded_ = picture_->LoadImages();
     RecolourPieces();
-    window_ = Canvas(flow_.Scale.ClientSize(), flow_.Scale.ClientSize());
+    window_ = Canvas(scale_.ClientSize(), scale_.ClientSize());
     board_->SetBoardSize(scale.ClientSize());
     ++boardRequest_;
     boardPending_ = board != 0;
@@ -505,7 +504,7 @@ void TGubraForm::Rescale(const ScaleSet& scale) {
         picture_->StandIn(*old);
         DrawnPosition position{board, flow_.Tahy.PlayerCount, flow_.Settings().colours,
                                PieceOwners(flow_.Tahy)};
-        renderer_.Draw({boardRequest_, flow_.GameNumber(), flow_.Scale, ShownLook(), position},
+        renderer_.Draw({boardRequest_, flow_.GameNumber(), scale_, ShownLook(), position},
                        [this](const BoardRenderer::Job& job, BoardImages images) {
                            BoardDrawn(job, std::move(images));
                        });
@@ -740,7 +739,8 @@ bool TGubraForm::MayMove() const {
 
 void TGubraForm::BoardMousePress(int x, int y) {
     if (networkGame_ && !MayMove()) return;
-    flow_.FormMouseDown(x, y);
+    const CellXY cell = CellAtPixel(scale_, flow_.Tag, x, y);
+    flow_.PressCell(cell.x, cell.y);
     UpdateTargetMarks();
 }
 

@@ -69,6 +69,8 @@ class TGubraForm : public QMainWindow, public PlayerView {
     const Canvas& WindowImage() const { return window_; }
     // The cell size in the window's own pixels; the picture's may be larger.
     int CellSizeOnScreen() const { return logicalScale_.CellSize; }
+    // The scale the board is drawn at, in the picture's own pixels.
+    const ScaleSet& Scale() const { return scale_; }
     // A new board is still being drawn off the window's thread.
     bool BoardPending() const { return boardPending_; }
     // The one thread that draws new boards; a test may hold it.
@@ -313,9 +315,10 @@ class TGubraForm : public QMainWindow, public PlayerView {
     bool resizable_ = false;
     // The specified window's scale, from the screen.
     ScaleSet fixedScale_;
-    // The board's scale in the window's own pixels; the turn flow's scale is
-    // the picture's, larger on a screen of more device pixels.
+    // The board's scale in the window's own pixels; scale_ is the picture's,
+    // larger on a screen of more device pixels.
     ScaleSet logicalScale_;
+    ScaleSet scale_;
     std::uint64_t boardRequest_ = 0;
     bool boardPending_ = false;
 
