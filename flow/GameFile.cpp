@@ -252,7 +252,7 @@ std::string WriteGameHeader(const TurnFlow& flow, const std::array<std::string, 
     out << "players " << players << '\n';
     for (int p = 1; p <= 4; ++p) {
         if (!TakesPart(p, players)) continue;
-        if (flow.IsComputer[std::size_t(p)]) {
+        if (flow.Kind(p) == SeatKind::Computer) {
             // A yardstick of the measurements is saved as the standard
             // strength: saved games hold only the strengths a player can
             // choose.
@@ -285,7 +285,8 @@ std::string MoveFileLine(const MoveRecord& m) {
            ' ' + std::to_string(m.ToY) + '\n';
 }
 
-std::optional<FileFault> ReplayGame(TurnFlow& flow, const GameFile& file) {
+std::optional<FileFault> ReplayGame(TurnFlow& flow, const GameFile& file,
+                                    const std::array<bool, 5>& elsewhere) {
     const GameHeader& h = file.header;
     // The header's settings, through the settings like any others; the menu
     // shows the strength of the first computer seat.
@@ -300,6 +301,8 @@ std::optional<FileFault> ReplayGame(TurnFlow& flow, const GameFile& file) {
         if (h.colours[seat]) s.colours[seat] = *h.colours[seat];
     }
     flow.ApplySettings(s);
+    for (int p = 1; p <= 4; ++p)
+        if (elsewhere[std::size_t(p)] && TakesPart(p, s.players)) flow.SetElsewhere(p);
     // Strengths stay per seat, as they were played.
     for (int p = 1; p <= 4; ++p)
         if (const auto level = h.computer[std::size_t(p)]) flow.Level[std::size_t(p)] = *level;

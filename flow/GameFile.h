@@ -89,8 +89,10 @@ std::string MoveFileLine(const MoveRecord& move);
 // are the caller's to apply. On a fault the game stops at the bad move and
 // the fault is returned; otherwise the game goes on (computers move when it
 // is their turn). The header must have passed CheckHeader and name both the
-// board and the player count.
-std::optional<FileFault> ReplayGame(TurnFlow& flow, const GameFile& file);
+// board and the player count. The seats marked `elsewhere` are played by
+// people at other computers (a network game).
+std::optional<FileFault> ReplayGame(TurnFlow& flow, const GameFile& file,
+                                    const std::array<bool, 5>& elsewhere = {});
 
 // Whether the game opens as a whole: board and player count named, a set-up
 // the game allows, every move playable. Tried on a game of its own, so a

@@ -53,6 +53,7 @@ void TurnFlow::ShowSettings() {
 
 void TurnFlow::ApplySettings(const GameSettings& s) {
     settings_ = s;
+    elsewhere_ = {};
     if (!RowOf(settings_.strength).offered) settings_.strength = StandardStrength;
     if (!IsAllowedSetUp(settings_.square, settings_.players)) {
         settings_.square = true;
@@ -180,7 +181,24 @@ void TurnFlow::SetComputer(int player, bool computer) {
     if (player < 1 || player > 4) return;
     settings_.computer[std::size_t(player)] = computer;
     IsComputer[std::size_t(player)] = computer ? 1 : 0;
+    elsewhere_[std::size_t(player)] = false;
     Menu.Check(SeatItems[player], computer);
+}
+
+SeatKind TurnFlow::Kind(int player) const {
+    if (player < 1 || player > 4) return SeatKind::Person;
+    const auto p = std::size_t(player);
+    return elsewhere_[p]   ? SeatKind::Elsewhere
+           : IsComputer[p] ? SeatKind::Computer
+                           : SeatKind::Person;
+}
+
+// Nobody here enters his moves, as for the computer's seats.
+void TurnFlow::SetElsewhere(int player) {
+    if (player < 1 || player > 4) return;
+    settings_.computer[std::size_t(player)] = true;
+    IsComputer[std::size_t(player)] = 1;
+    elsewhere_[std::size_t(player)] = true;
 }
 
 // ---- games ----

@@ -20,6 +20,10 @@
 
 namespace gubra {
 
+// Who plays a seat: a person at this computer, the computer, or a person at
+// another computer of a network game.
+enum class SeatKind : std::uint8_t { Person, Computer, Elsewhere };
+
 // Why a recorded move cannot be played for the player to move.
 enum class MoveFault { None, GameOver, FromOutside, ToOutside, NoPiece, Illegal };
 
@@ -41,6 +45,8 @@ class TurnFlow {
     int Tag = 0;
 
     // Turn state.
+    // Nobody enters the seat's moves here: the computer's seats, and the
+    // seats played elsewhere, whose moves come from outside.
     std::array<std::uint8_t, 5> IsComputer{};
     // How well each computer seat plays.
     std::array<Strength, 5> Level{StandardStrength, StandardStrength, StandardStrength,
@@ -84,6 +90,11 @@ class TurnFlow {
     void MMHraciClick(MenuItem sender);
     void MMNactiStandardClick();
     void SetComputer(int player, bool computer);
+    // Who plays the seat, in this game and in its saved form.
+    SeatKind Kind(int player) const;
+    // The seat is played by a person elsewhere until the settings or the
+    // seat's kind are chosen anew.
+    void SetElsewhere(int player);
     // "Síla počítače": one strength for every computer seat; the menu shows
     // it checked.
     void MMSilaClick(Strength strength);
@@ -244,6 +255,7 @@ class TurnFlow {
     // The person's move is away being decided.
     bool handedOver_ = false;
     bool takeBackOff_ = false;
+    std::array<bool, 5> elsewhere_{};
     // Recorded computer moves still to be played, the next first.
     std::vector<PlayedMove> script_;
     std::uint64_t gameNumber_ = 0;

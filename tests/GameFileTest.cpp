@@ -151,6 +151,34 @@ TEST(SavedGameText, HeaderNamesTheSettingsAndEveryMoveFollows) {
     EXPECT_EQ(blank.header.names[3], "A B");
 }
 
+// A network game's seats: the host's computer is saved as a computer, a
+// person at another computer as a person, and nobody here moves for him,
+// through a change of the look and until his seat is given to the computer.
+TEST(SavedGameText, SeatsPlayedElsewhereAreSavedAsPeople) {
+    HoldingView v;
+    TurnFlow f(v);
+    v.holdAfter = 0;
+    f.MMNactiStandardClick();
+    const GameFile game = Parsed("board square\nplayers 4\ncomputer 2 3\n");
+    ASSERT_FALSE(ReplayGame(f, game, {false, false, false, true, true}));
+    EXPECT_EQ(f.Kind(1), SeatKind::Person);
+    EXPECT_EQ(f.Kind(2), SeatKind::Computer);
+    EXPECT_EQ(f.Kind(3), SeatKind::Elsewhere);
+    f.MMZobrazeniClick(MI::MMMozneTahy);
+    EXPECT_EQ(f.Kind(4), SeatKind::Elsewhere);
+    EXPECT_EQ(f.IsComputer[4], 1);
+    const GameFile saved = Parsed(WriteGameFile(f, Names, Colours));
+    EXPECT_EQ(saved.header.computer[2], Strength::Mistr);
+    for (int p : {1, 3, 4}) EXPECT_FALSE(saved.header.computer[std::size_t(p)]) << p;
+    f.SetComputer(4, true);
+    EXPECT_EQ(f.Kind(4), SeatKind::Computer);
+    EXPECT_TRUE(Parsed(WriteGameFile(f, Names, Colours)).header.computer[4]);
+    // Settings of their own, as after the network game: no seat is elsewhere.
+    f.MMUkoncitHraClick();
+    f.MMNactiStandardClick();
+    EXPECT_EQ(f.Kind(3), SeatKind::Person);
+}
+
 std::string FileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -164,7 +164,7 @@ void TGubraForm::GiveSeatToComputer(int seat) {
     if (!HostingNow()) return;
     const Strength level = OwnSettings().strength;
     if (!hosted_->GiveToComputer(seat, level)) return;
-    hostComputers_[std::size_t(seat)] = 1;
+    flow_.SetComputer(seat, true);
     flow_.Level[std::size_t(seat)] = level;
     // Its turn now: thought for once the session's news has come.
     if (networkGame_ && flow_.GameRunning() && flow_.Tahy.CurrentPlayer == seat)

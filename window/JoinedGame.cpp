@@ -49,23 +49,22 @@ bool TGubraForm::StartNetworkGame(const GameFile& received, const std::array<boo
     if (flow_.GameRunning()) return false;
     GameFile game = received;
     const int players = game.header.players.value_or(0);
-    for (int p = 1; p <= 4; ++p)
-        hostComputers_[std::size_t(p)] = game.header.computer[std::size_t(p)].has_value();
     // The seats played here are people; every other one waits for the host.
+    std::array<bool, 5> elsewhere{};
     for (int p = 1; p <= 4; ++p) {
         auto& computer = game.header.computer[std::size_t(p)];
         if (!TakesPart(p, players)) continue;
         if (here[std::size_t(p)])
             computer.reset();
         else if (!computer)
-            computer = StandardStrength;
+            elsewhere[std::size_t(p)] = true;
     }
     if (CheckGame(game)) return false;
     CloseResults();
     if (!ownSettings_) ownSettings_ = flow_.Settings();
     networkGame_ = true;
     flow_.SetTakeBack(false);
-    ShowGame(game);
+    ShowGame(game, elsewhere);
     return true;
 }
 
@@ -83,7 +82,7 @@ void TGubraForm::ShowHostMove(int player, const MoveRecord& move, std::function<
     // The host's own computers' moves were shown before they were made.
     const bool animate = networkGame_ && !HostingNow() && flow_.GameRunning() &&
                          flow_.Settings().animation && player == flow_.Tahy.CurrentPlayer &&
-                         hostComputers_[std::size_t(player)];
+                         flow_.Kind(player) == SeatKind::Computer;
     std::vector<CellPos> path;
     if (animate) path = flow_.MovePath(move);
     if (path.size() < 2) return done(PlayHostMove(player, move));
@@ -109,7 +108,7 @@ void TGubraForm::SetSeatName(int player, const QString& name) {
 }
 
 void TGubraForm::SeatToComputer(int player) {
-    if (player >= 1 && player <= 4) hostComputers_[std::size_t(player)] = 1;
+    if (flow_.Kind(player) == SeatKind::Elsewhere) flow_.SetComputer(player, true);
 }
 
 void TGubraForm::MoveNotTaken() {

@@ -38,10 +38,7 @@ void TGubraForm::MMUlozitHruClick() {
     const std::optional<QString> path = boxes_.SaveGameName(this, GamesFolder());
     if (!path || path->isEmpty()) return;
     lastFolder_ = QFileInfo(*path).absolutePath();
-    const auto kinds = flow_.IsComputer;
-    if (networkGame_) flow_.IsComputer = hostComputers_;
     const std::string text = WriteGameFile(flow_, flow_.Settings().names, flow_.Settings().colours);
-    flow_.IsComputer = kinds;
     // Written whole or not at all: an earlier file of that name survives a
     // failed save.
     QSaveFile file(*path);
@@ -98,9 +95,9 @@ bool TGubraForm::OpenGameFile(const QString& path) {
     return true;
 }
 
-void TGubraForm::ShowGame(const GameFile& game) {
+void TGubraForm::ShowGame(const GameFile& game, const std::array<bool, 5>& elsewhere) {
     quiet_ = true;
-    ReplayGame(flow_, game);
+    ReplayGame(flow_, game, elsewhere);
     quiet_ = false;
     SyncMenu();
     Paint();

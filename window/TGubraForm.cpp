@@ -324,8 +324,7 @@ void TGubraForm::UpdateStatus() {
         c.swatch = true;
         c.colour = QColor::fromRgb(ToQRgb(PlayerColour(p)));
         // A person at another computer of a network game is no computer.
-        const bool computer = networkGame_ ? hostComputers_[std::size_t(p)] != 0
-                                           : flow_.IsComputer[std::size_t(p)] != 0;
+        const bool computer = flow_.Kind(p) == SeatKind::Computer;
         c.player = StatusPlayerText(QString::fromStdString(flow_.PlayerName(p)), computer);
         c.move = StatusMoveText(int(flow_.History.size()) + 1);
         std::vector<std::pair<int, QString>> places;
@@ -646,7 +645,8 @@ bool TGubraForm::HoldComputerMove() {
     if (networkGame_) {
         // The other seats of a network game move when the host says so; a
         // host thinks for its own computers once the session lets them move.
-        if (!HostingNow() || !hostComputers_[flow_.Tahy.CurrentPlayer]) return true;
+        if (!HostingNow() || flow_.Kind(flow_.Tahy.CurrentPlayer) != SeatKind::Computer)
+            return true;
         if (!hosted_->ComputerTurn(flow_.History.size())) {
             computerWaits_ = true;
             return true;

@@ -272,7 +272,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void BoardDrawn(const BoardRenderer::Job& job, BoardImages images);
     void SyncMenu();
     // A game's settings and moves, shown once at the end.
-    void ShowGame(const GameFile& game);
+    void ShowGame(const GameFile& game, const std::array<bool, 5>& elsewhere = {});
     void ScheduleComputerMove(std::uint64_t game, int delay, std::optional<MoveRecord> chosen);
     void ShowBoard(); // the window image to the screen, now
     // Repaints when the marks of the selected piece's moves should change.
@@ -335,9 +335,6 @@ class TGubraForm : public QMainWindow, public PlayerView {
     QLabel* note_ = nullptr;
     bool networkGame_ = false;
     std::optional<GameSettings> ownSettings_;
-    // The seats the host's computer plays: a joined game is saved as the
-    // host has it, the other people's seats as people.
-    std::array<std::uint8_t, 5> hostComputers_{};
     // While a saved game is replayed the screen waits for its last move.
     bool quiet_ = false;
     QString lastFolder_;
