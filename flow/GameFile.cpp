@@ -242,34 +242,60 @@ std::optional<FileFault> CheckHeader(const GameHeader& h, bool square, int playe
     return std::nullopt;
 }
 
-std::string WriteGameHeader(const TurnFlow& flow, const std::array<std::string, 5>& names,
-                            const std::array<Colour, 5>& colours) {
-    std::ostringstream out;
+GameHeader HeaderOf(const TurnFlow& flow, const std::array<std::string, 5>& names,
+                    const std::array<Colour, 5>& colours) {
+    GameHeader h;
     // The board of the game played, also once it has ended (Tag is 0 then).
-    const bool square = flow.GameRunning() ? flow.Tag == 1 : flow.Tahy.IsSquareBoard();
-    out << "board " << (square ? "square" : "star") << '\n';
+    h.square = flow.GameRunning() ? flow.Tag == 1 : flow.Tahy.IsSquareBoard();
     const int players = flow.Tahy.PlayerCount;
+    h.players = players;
+    for (int p = 1; p <= 4; ++p) {
+        if (!TakesPart(p, players)) continue;
+        const auto seat = std::size_t(p);
+        // A yardstick of the measurements is saved as the standard strength:
+        // saved games hold only the strengths a player can choose.
+        if (flow.Kind(p) == SeatKind::Computer)
+            h.computer[seat] =
+                RowOf(flow.Level[seat]).offered ? flow.Level[seat] : StandardStrength;
+        // A name of spaces alone would read back as no name at all, and a
+        // line break in one would end the line.
+        const std::string name = CleanPlayerName(names[seat]);
+        const std::size_t first = name.find_first_not_of(" \t");
+        if (first != std::string::npos)
+            h.names[seat] = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+        h.colours[seat] = colours[seat];
+    }
+    return h;
+}
+
+GameFile GameRecord(const TurnFlow& flow, const std::array<std::string, 5>& names,
+                    const std::array<Colour, 5>& colours) {
+    GameFile game;
+    game.header = HeaderOf(flow, names, colours);
+    game.moves.reserve(flow.History.size());
+    for (const PlayedMove& m : flow.History) game.moves.push_back({0, m.move});
+    return game;
+}
+
+std::string FormatGameHeader(const GameHeader& h) {
+    std::ostringstream out;
+    const int players = h.players.value_or(0);
+    out << "board " << (h.square.value_or(true) ? "square" : "star") << '\n';
     out << "players " << players << '\n';
     for (int p = 1; p <= 4; ++p) {
         if (!TakesPart(p, players)) continue;
-        if (flow.Kind(p) == SeatKind::Computer) {
-            // A yardstick of the measurements is saved as the standard
-            // strength: saved games hold only the strengths a player can
-            // choose.
-            const StrengthRow& row = RowOf(flow.Level[std::size_t(p)]);
-            out << "computer " << p << ' '
-                << (row.offered ? row.number : RowOf(StandardStrength).number) << '\n';
-        }
-        // A name of spaces alone would read back as no name at all, and a
-        // line break in one would end the line.
-        const std::string name = CleanPlayerName(names[std::size_t(p)]);
-        const std::size_t first = name.find_first_not_of(" \t");
-        if (first != std::string::npos)
-            out << "name " << p << ' '
-                << name.substr(first, name.find_last_not_of(" \t") - first + 1) << '\n';
-        out << "colour " << p << ' ' << ColourHex(colours[std::size_t(p)]) << '\n';
+        const auto seat = std::size_t(p);
+        if (h.computer[seat])
+            out << "computer " << p << ' ' << RowOf(*h.computer[seat]).number << '\n';
+        if (h.names[seat]) out << "name " << p << ' ' << *h.names[seat] << '\n';
+        if (h.colours[seat]) out << "colour " << p << ' ' << ColourHex(*h.colours[seat]) << '\n';
     }
     return out.str();
+}
+
+std::string WriteGameHeader(const TurnFlow& flow, const std::array<std::string, 5>& names,
+                            const std::array<Colour, 5>& colours) {
+    return FormatGameHeader(HeaderOf(flow, names, colours));
 }
 
 std::string WriteGameFile(const TurnFlow& flow, const std::array<std::string, 5>& names,

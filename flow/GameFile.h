@@ -79,6 +79,13 @@ std::optional<FileFault> CheckHeader(const GameHeader& header, bool square, int 
 // the network host sends a joining player before the moves.
 std::string WriteGameHeader(const TurnFlow& flow, const std::array<std::string, 5>& names,
                             const std::array<Colour, 5>& colours);
+// The same as a record to hand on within the program, without text.
+GameHeader HeaderOf(const TurnFlow& flow, const std::array<std::string, 5>& names,
+                    const std::array<Colour, 5>& colours);
+GameFile GameRecord(const TurnFlow& flow, const std::array<std::string, 5>& names,
+                    const std::array<Colour, 5>& colours);
+// A header's lines; only the seats taking part.
+std::string FormatGameHeader(const GameHeader& header);
 std::string WriteGameFile(const TurnFlow& flow, const std::array<std::string, 5>& names,
                           const std::array<Colour, 5>& colours);
 // One move as a saved game holds it, with its line end.

@@ -226,6 +226,10 @@ std::string HostSession::SavedGame() const {
     return WriteGameFile(flow_, Names(), flow_.Settings().colours);
 }
 
+GameFile HostSession::Game() const {
+    return GameRecord(flow_, Names(), flow_.Settings().colours);
+}
+
 bool HostSession::SeatTaken(int seat) const {
     return seat >= 1 && seat <= 4 && seatConn_[std::size_t(seat)] != 0;
 }

@@ -147,6 +147,8 @@ class HostSession {
     std::size_t Connections() const { return conns_.size(); }
     // The game as a saved game, at any moment.
     std::string SavedGame() const;
+    // The same as a record, for the host's own window.
+    GameFile Game() const;
     const TurnFlow& Flow() const { return flow_; }
 
   private:

@@ -151,6 +151,27 @@ TEST(SavedGameText, HeaderNamesTheSettingsAndEveryMoveFollows) {
     EXPECT_EQ(blank.header.names[3], "A B");
 }
 
+// The record handed on within the program (to the host's own window) is the
+// saved game as it reads back, field by field and move by move.
+TEST(SavedGameText, TheRecordIsTheSavedGameReadBack) {
+    HoldingView v;
+    TurnFlow f(v);
+    StartAgainstTheComputer(f, Strength::Mistr);
+    ASSERT_TRUE(f.SelectCell(4, 2));
+    f.HraClovek(5, 3);
+    const std::array<std::string, 5> names{"", " A B ", "", "   ", ""};
+    const GameFile read = Parsed(WriteGameFile(f, names, Colours));
+    const GameFile record = GameRecord(f, names, Colours);
+    EXPECT_EQ(record.header.square, read.header.square);
+    EXPECT_EQ(record.header.players, read.header.players);
+    EXPECT_EQ(record.header.computer, read.header.computer);
+    EXPECT_EQ(record.header.names, read.header.names);
+    EXPECT_EQ(record.header.colours, read.header.colours);
+    ASSERT_EQ(record.moves.size(), read.moves.size());
+    for (std::size_t i = 0; i < read.moves.size(); ++i)
+        EXPECT_EQ(record.moves[i].move, read.moves[i].move) << i;
+}
+
 // A network game's seats: the host's computer is saved as a computer, a
 // person at another computer as a person, and nobody here moves for him,
 // through a change of the look and until his seat is given to the computer.

@@ -51,9 +51,7 @@ quint16 HostedGame::Port() const {
 }
 
 GameFile HostedGame::Game() const {
-    auto parsed = ParseGameFile(server_->Session().SavedGame());
-    if (auto* game = std::get_if<GameFile>(&parsed)) return *game;
-    return {};
+    return server_->Session().Game();
 }
 
 bool HostedGame::LocalTurn(std::size_t shown) const {
