@@ -48,6 +48,9 @@ class HostServer : public QObject, private HostLink {
   signals:
     // A line of the game's transcript.
     void transcriptLine(const QString& line);
+    // What the host's own window is told (HostLink::Told), at once: the
+    // receiver decides when to act on it.
+    void told(const gubra::net::HostLine& event);
     // What happened to whom: joins, leaves, refusals, lock-outs.
     void note(const QString& text);
     // The game is over or ended.
@@ -59,6 +62,7 @@ class HostServer : public QObject, private HostLink {
     void Send(ConnectionId id, std::string_view line) override;
     void Close(ConnectionId id) override;
     void GameEvent(std::string_view line) override;
+    void Told(const HostLine& event) override { emit told(event); }
     void Note(std::string_view text) override;
     void SeatsChanged() override;
 

@@ -8,6 +8,19 @@
 
 namespace gubra::net {
 
+namespace {
+
+HostLine GameEvent(HostLine::Kind kind, int player = 0, int number = 0, MoveRecord move = {}) {
+    HostLine event;
+    event.kind = kind;
+    event.player = player;
+    event.number = number;
+    event.move = move;
+    return event;
+}
+
+} // namespace
+
 HostSession::HostSession(HostSetup setup, HostLink& link, Clock clock)
     : setup_(std::move(setup)), link_(link), clock_(std::move(clock)), view_(*this), flow_(view_) {
     setup_.code = setup_.code.empty() ? RandomCode() : NormalizeCode(setup_.code);
@@ -91,23 +104,25 @@ bool HostSession::View::HoldComputerMove() {
 }
 
 void HostSession::View::MoveMade(int player, const MoveRecord& move) {
-    session.Event(MoveLine(player, move));
+    session.Event(GameEvent(HostLine::Move, player, 0, move));
 }
 void HostSession::View::PlaceTaken(int player, int place) {
-    session.Event(PlaceLine(player, place));
+    session.Event(GameEvent(HostLine::Place, player, place));
 }
 void HostSession::View::Resigned(int player) {
-    session.Event(ResignLine(player));
+    session.Event(GameEvent(HostLine::Resign, player));
 }
 void HostSession::View::GameOver() {
     session.finished_ = true;
-    if (!session.ending_) session.Event(OverLine());
+    if (!session.ending_) session.Event(GameEvent(HostLine::Over));
 }
 
-void HostSession::Event(const std::string& line) {
+void HostSession::Event(const HostLine& event) {
+    const std::string line = EventLine(event);
     events_.push_back(line);
     Broadcast(line);
     link_.GameEvent(line);
+    link_.Told(event);
 }
 
 bool HostSession::ComputerToMove() const {
@@ -196,10 +211,11 @@ void HostSession::AnnounceTurn() {
     const std::pair<std::size_t, int> turn{flow_.History.size(), p};
     if (announced_ == turn) return;
     announced_ = turn;
-    const std::string line = "turn " + std::to_string(p);
+    const HostLine told = GameEvent(HostLine::Turn, p);
     if (const auto it = conns_.find(seatConn_[std::size_t(p)]); it != conns_.end())
         ++it->second.turnsAsked;
-    Broadcast(line);
+    Broadcast(EventLine(told));
+    link_.Told(told);
 }
 
 void HostSession::AskTurn(ConnectionId id, int seat) {

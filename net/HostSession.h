@@ -36,6 +36,10 @@ class HostLink {
     virtual void Close(ConnectionId id) = 0;
     // A line of the game's transcript: move, place, resign, over.
     virtual void GameEvent(std::string_view /*line*/) {}
+    // What the host's own window, a client of the session in the same
+    // process, is told: each event of the game and each turn, as records
+    // rather than lines, and trusted (no greeting, no limits).
+    virtual void Told(const HostLine& /*event*/) {}
     // What happened to whom (joins, leaves, refusals with the address and
     // reason, lock-outs), for the host's log.
     virtual void Note(std::string_view /*text*/) {}
@@ -207,7 +211,7 @@ class HostSession {
     void Leave(ConnectionId id, std::string_view why);
     // A connection that broke the rules: told why, then closed.
     void Drop(ConnectionId id, std::string_view why);
-    void Event(const std::string& line);
+    void Event(const HostLine& event);
     void Broadcast(std::string_view line, ConnectionId except = 0);
     std::array<std::string, 5> Names() const;
     bool Locked(const std::string& address, Millis now);

@@ -258,4 +258,21 @@ std::optional<HostLine> ParseHostLine(std::string_view line) {
     return h;
 }
 
+std::string EventLine(const HostLine& e) {
+    switch (e.kind) {
+    case HostLine::Move:
+        return MoveLine(e.player, e.move);
+    case HostLine::Place:
+        return PlaceLine(e.player, e.number);
+    case HostLine::Resign:
+        return ResignLine(e.player);
+    case HostLine::Over:
+        return OverLine();
+    case HostLine::Turn:
+        return "turn " + std::to_string(e.player);
+    default:
+        return {};
+    }
+}
+
 } // namespace gubra::net

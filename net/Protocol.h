@@ -123,5 +123,9 @@ struct HostLine {
 };
 // Nothing for a line the protocol does not have.
 std::optional<HostLine> ParseHostLine(std::string_view line);
+// The line of one of the game's events that the host tells every player:
+// a move, a place, a resignation, the end, whose turn it is. Empty for the
+// other kinds.
+std::string EventLine(const HostLine& event);
 
 } // namespace gubra::net

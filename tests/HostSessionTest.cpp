@@ -22,6 +22,9 @@ class FakeLink : public HostLink {
     void Send(ConnectionId id, std::string_view line) override { sent[id].emplace_back(line); }
     void Close(ConnectionId id) override { closed.insert(id); }
     void GameEvent(std::string_view line) override { events.emplace_back(line); }
+    // What the host's own window was told, as the lines a player reads.
+    std::vector<std::string> told;
+    void Told(const HostLine& event) override { told.push_back(EventLine(event)); }
 };
 
 HostSetup Remote(std::vector<int> seats, int players = 2, bool square = true) {
@@ -232,6 +235,12 @@ TEST(HostSession, ASeatPlayedAtTheHostsWindow) {
                                             "move 1 6 1 5 1", "resign 1"};
     EXPECT_EQ(h.link.events, expected);
     EXPECT_EQ(EventsIn(h.Sent(b)), expected);
+    // The host's window, a client in the same process, is told every event
+    // and turn a joined player reads, in the same order.
+    std::vector<std::string> read;
+    for (const std::string& l : h.Sent(b))
+        if (!EventsIn({l}).empty() || l.rfind("turn ", 0) == 0) read.push_back(l);
+    EXPECT_EQ(h.link.told, read);
 }
 
 TEST(HostSession, IllegalMovesAreAnsweredAndAskedAgain) {
@@ -623,6 +632,10 @@ TEST(Protocol, HostLinesReadBack) {
     EXPECT_EQ(ended->kind, HostLine::Ended);
     EXPECT_EQ(ended->text, "limit");
     EXPECT_EQ(ParseHostLine("ended")->text, "");
+    // The game's events, as the host tells them, read back as they were.
+    for (const char* line : {"move 3 15 14 13 12", "place 2 1", "resign 4", "over", "turn 3"})
+        EXPECT_EQ(EventLine(*ParseHostLine(line)), line);
+    EXPECT_EQ(EventLine(*ParseHostLine("ping")), "");
 }
 
 TEST(Protocol, CodesAreReadAsPeopleTypeThem) {

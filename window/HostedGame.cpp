@@ -28,10 +28,14 @@ bool HostedGame::Host(const HostRequest& request, net::HostSetup setup, QString*
     // The session's news reaches the window after the call that caused it
     // has returned: a move made here comes back once the turn flow is done
     // with it.
-    connect(
-        server_.get(), &net::HostServer::transcriptLine, this,
-        [this](const QString& line) { news_.Queue([this, line] { TranscriptLine(line); }); },
-        Qt::QueuedConnection);
+    connect(server_.get(), &net::HostServer::told, this, [this](const net::HostLine& event) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, event, generation = generation_] {
+                if (generation == generation_) news_.Queue([this, event] { Told(event); });
+            },
+            Qt::QueuedConnection);
+    });
     connect(
         server_.get(), &net::HostServer::seatsChanged, this,
         [this] { news_.Queue([this] { form_.HostSeatsChanged(); }); }, Qt::QueuedConnection);
@@ -54,16 +58,14 @@ GameFile HostedGame::Game() const {
     return server_->Session().Game();
 }
 
-bool HostedGame::LocalTurn(std::size_t shown) const {
-    return server_ && Session().LocalToMove() && Session().Flow().History.size() == shown;
-}
-
-bool HostedGame::ComputerTurn(std::size_t shown) const {
-    return server_ && Session().ComputerToMove() && Session().Flow().History.size() == shown;
+bool HostedGame::ComputerTurn() const {
+    return server_ && Session().ComputerToMove();
 }
 
 void HostedGame::PlayLocalMove(const MoveRecord& move) {
+    localTurn_ = false;
     if (!server_ || Session().PlayLocalMove(move) != MoveFault::None) {
+        localTurn_ = server_ != nullptr;
         form_.MoveNotTaken();
         return;
     }
@@ -86,7 +88,7 @@ bool HostedGame::GiveToComputer(int seat, Strength level) {
 
 void HostedGame::EndGame() {
     if (!server_) return;
-    news_.Clear();
+    Forget();
     Session().EndGame();
     server_->Settle();
 }
@@ -94,7 +96,7 @@ void HostedGame::EndGame() {
 bool HostedGame::NextGame(const std::array<std::string, 5>& names,
                           const std::array<Colour, 5>& colours) {
     if (!server_) return false;
-    news_.Clear();
+    Forget();
     if (!Session().NextGame(names, colours)) return false;
     server_->Settle();
     return true;
@@ -102,7 +104,7 @@ bool HostedGame::NextGame(const std::array<std::string, 5>& names,
 
 void HostedGame::Quit() {
     if (!server_) return;
-    news_.Clear();
+    Forget();
     server_->Quit();
     // The others hear of it before the window goes; a peer that reads
     // nothing holds the window no longer than this.
@@ -124,11 +126,24 @@ QString HostedGame::Addresses() const {
     return shown.join(QStringLiteral(", "));
 }
 
-void HostedGame::TranscriptLine(const QString& line) {
-    const std::optional<net::HostLine> h = net::ParseHostLine(line.toStdString());
-    // Places, resignations and the end follow from the moves here too.
-    if (!h || h->kind != net::HostLine::Move) return;
-    if (!form_.PlayHostMove(h->player, h->move)) form_.HostedGameFault();
+void HostedGame::Forget() {
+    news_.Clear();
+    ++generation_;
+    localTurn_ = false;
+}
+
+// The same way to the board as a joined window's news: places,
+// resignations and the end follow from the moves there.
+void HostedGame::Told(const net::HostLine& event) {
+    if (event.kind == net::HostLine::Move) {
+        news_.Hold();
+        form_.ShowHostMove(event.player, event.move, [this](bool played) {
+            if (!played) form_.HostedGameFault();
+            news_.Release();
+        });
+    } else if (event.kind == net::HostLine::Turn) {
+        localTurn_ = form_.HostTurn(event.player) && server_ && Session().LocalToMove();
+    }
 }
 
 } // namespace gubra

@@ -1,8 +1,9 @@
 // The window's side of a hosted network game: owns the host's sockets and
-// session, the one place where the game is decided. The window shows the
-// session's game as a mirror: the session's moves come back as news and
-// are played there, after any modal box has closed; the moves of the seats
-// played here go to the session first.
+// session, the one place where the game is decided. The window is a client
+// of its own session, in the same process: it is told the session's moves
+// and turns as records, as a joined window is told them in lines, and they
+// take the same way to its board, after any modal box has closed. The moves
+// of the seats played here go to the session first.
 #pragma once
 
 #include "AfterModal.h"
@@ -36,10 +37,12 @@ class HostedGame : public QObject {
     const net::HostSession& Session() const { return server_->Session(); }
     // The session's game, for the window to show.
     GameFile Game() const;
-    // The window has shown `shown` moves: the session's seat to move is
-    // played here, and the window has caught up with the session.
-    bool LocalTurn(std::size_t shown) const;
-    bool ComputerTurn(std::size_t shown) const;
+    // The session has told the window that a seat played here is to move,
+    // and his move has not gone to it since.
+    bool LocalTurn() const { return server_ && localTurn_; }
+    // The session waits for the move of a computer seat, which the window
+    // thinks of.
+    bool ComputerTurn() const;
     // A move made here; a move the session refuses is made again.
     void PlayLocalMove(const MoveRecord& move);
     void PlayComputerMove(const MoveRecord& move);
@@ -54,12 +57,17 @@ class HostedGame : public QObject {
     QString Addresses() const;
 
   private:
-    void TranscriptLine(const QString& line);
+    void Told(const net::HostLine& event);
+    // Forgets what the session said before.
+    void Forget();
 
     TGubraForm& form_;
     std::unique_ptr<net::HostServer> server_;
     HostRequest request_;
     AfterModalQueue news_;
+    // News posted before the last Forget() is dropped when it comes.
+    int generation_ = 0;
+    bool localTurn_ = false;
 };
 
 } // namespace gubra

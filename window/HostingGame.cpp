@@ -130,7 +130,6 @@ TGubraForm::HostStart TGubraForm::StartHostedGame(const HostRequest& r) {
     for (int p = 1; p <= 4; ++p)
         here[std::size_t(p)] = TakesPart(p, session.Flow().Tahy.PlayerCount) &&
                                !session.Remote(p) && !session.Flow().IsComputer[std::size_t(p)];
-    computerWaits_ = false;
     if (!StartNetworkGame(hosted_->Game(), here)) {
         HostedGameFault();
         return HostStart::Hosting;
@@ -166,9 +165,6 @@ void TGubraForm::GiveSeatToComputer(int seat) {
     if (!hosted_->GiveToComputer(seat, level)) return;
     flow_.SetComputer(seat, true);
     flow_.Level[std::size_t(seat)] = level;
-    // Its turn now: thought for once the session's news has come.
-    if (networkGame_ && flow_.GameRunning() && flow_.Tahy.CurrentPlayer == seat)
-        computerWaits_ = true;
     UpdateHostDialog();
 }
 
@@ -191,10 +187,6 @@ void TGubraForm::HostSeatsChanged() {
                     .arg(name));
         }
         was = taken;
-    }
-    if (computerWaits_ && networkGame_ && hosted_->ComputerTurn(flow_.History.size())) {
-        computerWaits_ = false;
-        ThinkForComputer();
     }
     UpdateHostDialog();
 }
@@ -237,11 +229,24 @@ void TGubraForm::FinishComputerMove(std::uint64_t game, std::optional<MoveRecord
     if (!(networkGame_ && HostingNow())) return flow_.ContinueComputerTurns(game, chosen);
     // The session must still wait for this very move: a second thought for
     // the same turn (a seat given away while the window was behind) goes.
-    if (game != flow_.GameNumber() || !flow_.GameRunning() ||
-        !hosted_->ComputerTurn(flow_.History.size()))
+    if (game != flow_.GameNumber() || !flow_.GameRunning() || !hosted_->ComputerTurn() ||
+        hostTurn_ != std::tuple(game, flow_.History.size(), int(flow_.Tahy.CurrentPlayer)))
         return;
     const MoveRecord m = chosen ? *chosen : flow_.ChooseComputerMove();
     hosted_->PlayComputerMove(m);
+}
+
+bool TGubraForm::HostTurn(int player) {
+    if (!networkGame_ || !flow_.GameRunning() || flow_.Tahy.CurrentPlayer != player ||
+        flow_.Place[std::size_t(player)] != 0)
+        return false;
+    const SeatKind kind = flow_.Kind(player);
+    if (kind == SeatKind::Elsewhere) return false;
+    const std::tuple turn(flow_.GameNumber(), flow_.History.size(), player);
+    const bool again = turn == hostTurn_;
+    hostTurn_ = turn;
+    if (kind == SeatKind::Computer && !again) ThinkForComputer();
+    return kind == SeatKind::Person;
 }
 
 } // namespace gubra

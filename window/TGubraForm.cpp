@@ -642,22 +642,15 @@ int TGubraForm::ShownPlayer() const {
 // and the players can follow the moves, even in a game that never ends. The
 // stronger players think on a thread of their own within that pause.
 bool TGubraForm::HoldComputerMove() {
-    if (networkGame_) {
-        // The other seats of a network game move when the host says so; a
-        // host thinks for its own computers once the session lets them move.
-        if (!HostingNow() || flow_.Kind(flow_.Tahy.CurrentPlayer) != SeatKind::Computer)
-            return true;
-        if (!hosted_->ComputerTurn(flow_.History.size())) {
-            computerWaits_ = true;
-            return true;
-        }
-    }
+    // The seats of a network game move when the host says so; a host's
+    // window thinks for its own computers when its session tells it their
+    // turn (HostTurn).
+    if (networkGame_) return true;
     ThinkForComputer();
     return true;
 }
 
 void TGubraForm::ThinkForComputer() {
-    computerWaits_ = false;
     const std::uint64_t game = flow_.GameNumber();
     const std::uint8_t p = flow_.Tahy.CurrentPlayer;
     const Strength strength = flow_.Level[p];
@@ -733,7 +726,7 @@ void TGubraForm::AnimateMove(std::uint64_t game, std::vector<CellPos> path, std:
 
 bool TGubraForm::MayMove() const {
     if (!flow_.InputAllowed() || !networkGame_) return flow_.InputAllowed();
-    if (HostingNow()) return hosted_->LocalTurn(flow_.History.size());
+    if (HostingNow()) return hosted_->LocalTurn();
     return !network_ || network_->TurnGiven();
 }
 

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class QAction;
@@ -135,9 +136,11 @@ class TGubraForm : public QMainWindow, public PlayerView {
     HostedGame* Hosted() const { return hosted_; }
     HostDialog* HostPanel() const { return hostDialog_; }
     bool HostingNow() const;
-    // The session's seats changed: names, notes, the dialog, and a computer
-    // that waited for the game to start.
+    // The session's seats changed: names, notes, the dialog.
     void HostSeatsChanged();
+    // The session told whose turn it is: true when a person here may now
+    // move; the host's computer thinks of its move.
+    bool HostTurn(int player);
     // The session and this window disagree: the game ends for everybody.
     void HostedGameFault();
     // The session ended the game at its limit of moves.
@@ -330,8 +333,9 @@ class TGubraForm : public QMainWindow, public PlayerView {
     HostRequest lastHostRequest_;
     // The seats the session had taken at its last news.
     std::array<bool, 5> seatTaken_{};
-    // A host's computer seat waits for the session to let it move.
-    bool computerWaits_ = false;
+    // The session's turn acted on last (game, moves made, seat): a turn
+    // told again brings no second thought.
+    std::tuple<std::uint64_t, std::size_t, int> hostTurn_{};
     QLabel* note_ = nullptr;
     bool networkGame_ = false;
     std::optional<GameSettings> ownSettings_;
