@@ -1,14 +1,12 @@
 #include "HostedGame.h"
 
-#include "TGubraForm.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkInterface>
 
 namespace gubra {
 
-HostedGame::HostedGame(TGubraForm& form) : QObject(&form), form_(form) {}
+HostedGame::HostedGame(RoomWindow& window, QObject* parent) : QObject(parent), window_(window) {}
 
 HostedGame::~HostedGame() = default;
 
@@ -38,12 +36,12 @@ bool HostedGame::Host(const HostRequest& request, net::HostSetup setup, QString*
     });
     connect(
         server_.get(), &net::HostServer::seatsChanged, this,
-        [this] { news_.Queue([this] { form_.HostSeatsChanged(); }); }, Qt::QueuedConnection);
+        [this] { news_.Queue([this] { window_.HostSeatsChanged(); }); }, Qt::QueuedConnection);
     connect(
         server_.get(), &net::HostServer::finished, this,
         [this] {
             if (server_ && Session().EndedAtLimit())
-                news_.Queue([this] { form_.HostedGameAtLimit(); });
+                news_.Queue([this] { window_.HostedGameAtLimit(); });
         },
         Qt::QueuedConnection);
     server_->Begin();
@@ -66,7 +64,7 @@ void HostedGame::PlayLocalMove(const MoveRecord& move) {
     localTurn_ = false;
     if (!server_ || Session().PlayLocalMove(move) != MoveFault::None) {
         localTurn_ = server_ != nullptr;
-        form_.MoveNotTaken();
+        window_.MoveNotTaken();
         return;
     }
     server_->Settle();
@@ -76,7 +74,7 @@ void HostedGame::PlayComputerMove(const MoveRecord& move) {
     if (!server_) return;
     // The window chose it on the session's own position: a refusal is a
     // fault, and the game ends rather than wait for ever.
-    if (Session().PlayComputerMove(move) != MoveFault::None) return form_.HostedGameFault();
+    if (Session().PlayComputerMove(move) != MoveFault::None) return window_.HostedGameFault();
     server_->Settle();
 }
 
@@ -137,12 +135,12 @@ void HostedGame::Forget() {
 void HostedGame::Told(const net::HostLine& event) {
     if (event.kind == net::HostLine::Move) {
         news_.Hold();
-        form_.ShowHostMove(event.player, event.move, [this](bool played) {
-            if (!played) form_.HostedGameFault();
+        window_.ShowHostMove(event.player, event.move, [this](bool played) {
+            if (!played) window_.HostedGameFault();
             news_.Release();
         });
     } else if (event.kind == net::HostLine::Turn) {
-        localTurn_ = form_.HostTurn(event.player) && server_ && Session().LocalToMove();
+        localTurn_ = window_.HostTurn(event.player) && server_ && Session().LocalToMove();
     }
 }
 

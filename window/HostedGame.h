@@ -10,6 +10,7 @@
 #include "GameFile.h"
 #include "HostDialog.h"
 #include "HostServer.h"
+#include "RoomWindow.h"
 
 #include <QObject>
 #include <QString>
@@ -20,11 +21,9 @@
 
 namespace gubra {
 
-class TGubraForm;
-
 class HostedGame : public QObject {
   public:
-    explicit HostedGame(TGubraForm& form);
+    HostedGame(RoomWindow& window, QObject* parent);
     ~HostedGame() override;
 
     // Listens as asked and lays the first game out; false, with the
@@ -61,7 +60,7 @@ class HostedGame : public QObject {
     // Forgets what the session said before.
     void Forget();
 
-    TGubraForm& form_;
+    RoomWindow& window_;
     std::unique_ptr<net::HostServer> server_;
     HostRequest request_;
     AfterModalQueue news_;

@@ -94,7 +94,7 @@ TGubraForm::HostStart TGubraForm::StartHostedGame(const HostRequest& r) {
         hostDialog_->ShowMessage(Tr(QT_TRANSLATE_NOOP("HostDialog", "Nejdříve ukončete hru.")));
         return HostStart::Refused;
     }
-    if (!hosted_) hosted_ = new HostedGame(*this);
+    if (!hosted_) hosted_ = new HostedGame(*this, this);
     if (!HostingNow()) {
         // Seats of another board or player count are no seats of this game.
         const net::HostSetup setup = HostSetupFor(r);

@@ -24,7 +24,7 @@ void TGubraForm::MMPripojitSeClick() {
 void TGubraForm::JoinNetworkGame(const JoinRequest& request) {
     if (flow_.GameRunning() || HostingNow()) return;
     LeaveFinishedNetworkGame();
-    if (!network_) network_ = new NetworkGame(*this);
+    if (!network_) network_ = new NetworkGame(*this, this);
     HideNote();
     JoinRequest r = request;
     // Without a name of his own he plays under the first seat's name here.

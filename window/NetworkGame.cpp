@@ -1,7 +1,5 @@
 #include "NetworkGame.h"
 
-#include "TGubraForm.h"
-
 #include <QCoreApplication>
 
 namespace gubra {
@@ -50,20 +48,20 @@ QString GameLimitNote() {
     return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hra dosáhla hranice 10 000 tahů a skončila."));
 }
 
-NetworkGame::NetworkGame(TGubraForm& form) : QObject(&form), form_(form) {
+NetworkGame::NetworkGame(RoomWindow& window, QObject* parent) : QObject(parent), window_(window) {
     using C = net::NetClient;
     connect(&client_, &C::refused, this, [this](const QString& reason) {
         Queue([this, reason] {
             if (reason == QLatin1String("token")) return JoinAgainWithoutToken();
             connected_ = false;
-            form_.RefuseJoin(RefusalText(reason));
+            window_.RefuseJoin(RefusalText(reason));
         });
     });
     connect(&client_, &C::cannotConnect, this, [this](int failure, const QString& detail) {
         Queue([this, failure, detail] {
             if (!connected_) return;
             connected_ = false;
-            form_.RefuseJoin(ConnectFailureText(failure, detail));
+            window_.RefuseJoin(ConnectFailureText(failure, detail));
         });
     });
     connect(&client_, &C::gameTooLarge, this, [this] {
@@ -82,25 +80,25 @@ NetworkGame::NetworkGame(TGubraForm& form) : QObject(&form), form_(form) {
             if (!playing_ || p != client_.Seat()) return;
             turnGiven_ = true;
             // Asked again: a move of his that the host did not take.
-            form_.MoveNotTaken();
+            window_.MoveNotTaken();
         });
     });
     connect(&client_, &C::joined, this, [this](int p, const QString& name) {
         Queue([this, p, name] {
-            if (playing_) form_.SetSeatName(p, name);
+            if (playing_) window_.SetSeatName(p, name);
         });
     });
     connect(&client_, &C::computerSeat, this, [this](int p, int) {
         Queue([this, p] {
-            if (playing_) form_.SeatToComputer(p);
+            if (playing_) window_.SeatToComputer(p);
         });
     });
     connect(&client_, &C::illegal, this, [this](const QString& reason) {
         Queue([this, reason] {
-            form_.ShowNote(
+            window_.ShowNote(
                 Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel tah nepřijal (%1), táhněte znovu."))
                     .arg(reason));
-            form_.MoveNotTaken();
+            window_.MoveNotTaken();
         });
     });
     connect(&client_, &C::ended, this, [this](const QString& reason) {
@@ -109,10 +107,10 @@ NetworkGame::NetworkGame(TGubraForm& form) : QObject(&form), form_(form) {
             // next game comes here.
             hostEnded_ = true;
             turnGiven_ = false;
-            form_.ShowNote(reason == QLatin1String("limit")
-                               ? GameLimitNote()
-                               : Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel hru ukončil.")));
-            form_.NetworkStateChanged();
+            window_.ShowNote(reason == QLatin1String("limit")
+                                 ? GameLimitNote()
+                                 : Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel hru ukončil.")));
+            window_.NetworkStateChanged();
         });
     });
     connect(&client_, &C::closing, this, [this] {
@@ -128,13 +126,13 @@ NetworkGame::NetworkGame(TGubraForm& form) : QObject(&form), form_(form) {
             }
             // Never got in: said in a box, as the player waits for it.
             connected_ = false;
-            form_.RefuseJoin(
+            window_.RefuseJoin(
                 Tr(QT_TRANSLATE_NOOP("NetworkGame", "K síťové hře se nepodařilo připojit: %1"))
                     .arg(why));
         });
     });
     connect(&client_, &C::protocolError, this,
-            [this](const QString& what) { Queue([this, what] { form_.ShowNote(what); }); });
+            [this](const QString& what) { Queue([this, what] { window_.ShowNote(what); }); });
 }
 
 void NetworkGame::Join(const JoinRequest& request) {
@@ -156,7 +154,7 @@ void NetworkGame::JoinAgainWithoutToken() {
     client_.ForgetToken();
     ++attempt_;
     client_.Join(joined_.host, joined_.port, joined_.code, joined_.name);
-    form_.ShowNote(Tr(QT_TRANSLATE_NOOP(
+    window_.ShowNote(Tr(QT_TRANSLATE_NOOP(
         "NetworkGame",
         "Hostitel už nezná vaše dřívější místo; připojujete se znovu jako nový hráč.")));
 }
@@ -164,10 +162,10 @@ void NetworkGame::JoinAgainWithoutToken() {
 void NetworkGame::GameReceived() {
     turnGiven_ = false;
     // The note of the game before ("the host ended the game") goes with it.
-    if (hostEnded_) form_.HideNote();
-    playing_ = form_.StartNetworkGame(client_.Game(), client_.Seat());
+    if (hostEnded_) window_.HideNote();
+    playing_ = window_.StartNetworkGame(client_.Game(), client_.Seat());
     hostEnded_ = false;
-    form_.NetworkStateChanged();
+    window_.NetworkStateChanged();
     if (!playing_) {
         client_.Leave();
         connected_ = false;
@@ -178,9 +176,9 @@ void NetworkGame::Moved(int player, const MoveRecord& move) {
     if (!playing_) return;
     // What comes after the move waits until it is on the board.
     news_.Hold();
-    form_.ShowHostMove(player, move, [this](bool played) {
+    window_.ShowHostMove(player, move, [this](bool played) {
         if (!played) {
-            form_.ShowNote(Tr(
+            window_.ShowNote(Tr(
                 QT_TRANSLATE_NOOP("NetworkGame", "Tah od hostitele nelze zahrát; hra se odpojí.")));
             client_.Leave();
             connected_ = false;
@@ -196,8 +194,8 @@ void NetworkGame::SendMove(const MoveRecord& move) {
 
 void NetworkGame::Gone(const QString& note) {
     connected_ = false;
-    form_.ShowNote(note);
-    form_.NetworkStateChanged();
+    window_.ShowNote(note);
+    window_.NetworkStateChanged();
 }
 
 void NetworkGame::Leave() {

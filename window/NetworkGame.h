@@ -7,6 +7,7 @@
 #include "AfterModal.h"
 #include "JoinDialog.h"
 #include "NetClient.h"
+#include "RoomWindow.h"
 #include "UnitTahy.h"
 
 #include <QObject>
@@ -14,14 +15,12 @@
 
 namespace gubra {
 
-class TGubraForm;
-
 // The note for a network game that reached its limit of moves.
 QString GameLimitNote();
 
 class NetworkGame : public QObject {
   public:
-    explicit NetworkGame(TGubraForm& form);
+    NetworkGame(RoomWindow& window, QObject* parent);
 
     // Connects to the host; the same host again takes the seat back with
     // the token of the earlier welcome.
@@ -56,7 +55,7 @@ class NetworkGame : public QObject {
     void Gone(const QString& note);
     void JoinAgainWithoutToken();
 
-    TGubraForm& form_;
+    RoomWindow& window_;
     net::NetClient client_;
     JoinRequest joined_;
     AfterModalQueue news_;

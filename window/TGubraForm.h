@@ -11,6 +11,7 @@
 #include "HostSession.h"
 #include "JoinDialog.h"
 #include "MessageBoxes.h"
+#include "RoomWindow.h"
 #include "TBarvyForm.h"
 #include "TJmenaForm.h"
 #include "TurnFlow.h"
@@ -57,7 +58,7 @@ struct GubraFormOptions {
 // The options for the screen the window opens on.
 GubraFormOptions OptionsForScreen(GubraFormOptions options = {});
 
-class TGubraForm : public QMainWindow, public PlayerView {
+class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     Q_OBJECT
   public:
     TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptions options = {});
@@ -109,7 +110,7 @@ class TGubraForm : public QMainWindow, public PlayerView {
     // The game the host sent, played here with `seat` as the person at
     // this computer and every other seat moved by the host's lines. The
     // player's own settings stay as they are and come back when it ends.
-    bool StartNetworkGame(const GameFile& game, int seat);
+    bool StartNetworkGame(const GameFile& game, int seat) override;
     // The same with the seats `here` played at this computer: the host's.
     bool StartNetworkGame(const GameFile& game, const std::array<bool, 5>& here);
     bool NetworkGameShown() const { return networkGame_; }
@@ -117,13 +118,13 @@ class TGubraForm : public QMainWindow, public PlayerView {
     bool PlayHostMove(int player, const MoveRecord& move);
     // The same, shown landing by landing first where the host's computer
     // made it and "Animace tahů" is on; `done` hears whether it was played.
-    void ShowHostMove(int player, const MoveRecord& move, std::function<void(bool)> done);
+    void ShowHostMove(int player, const MoveRecord& move, std::function<void(bool)> done) override;
     // The host gave a waiting seat to its computer.
-    void SeatToComputer(int player);
+    void SeatToComputer(int player) override;
     // Who took a seat of the network game.
-    void SetSeatName(int player, const QString& name);
+    void SetSeatName(int player, const QString& name) override;
     // The host did not take the player's move: he moves again.
-    void MoveNotTaken();
+    void MoveNotTaken() override;
     // "Založit síťovou hru…": the hosting dialog, beside the board.
     void MMZalozitHruClick();
     // What became of a hosting asked for: hosting, no seat of the game is
@@ -137,24 +138,24 @@ class TGubraForm : public QMainWindow, public PlayerView {
     HostDialog* HostPanel() const { return hostDialog_; }
     bool HostingNow() const;
     // The session's seats changed: names, notes, the dialog.
-    void HostSeatsChanged();
+    void HostSeatsChanged() override;
     // The session told whose turn it is: true when a person here may now
     // move; the host's computer thinks of its move.
-    bool HostTurn(int player);
+    bool HostTurn(int player) override;
     // The session and this window disagree: the game ends for everybody.
-    void HostedGameFault();
+    void HostedGameFault() override;
     // The session ended the game at its limit of moves.
-    void HostedGameAtLimit();
+    void HostedGameAtLimit() override;
     // A note below the board that stops nobody.
-    void ShowNote(const QString& text);
-    void HideNote();
+    void ShowNote(const QString& text) override;
+    void HideNote() override;
     // The joined game's host ended it, went or sent the next game: the
     // title and the status line are derived again (nobody is to move here
     // while the host has ended the game or gone).
-    void NetworkStateChanged();
+    void NetworkStateChanged() override;
     QLabel* Note() const { return note_; }
     // The host would not let him in, or could not be reached: a box.
-    void RefuseJoin(const QString& text);
+    void RefuseJoin(const QString& text) override;
 
     // PlayerView.
     MessageButton ShowMessage(const Message& message) override;

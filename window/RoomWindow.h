@@ -1,0 +1,49 @@
+// What the network's part of the window (the joined game, the hosted game
+// and their queues) needs of the window, and no more: the room depends on
+// this small interface, never on the window itself.
+#pragma once
+
+#include "GameFile.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace gubra {
+
+class RoomWindow {
+  public:
+    virtual ~RoomWindow() = default;
+
+    // The host's game, played here with `seat` as the person at this
+    // computer and every other seat moved by the host.
+    virtual bool StartNetworkGame(const GameFile& game, int seat) = 0;
+    // A move the host decided, shown and played; `done` hears whether it
+    // could be played here.
+    virtual void ShowHostMove(int player, const MoveRecord& move,
+                              std::function<void(bool)> done) = 0;
+    // The host gave a waiting seat to its computer.
+    virtual void SeatToComputer(int player) = 0;
+    // Who took a seat of the network game.
+    virtual void SetSeatName(int player, const QString& name) = 0;
+    // The host did not take the player's move: he moves again.
+    virtual void MoveNotTaken() = 0;
+    // A note below the board that stops nobody.
+    virtual void ShowNote(const QString& text) = 0;
+    virtual void HideNote() = 0;
+    // The host would not let him in, or could not be reached: a box.
+    virtual void RefuseJoin(const QString& text) = 0;
+    // The joined game's host ended it, went or sent the next game.
+    virtual void NetworkStateChanged() = 0;
+
+    // Hosting: the session's seats changed; it told whose turn it is (true
+    // when a person here may now move); it and the window disagree, and
+    // the game ends for everybody; it ended the game at its limit of moves.
+    virtual void HostSeatsChanged() = 0;
+    virtual bool HostTurn(int player) = 0;
+    virtual void HostedGameFault() = 0;
+    virtual void HostedGameAtLimit() = 0;
+};
+
+} // namespace gubra
