@@ -235,6 +235,7 @@ void TurnFlow::MMNovaHraClick() {
     geometry_ = SearchGeometry::From(Tahy);
     view_.Paint();
     UpdateTitle();
+    Tell([](GameListener& l) { l.GameStarted(); });
     HraPocitac();
 }
 
@@ -261,6 +262,7 @@ void TurnFlow::MMUkoncitHraClick(bool fromWindow) {
     view_.Paint();
     UpdateTitle();
     if (fromWindow) view_.GameOver();
+    Tell([](GameListener& l) { l.GameEnded(); });
 }
 
 void TurnFlow::MMHelpClick() {
@@ -297,6 +299,7 @@ void TurnFlow::NextTurn(bool decided) {
             Place[p] = ResignCount;
             Tahy.Resigned[p] = true;
             view_.Resigned(p);
+            Tell([p](GameListener& l) { l.Resigned(p); });
         };
         if (reverses) {
             if (IsComputer[p]) {
@@ -317,6 +320,7 @@ void TurnFlow::NextTurn(bool decided) {
             ++FinishedCount;
             Place[p] = static_cast<std::int8_t>(FinishedCount);
             view_.PlaceTaken(p, FinishedCount);
+            Tell([p, place = int(FinishedCount)](GameListener& l) { l.PlaceTaken(p, place); });
             // While his place is told he is no longer the one to move.
             UpdateTitle();
             const int place = FinishedCount;
@@ -591,6 +595,7 @@ void TurnFlow::RecordMove(const MoveRecord& move) {
     e.PrevMove = e.LastMove;
     e.LastMove = move;
     view_.MoveMade(Tahy.CurrentPlayer, move);
+    Tell([p = int(Tahy.CurrentPlayer), &move](GameListener& l) { l.MoveMade(p, move); });
 }
 
 // ---- moves ----
@@ -612,6 +617,7 @@ void TurnFlow::FigTah(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, 
 }
 
 void TurnFlow::FigTahZpet(bool ownMove) {
+    const std::size_t before = History.size();
     auto takeBack = [&] {
         const std::uint8_t p = Tahy.CurrentPlayer;
         LastMovesEntry& e = Tahy.LastMoves[p];
@@ -635,6 +641,8 @@ void TurnFlow::FigTahZpet(bool ownMove) {
     LastPath.clear();
     HintPath.clear();
     UpdateTitle();
+    if (History.size() != before)
+        Tell([kept = History.size()](GameListener& l) { l.MovesTakenBack(kept); });
 }
 
 void TurnFlow::MMZpetTahClick() {
@@ -701,6 +709,28 @@ void TurnFlow::WithdrawTakeBack() {
 void TurnFlow::MovesSoFarFinal() {
     finalMoves_ = History.size();
     undone_.clear();
+}
+
+Grid<std::uint8_t> TurnFlow::OwnersAfter(std::size_t moves) const {
+    Grid<std::uint8_t> owner = PieceOwners(Tahy);
+    // Back from the position now: each later move undone.
+    for (std::size_t i = History.size(); i > moves; --i) {
+        const MoveRecord& m = History[i - 1].move;
+        if (m.FromX == m.ToX && m.FromY == m.ToY) continue; // a computer that could not move
+        owner[m.FromX][m.FromY] = owner[m.ToX][m.ToY];
+        owner[m.ToX][m.ToY] = 0;
+    }
+    return owner;
+}
+
+void TurnFlow::Listen(GameListener& listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end())
+        listeners_.push_back(&listener);
+}
+
+void TurnFlow::StopListening(GameListener& listener) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener),
+                     listeners_.end());
 }
 
 } // namespace gubra

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Engine.h"
+#include "GameListener.h"
 #include "GameSettings.h"
 #include "Keys.h"
 #include "MenuState.h"
@@ -66,6 +67,13 @@ class TurnFlow {
 
     // The moves of this game in order, without those taken back.
     std::vector<PlayedMove> History;
+    // Who stood where after the first `moves` moves of the game (after all
+    // of them where more are asked for).
+    Grid<std::uint8_t> OwnersAfter(std::size_t moves) const;
+    // Listeners are told of the game's events after the view; each stays
+    // until it stops listening, and must stop before it is destroyed.
+    void Listen(GameListener& listener);
+    void StopListening(GameListener& listener);
 
     // Input state.
     std::int32_t SelX = 0, SelY = 0;
@@ -256,6 +264,10 @@ class TurnFlow {
     bool handedOver_ = false;
     bool takeBackOff_ = false;
     std::array<bool, 5> elsewhere_{};
+    std::vector<GameListener*> listeners_;
+    template <typename Event> void Tell(Event event) {
+        for (GameListener* l : listeners_) event(*l);
+    }
     // Recorded computer moves still to be played, the next first.
     std::vector<PlayedMove> script_;
     std::uint64_t gameNumber_ = 0;

@@ -296,18 +296,6 @@ void BoardPicture::PaintFinal(Canvas& window) {
     windowKey_ = 0;
 }
 
-Grid<std::uint8_t> PieceOwners(const UnitTahy& tahy) {
-    Grid<std::uint8_t> owner{};
-    for (int p = 1; p <= 4; ++p) {
-        if (!TakesPart(p, tahy.PlayerCount)) continue;
-        for (int i = 1; i <= tahy.PieceCount; ++i) {
-            const CellPos c = tahy.Pieces[std::size_t(p)][std::size_t(i)];
-            owner[c.x][c.y] = std::uint8_t(p);
-        }
-    }
-    return owner;
-}
-
 BoardImages BoardPicture::DrawPosition(const ScaleSet& scale, PieceLook look,
                                        const DrawnPosition& position) {
     UnitTahy fresh;

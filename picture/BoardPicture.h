@@ -58,9 +58,6 @@ struct DrawnPosition {
     std::array<Colour, 5> colours{};
     Grid<std::uint8_t> owner{};
 };
-// Who stands where in `tahy`: each taking part player's number on his
-// pieces' cells, 0 elsewhere.
-Grid<std::uint8_t> PieceOwners(const UnitTahy& tahy);
 
 // What a board picture keeps of its board: the board image, the star's
 // board without pieces in the clear look, and which board it is.

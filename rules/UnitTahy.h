@@ -237,4 +237,8 @@ constexpr bool TakesPart(int p, int count) {
     return count == 2 ? p == 1 || p == 3 : p >= 1 && p <= count;
 }
 
+// Who stands where in `tahy`: each taking part player's number on his
+// pieces' cells, 0 elsewhere.
+Grid<std::uint8_t> PieceOwners(const UnitTahy& tahy);
+
 } // namespace gubra

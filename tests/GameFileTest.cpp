@@ -198,6 +198,15 @@ TEST(SavedGameText, SeatsPlayedElsewhereAreSavedAsPeople) {
     f.MMUkoncitHraClick();
     f.MMNactiStandardClick();
     EXPECT_EQ(f.Kind(3), SeatKind::Person);
+    // A watcher: every seat elsewhere; no input, and the moves come decided.
+    ASSERT_FALSE(
+        ReplayGame(f, Parsed("board square\nplayers 2\n"), {false, true, true, true, true}));
+    EXPECT_FALSE(f.InputAllowed());
+    f.PressCell(5, 1);
+    EXPECT_EQ(f.SelX, 0);
+    EXPECT_EQ(f.PlayRecordedMove({5, 1, 6, 1}), MoveFault::None);
+    EXPECT_EQ(f.PlayRecordedMove({12, 16, 11, 16}), MoveFault::None);
+    EXPECT_FALSE(f.InputAllowed());
 }
 
 std::string FileText(const std::string& path) {

@@ -209,6 +209,76 @@ TEST_F(Flow, ViewItemsToggleAndPossibleMovesFollowTheSelection) {
     EXPECT_FALSE(flow.Menu.Checked(MI::MMMozneTahy)) << "the standard look";
 }
 
+class RecordingListener : public GameListener {
+  public:
+    std::vector<std::string> heard;
+    void GameStarted() override { heard.push_back("started"); }
+    void MoveMade(int p, const MoveRecord& m) override {
+        heard.push_back("move " + std::to_string(p) + " " + std::to_string(m.ToX) + "," +
+                        std::to_string(m.ToY));
+    }
+    void MovesTakenBack(std::size_t kept) override {
+        heard.push_back("kept " + std::to_string(kept));
+    }
+    void PlaceTaken(int p, int place) override {
+        heard.push_back("place " + std::to_string(p) + " " + std::to_string(place));
+    }
+    void Resigned(int p) override { heard.push_back("resign " + std::to_string(p)); }
+    void GameEnded() override { heard.push_back("ended"); }
+};
+
+// A listener beside the view hears every change of the game once it has
+// happened, take-backs included; one that stopped hears nothing more.
+TEST_F(Flow, ListenersFollowTheGame) {
+    RecordingListener ear, gone;
+    flow.Listen(ear);
+    flow.Listen(ear); // once is enough
+    flow.Listen(gone);
+    Settings(true, 2);
+    flow.MMSilaClick(Strength::Zacatecnik);
+    flow.SetComputer(3, true);
+    flow.MMNovaHraClick();
+    flow.StopListening(gone);
+    Human(5, 1, 6, 1);
+    ASSERT_EQ(flow.History.size(), 2u);
+    const std::string computer = ear.heard.back();
+    flow.MMZpetTahClick();
+    Human(4, 2, 5, 3);
+    view.answers = {MessageButton::OK};
+    flow.MMUkoncitHraClick();
+    const std::string second = ear.heard[ear.heard.size() - 2];
+    const std::vector<std::string> expected{"started", "move 1 6,1", computer, "kept 1",
+                                            "kept 0",  "move 1 5,3", second,   "ended"};
+    EXPECT_EQ(ear.heard, expected);
+    EXPECT_EQ(gone.heard, std::vector<std::string>{"started"});
+    // Places and resignations, told as the view is told them.
+    flow.MMNactiStandardClick();
+    Settings(true, 2);
+    flow.MMNovaHraClick();
+    ear.heard.clear();
+    Human(5, 1, 6, 1);
+    Human(12, 16, 11, 16);
+    ASSERT_EQ(flow.PlayRecordedMove({6, 1, 5, 1}), MoveFault::None);
+    EXPECT_EQ(ear.heard.back(), "resign 1");
+    flow.StopListening(ear);
+}
+
+// The position after any move of the game, for going through it again.
+TEST_F(Flow, OwnersAfterAnyMove) {
+    Settings(true, 2);
+    flow.MMNovaHraClick();
+    std::vector<Grid<std::uint8_t>> seen{PieceOwners(flow.Tahy)};
+    for (const MoveRecord& m :
+         {MoveRecord{5, 1, 6, 1}, MoveRecord{12, 16, 11, 16}, MoveRecord{4, 2, 5, 3}}) {
+        ASSERT_EQ(flow.PlayRecordedMove(m), MoveFault::None);
+        seen.push_back(PieceOwners(flow.Tahy));
+    }
+    for (std::size_t k = 0; k < seen.size(); ++k) EXPECT_TRUE(flow.OwnersAfter(k) == seen[k]) << k;
+    EXPECT_TRUE(flow.OwnersAfter(99) == seen.back());
+    EXPECT_EQ(flow.OwnersAfter(0)[5][1], 1);
+    EXPECT_EQ(flow.OwnersAfter(0)[6][1], 0);
+}
+
 // A saved game's, a host's or the network's move is applied to the game, not
 // typed in as the person's input: his own selection gives way, no mark or
 // cross-hair of a selection shows, and a move that reverses his last one
