@@ -56,8 +56,8 @@ void TimeTheOthersMoves(benchmark::State& state, gubra::TGubraForm& form, Peer& 
         mine >> fx >> fy >> tx >> ty;
         if (!Spin([&] { return form.MayMove(); }, wait))
             return state.SkipWithError("the window's turn did not come");
-        flow.SelectCell(fx, fy);
-        flow.HraClovek(tx, ty);
+        flow.Entry.SelectCell(fx, fy);
+        flow.Entry.HraClovek(tx, ty);
         const std::size_t before = flow.History.size() + 1;
         bool turn = false;
         auto readTurn = [&] {

@@ -18,7 +18,7 @@ constexpr MenuItem SeatItems[] = {MenuItem::MMPocitac1, MenuItem::MMPocitac1, Me
 
 } // namespace
 
-TurnFlow::TurnFlow(PlayerView& view) : view_(view) {
+TurnFlow::TurnFlow(PlayerView& view) : Entry(*this, view), view_(view) {
     Menu.SetView(&view);
 }
 
@@ -151,9 +151,9 @@ void TurnFlow::SetLanguage(std::string_view code) {
 std::vector<CellPos> TurnFlow::PossibleMoves() const {
     std::vector<CellPos> cells;
     const std::uint8_t p = Tahy.CurrentPlayer;
-    if (!GameRunning() || SelX == 0 || p < 1 || p > 4 || !geometry_) return cells;
+    if (!GameRunning() || Entry.SelX == 0 || p < 1 || p > 4 || !geometry_) return cells;
     const SearchBoard board(Tahy, geometry_);
-    const Cell from = CellOf(SelX, SelY);
+    const Cell from = CellOf(Entry.SelX, Entry.SelY);
     if (board.Owner(from) != p) return cells;
     MoveGenScratch gen;
     MoveList list;
@@ -219,9 +219,7 @@ void TurnFlow::MMNovaHraClick() {
     script_.clear();
     finalMoves_ = 0;
     Tahy.CurrentPlayer = 1;
-    SelX = SelY = 0;
-    CursorX = CursorY = 8;
-    CursorShown = 0;
+    Entry.Reset();
     for (int p = 1; p <= 4; ++p) {
         Place[p] = 0;
         Tahy.LastMoves[p] = {};
@@ -553,7 +551,7 @@ MoveFault TurnFlow::PlayRecordedMove(const MoveRecord& m) {
     }
     if (!computer) {
         // Whatever he had selected here gives way to the move.
-        if (SelX != 0) RestoreCellOnWindow(SelX, SelY);
+        Entry.Deselect();
         WithdrawTakeBack();
         PlayPersonMove(m, true);
         return MoveFault::None;
@@ -657,7 +655,7 @@ void TurnFlow::MMZpetTahClick() {
 }
 
 void TurnFlow::MMVpredTahClick() {
-    if (!Menu.Enabled(MenuItem::MMVpredTah) || !InputAllowed() || SelX != 0) return;
+    if (!Menu.Enabled(MenuItem::MMVpredTah) || !InputAllowed() || Entry.SelX != 0) return;
     Menu.Enable(MenuItem::MMVpredTah, false);
     if (undone_.empty() || undone_.back().player != Tahy.CurrentPlayer) {
         undone_.clear();
@@ -686,7 +684,7 @@ bool TurnFlow::LoneHuman() const {
 }
 
 bool TurnFlow::CanTakeBack() const {
-    if (takeBackOff_ || !InputAllowed() || SelX != 0 || !LoneHuman()) return false;
+    if (takeBackOff_ || !InputAllowed() || Entry.SelX != 0 || !LoneHuman()) return false;
     for (std::size_t i = finalMoves_; i < History.size(); ++i)
         if (History[i].player == Tahy.CurrentPlayer) return true;
     return false;
@@ -709,6 +707,37 @@ void TurnFlow::WithdrawTakeBack() {
 void TurnFlow::MovesSoFarFinal() {
     finalMoves_ = History.size();
     undone_.clear();
+}
+
+// ---- a person's moves ----
+
+bool TurnFlow::HoldsPiece(std::int32_t x, std::int32_t y) const {
+    const std::uint8_t p = Tahy.CurrentPlayer;
+    for (int i = 1; i <= Tahy.PieceCount; ++i)
+        if (Tahy.Pieces[p][i] == CellPos{x, y}) return true;
+    return false;
+}
+
+void TurnFlow::PlayPersonMove(const MoveRecord& move, bool decided) {
+    // A new move: the rounds taken back are gone.
+    undone_.clear();
+    Menu.Enable(MenuItem::MMVpredTah, false);
+    PlayMove(move);
+    Entry.Reset();
+    OfferTakeBack();
+    NextTurn(decided);
+    HraPocitac();
+}
+
+bool TurnFlow::ConfirmPersonMove(const MoveRecord& move) {
+    const std::uint8_t p = Tahy.CurrentPlayer;
+    return !ReversesLast(p, move) ||
+           view_.ShowMessage(Message(Say::ConfirmResign, p, PlayerName(p))) == MessageButton::OK;
+}
+
+void TurnFlow::HandOver(const MoveRecord& move) {
+    handedOver_ = true;
+    view_.HandOverMove(Tahy.CurrentPlayer, move);
 }
 
 Grid<std::uint8_t> TurnFlow::OwnersAfter(std::size_t moves) const {

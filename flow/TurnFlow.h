@@ -9,6 +9,7 @@
 #include "GameSettings.h"
 #include "Keys.h"
 #include "MenuState.h"
+#include "MoveEntry.h"
 #include "PlayerView.h"
 #include "UnitTahy.h"
 
@@ -75,10 +76,8 @@ class TurnFlow {
     void Listen(GameListener& listener);
     void StopListening(GameListener& listener);
 
-    // Input state.
-    std::int32_t SelX = 0, SelY = 0;
-    std::int32_t CursorX = 8, CursorY = 8;
-    std::uint8_t CursorShown = 0;
+    // A person's move as he enters it.
+    MoveEntry Entry;
 
     // The settings; the menu shows them.
     const GameSettings& Settings() const { return settings_; }
@@ -199,14 +198,6 @@ class TurnFlow {
     // Take-back and "Tah vpřed" on or off, for every game until switched.
     void SetTakeBack(bool on);
 
-    // Human move entry.
-    // A press of the mouse on cell (x, y), which the window found under the
-    // pointer; a cell outside the board is ignored.
-    void PressCell(std::int32_t x, std::int32_t y);
-    void FormKeyDown(std::uint16_t key);
-    bool SelectCell(std::int32_t X, std::int32_t Y);
-    void HraClovek(std::int32_t X, std::int32_t Y);
-
     // Derived.
     bool GameRunning() const { return Tag > 0; }
     int OutCount() const { return int(FinishedCount) - int(ResignCount); }
@@ -229,6 +220,12 @@ class TurnFlow {
     // A person's move once it is certain: the rounds taken back are gone,
     // and the turn goes on.
     void PlayPersonMove(const MoveRecord& move, bool decided);
+    // A person's checked move is decided elsewhere (a network game).
+    bool MovesGoElsewhere() { return !replaying_ && view_.TakesPersonMoves(); }
+    // Asks first where the move reverses his last one: true when it goes.
+    bool ConfirmPersonMove(const MoveRecord& move);
+    void HandOver(const MoveRecord& move);
+    friend class MoveEntry;
     // The one human can take back a whole round: his own latest move is
     // still in the history, after the last finish or resignation.
     bool CanTakeBack() const;
@@ -250,7 +247,6 @@ class TurnFlow {
     void UpdateTitle();
     std::optional<std::pair<int, std::string>> shownTitle_;
     void OfferTakeBack();
-    void RestoreCellOnWindow(std::int32_t x, std::int32_t y);
     void SetUpBoard();
 
     PlayerView& view_;

@@ -216,8 +216,8 @@ std::string PlayOut(const Case& k) {
         }
         if (resigner) ++resignMoves[p];
         script << m->FromX << ' ' << m->FromY << ' ' << m->ToX << ' ' << m->ToY << '\n';
-        EXPECT_TRUE(flow.SelectCell(m->FromX, m->FromY));
-        flow.HraClovek(m->ToX, m->ToY);
+        EXPECT_TRUE(flow.Entry.SelectCell(m->FromX, m->FromY));
+        flow.Entry.HraClovek(m->ToX, m->ToY);
     }
     EXPECT_FALSE(flow.GameRunning()) << k.name;
     // The finish relied on a resigned player's piece in a target camp.

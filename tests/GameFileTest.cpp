@@ -134,8 +134,8 @@ TEST(SavedGameText, HeaderNamesTheSettingsAndEveryMoveFollows) {
     HoldingView v;
     TurnFlow f(v);
     StartAgainstTheComputer(f, Strength::Mistr);
-    ASSERT_TRUE(f.SelectCell(4, 2));
-    f.HraClovek(5, 3);
+    ASSERT_TRUE(f.Entry.SelectCell(4, 2));
+    f.Entry.HraClovek(5, 3);
     const std::string text = WriteGameFile(f, Names, Colours);
     const std::string head = "# Gubra\nboard square\nplayers 2\nname 1 PETR\ncolour 1 010203\n"
                              "computer 3 3\nname 3 ŠTĚPÁ\ncolour 3 FF0000\n4 2 5 3\n";
@@ -157,8 +157,8 @@ TEST(SavedGameText, TheRecordIsTheSavedGameReadBack) {
     HoldingView v;
     TurnFlow f(v);
     StartAgainstTheComputer(f, Strength::Mistr);
-    ASSERT_TRUE(f.SelectCell(4, 2));
-    f.HraClovek(5, 3);
+    ASSERT_TRUE(f.Entry.SelectCell(4, 2));
+    f.Entry.HraClovek(5, 3);
     const std::array<std::string, 5> names{"", " A B ", "", "   ", ""};
     const GameFile read = Parsed(WriteGameFile(f, names, Colours));
     const GameFile record = GameRecord(f, names, Colours);
@@ -202,8 +202,8 @@ TEST(SavedGameText, SeatsPlayedElsewhereAreSavedAsPeople) {
     ASSERT_FALSE(
         ReplayGame(f, Parsed("board square\nplayers 2\n"), {false, true, true, true, true}));
     EXPECT_FALSE(f.InputAllowed());
-    f.PressCell(5, 1);
-    EXPECT_EQ(f.SelX, 0);
+    f.Entry.PressCell(5, 1);
+    EXPECT_EQ(f.Entry.SelX, 0);
     EXPECT_EQ(f.PlayRecordedMove({5, 1, 6, 1}), MoveFault::None);
     EXPECT_EQ(f.PlayRecordedMove({12, 16, 11, 16}), MoveFault::None);
     EXPECT_FALSE(f.InputAllowed());
@@ -229,8 +229,8 @@ TEST(GameJournal, TheFileIsAlwaysTheSavedGame) {
     EXPECT_EQ(FileText(path), WriteGameFile(f, names, Colours));
     for (int round = 0; round < 5; ++round) {
         const MoveRecord m = f.ChooseComputerMove();
-        ASSERT_TRUE(f.SelectCell(m.FromX, m.FromY));
-        f.HraClovek(m.ToX, m.ToY);
+        ASSERT_TRUE(f.Entry.SelectCell(m.FromX, m.FromY));
+        f.Entry.HraClovek(m.ToX, m.ToY);
         struct stat before {};
         ASSERT_EQ(::stat(path.c_str(), &before), 0);
         ASSERT_TRUE(journal.Update(f, names, Colours));
@@ -250,8 +250,8 @@ TEST(GameJournal, TheFileIsAlwaysTheSavedGame) {
     f.MMZpetTahClick();
     for (int i = 0; i < 2; ++i) {
         const MoveRecord m = f.ChooseComputerMove();
-        ASSERT_TRUE(f.SelectCell(m.FromX, m.FromY));
-        f.HraClovek(m.ToX, m.ToY);
+        ASSERT_TRUE(f.Entry.SelectCell(m.FromX, m.FromY));
+        f.Entry.HraClovek(m.ToX, m.ToY);
     }
     ASSERT_TRUE(journal.Update(f, names, Colours));
     EXPECT_EQ(FileText(path), WriteGameFile(f, names, Colours));
@@ -280,8 +280,8 @@ TEST_P(TakeBack, ManyRoundsBackAndForwardMatchTheShortenedGame) {
     for (int round = 0; round < Rounds; ++round) {
         ASSERT_TRUE(f.HumanToMove());
         const MoveRecord m = f.ChooseComputerMove();
-        ASSERT_TRUE(f.SelectCell(m.FromX, m.FromY));
-        f.HraClovek(m.ToX, m.ToY);
+        ASSERT_TRUE(f.Entry.SelectCell(m.FromX, m.FromY));
+        f.Entry.HraClovek(m.ToX, m.ToY);
     }
     const std::vector<PlayedMove> played = f.History;
     const std::string full = WriteGameFile(f, Names, Colours);
@@ -315,9 +315,9 @@ TEST_P(TakeBack, ManyRoundsBackAndForwardMatchTheShortenedGame) {
     // A new move ends the way forward.
     f.MMZpetTahClick();
     const MoveRecord m = f.ChooseComputerMove();
-    ASSERT_TRUE(f.SelectCell(m.FromX, m.FromY));
+    ASSERT_TRUE(f.Entry.SelectCell(m.FromX, m.FromY));
     EXPECT_FALSE(f.Menu.Enabled(MI::MMVpredTah)) << "a selection withdraws it";
-    f.HraClovek(m.ToX, m.ToY);
+    f.Entry.HraClovek(m.ToX, m.ToY);
     EXPECT_FALSE(f.Menu.Enabled(MI::MMVpredTah));
 }
 
@@ -337,8 +337,8 @@ TEST(TakeBackLimit, StopsAtTheLatestResignation) {
     f.MMNovaHraClick();
     auto humanMove = [&] {
         const MoveRecord m = f.ChooseComputerMove();
-        ASSERT_TRUE(f.SelectCell(m.FromX, m.FromY));
-        f.HraClovek(m.ToX, m.ToY);
+        ASSERT_TRUE(f.Entry.SelectCell(m.FromX, m.FromY));
+        f.Entry.HraClovek(m.ToX, m.ToY);
     };
     for (int round = 0; round < 200 && f.ResignCount == 0 && f.GameRunning(); ++round) humanMove();
     ASSERT_NE(f.ResignCount, 0) << "nobody resigned";
@@ -367,22 +367,22 @@ TEST(TakeBackLimit, MemoryComesBackWithTheMove) {
     f.SetComputer(3, true);
     f.MMNovaHraClick();
     // Player 1 moves out and back: a resignation he declines first.
-    ASSERT_TRUE(f.SelectCell(4, 2));
-    f.HraClovek(5, 3);
-    ASSERT_TRUE(f.SelectCell(5, 3));
+    ASSERT_TRUE(f.Entry.SelectCell(4, 2));
+    f.Entry.HraClovek(5, 3);
+    ASSERT_TRUE(f.Entry.SelectCell(5, 3));
     v.answers = {MessageButton::Storno};
-    f.HraClovek(4, 2);
+    f.Entry.HraClovek(4, 2);
     EXPECT_EQ(f.Tahy.CurrentPlayer, 1) << "declined: his move again";
     EXPECT_EQ(f.History.size(), 2u) << "the declined move is not on record";
     // Now a move, a take-back, and his reversing move is a question again.
-    ASSERT_TRUE(f.SelectCell(4, 1));
-    f.HraClovek(4, 2);
+    ASSERT_TRUE(f.Entry.SelectCell(4, 1));
+    f.Entry.HraClovek(4, 2);
     ASSERT_EQ(f.History.size(), 4u);
     f.MMZpetTahClick();
-    ASSERT_TRUE(f.SelectCell(5, 3));
+    ASSERT_TRUE(f.Entry.SelectCell(5, 3));
     v.messages.clear();
     v.answers = {MessageButton::Storno};
-    f.HraClovek(4, 2);
+    f.Entry.HraClovek(4, 2);
     ASSERT_EQ(v.messages.size(), 1u);
     EXPECT_EQ(v.messages[0], "confirm: resigns? 1 HRÁČ1");
 }

@@ -38,8 +38,8 @@ class Handed : public ::testing::Test {
     }
     void Click(int fx, int fy, int tx, int ty) {
         ASSERT_TRUE(flow.InputAllowed());
-        ASSERT_TRUE(flow.SelectCell(fx, fy));
-        flow.HraClovek(tx, ty);
+        ASSERT_TRUE(flow.Entry.SelectCell(fx, fy));
+        flow.Entry.HraClovek(tx, ty);
     }
 };
 
@@ -50,9 +50,9 @@ TEST_F(Handed, MoveGoesAwayAndIsPlayedWhenItComesBack) {
     EXPECT_EQ(flow.Tahy.Occupied[5][1], 1);
     EXPECT_EQ(flow.Tahy.Occupied[6][1], 0);
     EXPECT_TRUE(view.events.empty());
-    EXPECT_EQ(flow.SelX, 0);
+    EXPECT_EQ(flow.Entry.SelX, 0);
     EXPECT_FALSE(flow.InputAllowed());
-    flow.FormKeyDown(0); // ignored while the move is away
+    flow.Entry.FormKeyDown(0); // ignored while the move is away
     EXPECT_EQ(flow.PlayConfirmedMove({5, 1, 6, 1}), MoveFault::None);
     EXPECT_EQ(view.events, std::vector<std::string>{"move 1 5 1 6 1"});
     EXPECT_EQ(view.handed.size(), 1u);

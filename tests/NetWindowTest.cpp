@@ -98,7 +98,7 @@ class NetWindowTest : public QObject {
         // Until the other seat is taken the host asks nobody: clicks do nothing.
         QVERIFY(!form->MayMove());
         ClickCell(5, 1);
-        QCOMPARE(form->Flow().SelX, 0);
+        QCOMPARE(form->Flow().Entry.SelX, 0);
         Peer other;
         QVERIFY(other.Connect(s.port));
         other.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());

@@ -23,9 +23,9 @@ class Flow : public ::testing::Test {
     // The current (human) player moves his piece from one cell to another.
     void Human(int fx, int fy, int tx, int ty) {
         ASSERT_TRUE(flow.InputAllowed());
-        ASSERT_TRUE(flow.SelectCell(fx, fy)) << fx << "," << fy;
+        ASSERT_TRUE(flow.Entry.SelectCell(fx, fy)) << fx << "," << fy;
         const auto before = view.events.size();
-        flow.HraClovek(tx, ty);
+        flow.Entry.HraClovek(tx, ty);
         ASSERT_GT(view.events.size(), before) << "move refused: " << tx << "," << ty;
     }
     // Passes the turn as after a move that neither reverses nor finishes.
@@ -195,7 +195,7 @@ TEST_F(Flow, ViewItemsToggleAndPossibleMovesFollowTheSelection) {
     EXPECT_TRUE(flow.PossibleMoves().empty()) << "no game";
     flow.MMNovaHraClick();
     EXPECT_TRUE(flow.PossibleMoves().empty()) << "nothing selected";
-    ASSERT_TRUE(flow.SelectCell(4, 2));
+    ASSERT_TRUE(flow.Entry.SelectCell(4, 2));
     std::vector<CellPos> legal;
     for (int x = 1; x <= 16; ++x)
         for (int y = 1; y <= 16; ++y)
@@ -286,11 +286,11 @@ TEST_F(Flow, OwnersAfterAnyMove) {
 TEST_F(Flow, DecidedMovesAreAppliedNotEntered) {
     Settings(true, 2);
     flow.MMNovaHraClick();
-    ASSERT_TRUE(flow.SelectCell(4, 2));
+    ASSERT_TRUE(flow.Entry.SelectCell(4, 2));
     const int marks = view.selectionMarks;
     ASSERT_EQ(flow.PlayRecordedMove({5, 1, 6, 1}), MoveFault::None);
     EXPECT_EQ(view.selectionMarks, marks);
-    EXPECT_EQ(flow.SelX, 0);
+    EXPECT_EQ(flow.Entry.SelX, 0);
     EXPECT_EQ(view.events, std::vector<std::string>{"move 1 5 1 6 1"});
     EXPECT_EQ(flow.Tahy.CurrentPlayer, 3);
     EXPECT_EQ(view.cursor, CursorShape::PointingHand);
@@ -310,8 +310,8 @@ TEST_F(Flow, DecidedMovesAreAppliedNotEntered) {
     Human(5, 1, 6, 1);
     Human(12, 16, 11, 16);
     view.answers = {MessageButton::Storno};
-    ASSERT_TRUE(flow.SelectCell(6, 1));
-    flow.HraClovek(5, 1);
+    ASSERT_TRUE(flow.Entry.SelectCell(6, 1));
+    flow.Entry.HraClovek(5, 1);
     EXPECT_EQ(view.messages, std::vector<std::string>{"confirm: resigns? 1 HRÁČ1"});
     EXPECT_EQ(flow.Place[1], 0);
 }
@@ -454,16 +454,16 @@ TEST_F(Flow, TakeBackAgainstThreeComputers) {
         f.MMNovaHraClick();
         ASSERT_EQ(f.Tahy.CurrentPlayer, 1);
         // One round first, so that a finished player 3 has a piece off home.
-        ASSERT_TRUE(f.SelectCell(4, 2));
-        f.HraClovek(5, 3);
+        ASSERT_TRUE(f.Entry.SelectCell(4, 2));
+        f.Entry.HraClovek(5, 3);
         if (playerThreeFinished) {
             f.Place[3] = 1;
             f.FinishedCount = 1;
         }
         const auto before = f.Tahy.Pieces;
         const auto occupiedBefore = f.Tahy.Occupied;
-        ASSERT_TRUE(f.SelectCell(4, 1));
-        f.HraClovek(5, 2);
+        ASSERT_TRUE(f.Entry.SelectCell(4, 1));
+        f.Entry.HraClovek(5, 2);
         ASSERT_TRUE(f.Menu.Enabled(MI::MMZpetTah));
         v.boardDraws.clear();
         f.MMZpetTahClick();
@@ -501,13 +501,13 @@ TEST_F(Flow, TakeBackIsOfferedOnlyToALoneHuman) {
         f.ChooseSettings(true, c.players);
         for (int p : c.computers) f.SetComputer(p, true);
         f.MMNovaHraClick();
-        ASSERT_TRUE(f.SelectCell(4, 2));
-        f.HraClovek(5, 3);
+        ASSERT_TRUE(f.Entry.SelectCell(4, 2));
+        f.Entry.HraClovek(5, 3);
         EXPECT_EQ(f.Menu.Enabled(MI::MMZpetTah), c.offered) << c.players << " players";
         if (c.offered && f.Tahy.CurrentPlayer == 1) {
             // Selecting a piece withdraws the offer for the rest of the turn.
-            ASSERT_TRUE(f.SelectCell(4, 1));
-            ASSERT_TRUE(f.SelectCell(4, 1));
+            ASSERT_TRUE(f.Entry.SelectCell(4, 1));
+            ASSERT_TRUE(f.Entry.SelectCell(4, 1));
             EXPECT_FALSE(f.Menu.Enabled(MI::MMZpetTah));
         }
     }

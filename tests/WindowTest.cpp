@@ -198,7 +198,7 @@ class WindowTest : public QObject {
         QCOMPARE(boxes->shown.back(), std::string("confirm: Opravdu ukončit Gubru?"));
         QVERIFY(form->isVisible());
         QCOMPARE(form->Flow().Tag, 1);
-        QCOMPARE(form->Flow().SelX, 4);
+        QCOMPARE(form->Flow().Entry.SelX, 4);
         boxes->answers = {MessageButton::OK};
         QVERIFY(form->close());
     }
@@ -338,7 +338,7 @@ class WindowTest : public QObject {
             QVERIFY(legal.size() >= 2);
             const QImage boardBefore = form->Picture().BoardBitmap.Image();
             QTest::mouseClick(form->Board(), Qt::LeftButton, {}, centre(piece.x, piece.y));
-            QCOMPARE(f.SelX, piece.x);
+            QCOMPARE(f.Entry.SelX, piece.x);
             for (int x = 1; x <= f.Tahy.BoardWidth; ++x)
                 for (int y = 1; y <= f.Tahy.BoardHeight; ++y) {
                     if (!f.Tahy.CellKind[x][y]) continue;
@@ -350,19 +350,19 @@ class WindowTest : public QObject {
             QCOMPARE(form->Picture().BoardBitmap.Image(), boardBefore);
             // Deselecting takes the marks away.
             QTest::mouseClick(form->Board(), Qt::LeftButton, {}, centre(piece.x, piece.y));
-            QCOMPARE(f.SelX, 0);
+            QCOMPARE(f.Entry.SelX, 0);
             for (const CellPos& c : legal) QVERIFY(!marked(c.x, c.y));
             // Off: selecting marks nothing.
             A("MMMozneTahy")->trigger();
             QTest::mouseClick(form->Board(), Qt::LeftButton, {}, centre(piece.x, piece.y));
-            QCOMPARE(f.SelX, piece.x);
+            QCOMPARE(f.Entry.SelX, piece.x);
             for (const CellPos& c : legal) QVERIFY(!marked(c.x, c.y));
             // On again while selected, then the move clears them.
             A("MMMozneTahy")->trigger();
             QVERIFY(marked(legal.back().x, legal.back().y));
             QTest::mouseClick(form->Board(), Qt::LeftButton, {},
                               centre(legal.back().x, legal.back().y));
-            QCOMPARE(f.SelX, 0);
+            QCOMPARE(f.Entry.SelX, 0);
             for (const CellPos& c : legal)
                 if (!(c == legal.back())) QVERIFY(!marked(c.x, c.y));
             form->close();
@@ -386,8 +386,8 @@ class WindowTest : public QObject {
             std::size_t longest = 0;
             for (int i = 1; i <= f.Tahy.PieceCount; ++i) {
                 const CellPos at = f.Tahy.Pieces[1][i];
-                f.SelX = at.x;
-                f.SelY = at.y;
+                f.Entry.SelX = at.x;
+                f.Entry.SelY = at.y;
                 for (const CellPos& c : f.PossibleMoves()) {
                     const std::size_t d = std::size_t(std::abs(c.x - at.x) + std::abs(c.y - at.y));
                     if (d > longest) {
@@ -397,7 +397,7 @@ class WindowTest : public QObject {
                     }
                 }
             }
-            f.SelX = f.SelY = 0;
+            f.Entry.SelX = f.Entry.SelY = 0;
             auto click = [&](CellPos c) {
                 const Pixel p = pic.CellCentre(c.x, c.y);
                 QTest::mouseClick(form->Board(), Qt::LeftButton, {}, QPoint(p.X, p.Y));
@@ -521,7 +521,7 @@ class WindowTest : public QObject {
                               offset + QPoint((x - 1) * 80 + 40, (y - 1) * 80 + 40));
         };
         click(4, 2);
-        QCOMPARE(form->Flow().SelX, 4);
+        QCOMPARE(form->Flow().Entry.SelX, 4);
         click(5, 3);
         QCOMPARE(form->Flow().Tahy.Occupied[5][3], std::uint8_t(1));
         QCOMPARE(WindowPixel(4 * 80 + 40, 2 * 80 + 40), Colour(0x008000)); // the piece moved
@@ -595,8 +595,8 @@ class WindowTest : public QObject {
         const TurnFlow& f = form->Flow();
         const CellPos piece = f.Tahy.Pieces[f.Tahy.CurrentPlayer][1];
         ClickCell(piece.x, piece.y);
-        QCOMPARE(f.SelX, piece.x);
-        QCOMPARE(f.SelY, piece.y);
+        QCOMPARE(f.Entry.SelX, piece.x);
+        QCOMPARE(f.Entry.SelY, piece.y);
     }
 
     // "Stavový řádek": who is to move (his colour, his name, thinking for a
@@ -804,21 +804,21 @@ class WindowTest : public QObject {
         A("MMNovaHra")->trigger();
         // Player 3's Enter on player 1's turn does nothing at all.
         QTest::keyClick(form->Board(), Qt::Key_Return);
-        QCOMPARE(form->Flow().CursorShown, std::uint8_t(0));
+        QCOMPARE(form->Flow().Entry.CursorShown, std::uint8_t(0));
         for (int i = 0; i < 3; ++i) QTest::keyClick(form->Board(), Qt::Key_Right);
-        QCOMPARE(form->Flow().CursorX, 11);
+        QCOMPARE(form->Flow().Entry.CursorX, 11);
         QCOMPARE(WindowPixel(10 * 48 + 11, 7 * 48 + 11), Colour(0xFFFF00));
         // To (4, 2), select, then down-right to (5, 3) and confirm.
         for (int i = 0; i < 7; ++i) QTest::keyClick(form->Board(), Qt::Key_Left);
         for (int i = 0; i < 6; ++i) QTest::keyClick(form->Board(), Qt::Key_Up);
         QTest::keyClick(form->Board(), Qt::Key_End);
-        QCOMPARE(form->Flow().SelX, 4);
+        QCOMPARE(form->Flow().Entry.SelX, 4);
         QTest::keyClick(form->Board(), Qt::Key_Right);
         QTest::keyClick(form->Board(), Qt::Key_Down);
         QTest::keyClick(form->Board(), Qt::Key_End);
         QCOMPARE(form->Flow().Tahy.Occupied[5][3], std::uint8_t(1));
-        QCOMPARE(form->Flow().CursorShown, std::uint8_t(0));
-        QCOMPARE(form->Flow().CursorX, 8);
+        QCOMPARE(form->Flow().Entry.CursorShown, std::uint8_t(0));
+        QCOMPARE(form->Flow().Entry.CursorX, 8);
         QCOMPARE(form->Flow().Tahy.CurrentPlayer, std::uint8_t(2));
     }
 

@@ -256,8 +256,8 @@ PlayedGame PlayGame(const Options& o, long long game) {
             if (!Reverses(m, last)) choices.push_back(m);
         if (choices.empty()) break;
         const MoveRecord m = ToMoveRecord(choices[rng() % choices.size()]);
-        flow.SelectCell(m.FromX, m.FromY);
-        flow.HraClovek(m.ToX, m.ToY);
+        flow.Entry.SelectCell(m.FromX, m.FromY);
+        flow.Entry.HraClovek(m.ToX, m.ToY);
     }
     std::vector<SeatResult> result(seats.size());
     for (std::size_t k = 0; k < seats.size(); ++k) {

@@ -377,11 +377,11 @@ std::vector<CellPos> TGubraForm::ShownTargets() const {
 }
 
 void TGubraForm::PaintWithTargets(std::vector<CellPos> targets) {
-    Marks marks{flow_.SelX,
-                flow_.SelY,
-                flow_.CursorX,
-                flow_.CursorY,
-                flow_.CursorShown != 0,
+    Marks marks{flow_.Entry.SelX,
+                flow_.Entry.SelY,
+                flow_.Entry.CursorX,
+                flow_.Entry.CursorY,
+                flow_.Entry.CursorShown != 0,
                 std::move(targets),
                 {},
                 0,
@@ -733,13 +733,13 @@ bool TGubraForm::MayMove() const {
 void TGubraForm::BoardMousePress(int x, int y) {
     if (networkGame_ && !MayMove()) return;
     const CellXY cell = CellAtPixel(scale_, flow_.Tag, x, y);
-    flow_.PressCell(cell.x, cell.y);
+    flow_.Entry.PressCell(cell.x, cell.y);
     UpdateTargetMarks();
 }
 
 void TGubraForm::BoardVirtualKey(std::uint16_t key) {
     if (networkGame_ && !MayMove()) return;
-    flow_.FormKeyDown(key);
+    flow_.Entry.FormKeyDown(key);
     UpdateTargetMarks();
 }
 

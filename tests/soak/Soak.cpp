@@ -216,8 +216,8 @@ std::vector<std::string> PlayGame(std::uint64_t gameSeed, const Options& o, long
         const MoveRecord m = legal[rng() % legal.size()];
         opening.push_back(m);
         const long long before = view.moves;
-        flow.SelectCell(m.FromX, m.FromY);
-        flow.HraClovek(m.ToX, m.ToY);
+        flow.Entry.SelectCell(m.FromX, m.FromY);
+        flow.Entry.HraClovek(m.ToX, m.ToY);
         if (view.moves == before) view.Fault("a legal move was refused");
     }
     if (flow.GameRunning()) {
