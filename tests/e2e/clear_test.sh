@@ -11,8 +11,11 @@ start_game
 CELL=48
 [ "$BOARD_SIZE" -eq 768 ] || fail "board of $BOARD_SIZE pixels, expected 768 (cell 48)"
 
-# ringed CX CY RADIUS WHAT: the piece centred on board pixel (CX, CY).
-ringed() {
+# ringed CX CY RADIUS WHAT: the piece centred on board pixel (CX, CY); says
+# what is wrong and fails if it is not ringed so.
+ringed() { rings_on "$@" || fail "piece not ringed as it should be"; }
+
+rings_on() {
     local cx=$1 cy=$2 r=$3 what=$4 args=() k
     for k in $(seq 0 $((r + 2))); do args+=("$((BOARD_X + cx))" "$((BOARD_Y + cy - 1 - k))"); done
     "$PROBE" pixels "$WORK/shot.png" "${args[@]}" | awk -v r="$r" -v what="$what" '
@@ -51,17 +54,29 @@ ringed() {
                     what, white, black, k, r, ground, best
                 exit 1
             }
-        }' || fail "piece not ringed as it should be"
+        }'
 }
 
 keys alt+z f
 keys ctrl+n
+# Clicks while a menu is still open would go to the menu.
+wait_title "Gubra - Preview – na tahu HRÁČ1"
 # Player 1 steps onto a field tile, player 2 onto the other one.
 click_cell 3 3
 click_cell 4 4
 click_cell 14 3
 click_cell 13 4
-shot
+wait_title "Gubra - Preview – na tahu HRÁČ3"
+# The board in the clear look is drawn off the window's thread.
+square_rings() {
+    local cell x y
+    for cell in "1 1" "2 1" "4 4" "13 4"; do
+        read -r x y <<<"$cell"
+        rings_on $(((x - 1) * CELL + CELL / 2)) $(((y - 1) * CELL + CELL / 2)) 19 "" >/dev/null ||
+            return 1
+    done
+}
+poll_shot square_rings
 for cell in "1 1" "2 1" "4 4" "13 4"; do
     read -r x y <<<"$cell"
     ringed $(((x - 1) * CELL + CELL / 2)) $(((y - 1) * CELL + CELL / 2)) 19 "square piece on ($x, $y)"
@@ -72,23 +87,23 @@ done
 keys ctrl+u
 wait_window "Potvrzení"
 keys Return
+wait_window "Potvrzení" gone
 keys alt+n h
 keys alt+n 3
 keys ctrl+n
-shot
+wait_title "Gubra - Preview – na tahu HRÁČ1"
 read -r SX SY < <(awk 'BEGIN { y = 16; v = 12 + y * 48 * sqrt(3) / 2; r = int(v + 0.5)
     if (r - v == 0.5 && r % 2) r--; print 75 + 6 * 48, r }')
+star_ringed() { rings_on "$SX" "$SY" 15 "" >/dev/null && [ "$(pixel "$SX" "$SY")" = 008000 ]; }
+poll_shot star_ringed
 ringed "$SX" "$SY" 15 "star piece in its own camp"
 expect_pixel "$SX" "$SY" 008000 "the star piece's green body"
 
 # Off: the specified piece again, its black outline where the clear look
 # has its white ring (the board is drawn anew off the window's thread).
 keys alt+z f
-for _ in $(seq 50); do
-    shot
-    [ "$(pixel "$SX" $((SY - 9)))" = 000000 ] && break
-    sleep 0.1
-done
+outlined() { [ "$(pixel "$SX" $((SY - 9)))" = 000000 ]; }
+poll_shot outlined
 expect_pixel "$SX" $((SY - 9)) 000000 "the specified piece's outline"
 expect_pixel "$SX" $((SY - 5)) 008000 "the specified piece's body"
 expect_pixel "$SX" $((SY - 13)) 008000 "the camp around the specified piece"

@@ -10,29 +10,36 @@ start_x 1280 1024
 start_game
 CELL=48
 [ "$BOARD_SIZE" -eq 768 ] || fail "board of $BOARD_SIZE pixels, expected 768 (cell 48)"
-shot
+# The window may stand a moment before its first picture.
+wait_pixel 2 2 200000 "preview background"
 cp "$WORK/shot.png" "$WORK/preview.png"
 below=$(pixel 100 $((BOARD_SIZE + 10)))
 
 # --- the status line: the window grows below the board, and shrinks again ---
 keys alt+z s
 keys ctrl+n
-shot
-[ "$(pixel 100 $((BOARD_SIZE + 10)))" != "$below" ] || fail "no status line below the board"
+wait_title "Gubra - Preview – na tahu HRÁČ1"
 swatch=""
-for x in $(seq 2 2 30); do
-    [ "$(pixel "$x" $((BOARD_SIZE + 10)))" = 008000 ] && swatch=$x
-done
+status_line() {
+    swatch=""
+    for x in $(seq 2 2 30); do
+        [ "$(pixel "$x" $((BOARD_SIZE + 10)))" = 008000 ] && swatch=$x
+    done
+    [ "$(pixel 100 $((BOARD_SIZE + 10)))" != "$below" ] && [ -n "$swatch" ]
+}
+poll_shot status_line
+[ "$(pixel 100 $((BOARD_SIZE + 10)))" != "$below" ] || fail "no status line below the board"
 [ -n "$swatch" ] || fail "no green swatch of player 1 in the status line"
 keys alt+z s
-sleep 0.3
-shot
+status_gone() { [ "$(pixel 100 $((BOARD_SIZE + 10)))" = "$below" ]; }
+poll_shot status_gone
 [ "$(pixel 100 $((BOARD_SIZE + 10)))" = "$below" ] || fail "the status line stayed"
 
 # --- the hint: the master's first move in the standard opening of two ---
 keys ctrl+u
 wait_window "Potvrzení"
 keys Return
+wait_window "Potvrzení" gone
 keys alt+n 2
 keys ctrl+n
 read -r _ _ FX FY TX TY < <("$SELFPLAY" --board square --players 2 --level 1=3 --level 3=3 \
@@ -45,23 +52,23 @@ ringed() {
     local cx=$(( ($1 - 1) * CELL + CELL / 2 )) cy=$(( ($2 - 1) * CELL + CELL / 2 ))
     [ "$(pixel $((cx + 16)) "$cy")" = FFFF00 ] && [ "$(pixel $((cx + 18)) "$cy")" = 000000 ]
 }
-for _ in $(seq 100); do
-    shot
-    ringed "$FX" "$FY" && ringed "$TX" "$TY" && break
-    sleep 0.1
-done
+hinted() { ringed "$FX" "$FY" && ringed "$TX" "$TY"; }
+poll_shot hinted
 ringed "$FX" "$FY" || fail "no hint ring on the start ($FX, $FY)"
 ringed "$TX" "$TY" || fail "no hint ring on the end ($TX, $TY)"
 # The hinted move made: the rings go.
 click_cell "$FX" "$FY"
 click_cell "$TX" "$TY"
-shot
+wait_pixel $(( (TX - 1) * CELL + CELL / 2 )) $(( (TY - 1) * CELL + CELL / 2 )) 008000 "the hinted move"
+hint_gone() { ! ringed "$FX" "$FY"; }
+poll_shot hint_gone
 ringed "$FX" "$FY" && fail "the hint stayed after the move"
 
 # --- the results: four computers play to the end ---
 keys ctrl+u
 wait_window "Potvrzení"
 keys Return
+wait_window "Potvrzení" gone
 keys alt+z k
 keys alt+n 4
 for seat in 1 2 3 4; do
@@ -70,14 +77,20 @@ for seat in 1 2 3 4; do
 done
 keys ctrl+n
 # Every place is announced in a box; the results come after the last one.
+# Each box answered is waited out, so that the next Return finds the next.
 for _ in $(seq 400); do
     xdotool search --onlyvisible --name "^Výsledky\$" >/dev/null 2>&1 && break
-    [ "$(xdotool getwindowname "$(top_window)" 2>/dev/null)" = Informace ] && keys Return
+    box=$(top_window)
+    if [ "$(xdotool getwindowname "$box" 2>/dev/null)" = Informace ]; then
+        keys Return
+        for _ in $(seq "$TRIES"); do [ "$(top_window)" != "$box" ] && break; sleep 0.05; done
+    fi
     sleep 0.1
 done
 wait_window "Výsledky"
-expect_title "Gubra - Preview"
-shot
+wait_title "Gubra - Preview"
+final() { [ "$(changed_cells "$WORK/preview.png" "$WORK/shot.png")" -gt 200 ]; }
+poll_shot final
 cp "$WORK/shot.png" "$WORK/final.png"
 [ "$(changed_cells "$WORK/preview.png" "$WORK/final.png")" -gt 200 ] ||
     fail "the preview came back instead of the final position"
@@ -85,9 +98,7 @@ cp "$WORK/shot.png" "$WORK/final.png"
 xdotool search --onlyvisible --name "^Výsledky\$" | head -1 | xargs -I{} xdotool windowfocus --sync {}
 xdotool key Escape
 wait_window "Výsledky" gone
-sleep 0.3
-shot
-[ "$(changed_cells "$WORK/preview.png" "$WORK/shot.png")" -eq 0 ] || fail "no preview after the results"
+wait_changed_cells "$WORK/preview.png" 0 "no preview after the results"
 
 keys ctrl+k
 wait_window "Potvrzení"

@@ -22,12 +22,19 @@ keys Escape
 wait_window "Založit síťovou hru" gone
 
 CELL=32
-# The note under the board ("the game starts once…") makes the window taller.
-find_board_top
+# The note under the board ("the game starts once…") makes the window
+# taller; the start is taken once the board is whole again where the
+# dialog stood.
+wait_start 2
 cp "$WORK/shot.png" "$WORK/start.png"
-# Nobody has joined: the window takes no move.
+# Nobody has joined: the window takes no move. The credits box coming shows
+# that the click has been read, and the board is whole again once it goes.
 click_cell 5 1
-shot
+keys F2
+wait_box
+keys Return
+wait_box gone
+wait_changed_cells "$WORK/start.png" 0 "a move before the game started"
 [ "$(pixel $((4 * 32 + 1)) 1)" != 00FFFF ] || fail "a move before the game started"
 
 exec 3<>"/dev/tcp/127.0.0.1/$PORT"

@@ -13,6 +13,8 @@ GAME_PID=""
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 XVFB_PID=""
+# Every wait is bounded by this count of looks, with a short pause between.
+TRIES=200
 
 cleanup() {
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
@@ -35,6 +37,11 @@ fail() {
 # and a game that connects during that reset is refused and aborts.
 start_x() {
     local width=${1:-1024} height=${2:-768}
+    # A test that goes on at another screen size leaves the first server.
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
     export XDG_RUNTIME_DIR="$WORK"
     for _ in 1 2 3; do
         : >"$WORK/display"
@@ -60,7 +67,7 @@ start_x() {
 # pattern) names it.
 find_main() {
     MAIN=""
-    for _ in $(seq 100); do
+    for _ in $(seq "$TRIES"); do
         MAIN=$(xdotool search --onlyvisible --name "${TITLE:-^Gubra - Preview\$}" 2>/dev/null | head -1 || true)
         [ -n "$MAIN" ] && break
         sleep 0.05
@@ -89,8 +96,28 @@ resizable_game() {
     MENU=$((HEIGHT - WIDTH))
     TITLE='^Gubra - Preview'
     keys alt+z v
+    wait_frame resizable
     keys ctrl+n
     find_main
+}
+
+# Waits until the main window stands with a "fixed" or "resizable" frame:
+# the switch hides the window and shows it again with new size hints, and
+# keys sent before it stands again would be lost.
+wait_frame() {
+    local hints=""
+    for _ in $(seq "$TRIES"); do
+        if xwininfo -id "$MAIN" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+            hints=$(xprop -id "$MAIN" WM_NORMAL_HINTS 2>/dev/null || true)
+            case "$1:$hints" in
+            fixed:*"maximum size"*) return 0 ;;
+            resizable:*"maximum size"*) ;;
+            resizable:*"minimum size"*) return 0 ;;
+            esac
+        fi
+        sleep 0.05
+    done
+    fail "the window did not stand again with a $1 frame: $hints"
 }
 
 # The board of cell size CELL, centred in the window as it stands now.
@@ -99,23 +126,6 @@ centred_board() {
     BOARD_X=$((X + (WIDTH - 16 * CELL) / 2))
     BOARD_Y=$((Y + MENU + (HEIGHT - MENU - 16 * CELL) / 2))
     BOARD_SIZE=$((16 * CELL))
-}
-
-# The board's top found on the screen, for a window whose note below the
-# board makes it taller than the board and the menu bar: the first row
-# under the menu bar that is not the menu bar's colour.
-find_board_top() {
-    shot
-    local menu y
-    eval "$(xdotool getwindowgeometry --shell "$MAIN")"
-    menu=$("$PROBE" pixel "$WORK/shot.png" "$((BOARD_X + 1))" "$Y")
-    for y in $(seq "$Y" "$((Y + 100))"); do
-        if [ "$("$PROBE" pixel "$WORK/shot.png" "$((BOARD_X + 1))" "$y")" != "$menu" ]; then
-            BOARD_Y=$y
-            return 0
-        fi
-    done
-    fail "no board under the menu bar"
 }
 
 # Reads the lines of the other player (a raw connection on fd 3) up to one
@@ -135,11 +145,7 @@ until_line() {
 # window's move, the screen must show his, and nothing else may have changed
 # since $WORK/start.png.
 two_moves_by_mouse_and_line() {
-    for _ in $(seq 40); do
-        click_cell 5 1
-        shot
-        [ "$(pixel $((4 * 32 + 1)) 1)" = 00FFFF ] && break
-    done
+    select_cell 5 1
     expect_pixel $((4 * 32 + 1)) 1 00FFFF "selection frame on (5, 1)"
     click_cell 6 1
     until_line "move 1"
@@ -149,14 +155,12 @@ two_moves_by_mouse_and_line() {
     until_line "move 3"
     # His piece has moved: (11, 16) now looks like his unmoved one on (16, 16).
     at() { echo "$(( ($1 - 1) * CELL + 15 )) $(( ($2 - 1) * CELL + 20 ))"; }
-    local theirs=""
-    for _ in $(seq 40); do
-        shot
-        # shellcheck disable=SC2046
-        theirs=$(pixel $(at 16 16))
-        [ "$(pixel $(at 11 16))" = "$theirs" ] && break
-        sleep 0.25
-    done
+    # shellcheck disable=SC2046
+    theirs_shown() { [ "$(pixel $(at 11 16))" = "$(pixel $(at 16 16))" ]; }
+    poll_shot theirs_shown
+    local theirs
+    # shellcheck disable=SC2046
+    theirs=$(pixel $(at 16 16))
     # shellcheck disable=SC2046
     [ "$(pixel $(at 11 16))" = "$theirs" ] || fail "the other's move does not show"
     # shellcheck disable=SC2046
@@ -167,12 +171,28 @@ two_moves_by_mouse_and_line() {
         fail "not just two moves changed"
 }
 
+# Clicks square cell (x, y) until its selection frame shows. A window whose
+# turn has not come yet ignores clicks without a sign, so each click has a
+# few screenshots to show before the next: a second click on a selected
+# piece would take it back.
+select_cell() {
+    local fx=$(( ($1 - 1) * CELL + 1 )) fy=$(( ($2 - 1) * CELL + 1 ))
+    for _ in $(seq 40); do
+        click_cell "$1" "$2"
+        for _ in 1 2 3 4 5; do
+            shot
+            [ "$(pixel "$fx" "$fy")" = 00FFFF ] && return 0
+            sleep 0.05
+        done
+    done
+}
+
 game_running() { kill -0 "$GAME_PID" 2>/dev/null; }
 
 # Waits for the game to end and checks its exit status.
 expect_exit() {
     local want=$1
-    for _ in $(seq 100); do game_running || break; sleep 0.05; done
+    for _ in $(seq "$TRIES"); do game_running || break; sleep 0.05; done
     game_running && fail "the game is still running"
     local status=0
     wait "$GAME_PID" || status=$?
@@ -180,17 +200,40 @@ expect_exit() {
     [ "$status" -eq "$want" ] || fail "exit status $status, expected $want"
 }
 
-# The top window of the game (a message box when one is open).
-top_window() { xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | tail -1; }
+# The top window of the game (a message box when one is open). Menus are
+# passed over: they close by themselves, and the keys after a focused one
+# that closed would go nowhere.
+top_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | tac); do
+        if [[ "$(xwininfo -id "$w" 2>/dev/null)" == *"Override Redirect State: no"* ]]; then
+            echo "$w"
+            return 0
+        fi
+    done
+}
 
-# Sends keys to the game's top window, as a window manager would focus it.
-keys() {
+# Focuses the game's top window, as a window manager would: without one,
+# nobody gives the main window back the keys when a box closes.
+focus_top() {
     local w
     w=$(top_window)
     [ -n "$w" ] || fail "no window to type into"
     xdotool windowfocus --sync "$w" 2>/dev/null || true
+}
+
+# Sends keys to the game's top window. What they do is for the caller to
+# wait for, by the window, title or pixels that show it; a box they open or
+# close above all, as the next keys go to whatever window is on top.
+keys() {
+    focus_top
     xdotool key --delay 30 "$@"
-    sleep 0.3
+}
+
+# Types text into the game's top window (a field of a dialog).
+type_text() {
+    focus_top
+    xdotool type --delay 20 "$1"
 }
 
 # The main window's title must be exactly this.
@@ -200,10 +243,21 @@ expect_title() {
     [ "$got" = "$1" ] || fail "title '$got', expected '$1'"
 }
 
+# Waits until the main window's title is exactly this.
+wait_title() {
+    local got=""
+    for _ in $(seq "$TRIES"); do
+        got=$(xdotool getwindowname "$MAIN" 2>/dev/null || true)
+        [ "$got" = "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "title '$got', expected '$1'"
+}
+
 # Waits for a window with this exact title to appear (or, with "gone", vanish).
 wait_window() {
     local name=$1 gone=${2:-}
-    for _ in $(seq 60); do
+    for _ in $(seq "$TRIES"); do
         if xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1; then
             [ -z "$gone" ] && return 0
         else
@@ -214,16 +268,50 @@ wait_window() {
     fail "window '$name' ${gone:-did not appear}"
 }
 
-# Clicks at a pixel of the board (client coordinates).
-click() {
-    xdotool mousemove "$((BOARD_X + $1))" "$((BOARD_Y + $2))" click "${3:-1}"
-    sleep 0.25
+# Waits until a box stands over the main window (or, with "gone", until the
+# main window is on top again): for boxes titled as the main window is.
+wait_box() {
+    local gone=${1:-}
+    for _ in $(seq "$TRIES"); do
+        if [ "$(top_window)" = "$MAIN" ]; then
+            [ -n "$gone" ] && return 0
+        else
+            [ -z "$gone" ] && return 0
+        fi
+        sleep 0.05
+    done
+    if [ -n "$gone" ]; then fail "a box stayed open"; else fail "no box opened"; fi
 }
+
+# Waits until this file is there and not empty; the game writes its files
+# whole or not at all.
+wait_file() {
+    for _ in $(seq "$TRIES"); do
+        [ -s "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "no $2: $1"
+}
+
+# Clicks at a pixel of the board (client coordinates).
+click() { xdotool mousemove "$((BOARD_X + $1))" "$((BOARD_Y + $2))" click "${3:-1}"; }
 
 # Clicks the middle of square cell (x, y) at cell size $CELL.
 click_cell() { click "$(( ($1 - 1) * CELL + CELL / 2 ))" "$(( ($2 - 1) * CELL + CELL / 2 ))" "${3:-1}"; }
 
 shot() { "$PROBE" grab "$WORK/shot.png" 2>/dev/null || fail "no screenshot"; }
+
+# Takes screenshots until the command holds for the latest one, or the
+# bound is reached: the checks after it on that screenshot say what is
+# wrong.
+poll_shot() {
+    for _ in $(seq "$TRIES"); do
+        shot
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 0
+}
 
 # The colour (RRGGBB) of a board pixel in the last screenshot.
 pixel() { "$PROBE" pixel "$WORK/shot.png" "$((BOARD_X + $1))" "$((BOARD_Y + $2))"; }
@@ -234,8 +322,76 @@ expect_pixel() {
     [ "$got" = "$3" ] || fail "${4:-pixel} at ($1, $2): $got, expected $3"
 }
 
+# Takes screenshots until board pixel (x, y) has the colour RRGGBB.
+wait_pixel() {
+    local got=""
+    for _ in $(seq "$TRIES"); do
+        shot
+        got=$(pixel "$1" "$2")
+        [ "$got" = "$3" ] && return 0
+        sleep 0.05
+    done
+    fail "${4:-pixel} at ($1, $2): $got, expected $3"
+}
+
 # Counts the board's cells that differ between two screenshots.
 changed_cells() { "$PROBE" diff "$1" "$2" "$BOARD_X" "$BOARD_Y" "$BOARD_SIZE" "$CELL"; }
+
+# Takes screenshots until exactly N of the board's cells differ from the
+# screenshot FILE.
+wait_changed_cells() {
+    local got=""
+    for _ in $(seq "$TRIES"); do
+        shot
+        got=$(changed_cells "$1" "$WORK/shot.png")
+        [ "$got" = "$2" ] && return 0
+        sleep 0.05
+    done
+    fail "${3:-the board}: $got cells changed, expected $2"
+}
+
+# The position of a square game of this many players after these moves
+# ("x y x y" each), as the picture library draws it at cell size $CELL:
+# $WORK/game.png.
+picture_of() {
+    local players=$1
+    shift
+    { printf 'board square\nplayers %s\n' "$players"; for m in "$@"; do echo "$m"; done; } \
+        >"$WORK/game.gubra"
+    "$BUILD/gubra-selfplay" --board square --players "$players" --moves "$WORK/game.gubra" \
+        --max-moves $# --png "$WORK/game.png" --cell $CELL >/dev/null ||
+        fail "no picture of the game"
+}
+
+# Waits until the board of window $1 is the picture $2 to the pixel: its
+# top row somewhere under the menu bar (a status line or a note below the
+# board moves nothing), then every pixel. BOARD_X and BOARD_Y are then that
+# board's.
+board_matches() {
+    local window=$1 picture=$2 what=$3 differ="no board" top
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    for _ in $(seq "$TRIES"); do
+        shot
+        top=$("$PROBE" top "$WORK/shot.png" "$X" "$Y" "$((Y + 80))" "$picture")
+        if [ "$top" -ge 0 ]; then
+            BOARD_X=$X
+            BOARD_Y=$top
+            differ=$("$PROBE" same "$WORK/shot.png" "$BOARD_X" "$BOARD_Y" "$picture")
+            [ "$differ" = 0 ] && return 0
+            differ="$differ pixels"
+        fi
+        sleep 0.05
+    done
+    fail "$what: the board differs from the game as drawn ($differ)"
+}
+
+# Waits until the main window's board is the start of a square game of this
+# many players, whole: what is counted against it later is then the game's
+# own doing, never a board still being drawn.
+wait_start() {
+    picture_of "$1"
+    board_matches "$MAIN" "$WORK/game.png" "the start of a game of $1"
+}
 
 # Centre of star cell (x, y) at the scale of a 1024-pixel screen.
 star_xy() {

@@ -11,29 +11,40 @@ keys alt+n 2
 keys alt+n p 3
 keys alt+n s m
 keys ctrl+n
-shot
+wait_title "Gubra - Preview – na tahu HRÁČ1"
+wait_start 2
 cp "$WORK/shot.png" "$WORK/start.png"
+
+# The master thinks on a thread of his own, the only one besides the
+# window's that bears the game's name; it ends once his move is chosen.
+searching() {
+    local name
+    name=$(cat "/proc/$GAME_PID/comm")
+    [ "$(cat /proc/"$GAME_PID"/task/*/comm 2>/dev/null | grep -cxF "$name")" -gt 1 ]
+}
 
 # Player 1 moves; in the same breath, before player 3 can answer, end the game.
 click_cell 4 2
 xdotool mousemove "$((BOARD_X + 4 * CELL + CELL / 2))" "$((BOARD_Y + 2 * CELL + CELL / 2))" \
     click 1 key ctrl+u
 wait_window "Potvrzení"
-sleep 0.5 # the computer waits while the question is open
+# The computer waits while the question is open: his move, chosen meanwhile,
+# is the one that must never be made.
+for _ in $(seq "$TRIES"); do searching || break; sleep 0.05; done
+searching && fail "the master is still thinking"
 keys Return
 wait_window "Potvrzení" gone
 keys ctrl+n
-sleep 1.5
-shot
-[ "$(changed_cells "$WORK/start.png" "$WORK/shot.png")" -eq 0 ] ||
-    fail "a move reached the new game"
+wait_title "Gubra - Preview – na tahu HRÁČ1"
+wait_changed_cells "$WORK/start.png" 0 "a move reached the new game"
 
-# The game goes on normally: player 1 moves, the master answers.
+# The game goes on normally: player 1 moves, the master answers. A move of
+# the ended game waits out a computer's pause that began before player 1's
+# move, his answer one that began after it: once the answer shows, such a
+# move would have shown too, and more than two moves would have changed.
 click_cell 4 2
 click_cell 5 3
-sleep 1.5
-shot
-[ "$(changed_cells "$WORK/start.png" "$WORK/shot.png")" -eq 4 ] || fail "no answer from the master"
+wait_changed_cells "$WORK/start.png" 4 "no answer from the master"
 
 keys ctrl+k
 wait_window "Potvrzení"

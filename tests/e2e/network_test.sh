@@ -19,11 +19,7 @@ CODE=$(sed -n 's/^code //p' "$WORK/server.out")
 # The window joins first and takes seat 1.
 # The title names the player to move as soon as the game has come.
 TITLE="^Gubra - Preview" GUBRA_CODE=$CODE start_game --join "127.0.0.1:$PORT"
-for _ in $(seq 200); do
-    [ "$(xdotool getwindowname "$MAIN" 2>/dev/null)" = "Gubra - Preview – na tahu HRÁČ1" ] && break
-    sleep 0.05
-done
-expect_title "Gubra - Preview – na tahu HRÁČ1"
+wait_title "Gubra - Preview – na tahu HRÁČ1"
 
 # The other player, by hand: raw lines over a socket.
 exec 3<>"/dev/tcp/127.0.0.1/$PORT"
@@ -32,7 +28,7 @@ until_line ready
 until_line "turn 1"
 
 CELL=32
-shot
+wait_start 2
 cp "$WORK/shot.png" "$WORK/start.png"
 # The window takes clicks once the start has reached it; a move each.
 two_moves_by_mouse_and_line

@@ -20,28 +20,6 @@ host_picture() {
         fail "no picture of the host's game"
 }
 
-# Waits (bounded) until the board of window $1 is the picture $2 to the
-# pixel: its top row somewhere under the menu bar (a status line or a note
-# below the board moves nothing), then every pixel. BOARD_X and BOARD_Y are
-# then that board's.
-board_matches() {
-    local window=$1 picture=$2 what=$3 differ="no board" top
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    for _ in $(seq 100); do
-        shot
-        top=$("$PROBE" top "$WORK/shot.png" "$X" "$Y" "$((Y + 80))" "$picture")
-        if [ "$top" -ge 0 ]; then
-            BOARD_X=$X
-            BOARD_Y=$top
-            differ=$("$PROBE" same "$WORK/shot.png" "$BOARD_X" "$BOARD_Y" "$picture")
-            [ "$differ" = 0 ] && return 0
-            differ="$differ pixels"
-        fi
-        sleep 0.1
-    done
-    fail "$what: the board differs from the host's game ($differ)"
-}
-
 board_is_host_game() {
     host_picture
     board_matches "$MAIN" "$WORK/host.png" "$1"
@@ -49,7 +27,7 @@ board_is_host_game() {
 
 # Waits until the joined game has come: the title names the player to move.
 wait_joined() {
-    for _ in $(seq 200); do
+    for _ in $(seq "$TRIES"); do
         case "$(xdotool getwindowname "$MAIN" 2>/dev/null)" in *"na tahu"*) break ;; esac
         sleep 0.05
     done
@@ -71,7 +49,7 @@ join_from_menu() {
     keys alt+h s
     wait_window "Připojit se k síťové hře"
     if [ "${1:-}" = type ]; then
-        xdotool type --delay 20 "127.0.0.1"
+        type_text "127.0.0.1"
         xdotool key Tab ctrl+a
         xdotool type --delay 20 "$PORT"
         xdotool key Tab ctrl+a
@@ -104,7 +82,7 @@ for variation in "0 0 0" "1 1 1" "0 1 3" "1 0 2"; do
     # from the menu of a window that shows its start picture first.
     if [ $((round % 2)) = 1 ]; then
         TITLE="^Gubra - Preview" start_game
-        shot
+        wait_pixel 2 2 200000 "the start picture"
         join_from_menu type
     else
         join_window
@@ -126,6 +104,7 @@ for variation in "0 0 0" "1 1 1" "0 1 3" "1 0 2"; do
     keys ctrl+u
     wait_window "Potvrzení"
     keys Return
+    wait_window "Potvrzení" gone
     until_line "left 1"
     join_from_menu
     until_line "joined 1"
@@ -153,14 +132,6 @@ done
 start_x 1100 700
 mkdir -p "$XDG_CONFIG_HOME/gubra"
 printf '[game]\nplayers=2\n' >"$XDG_CONFIG_HOME/gubra/gubra.ini"
-# The positions as the picture library draws them: the start, then moves.
-picture_of() {
-    local moves=$#
-    { printf 'board square\nplayers 2\n'; for m in "$@"; do echo "$m"; done; } >"$WORK/game.gubra"
-    "$BUILD/gubra-selfplay" --board square --players 2 --moves "$WORK/game.gubra" \
-        --max-moves "$moves" --png "$WORK/game.png" --cell $CELL >/dev/null ||
-        fail "no picture of the game"
-}
 TITLE="^Gubra - Preview" GUBRA_CODE=ABCDE-FGHJK start_game --host --remote 3 --port 0 \
     --listen 127.0.0.1
 HOST_MAIN=$MAIN
@@ -175,7 +146,7 @@ xdotool windowmove --sync "$HOST_MAIN" 0 0
 JOINED_PID=$!
 trap '[ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null; kill "$JOINED_PID" 2>/dev/null; cleanup' EXIT
 JOINED=""
-for _ in $(seq 100); do
+for _ in $(seq "$TRIES"); do
     JOINED=$(xdotool search --all --onlyvisible --pid "$JOINED_PID" --name "^Gubra - Preview" 2>/dev/null | head -1 || true)
     [ -n "$JOINED" ] && break
     sleep 0.05
@@ -183,13 +154,13 @@ done
 [ -n "$JOINED" ] || fail "no joined window"
 xdotool windowmove --sync "$JOINED" 560 0
 
-picture_of
+picture_of 2
 board_matches "$HOST_MAIN" "$WORK/game.png" "hosting, first game"
 board_matches "$JOINED" "$WORK/game.png" "joined, first game"
 board_matches "$HOST_MAIN" "$WORK/game.png" "hosting, first game"
 click_cell 5 1
 click_cell 6 1
-picture_of "5 1 6 1"
+picture_of 2 "5 1 6 1"
 board_matches "$JOINED" "$WORK/game.png" "joined, the host's move"
 board_matches "$HOST_MAIN" "$WORK/game.png" "hosting, its own move"
 
@@ -197,18 +168,15 @@ board_matches "$HOST_MAIN" "$WORK/game.png" "hosting, its own move"
 keys ctrl+u
 wait_window "Potvrzení"
 keys Return
+wait_window "Potvrzení" gone
 keys ctrl+n
-picture_of
+picture_of 2
 board_matches "$HOST_MAIN" "$WORK/game.png" "hosting, the next game"
 board_matches "$JOINED" "$WORK/game.png" "joined, the next game"
 board_matches "$HOST_MAIN" "$WORK/game.png" "hosting, the next game"
-for _ in $(seq 40); do
-    click_cell 5 1
-    shot
-    [ "$(pixel $((4 * 32 + 1)) 1)" = 00FFFF ] && break
-done
+select_cell 5 1
 click_cell 6 1
-picture_of "5 1 6 1"
+picture_of 2 "5 1 6 1"
 board_matches "$JOINED" "$WORK/game.png" "joined, the host's move in the next game"
 board_matches "$HOST_MAIN" "$WORK/game.png" "hosting, its move in the next game"
 echo "rejoin: passed"

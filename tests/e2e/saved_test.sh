@@ -11,24 +11,24 @@ CELL=32
 # Four players on the square board: player 1 steps (4, 2) -> (5, 3), player
 # 2 steps (13, 2) -> (12, 3).
 keys ctrl+n
-shot
+wait_title "Gubra - Preview – na tahu HRÁČ1"
+wait_start 4
 cp "$WORK/shot.png" "$WORK/start.png"
 click_cell 4 2
 click_cell 5 3
 click_cell 13 2
 click_cell 12 3
-expect_title "Gubra - Preview – na tahu HRÁČ3"
-shot
+wait_title "Gubra - Preview – na tahu HRÁČ3"
+wait_changed_cells "$WORK/start.png" 4 "the two moves"
 cp "$WORK/shot.png" "$WORK/played.png"
-[ "$(changed_cells "$WORK/start.png" "$WORK/played.png")" -eq 4 ] || fail "the two moves"
 
 # Save: the dialog takes a name without the extension and adds it.
 keys ctrl+s
 wait_window "Uložit hru"
-xdotool type --delay 20 "$WORK/hra"
+type_text "$WORK/hra"
 keys Return
 wait_window "Uložit hru" gone
-[ -s "$WORK/hra.gubra" ] || fail "no saved game"
+wait_file "$WORK/hra.gubra" "saved game"
 grep -qx 'board square' "$WORK/hra.gubra" || fail "saved board: $(cat "$WORK/hra.gubra")"
 [ "$(grep -c '^[0-9]' "$WORK/hra.gubra")" -eq 2 ] || fail "saved moves: $(cat "$WORK/hra.gubra")"
 tail -2 "$WORK/hra.gubra" | tr '\n' ' ' | grep -qx '4 2 5 3 13 2 12 3 ' || fail "the moves in order"
@@ -37,6 +37,7 @@ tail -2 "$WORK/hra.gubra" | tr '\n' ' ' | grep -qx '4 2 5 3 13 2 12 3 ' || fail 
 # the settings under XDG_CONFIG_HOME.
 keys alt+m Return
 ini="$XDG_CONFIG_HOME/gubra/gubra.ini"
+for _ in $(seq "$TRIES"); do [ -s "$ini" ] && break; sleep 0.05; done
 [ -s "$ini" ] || { shot; find "$WORK" -name '*.ini' >&2; fail "no settings file"; }
 grep -qx 'board=square' "$ini" || fail "settings: $(cat "$ini")"
 
@@ -47,9 +48,7 @@ expect_exit 0
 
 # gubra FILE: the same game, player 3 to move, every cell as it was.
 TITLE='^Gubra - Preview – na tahu HRÁČ3$' start_game "$WORK/hra.gubra"
-sleep 0.5
-shot
-[ "$(changed_cells "$WORK/played.png" "$WORK/shot.png")" -eq 0 ] || fail "the opened game differs"
+wait_changed_cells "$WORK/played.png" 0 "the opened game differs"
 keys ctrl+k
 wait_window "Potvrzení"
 keys Return
@@ -62,8 +61,7 @@ wait_window "Informace"
 keys Return
 wait_window "Informace" gone
 expect_title "Gubra - Preview"
-shot
-expect_pixel 2 2 200000 "preview background"
+wait_pixel 2 2 200000 "preview background"
 keys ctrl+k
 wait_window "Potvrzení"
 keys Return

@@ -20,10 +20,12 @@ title_of_top() { xdotool getwindowname "$(top_window)" 2>/dev/null || true; }
 
 # Answers whatever boxes are open: questions with "Storno" (or, right after
 # Ctrl+U, either button), the help window with Esc, everything else with "OK".
+# Each answered box is waited out, so that the next key finds the next box.
 answer_boxes() {
-    local after=${1:-} n=0
+    local after=${1:-} n=0 box
     while [ "$(top_window)" != "$MAIN" ] && [ $n -lt 20 ]; do
         game_running || fail "the game died"
+        box=$(top_window)
         case "$(title_of_top)" in
         Potvrzení)
             if [ "$after" = ctrl+u ] && [ $((RANDOM % 2)) -eq 0 ]; then keys Return; else keys Escape; fi
@@ -31,22 +33,31 @@ answer_boxes() {
         "Gubra - Nápověda") keys Escape ;;
         *) keys Return ;;
         esac
+        for _ in $(seq "$TRIES"); do [ "$(top_window)" != "$box" ] && break; sleep 0.05; done
         after=""
         n=$((n + 1))
     done
     [ "$(top_window)" = "$MAIN" ] || fail "boxes keep opening"
 }
 
-# The game answers: F1 brings up the help window within a few seconds.
-responsive() {
-    answer_boxes
+# The game answers F1 with the help window, or, when a box is open (one
+# that the keys before opened too), leaves F1 to the box: either way it has
+# read everything sent before.
+read_through() {
     xdotool windowfocus --sync "$MAIN" 2>/dev/null || true
     xdotool key F1
-    for _ in $(seq 60); do
-        [ "$(top_window)" != "$MAIN" ] && { answer_boxes; return 0; }
+    for _ in $(seq "$TRIES"); do
+        [ "$(top_window)" != "$MAIN" ] && return 0
         sleep 0.05
     done
     fail "no answer to F1"
+}
+
+# The game answers: F1 brings up the help window.
+responsive() {
+    answer_boxes
+    read_through
+    answer_boxes
 }
 
 sent=0
@@ -54,6 +65,7 @@ while [ $sent -lt "$EVENTS" ]; do
     # Now and then a new set-up: board, players and computer seats.
     if [ $((sent % 250)) -eq 0 ]; then
         keys ctrl+u
+        read_through
         answer_boxes ctrl+u
         for _ in 1 2 3; do
             # shellcheck disable=SC2086
@@ -61,6 +73,7 @@ while [ $sent -lt "$EVENTS" ]; do
             xdotool key Escape Escape
         done
         keys ctrl+n
+        read_through
         answer_boxes
     fi
     xdotool windowfocus --sync "$MAIN" 2>/dev/null || true
@@ -87,6 +100,7 @@ while [ $sent -lt "$EVENTS" ]; do
     if [ $r -ge 90 ]; then
         shortcut=$(printf '%s\n' ctrl+n ctrl+u ctrl+z ctrl+y F1 F2 ctrl+k | sed -n "$((RANDOM % 7 + 1))p")
         keys "$shortcut"
+        read_through
         answer_boxes "$shortcut"
         sent=$((sent + 1))
     fi

@@ -38,28 +38,35 @@ star_centres() {
         print x, y, 75 + (x - 1) * 48 + (y % 2) * 24, r } }'
 }
 
+# Whether the marks of the last screenshot are on exactly these cells of
+# the square or star board.
+marks_on() { [ "$("$1"_centres | marked_cells)" = "$2" ]; }
+
 expect_title "Gubra - Preview"
 keys ctrl+t
 keys ctrl+l
 keys ctrl+n
-expect_title "Gubra - Preview – na tahu HRÁČ1"
+wait_title "Gubra - Preview – na tahu HRÁČ1"
 
 # --- square, four players: piece (3, 3) steps to three cells, jumps to two ---
 click_cell 3 3
-shot
+poll_shot marks_on square "1,5 3,4 4,3 4,4 5,1"
 got=$(square_centres | marked_cells)
 [ "$got" = "1,5 3,4 4,3 4,4 5,1" ] || fail "square marks on: $got"
 # The jump over (4, 2) to (5, 1): marks go, the line stays, green, a quarter
 # and three quarters of the way from (3, 3)'s centre (120, 120) to (216, 24).
 click_cell 5 1
-shot
+jumped() { marks_on square "" && [ "$(pixel 144 96)" = 008000 ] && [ "$(pixel 192 48)" = 008000 ]; }
+poll_shot jumped
 [ -z "$(square_centres | marked_cells)" ] || fail "marks stayed after the move"
 expect_pixel 144 96 008000 "last move's line"
 expect_pixel 192 48 008000 "last move's line"
-expect_title "Gubra - Preview – na tahu HRÁČ2"
+wait_title "Gubra - Preview – na tahu HRÁČ2"
 # Player 2's step replaces it.
 keys KP_6 KP_6 KP_6 KP_6 KP_6 KP_8 KP_8 KP_8 KP_8 KP_8 KP_8 KP_0 KP_4 KP_2 KP_0
-shot
+wait_title "Gubra - Preview – na tahu HRÁČ3"
+line_gone() { [ "$(pixel 144 96)" != 008000 ]; }
+poll_shot line_gone
 [ "$(pixel 144 96)" != 008000 ] || fail "the old line stayed"
 expect_title "Gubra - Preview – na tahu HRÁČ3"
 
@@ -67,18 +74,23 @@ expect_title "Gubra - Preview – na tahu HRÁČ3"
 keys ctrl+u
 wait_window "Potvrzení"
 keys Return
-expect_title "Gubra - Preview"
+wait_window "Potvrzení" gone
+wait_title "Gubra - Preview"
 keys alt+n h
 keys alt+n 3
 keys ctrl+n
+wait_title "Gubra - Preview – na tahu HRÁČ1"
 read -r _ _ SX SY < <(star_centres | awk '$1 == 6 && $2 == 14')
 click "$SX" "$SY"
-shot
+poll_shot marks_on star "5,12 7,12"
 got=$(star_centres | marked_cells)
 [ "$got" = "5,12 7,12" ] || fail "star marks on: $got"
 read -r _ _ TX TY < <(star_centres | awk '$1 == 7 && $2 == 12')
 click "$TX" "$TY"
-shot
+star_moved() {
+    marks_on star "" && [ "$(pixel $(( SX + (TX - SX) / 4 )) $(( SY + (TY - SY) / 4 )))" = FFFFFF ]
+}
+poll_shot star_moved
 [ -z "$(star_centres | marked_cells)" ] || fail "star marks stayed after the move"
 expect_pixel $(( SX + (TX - SX) / 4 )) $(( SY + (TY - SY) / 4 )) FFFFFF "the star's white line"
 
