@@ -25,12 +25,19 @@ bool HostedGame::Host(const HostRequest& request, net::HostSetup setup, QString*
     request_ = request;
     // The session's news reaches the window after the call that caused it
     // has returned: a move made here comes back once the turn flow is done
-    // with it.
+    // with it. What one call told (a move and the next turn) goes together.
     connect(server_.get(), &net::HostServer::told, this, [this](const net::HostLine& event) {
+        told_.push_back(event);
+        if (told_.size() > 1) return;
         QMetaObject::invokeMethod(
             this,
-            [this, event, generation = generation_] {
-                if (generation == generation_) news_.Queue([this, event] { Told(event); });
+            [this, generation = generation_] {
+                if (generation != generation_) return;
+                // A box opened by one of them lets the session tell more
+                // meanwhile: that comes as a batch of its own.
+                std::vector<net::HostLine> batch;
+                batch.swap(told_);
+                for (net::HostLine& e : batch) news_.Queue([this, e = std::move(e)] { Told(e); });
             },
             Qt::QueuedConnection);
     });
@@ -126,6 +133,7 @@ QString HostedGame::Addresses() const {
 
 void HostedGame::Forget() {
     news_.Clear();
+    told_.clear();
     ++generation_;
     localTurn_ = false;
 }

@@ -18,6 +18,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace gubra {
 
@@ -64,7 +65,9 @@ class HostedGame : public QObject {
     std::unique_ptr<net::HostServer> server_;
     HostRequest request_;
     AfterModalQueue news_;
-    // News posted before the last Forget() is dropped when it comes.
+    // What the session told, on its way to the queue; news posted before
+    // the last Forget() is dropped when it comes.
+    std::vector<net::HostLine> told_;
     int generation_ = 0;
     bool localTurn_ = false;
 };
