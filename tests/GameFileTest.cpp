@@ -146,30 +146,21 @@ TEST(SavedGameText, HeaderNamesTheSettingsAndEveryMoveFollows) {
     EXPECT_EQ(file.header.computer[3], Strength::Mistr);
     EXPECT_EQ(file.moves.size(), f.History.size());
     // Blank names are left out, spaces round a name dropped: the file reads.
-    const GameFile blank = Parsed(WriteGameFile(f, {"", "   ", "", " A B ", ""}, Colours));
+    const std::array<std::string, 5> names{"", "   ", "", " A B ", ""};
+    const GameFile blank = Parsed(WriteGameFile(f, names, Colours));
     EXPECT_FALSE(blank.header.names[1]);
     EXPECT_EQ(blank.header.names[3], "A B");
-}
-
-// The record handed on within the program (to the host's own window) is the
-// saved game as it reads back, field by field and move by move.
-TEST(SavedGameText, TheRecordIsTheSavedGameReadBack) {
-    HoldingView v;
-    TurnFlow f(v);
-    StartAgainstTheComputer(f, Strength::Mistr);
-    ASSERT_TRUE(f.Entry.SelectCell(4, 2));
-    f.Entry.HraClovek(5, 3);
-    const std::array<std::string, 5> names{"", " A B ", "", "   ", ""};
-    const GameFile read = Parsed(WriteGameFile(f, names, Colours));
+    // The record handed on within the program (to the host's own window) is
+    // the saved game as it reads back, field by field and move by move.
     const GameFile record = GameRecord(f, names, Colours);
-    EXPECT_EQ(record.header.square, read.header.square);
-    EXPECT_EQ(record.header.players, read.header.players);
-    EXPECT_EQ(record.header.computer, read.header.computer);
-    EXPECT_EQ(record.header.names, read.header.names);
-    EXPECT_EQ(record.header.colours, read.header.colours);
-    ASSERT_EQ(record.moves.size(), read.moves.size());
-    for (std::size_t i = 0; i < read.moves.size(); ++i)
-        EXPECT_EQ(record.moves[i].move, read.moves[i].move) << i;
+    EXPECT_EQ(record.header.square, blank.header.square);
+    EXPECT_EQ(record.header.players, blank.header.players);
+    EXPECT_EQ(record.header.computer, blank.header.computer);
+    EXPECT_EQ(record.header.names, blank.header.names);
+    EXPECT_EQ(record.header.colours, blank.header.colours);
+    ASSERT_EQ(record.moves.size(), blank.moves.size());
+    for (std::size_t i = 0; i < blank.moves.size(); ++i)
+        EXPECT_EQ(record.moves[i].move, blank.moves[i].move) << i;
 }
 
 // A network game's seats: the host's computer is saved as a computer, a

@@ -324,14 +324,9 @@ expect_pixel() {
 
 # Takes screenshots until board pixel (x, y) has the colour RRGGBB.
 wait_pixel() {
-    local got=""
-    for _ in $(seq "$TRIES"); do
-        shot
-        got=$(pixel "$1" "$2")
-        [ "$got" = "$3" ] && return 0
-        sleep 0.05
-    done
-    fail "${4:-pixel} at ($1, $2): $got, expected $3"
+    pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+    poll_shot pixel_is "$1" "$2" "$3"
+    expect_pixel "$@"
 }
 
 # Counts the board's cells that differ between two screenshots.
@@ -340,14 +335,11 @@ changed_cells() { "$PROBE" diff "$1" "$2" "$BOARD_X" "$BOARD_Y" "$BOARD_SIZE" "$
 # Takes screenshots until exactly N of the board's cells differ from the
 # screenshot FILE.
 wait_changed_cells() {
-    local got=""
-    for _ in $(seq "$TRIES"); do
-        shot
-        got=$(changed_cells "$1" "$WORK/shot.png")
-        [ "$got" = "$2" ] && return 0
-        sleep 0.05
-    done
-    fail "${3:-the board}: $got cells changed, expected $2"
+    cells_changed() { [ "$(changed_cells "$1" "$WORK/shot.png")" = "$2" ]; }
+    poll_shot cells_changed "$1" "$2"
+    local got
+    got=$(changed_cells "$1" "$WORK/shot.png")
+    [ "$got" = "$2" ] || fail "${3:-the board}: $got cells changed, expected $2"
 }
 
 # The position of a square game of this many players after these moves
