@@ -1,7 +1,8 @@
-// The life of a game, written once for the window and the headless tools:
-// settings, new and ended games, turns, places and resignations, human move
-// entry, move execution and take-back. It talks to the player only through
-// PlayerView.
+// The game, written once for the window, the headless tools and the network
+// host, and the one place where it changes: settings, seats, new and ended
+// games, turns, places and resignations, move execution and take-back. A
+// person's input reaches it through its MoveEntry; it talks to the player
+// only through PlayerView and tells its listeners what happened.
 #pragma once
 
 #include "Engine.h"
