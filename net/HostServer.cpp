@@ -128,9 +128,12 @@ void HostServer::Close(ConnectionId id) {
         s->disconnectFromHost();
 }
 
-void HostServer::GameEvent(std::string_view line) {
-    journalDue_ = true;
-    emit transcriptLine(QString::fromUtf8(line.data(), qsizetype(line.size())));
+void HostServer::Told(const HostLine& event, std::string_view line) {
+    if (event.kind != HostLine::Turn) {
+        journalDue_ = true;
+        emit transcriptLine(QString::fromUtf8(line.data(), qsizetype(line.size())));
+    }
+    emit told(event);
 }
 
 void HostServer::Note(std::string_view text) {

@@ -61,8 +61,7 @@ class HostServer : public QObject, private HostLink {
   private:
     void Send(ConnectionId id, std::string_view line) override;
     void Close(ConnectionId id) override;
-    void GameEvent(std::string_view line) override;
-    void Told(const HostLine& event) override { emit told(event); }
+    void Told(const HostLine& event, std::string_view line) override;
     void Note(std::string_view text) override;
     void SeatsChanged() override;
 

@@ -121,8 +121,7 @@ void HostSession::Event(const HostLine& event) {
     const std::string line = EventLine(event);
     events_.push_back(line);
     Broadcast(line);
-    link_.GameEvent(line);
-    link_.Told(event);
+    link_.Told(event, line);
 }
 
 bool HostSession::ComputerToMove() const {
@@ -212,17 +211,18 @@ void HostSession::AnnounceTurn() {
     if (announced_ == turn) return;
     announced_ = turn;
     const HostLine told = GameEvent(HostLine::Turn, p);
+    const std::string line = EventLine(told);
     if (const auto it = conns_.find(seatConn_[std::size_t(p)]); it != conns_.end())
         ++it->second.turnsAsked;
-    Broadcast(EventLine(told));
-    link_.Told(told);
+    Broadcast(line);
+    link_.Told(told, line);
 }
 
 void HostSession::AskTurn(ConnectionId id, int seat) {
     const auto it = conns_.find(id);
     if (it == conns_.end()) return;
     ++it->second.turnsAsked;
-    Out(id, "turn " + std::to_string(seat));
+    Out(id, EventLine(GameEvent(HostLine::Turn, seat)));
 }
 
 bool HostSession::EndAtLimit() {

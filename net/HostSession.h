@@ -34,12 +34,11 @@ class HostLink {
     // Ends the connection once what was sent has gone out. The session has
     // forgotten it already and expects no Closed for it.
     virtual void Close(ConnectionId id) = 0;
-    // A line of the game's transcript: move, place, resign, over.
-    virtual void GameEvent(std::string_view /*line*/) {}
-    // What the host's own window, a client of the session in the same
-    // process, is told: each event of the game and each turn, as records
-    // rather than lines, and trusted (no greeting, no limits).
-    virtual void Told(const HostLine& /*event*/) {}
+    // Each event of the game (move, place, resign, over: the transcript)
+    // and each turn, as a record and as the line the players read. The
+    // host's own window, a client of the session in the same process, takes
+    // the records (trusted: no greeting, no limits).
+    virtual void Told(const HostLine& /*event*/, std::string_view /*line*/) {}
     // What happened to whom (joins, leaves, refusals with the address and
     // reason, lock-outs), for the host's log.
     virtual void Note(std::string_view /*text*/) {}

@@ -21,10 +21,14 @@ class FakeLink : public HostLink {
     void SeatsChanged() override { ++seatChanges; }
     void Send(ConnectionId id, std::string_view line) override { sent[id].emplace_back(line); }
     void Close(ConnectionId id) override { closed.insert(id); }
-    void GameEvent(std::string_view line) override { events.emplace_back(line); }
-    // What the host's own window was told, as the lines a player reads.
+    // The transcript, and what the host's own window was told (the records
+    // as the lines a player reads, turns too).
     std::vector<std::string> told;
-    void Told(const HostLine& event) override { told.push_back(EventLine(event)); }
+    void Told(const HostLine& event, std::string_view line) override {
+        EXPECT_EQ(EventLine(event), line);
+        told.push_back(EventLine(event));
+        if (event.kind != HostLine::Turn) events.emplace_back(line);
+    }
 };
 
 HostSetup Remote(std::vector<int> seats, int players = 2, bool square = true) {
