@@ -68,9 +68,7 @@ bool HostedGame::ComputerTurn() const {
 }
 
 void HostedGame::PlayLocalMove(const MoveRecord& move) {
-    localTurn_ = false;
     if (!server_ || Session().PlayLocalMove(move) != MoveFault::None) {
-        localTurn_ = server_ != nullptr;
         window_.MoveNotTaken();
         return;
     }
@@ -135,7 +133,6 @@ void HostedGame::Forget() {
     news_.Clear();
     told_.clear();
     ++generation_;
-    localTurn_ = false;
 }
 
 // The same way to the board as a joined window's news: places,
@@ -148,7 +145,7 @@ void HostedGame::Told(const net::HostLine& event) {
             news_.Release();
         });
     } else if (event.kind == net::HostLine::Turn) {
-        localTurn_ = window_.HostTurn(event.player) && server_ && Session().LocalToMove();
+        window_.HostTurn(event.player);
     }
 }
 

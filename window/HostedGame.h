@@ -37,9 +37,6 @@ class HostedGame : public QObject {
     const net::HostSession& Session() const { return server_->Session(); }
     // The session's game, for the window to show.
     GameFile Game() const;
-    // The session has told the window that a seat played here is to move,
-    // and his move has not gone to it since.
-    bool LocalTurn() const { return server_ && localTurn_; }
     // The session waits for the move of a computer seat, which the window
     // thinks of.
     bool ComputerTurn() const;
@@ -69,7 +66,6 @@ class HostedGame : public QObject {
     // the last Forget() is dropped when it comes.
     std::vector<net::HostLine> told_;
     int generation_ = 0;
-    bool localTurn_ = false;
 };
 
 } // namespace gubra

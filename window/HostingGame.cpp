@@ -230,23 +230,26 @@ void TGubraForm::FinishComputerMove(std::uint64_t game, std::optional<MoveRecord
     // The session must still wait for this very move: a second thought for
     // the same turn (a seat given away while the window was behind) goes.
     if (game != flow_.GameNumber() || !flow_.GameRunning() || !hosted_->ComputerTurn() ||
-        hostTurn_ != std::tuple(game, flow_.History.size(), int(flow_.Tahy.CurrentPlayer)))
+        !TurnTold())
         return;
     const MoveRecord m = chosen ? *chosen : flow_.ChooseComputerMove();
     hosted_->PlayComputerMove(m);
 }
 
-bool TGubraForm::HostTurn(int player) {
+void TGubraForm::HostTurn(int player) {
     if (!networkGame_ || !flow_.GameRunning() || flow_.Tahy.CurrentPlayer != player ||
         flow_.Place[std::size_t(player)] != 0)
-        return false;
+        return;
     const SeatKind kind = flow_.Kind(player);
-    if (kind == SeatKind::Elsewhere) return false;
-    const std::tuple turn(flow_.GameNumber(), flow_.History.size(), player);
-    const bool again = turn == hostTurn_;
-    hostTurn_ = turn;
+    if (kind == SeatKind::Elsewhere) return;
+    const bool again = TurnTold();
+    hostTurn_ = {flow_.GameNumber(), flow_.History.size(), player};
     if (kind == SeatKind::Computer && !again) ThinkForComputer();
-    return kind == SeatKind::Person;
+}
+
+bool TGubraForm::TurnTold() const {
+    return hostTurn_ ==
+           std::tuple(flow_.GameNumber(), flow_.History.size(), int(flow_.Tahy.CurrentPlayer));
 }
 
 } // namespace gubra

@@ -37,11 +37,12 @@ class RoomWindow {
     // The joined game's host ended it, went or sent the next game.
     virtual void NetworkStateChanged() = 0;
 
-    // Hosting: the session's seats changed; it told whose turn it is (true
-    // when a person here may now move); it and the window disagree, and
-    // the game ends for everybody; it ended the game at its limit of moves.
+    // Hosting: the session's seats changed; it told whose turn it is (a
+    // person here may now move, or the host's computer thinks); it and the
+    // window disagree, and the game ends for everybody; it ended the game
+    // at its limit of moves.
     virtual void HostSeatsChanged() = 0;
-    virtual bool HostTurn(int player) = 0;
+    virtual void HostTurn(int player) = 0;
     virtual void HostedGameFault() = 0;
     virtual void HostedGameAtLimit() = 0;
 };

@@ -130,11 +130,11 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     fixedScale_ =
         ScaleForScreen(options_.screenWidth, options_.availableWidth, options_.availableHeight,
                        frame, frame + title + menuBar()->sizeHint().height());
-    scale_ = logicalScale_ = fixedScale_;
+    logicalScale_ = fixedScale_;
     // Pictures and the board image, in the order a new window needs them.
-    picture_ = std::make_unique<BoardPicture>(scale_, flow_.Tahy, flow_.Tag);
+    picture_ = std::make_unique<BoardPicture>(fixedScale_, flow_.Tahy, flow_.Tag);
     imagesLoaded_ = picture_->LoadImages();
-    const int size = scale_.ClientSize();
+    const int size = fixedScale_.ClientSize();
     window_ = Canvas(size, size);
     // The board, and below it the status line when it is asked for.
     auto* central = new QWidget(this);
@@ -460,7 +460,7 @@ void TGubraForm::BoardResized() {
         return;
     }
     const ScaleSet s = ScaleToFit(board_->width(), board_->height());
-    if (s.CellSize != logicalScale_.CellSize || DrawingScale(s).CellSize != scale_.CellSize)
+    if (s.CellSize != logicalScale_.CellSize || DrawingScale(s).CellSize != Scale().CellSize)
         Rescale(s);
     const int size = s.ClientSize();
     board_->SetOffset(
@@ -481,19 +481,19 @@ ScaleSet TGubraForm::DrawingScale(const ScaleSet& logical) const {
 }
 
 void TGubraForm::ApplyLook() {
-    if (picture_->Look() != ShownLook() || DrawingScale(logicalScale_).CellSize != scale_.CellSize)
+    if (picture_->Look() != ShownLook() || DrawingScale(logicalScale_).CellSize != Scale().CellSize)
         Rescale(logicalScale_);
 }
 
 void TGubraForm::Rescale(const ScaleSet& scale) {
     const int board = flow_.GameRunning() ? flow_.Tag : finalShown_ ? picture_->LastBoard() : 0;
     logicalScale_ = scale;
-    scale_ = DrawingScale(scale);
     auto old = std::move(picture_);
-    picture_ = std::make_unique<BoardPicture>(scale_, flow_.Tahy, flow_.Tag, ShownLook());
+    picture_ =
+        std::make_unique<BoardPicture>(DrawingScale(scale), flow_.Tahy, flow_.Tag, ShownLook());
     imagesLoaded_ = picture_->LoadImages();
     RecolourPieces();
-    window_ = Canvas(scale_.ClientSize(), scale_.ClientSize());
+    window_ = Canvas(Scale().ClientSize(), Scale().ClientSize());
     board_->SetBoardSize(scale.ClientSize());
     ++boardRequest_;
     boardPending_ = board != 0;
@@ -503,7 +503,7 @@ void TGubraForm::Rescale(const ScaleSet& scale) {
         picture_->StandIn(*old);
         DrawnPosition position{board, flow_.Tahy.PlayerCount, flow_.Settings().colours,
                                PieceOwners(flow_.Tahy)};
-        renderer_.Draw({boardRequest_, flow_.GameNumber(), scale_, ShownLook(), position},
+        renderer_.Draw({boardRequest_, flow_.GameNumber(), Scale(), ShownLook(), position},
                        [this](const BoardRenderer::Job& job, BoardImages images) {
                            BoardDrawn(job, std::move(images));
                        });
@@ -726,13 +726,14 @@ void TGubraForm::AnimateMove(std::uint64_t game, std::vector<CellPos> path, std:
 
 bool TGubraForm::MayMove() const {
     if (!flow_.InputAllowed() || !networkGame_) return flow_.InputAllowed();
-    if (HostingNow()) return hosted_->LocalTurn();
+    // A person at the host moves once the session has told his turn.
+    if (HostingNow()) return TurnTold();
     return !network_ || network_->TurnGiven();
 }
 
 void TGubraForm::BoardMousePress(int x, int y) {
     if (networkGame_ && !MayMove()) return;
-    const CellXY cell = CellAtPixel(scale_, flow_.Tag, x, y);
+    const CellXY cell = CellAtPixel(Scale(), flow_.Tag, x, y);
     flow_.Entry.PressCell(cell.x, cell.y);
     UpdateTargetMarks();
 }

@@ -72,7 +72,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // The cell size in the window's own pixels; the picture's may be larger.
     int CellSizeOnScreen() const { return logicalScale_.CellSize; }
     // The scale the board is drawn at, in the picture's own pixels.
-    const ScaleSet& Scale() const { return scale_; }
+    const ScaleSet& Scale() const { return picture_->Scale(); }
     // A new board is still being drawn off the window's thread.
     bool BoardPending() const { return boardPending_; }
     // The one thread that draws new boards; a test may hold it.
@@ -139,9 +139,9 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     bool HostingNow() const;
     // The session's seats changed: names, notes, the dialog.
     void HostSeatsChanged() override;
-    // The session told whose turn it is: true when a person here may now
-    // move; the host's computer thinks of its move.
-    bool HostTurn(int player) override;
+    // The session told whose turn it is: a person here may now move, or
+    // the host's computer thinks of its move.
+    void HostTurn(int player) override;
     // The session and this window disagree: the game ends for everybody.
     void HostedGameFault() override;
     // The session ended the game at its limit of moves.
@@ -319,10 +319,9 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     bool resizable_ = false;
     // The specified window's scale, from the screen.
     ScaleSet fixedScale_;
-    // The board's scale in the window's own pixels; scale_ is the picture's,
-    // larger on a screen of more device pixels.
+    // The board's scale in the window's own pixels; the picture's own
+    // (Scale()) is larger on a screen of more device pixels.
     ScaleSet logicalScale_;
-    ScaleSet scale_;
     std::uint64_t boardRequest_ = 0;
     bool boardPending_ = false;
 
@@ -337,6 +336,8 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // The session's turn acted on last (game, moves made, seat): a turn
     // told again brings no second thought.
     std::tuple<std::uint64_t, std::size_t, int> hostTurn_{};
+    // The session has told the turn of the position shown now.
+    bool TurnTold() const;
     QLabel* note_ = nullptr;
     bool networkGame_ = false;
     std::optional<GameSettings> ownSettings_;
