@@ -562,6 +562,70 @@ class WindowTest : public QObject {
         QCOMPARE(WindowPixel(4 * 32 + 16, 2 * 32 + 16), Colour(0x008000));
     }
 
+    // The resizable window gives the board all its room but the menu bar,
+    // the status line and the note line, whichever are shown, at common
+    // screen sizes: the cell is the largest even size that fits.
+    void resizableLayoutGivesTheBoardItsRoom_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("status");
+        QTest::addColumn<bool>("note");
+        for (const QSize size : {QSize(800, 600), QSize(1024, 768), QSize(1366, 768),
+                                 QSize(1920, 1080), QSize(1100, 1000)})
+            for (const bool status : {false, true})
+                for (const bool note : {false, true})
+                    QTest::addRow("%dx%d status %d note %d", size.width(), size.height(),
+                                  int(status), int(note))
+                        << size << status << note;
+    }
+    void resizableLayoutGivesTheBoardItsRoom() {
+        QFETCH(QSize, size);
+        QFETCH(bool, status);
+        QFETCH(bool, note);
+        Make();
+        A("MMVelikostOkna")->trigger();
+        if (status) A("MMStavovyRadek")->trigger();
+        A("MMNovaHra")->trigger();
+        if (note) form->ShowNote(QStringLiteral("Poznámka"));
+        form->resize(size);
+        QTRY_COMPARE(form->size(), size);
+        int room = size.height() - form->menuBar()->height();
+        if (status) room -= form->Status()->height();
+        if (note) room -= form->Note()->height();
+        QVERIFY(form->Status()->isVisible() == status && form->Note()->isVisible() == note);
+        const int cell = std::clamp(std::min(size.width(), room) / 16 / 2 * 2, 16, 128);
+        QTRY_COMPARE(form->CellSizeOnScreen(), cell);
+        // A longer note keeps the line's height, so the board stays.
+        if (note) {
+            form->ShowNote(QString(400, QLatin1Char('x')) + QStringLiteral(" konec"));
+            QTest::qWait(1);
+            QCOMPARE(form->CellSizeOnScreen(), cell);
+        }
+    }
+
+    // A size stored by an earlier run comes back at the next start, after
+    // everything that lays the window out, within the screen.
+    void storedWindowSizeComesBack() {
+        {
+            QSettings ini(scratch.filePath(QStringLiteral("gubra.ini")), QSettings::IniFormat);
+            ini.setValue("view/resizable", "true");
+            ini.setValue("window/width", "500");
+            ini.setValue("window/height", "520");
+        }
+        Make();
+        QTRY_COMPARE(form->size(), QSize(500, 520));
+        QCOMPARE(form->CellSizeOnScreen(), 30);
+        {
+            QSettings ini(scratch.filePath(QStringLiteral("gubra.ini")), QSettings::IniFormat);
+            ini.setValue("window/width", "4000");
+            ini.setValue("window/height", "4000");
+        }
+        form.reset();
+        Make();
+        const QSize room = form->screen()->availableGeometry().size();
+        QVERIFY(form->width() <= room.width() && form->height() <= room.height());
+        QVERIFY(form->width() > 256 && form->height() > 256);
+    }
+
     // "Výrazné figurky" in mid-game: the board drawn anew with ringed pieces,
     // in the screen's own pixels (twice as many where the device pixel ratio
     // is 2), clicks still find their cells; off, the specified pixels again.

@@ -63,6 +63,7 @@ bool TGubraForm::StartNetworkGame(const GameFile& received, const std::array<boo
     CloseResults();
     if (!ownSettings_) ownSettings_ = flow_.Settings();
     networkGame_ = true;
+    UpdateNoteLine();
     flow_.SetTakeBack(false);
     ShowGame(game, elsewhere);
     return true;
@@ -117,11 +118,16 @@ void TGubraForm::MoveNotTaken() {
 
 void TGubraForm::ShowNote(const QString& text) {
     note_->setText(text);
-    note_->show();
+    UpdateNoteLine();
 }
 
 void TGubraForm::HideNote() {
-    note_->hide();
+    note_->clear();
+    UpdateNoteLine();
+}
+
+void TGubraForm::UpdateNoteLine() {
+    note_->setVisible(!note_->text().isEmpty() || (resizable_ && networkGame_));
 }
 
 void TGubraForm::NetworkStateChanged() {
@@ -148,6 +154,7 @@ GameSettings TGubraForm::OwnSettings() const {
 void TGubraForm::EndNetworkGame(bool leave) {
     if (!networkGame_) return;
     networkGame_ = false;
+    UpdateNoteLine();
     if (HostingNow())
         hosted_->EndGame();
     else if (leave && network_)

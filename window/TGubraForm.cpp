@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -120,13 +121,15 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     if (!options_.language.empty()) runLanguage_ = options_.language;
     setWindowTitle(TitleText(0, {}));
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
 
     // The menu bar first: its height counts when the scale must fit the screen.
     CreateMenus();
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2;
     const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    frameExtra_ = QSize(frame, frame + title);
     fixedScale_ =
         ScaleForScreen(options_.screenWidth, options_.availableWidth, options_.availableHeight,
                        frame, frame + title + menuBar()->sizeHint().height());
@@ -144,12 +147,22 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     board_ = new BoardArea(*this, window_, size);
     status_ = new StatusLine(central);
     status_->hide();
+    status_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     note_ = new QLabel(central);
     note_->setObjectName(QStringLiteral("NetworkNote"));
     note_->setWordWrap(true);
     note_->setContentsMargins(4, 2, 4, 2);
+    note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Two lines whatever the note says, so that a longer note never takes
+    // the board's room.
+    note_->setFixedHeight(2 * note_->fontMetrics().lineSpacing() + 4);
     note_->hide();
-    column->addWidget(board_);
+    // The board's row leaves room for panels beside it.
+    boardRow_ = new QHBoxLayout;
+    boardRow_->setContentsMargins(0, 0, 0, 0);
+    boardRow_->setSpacing(0);
+    boardRow_->addWidget(board_, 1);
+    column->addLayout(boardRow_, 1);
     column->addWidget(status_);
     column->addWidget(note_);
     setCentralWidget(central);
@@ -177,6 +190,8 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     board_->setFocus();
 
     adjustSize();
+    // The stored size last: the layout above would shrink it again.
+    ApplyStoredSize();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
 }
@@ -441,8 +456,7 @@ void TGubraForm::ApplyResizable() {
         board_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        const GameSettings& s = flow_.Settings();
-        if (s.windowWidth > 0 && s.windowHeight > 0) resize(s.windowWidth, s.windowHeight);
+        ApplyStoredSize();
     } else {
         // The specified window again, at the scale of the screen.
         board_->setFixedSize(fixedScale_.ClientSize(), fixedScale_.ClientSize());
@@ -451,7 +465,20 @@ void TGubraForm::ApplyResizable() {
         Rescale(fixedScale_);
         adjustSize();
     }
+    UpdateNoteLine();
     if (shown) show();
+}
+
+void TGubraForm::ApplyStoredSize() {
+    const GameSettings& s = flow_.Settings();
+    if (!resizable_ || s.windowWidth <= 0 || s.windowHeight <= 0) return;
+    QSize size(s.windowWidth, s.windowHeight);
+    if (QScreen* on = screen()) {
+        // Until the window is shown its frame is the style's estimate.
+        const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : frameExtra_;
+        size = size.boundedTo(on->availableGeometry().size() - frame);
+    }
+    resize(size.expandedTo(minimumSizeHint()));
 }
 
 void TGubraForm::BoardResized() {

@@ -27,6 +27,7 @@
 #include <vector>
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 
@@ -266,6 +267,10 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // "Velikost okna měnitelná": an ordinary resizable window, or the
     // specified fixed one.
     void ApplyResizable();
+    // The resizable window's stored size, within the screen it is on.
+    void ApplyStoredSize();
+    // The frame and title bar the window system adds, as the style guesses them.
+    QSize frameExtra_;
     // "Výrazné figurky": the pieces' look, and the scale it is drawn at.
     PieceLook ShownLook() const;
     ScaleSet DrawingScale(const ScaleSet& logical) const;
@@ -339,6 +344,10 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // The session has told the turn of the position shown now.
     bool TurnTold() const;
     QLabel* note_ = nullptr;
+    // The note line is shown while a note is, and in a resizable window for
+    // the whole network game, so that no note rescales the board.
+    void UpdateNoteLine();
+    QHBoxLayout* boardRow_ = nullptr;
     bool networkGame_ = false;
     std::optional<GameSettings> ownSettings_;
     // While a saved game is replayed the screen waits for its last move.
