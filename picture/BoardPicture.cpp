@@ -1,5 +1,7 @@
 #include "BoardPicture.h"
 
+#include "Tile.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -23,7 +25,12 @@ bool BoardPicture::LoadImages() {
     };
     bool ok = load("FIGURA", FiguraBitmap);
     const char* const tiles[] = {nullptr, "POLEDOMTM", "POLEDOMSV", "POLETMAVE", "POLESVETE"};
-    for (int k = 1; k <= 4; ++k) ok &= load(tiles[k], FieldBitmaps[k]);
+    for (int k = 1; k <= 4; ++k) {
+        ok &= load(tiles[k], FieldBitmaps[k]);
+        sizedFields_[std::size_t(k)] = KeepsTilePixels(scale_.CellSize)
+                                           ? Canvas()
+                                           : TileAtSize(FieldBitmaps[k], scale_.CellSize);
+    }
     return ok;
 }
 
@@ -119,7 +126,7 @@ void BoardPicture::DrawCellOnly(int x, int y, Canvas& surface, int player) {
         if (player == 0 || clear) {
             const int kind = tahy_.CellKind[x][y];
             if (kind >= 1 && kind <= 4)
-                surface.StretchDraw(r.Left, r.Top, r.Right, r.Bottom, FieldBitmaps[kind]);
+                surface.StretchDraw(r.Left, r.Top, r.Right, r.Bottom, FieldTile(kind));
         }
         if (player == 0) return;
         if (clear)

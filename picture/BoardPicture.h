@@ -143,11 +143,18 @@ class BoardPicture : public SetUpObserver {
     Canvas EmptyLayer;
     Canvas FiguraBitmap;
     std::array<Canvas, 5> FieldBitmaps;
+    // The tile of a cell kind as this scale draws it.
+    const Canvas& FieldTile(int kind) const {
+        const Canvas& sized = sizedFields_[std::size_t(kind)];
+        return sized.IsNull() ? FieldBitmaps[std::size_t(kind)] : sized;
+    }
     std::array<Canvas, 5> PieceBitmaps;
     std::array<Colour, 4> StarColours{0, 0x008000, 0x0000FF, 0x00FFFF};
     const ScaleSet& Scale() const { return scale_; }
 
   private:
+    // The tiles at this scale's cell size, where it is not a fixed one.
+    std::array<Canvas, 5> sizedFields_;
     Pixel Centre(int x, int y) const { return StarCellCentre(scale_, x, y); }
     void DrawClearPiece(Canvas& surface, Pixel centre, int player);
     // Each player's piece in the clear look, drawn once for this scale and

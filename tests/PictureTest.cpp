@@ -1,6 +1,7 @@
 // The drawn boards, checked pixel by pixel at chosen points.
 #include "BoardFixtures.h"
 #include "BoardPicture.h"
+#include "Tile.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +301,75 @@ TEST(Pictures, EveryCellSizeOfAResizableWindow) {
         EXPECT_EQ(square.Image().Pixel(piece.X, piece.Y), Green);
         EXPECT_EQ(square.Image().Pixel(8 * c + 1, 8 * c + 1),
                   Drawn(true, 4, 1024).Image().Pixel(8 * 32 + 1, 8 * 32 + 1));
+    }
+}
+
+// The mean colour of a box of pixels, per channel (blue, green, red).
+std::array<double, 3> MeanColour(const Canvas& c, int left, int top, int right, int bottom) {
+    std::array<double, 3> sum{};
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const Colour p = c.Pixel(x, y);
+            sum[0] += double(p >> 16 & 0xFF);
+            sum[1] += double(p >> 8 & 0xFF);
+            sum[2] += double(p & 0xFF);
+        }
+    for (double& s : sum) s /= double((right - left) * (bottom - top));
+    return sum;
+}
+
+// At every cell size but the fixed ones each tile on the board keeps the
+// 32-pixel tile's mean colour, and no part of it drifts from that mean (a
+// dither sampled at 16 turned into one flat colour, at 18-22 into noise),
+// so light and dark squares stay apart. The fixed sizes keep their pixels.
+TEST(Pictures, TilesKeepTheirColourAtEveryCellSize) {
+    Drawn at32(true, 2, ScaleForCellSize(32));
+    const CellXY cells[] = {{16, 1}, {15, 1}, {8, 8}, {8, 9}}; // the four kinds of tile
+    std::array<std::array<double, 3>, 4> own{};
+    for (std::size_t k = 0; k < 4; ++k) {
+        const int kind = at32.tahy.CellKind[cells[k].x][cells[k].y];
+        own[k] = MeanColour(at32.picture->FieldBitmaps[std::size_t(kind)], 0, 0, 32, 32);
+    }
+    for (int c = MinCellSize; c <= MaxCellSize; c += 2) {
+        SCOPED_TRACE(c);
+        Drawn d(true, 2, ScaleForCellSize(c));
+        if (KeepsTilePixels(c)) {
+            const PixelRect r = SquareCellRect(d.scale, 8, 8);
+            for (int y = r.Top; y < r.Bottom; ++y)
+                for (int x = r.Left; x < r.Right; ++x)
+                    ASSERT_EQ(d.Image().Pixel(x, y),
+                              ((x - r.Left) * 32 / c + (y - r.Top) * 32 / c) % 2 ? Yellow : Maroon);
+            continue;
+        }
+        for (std::size_t k = 0; k < 4; ++k) {
+            const PixelRect r = SquareCellRect(d.scale, cells[k].x, cells[k].y);
+            const auto mean = MeanColour(d.Image(), r.Left, r.Top, r.Right, r.Bottom);
+            for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(mean[ch], own[k][ch], 6.0) << k;
+            // Every two-by-two block is the tile in small: no beat, no noise.
+            for (int y = r.Top; y + 2 <= r.Bottom; y += 2)
+                for (int x = r.Left; x + 2 <= r.Right; x += 2) {
+                    const auto block = MeanColour(d.Image(), x, y, x + 2, y + 2);
+                    for (int ch = 0; ch < 3; ++ch)
+                        ASSERT_NEAR(block[ch], own[k][ch], 6.0) << k << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
+// A tile that is no dither is resampled by area: its mean stays, and a
+// sharp edge between two halves lands where it should.
+TEST(Pictures, OtherTilesAreResampledByArea) {
+    QImage halves(32, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) halves.setPixel(x, y, x < 16 ? 0xFF0000 : 0x0000FF);
+    for (int size : {16, 20, 40, 128}) {
+        const Canvas t = TileAtSize(Canvas(halves), size);
+        ASSERT_EQ(t.Width(), size);
+        const auto mean = MeanColour(t, 0, 0, size, size);
+        EXPECT_NEAR(mean[0], 127.5, 1.0) << size;
+        EXPECT_NEAR(mean[2], 127.5, 1.0) << size;
+        EXPECT_EQ(t.Image().pixel(0, size - 1), qRgb(255, 0, 0)) << size;
+        EXPECT_EQ(t.Image().pixel(size - 1, 0), qRgb(0, 0, 255)) << size;
     }
 }
 
