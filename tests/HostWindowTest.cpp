@@ -202,8 +202,10 @@ class HostWindowTest : public QObject {
         QCOMPARE(first.Host(2), TGubraForm::HostStart::NoNetworkSeat);
         QVERIFY(!first.form->HostingNow());
         QVERIFY(!first.form->Flow().GameRunning());
+        // The refusal names the seats this board and player count have.
         QCOMPARE(first.form->HostPanel()->Message(),
-                 QString("Žádné místo v této hře se nehraje přes síť."));
+                 QString("Žádné místo v této hře se nehraje přes síť; hráči této hry sedí na "
+                         "místech 1, 3."));
         QCOMPARE(first.Host(), TGubraForm::HostStart::Hosting);
         QCOMPARE(second.Host(3, first.Port()), TGubraForm::HostStart::CannotListen);
         QVERIFY(!second.form->HostingNow());

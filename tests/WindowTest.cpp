@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QSettings>
@@ -207,8 +208,13 @@ class WindowTest : public QObject {
         Make();
         A("MMNovaHra")->trigger();
         A("MMAbout")->trigger();
-        QVERIFY(boxes->shown.back().rfind("plain: Gubra - Preview", 0) == 0);
+        QVERIFY(boxes->shown.back().rfind("plain: Gubra - Preview\nVerze " GUBRA_VERSION "\n", 0) ==
+                0);
         QCOMPARE(form->Flow().Tag, 1);
+        form->ChooseLanguage("en");
+        A("MMAbout")->trigger();
+        QVERIFY(boxes->shown.back().rfind("plain: Gubra - Preview\nVersion " GUBRA_VERSION "\n",
+                                          0) == 0);
     }
 
     void standardColoursAndNames() {
@@ -560,6 +566,39 @@ class WindowTest : public QObject {
         QCOMPARE(form->Board()->size(), QSize(512, 512));
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(WindowPixel(4 * 32 + 16, 2 * 32 + 16), Colour(0x008000));
+    }
+
+    // Every menu, and the menu bar, in both languages: no access letter
+    // twice, so Alt and a letter always reach one item. The Czech
+    // settings items keep the letter they were given, both "u".
+    void accessLettersAreUnique() {
+        Make();
+        const QSet<QString> kept{"MMUlozitNastaveni", "MMUkladatNastaveni"};
+        QStringList clashes;
+        for (const char* language : {"cs", "en"}) {
+            form->ChooseLanguage(language);
+            std::function<void(QWidget*, const QList<QAction*>&)> check =
+                [&](QWidget* where, const QList<QAction*>& actions) {
+                    QMap<QChar, QAction*> seen;
+                    for (QAction* a : actions) {
+                        if (a->menu()) check(a->menu(), a->menu()->actions());
+                        const QRegularExpressionMatch m =
+                            QRegularExpression("&([^&])").match(a->text());
+                        if (a->isSeparator() || !m.hasMatch()) continue;
+                        const QChar key = m.captured(1).at(0).toLower();
+                        QAction* other = seen.value(key);
+                        if (other &&
+                            !(QString(language) == "cs" && kept.contains(other->objectName()) &&
+                              kept.contains(a->objectName())))
+                            clashes << QStringLiteral("%1 %2: %3 / %4")
+                                           .arg(language, where->objectName(), other->text(),
+                                                a->text());
+                        seen.insert(key, a);
+                    }
+                };
+            check(form->menuBar(), form->menuBar()->actions());
+        }
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
     }
 
     // The resizable window gives the board all its room but the menu bar,

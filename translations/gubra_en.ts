@@ -93,7 +93,7 @@
     </message>
     <message>
         <source>Založí síťovou hru podle nastavení; místa hrající přes síť určí --remote.</source>
-        <translation>Hosts a network game of the settings; --remote names the seats played over the network.</translation>
+        <translation>Hosts a network game with the stored settings; --remote names the seats played over the network.</translation>
     </message>
     <message>
         <source>Místo hráče, které se hraje přes síť (k --host).</source>
@@ -215,8 +215,8 @@
         <translation>End the game first.</translation>
     </message>
     <message>
-        <source>Žádné místo v této hře se nehraje přes síť.</source>
-        <translation>No seat of this game is played over the network.</translation>
+        <source>Žádné místo v této hře se nehraje přes síť; hráči této hry sedí na místech %1.</source>
+        <translation>No seat of this game is played over the network; this game&apos;s players sit in seats %1.</translation>
     </message>
     <message>
         <source>Síťovou hru se nepodařilo založit: %1</source>
@@ -294,7 +294,7 @@
     </message>
     <message>
         <source>Hostitel skončil.</source>
-        <translation>The host quit.</translation>
+        <translation>The host stopped hosting.</translation>
     </message>
     <message>
         <source>K síťové hře se nepodařilo připojit: %1</source>
@@ -441,7 +441,7 @@ Gubra will close.</translation>
     </message>
     <message>
         <source>%1 vzdává?</source>
-        <translation>Does %1 resign?</translation>
+        <translation>%1, moving back your last move resigns. Resign?</translation>
     </message>
     <message>
         <source>%1 vzdal.</source>
@@ -459,8 +459,12 @@ Game over.</translation>
     </message>
     <message>
         <source>Gubra - Preview
+Verze %1
+
 Závod figurek do protějšího tábora (halma) pro jednoho až čtyři hráče u jednoho počítače, na čtvercové desce nebo na hvězdě.</source>
         <translation>Gubra - Preview
+Version %1
+
 A race of pieces into the opposite camp (halma) for one to four players at one computer, on a square board or a star board.</translation>
     </message>
     <message>
@@ -724,7 +728,7 @@ line %2: %3.</translation>
     </message>
     <message>
         <source>hráče &amp;%1</source>
-        <translation>player &amp;%1</translation>
+        <translation>Player &amp;%1</translation>
     </message>
     <message>
         <source>&amp;Síla počítače</source>
@@ -826,11 +830,11 @@ line %2: %3.</translation>
     </message>
     <message>
         <source>Výrazné &amp;figurky</source>
-        <translation>Clear &amp;pieces</translation>
+        <translation>&amp;High-contrast pieces</translation>
     </message>
     <message>
         <source>Připojit se k &amp;síťové hře…</source>
-        <translation>Join a &amp;network game…</translation>
+        <translation>&amp;Join a network game…</translation>
     </message>
     <message>
         <source>Založit síťovou &amp;hru…</source>

@@ -99,8 +99,15 @@ TGubraForm::HostStart TGubraForm::StartHostedGame(const HostRequest& r) {
         // Seats of another board or player count are no seats of this game.
         const net::HostSetup setup = HostSetupFor(r);
         if (std::none_of(setup.remote.begin(), setup.remote.end(), [](bool b) { return b; })) {
+            // Which seats there are, for a --remote that named another.
+            QStringList seats;
+            for (int p = 1; p <= 4; ++p)
+                if (TakesPart(p, setup.players)) seats << QString::number(p);
             hostDialog_->ShowMessage(
-                Tr(QT_TRANSLATE_NOOP("HostDialog", "Žádné místo v této hře se nehraje přes síť.")));
+                Tr(QT_TRANSLATE_NOOP("HostDialog",
+                                     "Žádné místo v této hře se nehraje přes síť; hráči této hry "
+                                     "sedí na místech %1."))
+                    .arg(seats.join(QStringLiteral(", "))));
             return HostStart::NoNetworkSeat;
         }
         if (!net::IsValidCode(r.code.toStdString())) {

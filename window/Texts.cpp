@@ -50,8 +50,10 @@ QString MessageText(const Message& m) {
         break;
     }
     return QCoreApplication::translate(
-        "Texts", "Gubra - Preview\nZávod figurek do protějšího tábora (halma) pro jednoho až čtyři "
-                 "hráče u jednoho počítače, na čtvercové desce nebo na hvězdě.");
+               "Texts",
+               "Gubra - Preview\nVerze %1\n\nZávod figurek do protějšího tábora (halma) pro "
+               "jednoho až čtyři hráče u jednoho počítače, na čtvercové desce nebo na hvězdě.")
+        .arg(QStringLiteral(GUBRA_VERSION));
 }
 
 QString OrdinalText(int place) {
