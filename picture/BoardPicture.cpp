@@ -125,8 +125,13 @@ void BoardPicture::DrawCellOnly(int x, int y, Canvas& surface, int player) {
         const PixelRect r = SquareCellRect(scale_, x, y);
         if (player == 0 || clear) {
             const int kind = tahy_.CellKind[x][y];
-            if (kind >= 1 && kind <= 4)
-                surface.StretchDraw(r.Left, r.Top, r.Right, r.Bottom, FieldTile(kind));
+            if (kind >= 1 && kind <= 4) {
+                const Canvas& sized = sizedFields_[std::size_t(kind)];
+                if (sized.IsNull())
+                    surface.StretchDraw(r.Left, r.Top, r.Right, r.Bottom, FieldBitmaps[kind]);
+                else
+                    surface.Draw(r.Left, r.Top, sized);
+            }
         }
         if (player == 0) return;
         if (clear)

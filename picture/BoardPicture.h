@@ -143,11 +143,6 @@ class BoardPicture : public SetUpObserver {
     Canvas EmptyLayer;
     Canvas FiguraBitmap;
     std::array<Canvas, 5> FieldBitmaps;
-    // The tile of a cell kind as this scale draws it.
-    const Canvas& FieldTile(int kind) const {
-        const Canvas& sized = sizedFields_[std::size_t(kind)];
-        return sized.IsNull() ? FieldBitmaps[std::size_t(kind)] : sized;
-    }
     std::array<Canvas, 5> PieceBitmaps;
     std::array<Colour, 4> StarColours{0, 0x008000, 0x0000FF, 0x00FFFF};
     const ScaleSet& Scale() const { return scale_; }

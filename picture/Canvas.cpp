@@ -225,6 +225,16 @@ void Canvas::StretchDraw(int left, int top, int right, int bottom, const Canvas&
     }
 }
 
+void Canvas::Draw(int left, int top, const Canvas& source) {
+    const int from = std::max(0, left), to = std::min(image_.width(), left + source.Width());
+    if (from >= to) return;
+    Begin();
+    for (int y = std::max(0, top); y < std::min(image_.height(), top + source.Height()); ++y) {
+        const QRgb* src = reinterpret_cast<const QRgb*>(source.image_.constScanLine(y - top));
+        std::copy(src + (from - left), src + (to - left), Row(y) + from);
+    }
+}
+
 void Canvas::CopyFrom(const Canvas& source) {
     if (source.image_.size() == image_.size())
         image_ = source.image_.copy();

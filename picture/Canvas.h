@@ -53,6 +53,8 @@ class Canvas {
     // pixels of the source's bottom-left colour are left out.
     void StretchDraw(int left, int top, int right, int bottom, const Canvas& source,
                      bool transparent = false);
+    // `source` at its own size with its top left at (left, top).
+    void Draw(int left, int top, const Canvas& source);
     // A plain copy of another canvas of the same size.
     void CopyFrom(const Canvas& source);
     // The box (right and bottom exclusive) copied from the same place of
