@@ -47,6 +47,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(MenuItem::Count)
     "MMJazyk",
     "MMNapoveda",
     "MMHelp",
+    "MMUvod",
     "MMAbout",
 };
 

@@ -59,6 +59,7 @@ enum class MenuItem {
     MMJazyk,
     MMNapoveda,
     MMHelp,
+    MMUvod,
     MMAbout,
     Count
 };

@@ -9,6 +9,7 @@
 #include "StatusLine.h"
 #include "TGubraForm.h"
 #include "Texts.h"
+#include "WelcomeWindow.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -105,6 +106,7 @@ class WindowTest : public QObject {
             {"MMPosledniTah", "&Poslední tah", QKeySequence(Qt::CTRL | Qt::Key_L)},
             {"MMAnimace", "&Animace tahů", QKeySequence(Qt::CTRL | Qt::Key_J)},
             {"MMHelp", "&Témata nápovědy", QKeySequence(Qt::Key_F1)},
+            {"MMUvod", "Ú&vod…", QKeySequence()},
             {"MMAbout", "&O aplikaci", QKeySequence(Qt::Key_F2)},
         };
         for (const Item& it : items) {
@@ -568,6 +570,53 @@ class WindowTest : public QObject {
         QCOMPARE(WindowPixel(4 * 32 + 16, 2 * 32 + 16), Colour(0x008000));
     }
 
+    // The first start's "Vítejte": shown once (that alone stored at once),
+    // its buttons set what the menu would and start the game they name;
+    // "Úvod…" shows it again, its games offered only where a new game is.
+    void welcomeShowsOnceAndStartsItsGames() {
+        Make();
+        form->OfferWelcome();
+        WelcomeWindow* w = form->Welcome();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Vítejte"));
+        {
+            QSettings ini(scratch.filePath(QStringLiteral("gubra.ini")), QSettings::IniFormat);
+            QCOMPARE(ini.allKeys(), QStringList{"options/welcomeShown"});
+            QCOMPARE(ini.value("options/welcomeShown").toString(), QStringLiteral("true"));
+        }
+        A("MMDeskaHvezda")->trigger();
+        A("MMPocitac1")->trigger();
+        A("MMSilaMistr")->trigger();
+        QTest::mouseClick(w->ComputerButton(), Qt::LeftButton);
+        const TurnFlow& f = form->Flow();
+        QVERIFY(f.GameRunning());
+        QCOMPARE(f.Tag, 1);
+        QCOMPARE(int(f.Tahy.PlayerCount), 2);
+        QVERIFY(!f.IsComputer[1] && f.IsComputer[3]);
+        QCOMPARE(f.ChosenStrength(), Strength::Pokrocily);
+        QVERIFY(A("MMDeskaCtverec")->isChecked() && A("MMHraci2")->isChecked() &&
+                A("MMPocitac3")->isChecked() && !A("MMPocitac1")->isChecked());
+        QVERIFY(!w->isVisible());
+        // During the game the menu offers no new settings, nor does the window.
+        A("MMUvod")->trigger();
+        QVERIFY(w->isVisible() && !w->ComputerButton()->isEnabled());
+        A("MMUkoncitHra")->trigger();
+        QVERIFY(w->ComputerButton()->isEnabled());
+        QTest::mouseClick(w->TwoPlayersButton(), Qt::LeftButton);
+        QVERIFY(f.GameRunning());
+        QVERIFY(!f.IsComputer[1] && !f.IsComputer[3]);
+        QCOMPARE(int(f.Tahy.PlayerCount), 2);
+        form->ChooseLanguage("en");
+        QCOMPARE(w->windowTitle(), QStringLiteral("Welcome"));
+        QTest::mouseClick(w->HelpButton(), Qt::LeftButton);
+        QVERIFY(form->Help() && form->Help()->isVisible());
+        // Once shown, never offered again by itself.
+        form.reset();
+        Make();
+        form->OfferWelcome();
+        QVERIFY(!form->Welcome());
+    }
+
     // Every menu, and the menu bar, in both languages: no access letter
     // twice, so Alt and a letter always reach one item. The Czech
     // settings items keep the letter they were given, both "u".
@@ -784,7 +833,7 @@ class WindowTest : public QObject {
             const char* place;
         };
         const Language languages[] = {
-            {"MMJazykEn", "&Game", "&New game", "&Master", "player &2",
+            {"MMJazykEn", "&Game", "&New game", "&Master", "Player &2",
              "Gubra - Preview – EVA to move", "PLR3", "confirm: Really end the game?", "Cancel",
              "Gubra - Colours", "Gubra - Help", "Rules", "EVA takes 2nd place."},
             {"MMJazykCs", "&Hra", "&Nová hra", "&Mistr", "hráče &2",

@@ -661,6 +661,33 @@ line %2: %3.</translation>
     </message>
 </context>
 <context>
+    <name>WelcomeWindow</name>
+    <message>
+        <source>Vítejte</source>
+        <translation>Welcome</translation>
+    </message>
+    <message>
+        <source>Gubra je závod figurek do protějšího tábora: kdo tam první převede všechny své figurky, vyhrává. Figurka táhne na sousední pole nebo skáče přes jiné figurky.
+
+Za kteréhokoli hráče může hrát počítač (Nastavení → Počítač hraje za), hrát se dá i po síti (Hra → Připojit se k síťové hře…) a desku si upravíte v nabídce Zobrazení.</source>
+        <translation>Gubra is a race of pieces into the opposite camp: whoever brings all his pieces there first wins. A piece steps to a neighbouring space or jumps over other pieces.
+
+The computer can play for any player (Settings → Computer plays for), you can play over the network (Game → Join a network game…), and the View menu changes how the board looks.</translation>
+    </message>
+    <message>
+        <source>Hra proti &amp;počítači</source>
+        <translation>Play against the &amp;computer</translation>
+    </message>
+    <message>
+        <source>Hra pro &amp;dva hráče</source>
+        <translation>&amp;Two players at one computer</translation>
+    </message>
+    <message>
+        <source>&amp;Nápověda</source>
+        <translation>&amp;Help</translation>
+    </message>
+</context>
+<context>
     <name>gubra::TGubraForm</name>
     <message>
         <source>&amp;Hra</source>
@@ -839,6 +866,10 @@ line %2: %3.</translation>
     <message>
         <source>Založit síťovou &amp;hru…</source>
         <translation>Host a network &amp;game…</translation>
+    </message>
+    <message>
+        <source>Ú&amp;vod…</source>
+        <translation>&amp;Welcome…</translation>
     </message>
 </context>
 </TS>

@@ -25,6 +25,9 @@ int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& o
         QTimer::singleShot(0, &form, [&form, file = line.gameFile] { form.OpenGameFile(file); });
     if (line.join)
         QTimer::singleShot(0, &form, [&form, join = *line.join] { form.JoinNetworkGame(join); });
+    // A newcomer's first plain start says how to begin.
+    if (line.gameFile.isEmpty() && !line.join && !line.host)
+        QTimer::singleShot(0, &form, [&form] { form.OfferWelcome(); });
     if (line.host)
         QTimer::singleShot(0, &form, [&form, host = *line.host] {
             const TGubraForm::HostStart start = form.HostNetworkGame(host);

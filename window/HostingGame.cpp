@@ -4,6 +4,7 @@
 #include "HostDialog.h"
 #include "HostedGame.h"
 #include "NetworkGame.h"
+#include "Placement.h"
 #include "TGubraForm.h"
 
 #include <QCoreApplication>
@@ -48,8 +49,7 @@ TGubraForm::HostStart TGubraForm::HostNetworkGame(const HostRequest& request) {
 void TGubraForm::OpenHostDialog() {
     if (hostDialog_) return;
     hostDialog_ = new HostDialog(this);
-    hostDialog_->adjustSize();
-    PlaceBeside(hostDialog_);
+    PlaceBeside(*this, *hostDialog_);
     connect(hostDialog_, &HostDialog::newGame, this,
             [this] { StartHostedGame(hostDialog_->Request()); });
     connect(hostDialog_, &HostDialog::stopHosting, this, [this] { StopHosting(); });

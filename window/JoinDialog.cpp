@@ -1,5 +1,7 @@
 #include "JoinDialog.h"
 
+#include "Placement.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -49,6 +51,9 @@ std::optional<JoinRequest> AskJoin(QWidget* parent, const JoinRequest& proposed)
     QObject::connect(host, &QLineEdit::textChanged, &dialog, check);
     QObject::connect(code, &QLineEdit::textChanged, &dialog, check);
     check();
+    // Wide enough for its title beside the frame's buttons.
+    dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 160);
+    if (parent) PlaceBeside(*parent->window(), dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return JoinRequest{host->text().trimmed(), quint16(port->value()), code->text().trimmed(),
                        name->text().trimmed()};

@@ -241,6 +241,8 @@ void TGubraForm::CreateMenus() {
     connect(
         AddAction(napoveda, MI::MMHelp, QT_TR_NOOP("&Témata nápovědy"), QKeySequence(Qt::Key_F1)),
         &QAction::triggered, this, [this] { flow_.MMHelpClick(); });
+    connect(AddAction(napoveda, MI::MMUvod, QT_TR_NOOP("Ú&vod…")), &QAction::triggered, this,
+            [this] { ShowWelcome(); });
     connect(AddAction(napoveda, MI::MMAbout, QT_TR_NOOP("&O aplikaci"), QKeySequence(Qt::Key_F2)),
             &QAction::triggered, this, [this] { flow_.MMAboutClick(); });
 

@@ -22,9 +22,13 @@ ResultsWindow::ResultsWindow(QWidget* parent) : QDialog(parent), table_(new QTab
     layout->addWidget(table_);
 }
 
-void ResultsWindow::Show(std::vector<Row> rows) {
+void ResultsWindow::SetRows(std::vector<Row> rows) {
     rows_ = std::move(rows);
     Fill();
+}
+
+void ResultsWindow::Show(std::vector<Row> rows) {
+    SetRows(std::move(rows));
     show();
     raise();
 }

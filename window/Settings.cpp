@@ -33,6 +33,20 @@ bool StoreSaveOnExit(QSettings& s, bool on) {
     return s.status() == QSettings::NoError;
 }
 
+namespace {
+const QString WelcomeKey = QStringLiteral("options/welcomeShown");
+}
+
+bool WelcomeShown(const QSettings& s) {
+    return s.value(WelcomeKey).toString() == QLatin1String("true");
+}
+
+bool StoreWelcomeShown(QSettings& s) {
+    s.setValue(WelcomeKey, QStringLiteral("true"));
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
 GameSettings ReadStoredSettings(const QSettings& s, GameSettings settings) {
     // Only text is a value: a list ("a, b" in the file) or a group is none.
     ReadSettings(settings, [&](const std::string& key) -> std::optional<std::string> {

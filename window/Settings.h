@@ -19,6 +19,10 @@ QString SettingsPath();
 bool StoreSettings(QSettings& settings, const GameSettings& values);
 // Writes only whether the settings are stored at the end.
 bool StoreSaveOnExit(QSettings& settings, bool on);
+// Whether the welcome window was shown once; stored at once when it is,
+// apart from the settings.
+bool WelcomeShown(const QSettings& settings);
+bool StoreWelcomeShown(QSettings& settings);
 // The stored settings over `values`.
 GameSettings ReadStoredSettings(const QSettings& settings, GameSettings values);
 

@@ -5,6 +5,7 @@
 #include "Language.h"
 #include "Languages.h"
 #include "NetworkGame.h"
+#include "Placement.h"
 #include "ResultsWindow.h"
 #include "StatusLine.h"
 #include "Texts.h"
@@ -220,6 +221,7 @@ void TGubraForm::SyncMenu() {
 void TGubraForm::MenuChanged(MenuItem item) {
     // Joining and hosting start a game: offered when a new game is. The
     // host's dialog stays at hand while he hosts, and nothing else opens.
+    if (item == MenuItem::MMNovaHra || item == MenuItem::MMNastaveni) UpdateWelcome();
     if (item == MenuItem::MMNovaHra || item == MenuItem::MMPripojitSe ||
         item == MenuItem::MMZalozitHru) {
         const bool fresh = flow_.Menu.Enabled(MenuItem::MMNovaHra);
@@ -376,6 +378,10 @@ void TGubraForm::ShowResults() {
     }
     finalShown_ = true;
     Paint();
+    if (!results_->isVisible()) {
+        results_->SetRows(rows);
+        PlaceBeside(*this, *results_);
+    }
     results_->Show(std::move(rows));
 }
 
@@ -479,6 +485,28 @@ void TGubraForm::ApplyStoredSize() {
         size = size.boundedTo(on->availableGeometry().size() - frame);
     }
     resize(size.expandedTo(minimumSizeHint()));
+}
+
+void TGubraForm::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    FitFrameOnce();
+}
+
+void TGubraForm::FitFrameOnce() {
+    const QRect frame = frameGeometry();
+    if (framed_ || !isVisible() || frame == geometry()) return;
+    framed_ = true;
+    const QScreen* on = screen();
+    if (!on || isMaximized() || isFullScreen()) return;
+    const QRect area = on->availableGeometry();
+    if (area.contains(frame)) return;
+    const QSize extra = frame.size() - size();
+    if (resizable_) resize(size().boundedTo(area.size() - extra).expandedTo(minimumSize()));
+    const QSize outer = size() + extra;
+    move(std::clamp(frame.left(), area.left(),
+                    std::max(area.left(), area.right() + 1 - outer.width())),
+         std::clamp(frame.top(), area.top(),
+                    std::max(area.top(), area.bottom() + 1 - outer.height())));
 }
 
 void TGubraForm::BoardResized() {
@@ -620,19 +648,6 @@ QString TGubraForm::HelpPage() const {
     return QString::fromLatin1(page.data(), qsizetype(page.size()));
 }
 
-// Beside the board where the screen has room, so both stay in view;
-// otherwise over it, where the window system puts it.
-void TGubraForm::PlaceBeside(QWidget* window) const {
-    QScreen* s = screen();
-    if (!s) return;
-    const QRect area = s->availableGeometry(), frame = frameGeometry();
-    const int width = window->frameGeometry().width();
-    if (frame.right() + 1 + width <= area.right() + 1)
-        window->move(frame.right() + 1, frame.top());
-    else if (frame.left() - width >= area.left())
-        window->move(frame.left() - width, frame.top());
-}
-
 void TGubraForm::ShowHelp() {
     if (!help_) {
         help_ = new HelpWindow(this);
@@ -642,7 +657,7 @@ void TGubraForm::ShowHelp() {
             boxes_.Show(MessageKind::Plain, tr("Nápovědu se nepodařilo načíst."), this);
             return;
         }
-        PlaceBeside(help_);
+        PlaceBeside(*this, *help_);
     }
     help_->show();
     help_->raise();

@@ -38,6 +38,7 @@ class HostedGame;
 class NetworkGame;
 class ResultsWindow;
 class StatusLine;
+class WelcomeWindow;
 
 struct GubraFormOptions {
     int screenWidth = 1024;
@@ -172,6 +173,11 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // The landings the last animation showed, in order.
     const std::vector<CellPos>& AnimatedLandings() const { return animated_; }
     int AnimationFrames() const { return animationFrames_; }
+    // "Vítejte" beside the window: at the first start (once ever, stored
+    // at once) and from "Úvod…".
+    void OfferWelcome();
+    void ShowWelcome();
+    WelcomeWindow* Welcome() const { return welcome_; }
     // The help window, once F1 has opened it.
     HelpWindow* Help() const { return help_; }
     void DrawCell(int x, int y, Surface surface, int player) override;
@@ -198,6 +204,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     void ShowResults();
@@ -210,8 +217,6 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // The shown network game, ended at its host, gives way to the next.
     void EndShownGameQuietly();
     void OpenHostDialog();
-    // A window of the game's own put beside the main window.
-    void PlaceBeside(QWidget* window) const;
     std::array<HostDialog::SeatState, 5> ProposedSeats() const;
     net::HostSetup HostSetupFor(const HostRequest& request) const;
     HostStart StartHostedGame(const HostRequest& request);
@@ -271,6 +276,10 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     void ApplyStoredSize();
     // The frame and title bar the window system adds, as the style guesses them.
     QSize frameExtra_;
+    // Once the window system has framed the window, the frame it really
+    // added is known: the window is brought whole onto its screen, once.
+    void FitFrameOnce();
+    bool framed_ = false;
     // "Výrazné figurky": the pieces' look, and the scale it is drawn at.
     PieceLook ShownLook() const;
     ScaleSet DrawingScale(const ScaleSet& logical) const;
@@ -317,6 +326,11 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // The hint's search, apart from the computers' so neither stops the other.
     ComputerThinker* hintThinker_ = nullptr;
     HelpWindow* help_ = nullptr;
+    WelcomeWindow* welcome_ = nullptr;
+    // A welcome button: the settings its game needs, as the menu sets them,
+    // then the game.
+    void StartFromWelcome(bool computer);
+    void UpdateWelcome();
     StatusLine* status_ = nullptr;
     ResultsWindow* results_ = nullptr;
     // The final position stays on the board beside the results.
