@@ -9,6 +9,10 @@
 //                                      of SHOT that differ from the picture REF
 //   probe top SHOT X Y0 Y1 REF         the first Y from Y0 to Y1 where the top
 //                                      row of REF stands in SHOT at X; -1 for none
+//   probe span SHOT X Y DX DY N BG     along N points from (X, Y) in steps of
+//                                      (DX, DY): the first and the last step
+//                                      whose colour is not BG (RRGGBB); -1 -1
+//                                      for none
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -33,6 +37,22 @@ int main(int argc, char* argv[]) {
             const int x = std::atoi(argv[i]), y = std::atoi(argv[i + 1]);
             std::printf("%06X\n", image.valid(x, y) ? image.pixel(x, y) & 0xFFFFFF : 0u);
         }
+        return 0;
+    }
+    if (argc == 9 && std::strcmp(argv[1], "span") == 0) {
+        const QImage image(QString::fromLocal8Bit(argv[2]));
+        if (image.isNull()) return 2;
+        const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
+        const int dx = std::atoi(argv[5]), dy = std::atoi(argv[6]), n = std::atoi(argv[7]);
+        const unsigned bg = unsigned(std::strtoul(argv[8], nullptr, 16));
+        int first = -1, last = -1;
+        for (int i = 0; i < n; ++i) {
+            const int px = x + i * dx, py = y + i * dy;
+            if (!image.valid(px, py) || (image.pixel(px, py) & 0xFFFFFF) == bg) continue;
+            if (first < 0) first = i;
+            last = i;
+        }
+        std::printf("%d %d\n", first, last);
         return 0;
     }
     if (argc == 8 && std::strcmp(argv[1], "diff") == 0) {

@@ -6,8 +6,7 @@ source "$(dirname "$0")/lib.sh" "$1"
 
 start_x 1024
 # A game of two: seat 1 at the window, seat 3 over the network.
-mkdir -p "$XDG_CONFIG_HOME/gubra"
-printf '[game]\nplayers=2\n' >"$XDG_CONFIG_HOME/gubra/gubra.ini"
+write_settings '[game]\nplayers=2\n'
 TITLE="^Gubra - Preview" GUBRA_CODE=Host42 start_game --host --remote 3 --port 0 \
     --listen 127.0.0.1
 for _ in $(seq 200); do grep -q '^code ' "$WORK/game.log" && break; sleep 0.05; done

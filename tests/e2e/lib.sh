@@ -12,6 +12,15 @@ GAME_PID=""
 # tester's own home.
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+
+# The game's settings file: the welcome window already seen (a test of it
+# removes that), then these lines (printf's format).
+write_settings() {
+    mkdir -p "$XDG_CONFIG_HOME/gubra"
+    # shellcheck disable=SC2059
+    printf "[options]\nwelcomeShown=true\n${1:-}" "${@:2}" >"$XDG_CONFIG_HOME/gubra/gubra.ini"
+}
+write_settings
 XVFB_PID=""
 # Every wait is bounded by this count of looks, with a short pause between.
 TRIES=200
@@ -61,6 +70,32 @@ start_x() {
         wait "$XVFB_PID" 2>/dev/null || true
     done
     fail "Xvfb did not start"
+}
+
+# A window manager on the X server, as a person's desktop has one.
+window_manager() {
+    openbox --sm-disable >/dev/null 2>&1 &
+    for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
+    wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+}
+
+# The main window's client area as the screen has it (X, Y, WIDTH, HEIGHT):
+# xdotool counts a reparenting window manager's frame twice.
+client_geometry() {
+    local info
+    info=$(xwininfo -id "${1:-$MAIN}")
+    X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    WIDTH=$(sed -n 's/.*Width: *//p' <<<"$info")
+    HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
+}
+
+# Quits the game by its own question.
+quit_game() {
+    keys ctrl+k
+    wait_window "Potvrzení"
+    keys Return
+    expect_exit 0
 }
 
 # Finds the game's main window (again, where it was made anew); TITLE (a
@@ -361,7 +396,7 @@ picture_of() {
 # board's.
 board_matches() {
     local window=$1 picture=$2 what=$3 differ="no board" top
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    client_geometry "$window"
     for _ in $(seq "$TRIES"); do
         shot
         top=$("$PROBE" top "$WORK/shot.png" "$X" "$Y" "$((Y + 80))" "$picture")

@@ -5,9 +5,7 @@
 source "$(dirname "$0")/lib.sh" "$1"
 
 start_x 1600 1200
-openbox --sm-disable >/dev/null 2>&1 &
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
-wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+window_manager
 start_game
 resizable_game
 wmctrl -i -r "$MAIN" -b add,maximized_vert,maximized_horz

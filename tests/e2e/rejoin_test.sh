@@ -65,10 +65,9 @@ round=0
 for variation in "0 0 0" "1 1 1" "0 1 3" "1 0 2"; do
     read -r animation status delay <<<"$variation"
     round=$((round + 1))
-    mkdir -p "$XDG_CONFIG_HOME/gubra"
-    printf '[game]\nplayers=2\n[view]\nanimation=%s\nstatusLine=%s\n' \
+    write_settings '[game]\nplayers=2\n[view]\nanimation=%s\nstatusLine=%s\n' \
         "$([ "$animation" = 1 ] && echo true || echo false)" \
-        "$([ "$status" = 1 ] && echo true || echo false)" >"$XDG_CONFIG_HOME/gubra/gubra.ini"
+        "$([ "$status" = 1 ] && echo true || echo false)"
     rm -f "$WORK/host.gubra"
     "$BUILD/gubra-server" --board square --players 2 --remote 1 --remote 3 --port 0 \
         --listen 127.0.0.1 --save "$WORK/host.gubra" >"$WORK/server.out" 2>"$WORK/server.err" &
@@ -130,8 +129,7 @@ done
 # starts the next; both boards show each game as it is, from its first
 # position on.
 start_x 1100 700
-mkdir -p "$XDG_CONFIG_HOME/gubra"
-printf '[game]\nplayers=2\n' >"$XDG_CONFIG_HOME/gubra/gubra.ini"
+write_settings '[game]\nplayers=2\n'
 TITLE="^Gubra - Preview" GUBRA_CODE=ABCDE-FGHJK start_game --host --remote 3 --port 0 \
     --listen 127.0.0.1
 HOST_MAIN=$MAIN

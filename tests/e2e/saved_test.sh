@@ -37,9 +37,8 @@ tail -2 "$WORK/hra.gubra" | tr '\n' ' ' | grep -qx '4 2 5 3 13 2 12 3 ' || fail 
 # the settings under XDG_CONFIG_HOME.
 keys alt+m Return
 ini="$XDG_CONFIG_HOME/gubra/gubra.ini"
-for _ in $(seq "$TRIES"); do [ -s "$ini" ] && break; sleep 0.05; done
-[ -s "$ini" ] || { shot; find "$WORK" -name '*.ini' >&2; fail "no settings file"; }
-grep -qx 'board=square' "$ini" || fail "settings: $(cat "$ini")"
+for _ in $(seq "$TRIES"); do grep -qx 'board=square' "$ini" && break; sleep 0.05; done
+grep -qx 'board=square' "$ini" || { shot; fail "settings: $(cat "$ini")"; }
 
 keys ctrl+k
 wait_window "Potvrzení"
