@@ -18,6 +18,12 @@ void PlaceBeside(const QWidget& main, QWidget& window) {
     const QSize room = area.size() - decoration;
     if (window.width() > room.width() || window.height() > room.height())
         window.resize(window.size().boundedTo(room).expandedTo(window.minimumSizeHint()));
+    // Rather a little narrower beside the board than over it.
+    const int right = area.right() - frame.right() - decoration.width();
+    const int left = frame.left() - area.left() - decoration.width();
+    const int narrowest = std::max(window.minimumSizeHint().width(), window.width() * 2 / 3);
+    const int side = std::max(left, right);
+    if (window.width() > side && side >= narrowest) window.resize(side, window.height());
     const QSize outer = window.size() + decoration;
     int x;
     if (frame.right() + 1 + outer.width() <= area.right() + 1)

@@ -7,9 +7,10 @@ class QWidget;
 namespace gubra {
 
 // Puts `window` (shown or not yet) beside `main` where the screen has room
-// for it, on the right first; where neither side has room, over the side of
-// `main` that is farther from the screen's middle, so most of the board
-// stays in view. It is made to fit the screen's area first.
+// for it, on the right first, narrowed by up to a third where that makes
+// room; where neither side has room, over the side of `main` that is
+// farther from the screen's middle, so most of the board stays in view. It
+// is made to fit the screen's area first.
 void PlaceBeside(const QWidget& main, QWidget& window);
 
 } // namespace gubra

@@ -3,7 +3,8 @@
 # screen sizes: maximised and resizable, the board takes the largest even cell
 # that fits beside the status line or without it, also at 1.5 device pixels
 # per pixel; light and dark squares stay apart at small cells; a stored size
-# comes back; the hosting dialog stands whole on a 1366-pixel screen.
+# comes back; the hosting dialog stands whole on a 1366-pixel screen, and
+# the help beside the board.
 source "$(dirname "$0")/lib.sh" "$1"
 
 # The board as the screen shows it now: its cell (CELL, in device pixels)
@@ -156,4 +157,10 @@ done
     fail "hosting dialog at ${X},${Y} ${WIDTH}x$HEIGHT (frame $left $right $top $bottom) off the screen"
 keys Escape
 wait_window "Založit síťovou hru" gone
+# F1's help stands beside the board, a little narrower, not over it.
+keys F1
+wait_window "Gubra - Nápověda"
+wait_beside_main "$(xdotool search --onlyvisible --name '^Gubra - Nápověda$' | head -1)" "the help"
+keys Escape
+wait_window "Gubra - Nápověda" gone
 quit_game

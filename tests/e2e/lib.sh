@@ -90,6 +90,19 @@ client_geometry() {
     HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
 }
 
+# Waits until window $1 stands beside the main window, over none of it;
+# $2 names it.
+wait_beside_main() {
+    beside() {
+        client_geometry "$MAIN"
+        local left=$X right=$((X + WIDTH))
+        client_geometry "$1"
+        [ $((X + WIDTH)) -le "$left" ] || [ "$X" -ge "$right" ]
+    }
+    for _ in $(seq "$TRIES"); do beside "$1" && return 0; sleep 0.05; done
+    fail "$2 stands over the game's window: ${WIDTH}x$HEIGHT at $X,$Y"
+}
+
 # Quits the game by its own question.
 quit_game() {
     keys ctrl+k

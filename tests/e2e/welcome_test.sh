@@ -12,14 +12,7 @@ start_game
 wait_window "Vítejte"
 WELCOME=$(xdotool search --onlyvisible --name '^Vítejte$' | head -1)
 # Beside the game's window, not over it: the screen has room on either side.
-beside() {
-    client_geometry "$MAIN"
-    local left=$X right=$((X + WIDTH))
-    client_geometry "$WELCOME"
-    [ $((X + WIDTH)) -le "$left" ] || [ "$X" -ge "$right" ]
-}
-for _ in $(seq "$TRIES"); do beside && break; sleep 0.05; done
-beside || fail "the welcome window stands over the game's window"
+wait_beside_main "$WELCOME" "the welcome window"
 ini="$XDG_CONFIG_HOME/gubra/gubra.ini"
 wait_file "$ini"
 grep -qx 'welcomeShown=true' "$ini" || fail "welcome not stored: $(cat "$ini")"
