@@ -15,6 +15,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(MenuItem::Count)
     "MMPoraditTah",
     "MMUlozitHru",
     "MMOtevritHru",
+    "MMPokracovat",
     "MMPripojitSe",
     "MMZalozitHru",
     "MMKonec",

@@ -26,6 +26,7 @@ enum class MenuItem {
     MMPoraditTah,
     MMUlozitHru,
     MMOtevritHru,
+    MMPokracovat,
     MMPripojitSe,
     MMZalozitHru,
     MMKonec,

@@ -32,6 +32,7 @@ class KeepTest : public QObject {
         GubraFormOptions o;
         o.computerDelayMs = 0;
         o.settingsFile = Ini();
+        o.autosaveFile = Path("autosave.gubra");
         form = std::make_unique<TGubraForm>(boxes, picker, o);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));

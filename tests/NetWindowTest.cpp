@@ -44,6 +44,7 @@ class NetWindowTest : public QObject {
         GubraFormOptions o;
         o.computerDelayMs = 0;
         o.settingsFile = scratch.filePath(QStringLiteral("gubra.ini"));
+        o.autosaveFile = scratch.filePath(QStringLiteral("autosave.gubra"));
         form = std::make_unique<TGubraForm>(*boxes, *picker, o);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));

@@ -21,6 +21,7 @@ struct ScriptedWindow {
         GubraFormOptions o;
         o.computerDelayMs = 0;
         o.settingsFile = settingsFile;
+        o.autosaveFile = settingsFile + QStringLiteral(".autosave.gubra");
         form = std::make_unique<TGubraForm>(boxes, picker, o);
         form->show();
     }

@@ -50,6 +50,7 @@ class WindowTest : public QObject {
         o.screenWidth = screenWidth;
         o.computerDelayMs = 0;
         o.settingsFile = scratch.filePath(QStringLiteral("gubra.ini"));
+        o.autosaveFile = scratch.filePath(QStringLiteral("autosave.gubra"));
         return o;
     }
     void Make(int screenWidth = 1024) {
@@ -71,6 +72,7 @@ class WindowTest : public QObject {
     void cleanup() {
         form.reset();
         QFile::remove(scratch.filePath(QStringLiteral("gubra.ini")));
+        QFile::remove(scratch.filePath(QStringLiteral("autosave.gubra")));
     }
 
     void windowAndMenusAfterStartUp() {
@@ -568,6 +570,93 @@ class WindowTest : public QObject {
         QCOMPARE(form->Board()->size(), QSize(512, 512));
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(WindowPixel(4 * 32 + 16, 2 * 32 + 16), Colour(0x008000));
+    }
+
+    // The game in progress is kept as it is played: the file as a kill
+    // would leave it after any move resumes with every move made by then,
+    // exactly as "Otevřít hru" opens it; take-back and redo cut and grow it;
+    // the game's end removes it; a damaged one is refused with the file box
+    // and deleted only once the player agrees.
+    void theGameInProgressIsKept() {
+        Make();
+        const QString kept = scratch.filePath(QStringLiteral("autosave.gubra"));
+        auto read = [&] {
+            QFile f(kept);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QVERIFY(!A("MMPokracovat")->isEnabled());
+        A("MMNovaHra")->trigger();
+        TurnFlow* f = &form->Flow();
+        std::vector<QByteArray> after{read()};
+        QVERIFY(after[0].startsWith("# Gubra\n"));
+        for (int i = 0; i < 30; ++i) {
+            QCOMPARE(f->PlayRecordedMove(f->ChooseComputerMove()), MoveFault::None);
+            after.push_back(read());
+        }
+        std::vector<MoveRecord> moves;
+        for (const PlayedMove& m : f->History) moves.push_back(m.move);
+        QCOMPARE(A("MMPokracovat")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+        for (const std::size_t k :
+             {std::size_t(0), std::size_t(1), std::size_t(13), std::size_t(30)}) {
+            form.reset();
+            QFile::remove(kept);
+            QFile file(kept);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(after[k]);
+            file.close();
+            Make();
+            f = &form->Flow();
+            QVERIFY(A("MMPokracovat")->isEnabled());
+            A("MMPokracovat")->trigger();
+            QVERIFY(f->GameRunning());
+            QCOMPARE(f->History.size(), k);
+            for (std::size_t i = 0; i < k; ++i) QVERIFY(f->History[i].move == moves[i]);
+            QVERIFY(!A("MMPokracovat")->isEnabled());
+        }
+        // Ended: nothing is kept.
+        A("MMUkoncitHra")->trigger();
+        QVERIFY(!QFile::exists(kept));
+        QVERIFY(!A("MMPokracovat")->isEnabled());
+        // Against the computer: take-back and redo cut the file back and let
+        // it grow again; it is always the game as "Uložit hru" writes it.
+        auto saved = [&] {
+            return QByteArray::fromStdString(
+                WriteGameFile(*f, f->Settings().names, f->Settings().colours));
+        };
+        A("MMDeskaCtverec")->trigger();
+        A("MMHraci2")->trigger();
+        A("MMPocitac3")->trigger();
+        A("MMNovaHra")->trigger();
+        QCOMPARE(f->PlayRecordedMove(f->ChooseComputerMove()), MoveFault::None);
+        QTRY_COMPARE(f->History.size(), std::size_t(2));
+        QCOMPARE(read(), saved());
+        A("MMZpetTah")->trigger();
+        QCOMPARE(f->History.size(), std::size_t(0));
+        QCOMPARE(read(), saved());
+        A("MMVpredTah")->trigger();
+        QTRY_COMPARE(f->History.size(), std::size_t(2));
+        QCOMPARE(read(), saved());
+        A("MMUkoncitHra")->trigger();
+        QVERIFY(!QFile::exists(kept));
+        // Damaged: the usual box, then the question; Storno keeps the file.
+        {
+            QFile file(kept);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("# Gubra\nboard round\n");
+        }
+        form.reset();
+        Make();
+        boxes->answers = {MessageButton::OK, MessageButton::Storno};
+        A("MMPokracovat")->trigger();
+        QVERIFY(!form->Flow().GameRunning());
+        QCOMPARE(boxes->shown.size(), std::size_t(2));
+        QVERIFY(boxes->shown[0].rfind("info: ", 0) == 0);
+        QVERIFY(boxes->shown[1].rfind("confirm: ", 0) == 0);
+        QVERIFY(QFile::exists(kept));
+        boxes->answers = {MessageButton::OK, MessageButton::OK};
+        A("MMPokracovat")->trigger();
+        QVERIFY(!QFile::exists(kept));
+        QVERIFY(!A("MMPokracovat")->isEnabled());
     }
 
     // The first start's "Vítejte": shown once (that alone stored at once),
@@ -1234,6 +1323,9 @@ class WindowTest : public QObject {
         QTest::newRow("host with a name")
             << QStringList{"--host", "--remote", "3", "--name", "Eva"} << 2 << ""
             << "gubra: volba --name patří k --join\nPoužití";
+        QTest::newRow("continue and a file")
+            << QStringList{"--continue", "hra.gubra"} << 2 << ""
+            << "gubra: volba --continue nejde s jinou hrou\nPoužití";
         QTest::newRow("remote without host")
             << QStringList{"--remote", "3"} << 2 << ""
             << "gubra: volby --remote, --port a --listen patří k --host\nPoužití";

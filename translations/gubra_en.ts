@@ -147,6 +147,18 @@
         <source>Kód síťové hry (6 až 16 písmen a číslic, velikost písmen ani pomlčky nerozhodují); bez této volby se vezme z proměnné prostředí GUBRA_CODE.</source>
         <translation>The network game&apos;s code (6 to 16 letters and digits; case and dashes do not matter); without this option it is taken from the environment variable GUBRA_CODE.</translation>
     </message>
+    <message>
+        <source>Pokračuje v rozehrané hře, kterou si hra uložila.</source>
+        <translation>Continues the unfinished game that the game kept.</translation>
+    </message>
+    <message>
+        <source>volba --continue nejde s jinou hrou</source>
+        <translation>the option --continue does not go with another game</translation>
+    </message>
+    <message>
+        <source>žádná rozehraná hra není uložena</source>
+        <translation>no unfinished game is kept</translation>
+    </message>
 </context>
 <context>
     <name>HostDialog</name>
@@ -686,6 +698,10 @@ The computer can play for any player (Settings → Computer plays for), you can 
         <source>&amp;Nápověda</source>
         <translation>&amp;Help</translation>
     </message>
+    <message>
+        <source>Pokračovat v &amp;rozehrané hře</source>
+        <translation>Contin&amp;ue the unfinished game</translation>
+    </message>
 </context>
 <context>
     <name>gubra::TGubraForm</name>
@@ -870,6 +886,14 @@ The computer can play for any player (Settings → Computer plays for), you can 
     <message>
         <source>Ú&amp;vod…</source>
         <translation>&amp;Welcome…</translation>
+    </message>
+    <message>
+        <source>Pok&amp;račovat v rozehrané hře</source>
+        <translation>Contin&amp;ue the unfinished game</translation>
+    </message>
+    <message>
+        <source>Rozehranou hru se nepodařilo otevřít. Smazat ji?</source>
+        <translation>The unfinished game could not be opened. Delete it?</translation>
     </message>
 </context>
 </TS>

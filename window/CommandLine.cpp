@@ -173,6 +173,9 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
         say(QT_TRANSLATE_NOOP("CommandLine",
                               "Adresa, na které hostitel čeká (standardně všechny adresy).")),
         say(QT_TRANSLATE_NOOP("CommandLine", "adresa")));
+    const QCommandLineOption resume(
+        QStringLiteral("continue"),
+        say(QT_TRANSLATE_NOOP("CommandLine", "Pokračuje v rozehrané hře, kterou si hra uložila.")));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(lang);
@@ -183,6 +186,7 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
     parser.addOption(remote);
     parser.addOption(port);
     parser.addOption(listen);
+    parser.addOption(resume);
     parser.addPositionalArgument(
         say(QT_TRANSLATE_NOOP("CommandLine", "soubor")),
         say(QT_TRANSLATE_NOOP("CommandLine", "Uložená hra (.gubra), která se otevře.")),
@@ -290,6 +294,8 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
     } else if (!hosting && (parser.isSet(code) || parser.isSet(name))) {
         return fail(say(QT_TRANSLATE_NOOP("CommandLine", "volby --code a --name patří k --join")));
     }
+    if (parser.isSet(resume) && (!files.isEmpty() || joining || hosting))
+        return fail(say(QT_TRANSLATE_NOOP("CommandLine", "volba --continue nejde s jinou hrou")));
     if (parser.isSet(help)) {
         Print(out, usage);
         return 0;
@@ -303,6 +309,7 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
         if (parser.isSet(lang)) result->language = parser.value(lang).toStdString();
         result->join = joining;
         result->host = hosting;
+        result->resume = parser.isSet(resume);
     }
     return -1;
 }

@@ -22,6 +22,8 @@ struct CommandLine {
     // --host --remote P [--remote P…] [--port PORT] [--listen ADDRESS]
     // [--code CODE]: hosts a network game of the stored settings at once.
     std::optional<HostRequest> host;
+    // --continue: the unfinished game the game kept.
+    bool resume = false;
 };
 
 // Reads the arguments (Qt's own platform options pass through to Qt).

@@ -1,16 +1,28 @@
 #include "Game.h"
 
+#include "Autosave.h"
 #include "HostedGame.h"
 
 #include <cstdio>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace gubra {
 
 int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& options,
             const CommandLine& line) {
+    // Nothing to continue: said before any window opens.
+    if (line.resume &&
+        !QFileInfo(options.autosaveFile.isEmpty() ? AutosavePath() : options.autosaveFile)
+             .isFile()) {
+        std::fprintf(stderr, "gubra: %s\n",
+                     QCoreApplication::translate("CommandLine", "žádná rozehraná hra není uložena")
+                         .toUtf8()
+                         .constData());
+        return 2;
+    }
     TGubraForm form(boxes, picker, options);
     if (!form.ImagesLoaded()) {
         boxes.Show(MessageKind::Information,
@@ -26,7 +38,8 @@ int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& o
     if (line.join)
         QTimer::singleShot(0, &form, [&form, join = *line.join] { form.JoinNetworkGame(join); });
     // A newcomer's first plain start says how to begin.
-    if (line.gameFile.isEmpty() && !line.join && !line.host)
+    if (line.resume) QTimer::singleShot(0, &form, [&form] { form.ResumeGame(); });
+    if (line.gameFile.isEmpty() && !line.join && !line.host && !line.resume)
         QTimer::singleShot(0, &form, [&form] { form.OfferWelcome(); });
     if (line.host)
         QTimer::singleShot(0, &form, [&form, host = *line.host] {

@@ -120,6 +120,9 @@ void TGubraForm::CreateMenus() {
     connect(AddAction(hra, MI::MMOtevritHru, QT_TR_NOOP("&Otevřít hru…"),
                       QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, this, after([this] { MMOtevritHruClick(); }));
+    connect(AddAction(hra, MI::MMPokracovat, QT_TR_NOOP("Pok&račovat v rozehrané hře"),
+                      QKeySequence(Qt::CTRL | Qt::Key_R)),
+            &QAction::triggered, this, after([this] { ResumeGame(); }));
     connect(AddAction(hra, MI::MMPripojitSe, QT_TR_NOOP("Připojit se k &síťové hře…")),
             &QAction::triggered, this, after([this] { MMPripojitSeClick(); }));
     connect(AddAction(hra, MI::MMZalozitHru, QT_TR_NOOP("Založit síťovou &hru…")),

@@ -3,6 +3,8 @@
 #include "GameFile.h"
 #include "Settings.h"
 #include "TGubraForm.h"
+
+#include "Autosave.h"
 #include "Texts.h"
 
 #include <QCoreApplication>
@@ -95,9 +97,21 @@ bool TGubraForm::OpenGameFile(const QString& path) {
     return true;
 }
 
+bool TGubraForm::ResumeGame() {
+    if (flow_.GameRunning() || HostingNow() || !autosave_->Exists()) return false;
+    if (OpenGameFile(autosave_->Path())) return true;
+    if (boxes_.Show(MessageKind::Confirmation,
+                    tr("Rozehranou hru se nepodařilo otevřít. Smazat ji?"),
+                    this) == MessageButton::OK)
+        autosave_->Remove();
+    return false;
+}
+
 void TGubraForm::ShowGame(const GameFile& game, const std::array<bool, 5>& elsewhere) {
     quiet_ = true;
+    autosave_->Hold();
     ReplayGame(flow_, game, elsewhere);
+    autosave_->Release();
     quiet_ = false;
     SyncMenu();
     Paint();

@@ -1,5 +1,6 @@
 #include "TGubraForm.h"
 
+#include "Autosave.h"
 #include "HostedGame.h"
 #include "KeyMap.h"
 #include "Language.h"
@@ -184,6 +185,10 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
         for (int n = 1; n <= 4; ++n) names[std::size_t(n)] = barvy_->LabelCaption(n).toStdString();
         flow_.SetNames(names);
     });
+    autosave_ = std::make_unique<Autosave>(
+        flow_, options_.autosaveFile.isEmpty() ? AutosavePath() : options_.autosaveFile);
+    autosave_->changed = [this] { MenuChanged(MenuItem::MMPokracovat); };
+    flow_.Listen(*autosave_);
     flow_.MMNactiStandardClick();
     LoadStoredSettings();
     SyncMenu();
@@ -197,7 +202,9 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
 }
 
-TGubraForm::~TGubraForm() = default;
+TGubraForm::~TGubraForm() {
+    flow_.StopListening(*autosave_);
+}
 
 GubraFormOptions OptionsForScreen(GubraFormOptions options) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -223,8 +230,11 @@ void TGubraForm::MenuChanged(MenuItem item) {
     // host's dialog stays at hand while he hosts, and nothing else opens.
     if (item == MenuItem::MMNovaHra || item == MenuItem::MMNastaveni) UpdateWelcome();
     if (item == MenuItem::MMNovaHra || item == MenuItem::MMPripojitSe ||
-        item == MenuItem::MMZalozitHru) {
+        item == MenuItem::MMZalozitHru || item == MenuItem::MMPokracovat) {
         const bool fresh = flow_.Menu.Enabled(MenuItem::MMNovaHra);
+        if (QAction* resume = actions_[std::size_t(MenuItem::MMPokracovat)])
+            resume->setEnabled(fresh && !HostingNow() && autosave_ && autosave_->Exists());
+        UpdateWelcome();
         if (QAction* join = actions_[std::size_t(MenuItem::MMPripojitSe)])
             join->setEnabled(fresh && !HostingNow());
         if (QAction* host = actions_[std::size_t(MenuItem::MMZalozitHru)])
@@ -791,6 +801,8 @@ void TGubraForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // The game in progress stays kept, also a network game ended below.
+    flow_.StopListening(*autosave_);
     // A network game ends here first, so that nothing of it moves or asks
     // while the others are told.
     if (networkGame_ && flow_.GameRunning()) EndShownGameQuietly();

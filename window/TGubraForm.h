@@ -37,6 +37,7 @@ class BoardArea;
 class HostedGame;
 class NetworkGame;
 class ResultsWindow;
+class Autosave;
 class StatusLine;
 class WelcomeWindow;
 
@@ -52,6 +53,8 @@ struct GubraFormOptions {
     int animationStepMs = 150;
     // The stored settings; empty for this user's own file.
     QString settingsFile;
+    // The game in progress, kept; empty for this user's own.
+    QString autosaveFile;
     // The language of this run (--lang), leaving the stored one as it is;
     // empty for the stored one.
     std::string language;
@@ -102,6 +105,11 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // Opens a saved game when no game is running; a file that cannot be
     // opened is refused with a box, and nothing changes.
     bool OpenGameFile(const QString& path);
+    // "Pokračovat v rozehrané hře": the game kept while it was played,
+    // opened as a saved game; one that cannot be opened is deleted once
+    // the player agrees.
+    bool ResumeGame();
+    Autosave& Kept() { return *autosave_; }
     QString SettingsFile() const;
 
     // "Připojit se k síťové hře…": the dialog, then the connection.
@@ -325,6 +333,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     ComputerThinker* thinker_ = nullptr;
     // The hint's search, apart from the computers' so neither stops the other.
     ComputerThinker* hintThinker_ = nullptr;
+    std::unique_ptr<Autosave> autosave_;
     HelpWindow* help_ = nullptr;
     WelcomeWindow* welcome_ = nullptr;
     // A welcome button: the settings its game needs, as the menu sets them,

@@ -1,4 +1,5 @@
 // The welcome window's side of the main window.
+#include "Autosave.h"
 #include "Placement.h"
 #include "Settings.h"
 #include "TGubraForm.h"
@@ -22,6 +23,9 @@ void TGubraForm::ShowWelcome() {
         connect(welcome_, &WelcomeWindow::computerGame, this, [this] { StartFromWelcome(true); });
         connect(welcome_, &WelcomeWindow::twoPlayerGame, this, [this] { StartFromWelcome(false); });
         connect(welcome_, &WelcomeWindow::helpAsked, this, [this] { flow_.MMHelpClick(); });
+        connect(welcome_, &WelcomeWindow::resumeAsked, this, [this] {
+            if (ResumeGame()) welcome_->hide();
+        });
     }
     UpdateWelcome();
     if (!welcome_->isVisible()) PlaceBeside(*this, *welcome_);
@@ -34,9 +38,10 @@ void TGubraForm::ShowWelcome() {
 
 void TGubraForm::UpdateWelcome() {
     if (!welcome_) return;
-    welcome_->SetGamesOffered(flow_.Menu.Enabled(MenuItem::MMNovaHra) &&
-                              flow_.Menu.Enabled(MenuItem::MMNastaveni) && !HostingNow() &&
-                              !networkGame_);
+    const bool fresh = flow_.Menu.Enabled(MenuItem::MMNovaHra) &&
+                       flow_.Menu.Enabled(MenuItem::MMNastaveni) && !HostingNow() && !networkGame_;
+    welcome_->SetGamesOffered(fresh);
+    welcome_->SetResumeOffered(fresh && autosave_->Exists());
 }
 
 void TGubraForm::StartFromWelcome(bool computer) {
@@ -44,7 +49,7 @@ void TGubraForm::StartFromWelcome(bool computer) {
     if (!welcome_->ComputerButton()->isEnabled()) return;
     // Each setting as its menu item sets it; an item already in place is
     // left alone, since choosing a check item again would undo it.
-    auto choose = [this](QAction* a, bool on) {
+    auto choose = [](QAction* a, bool on) {
         if (a && a->isEnabled() && a->isChecked() != on) a->trigger();
     };
     choose(Action(MenuItem::MMDeskaCtverec), true);

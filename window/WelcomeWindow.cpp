@@ -19,14 +19,17 @@ QString Tr(const char* source) {
 
 WelcomeWindow::WelcomeWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), text_(new QLabel(this)), computer_(new QPushButton(this)),
-      two_(new QPushButton(this)), help_(new QPushButton(this)) {
+      two_(new QPushButton(this)), help_(new QPushButton(this)), resume_(new QPushButton(this)) {
     setObjectName(QStringLiteral("WelcomeWindow"));
     computer_->setObjectName(QStringLiteral("WelcomeComputer"));
     two_->setObjectName(QStringLiteral("WelcomeTwoPlayers"));
     help_->setObjectName(QStringLiteral("WelcomeHelp"));
+    resume_->setObjectName(QStringLiteral("WelcomeResume"));
+    resume_->hide();
     text_->setWordWrap(true);
     auto* column = new QVBoxLayout(this);
     column->addWidget(text_);
+    column->addWidget(resume_);
     column->addWidget(computer_);
     column->addWidget(two_);
     column->addWidget(help_);
@@ -34,6 +37,7 @@ WelcomeWindow::WelcomeWindow(QWidget* parent)
     connect(computer_, &QPushButton::clicked, this, &WelcomeWindow::computerGame);
     connect(two_, &QPushButton::clicked, this, &WelcomeWindow::twoPlayerGame);
     connect(help_, &QPushButton::clicked, this, &WelcomeWindow::helpAsked);
+    connect(resume_, &QPushButton::clicked, this, &WelcomeWindow::resumeAsked);
     Retranslate();
     // Narrow enough to stand beside the specified window on a small screen.
     setFixedWidth(240);
@@ -42,6 +46,10 @@ WelcomeWindow::WelcomeWindow(QWidget* parent)
 void WelcomeWindow::SetGamesOffered(bool on) {
     computer_->setEnabled(on);
     two_->setEnabled(on);
+}
+
+void WelcomeWindow::SetResumeOffered(bool on) {
+    resume_->setVisible(on);
 }
 
 void WelcomeWindow::changeEvent(QEvent* event) {
@@ -68,6 +76,7 @@ void WelcomeWindow::Retranslate() {
     computer_->setText(Tr(QT_TRANSLATE_NOOP("WelcomeWindow", "Hra proti &počítači")));
     two_->setText(Tr(QT_TRANSLATE_NOOP("WelcomeWindow", "Hra pro &dva hráče")));
     help_->setText(Tr(QT_TRANSLATE_NOOP("WelcomeWindow", "&Nápověda")));
+    resume_->setText(Tr(QT_TRANSLATE_NOOP("WelcomeWindow", "Pokračovat v &rozehrané hře")));
 }
 
 } // namespace gubra

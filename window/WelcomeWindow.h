@@ -16,6 +16,9 @@ class WelcomeWindow : public QWidget {
     QPushButton* ComputerButton() const { return computer_; }
     QPushButton* TwoPlayersButton() const { return two_; }
     QPushButton* HelpButton() const { return help_; }
+    QPushButton* ResumeButton() const { return resume_; }
+    // The unfinished game is offered where there is one.
+    void SetResumeOffered(bool on);
     // The games start only where a new game may start now.
     void SetGamesOffered(bool on);
 
@@ -23,6 +26,7 @@ class WelcomeWindow : public QWidget {
     void computerGame();
     void twoPlayerGame();
     void helpAsked();
+    void resumeAsked();
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -35,6 +39,7 @@ class WelcomeWindow : public QWidget {
     QPushButton* computer_;
     QPushButton* two_;
     QPushButton* help_;
+    QPushButton* resume_;
 };
 
 } // namespace gubra
