@@ -1,11 +1,14 @@
 // Whole computer games of the five standard set-ups, through the turn flow,
 // and opening saved games.
 #include "GameFile.h"
+#include "GameJournal.h"
 #include "SelfPlay.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -61,6 +64,33 @@ void BM_OpenSavedGame(benchmark::State& state) {
     state.SetLabel(std::to_string(text.size()) + " bytes");
 }
 BENCHMARK(BM_OpenSavedGame)->Arg(1000)->Arg(130000)->Unit(benchmark::kMillisecond);
+
+// One move of a solo game going round its square, with range(0) 1 the game
+// kept as it is played (the window's autosave: GameJournal) in a file of
+// the temporary folder, 0 without: the difference is what keeping costs.
+void BM_MoveKept(benchmark::State& state) {
+    QuietView view;
+    gubra::TurnFlow flow(view);
+    flow.MMNactiStandardClick();
+    const auto parsed = gubra::ParseGameFile("board square\nplayers 1\n5 1 6 2\n");
+    gubra::ReplayGame(flow, std::get<gubra::GameFile>(parsed));
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "gubra-bench-autosave.gubra").string();
+    std::optional<gubra::GameJournal> journal;
+    if (state.range(0)) journal.emplace(path);
+    const gubra::MoveRecord round[] = {{6, 2, 7, 2}, {7, 2, 7, 3}, {7, 3, 6, 3}, {6, 3, 6, 2}};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        if (flow.PlayRecordedMove(round[i++ % 4]) != gubra::MoveFault::None)
+            state.SkipWithError("the move was refused");
+        if (journal) journal->Update(flow, flow.Settings().names, flow.Settings().colours);
+    }
+    journal.reset();
+    std::filesystem::remove(path);
+    state.SetLabel(state.range(0) ? "kept" : "not kept");
+}
+// Fewer moves than a game may have.
+BENCHMARK(BM_MoveKept)->Arg(0)->Arg(1)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
