@@ -27,6 +27,7 @@ enum class MenuItem {
     MMUlozitHru,
     MMOtevritHru,
     MMPokracovat,
+    MMStatistika,
     MMPripojitSe,
     MMZalozitHru,
     MMKonec,

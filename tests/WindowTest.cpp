@@ -6,6 +6,7 @@
 #include "Language.h"
 #include "ResultsWindow.h"
 #include "ScriptedUi.h"
+#include "StatisticsWindow.h"
 #include "StatusLine.h"
 #include "TGubraForm.h"
 #include "Texts.h"
@@ -51,6 +52,7 @@ class WindowTest : public QObject {
         o.computerDelayMs = 0;
         o.settingsFile = scratch.filePath(QStringLiteral("gubra.ini"));
         o.autosaveFile = scratch.filePath(QStringLiteral("autosave.gubra"));
+        o.statisticsFile = scratch.filePath(QStringLiteral("statistics.txt"));
         return o;
     }
     void Make(int screenWidth = 1024) {
@@ -73,6 +75,7 @@ class WindowTest : public QObject {
         form.reset();
         QFile::remove(scratch.filePath(QStringLiteral("gubra.ini")));
         QFile::remove(scratch.filePath(QStringLiteral("autosave.gubra")));
+        QFile::remove(scratch.filePath(QStringLiteral("statistics.txt")));
     }
 
     void windowAndMenusAfterStartUp() {
@@ -657,6 +660,53 @@ class WindowTest : public QObject {
         A("MMPokracovat")->trigger();
         QVERIFY(!QFile::exists(kept));
         QVERIFY(!A("MMPokracovat")->isEnabled());
+    }
+
+    // A game that ends by itself counts for its person (a standard name by
+    // its seat, shown in the language in use), against the computer's
+    // strength too; "Ukončit hru" counts nothing; "Vynulovat" clears all
+    // after its question.
+    void statisticsCountFinishedGames() {
+        Make();
+        A("MMDeskaCtverec")->trigger();
+        A("MMHraci2")->trigger();
+        A("MMPocitac3")->trigger();
+        A("MMNovaHra")->trigger();
+        const TurnFlow& f = form->Flow();
+        ClickCell(3, 4);
+        ClickCell(4, 5);
+        QTRY_COMPARE(f.History.size(), std::size_t(2));
+        // Back where it came from: he resigns, and the game is over.
+        ClickCell(4, 5);
+        ClickCell(3, 4);
+        QVERIFY(boxes->shown.back().rfind("confirm: ", 0) == 0);
+        QTRY_VERIFY(!f.GameRunning());
+        Statistics s = form->LoadStatistics();
+        QCOMPARE(s.Players().size(), std::size_t(1));
+        QCOMPARE(s.Players().at({"#1", true}), (PlayerRecord{1, {0, 0, 0, 0}, 1, 0, 0}));
+        QCOMPARE(s.Versus().at({"#1", 1}), (VersusRecord{1, 0, 1}));
+        // Ended by hand: nothing more.
+        A("MMNovaHra")->trigger();
+        A("MMUkoncitHra")->trigger();
+        QVERIFY(!f.GameRunning());
+        QCOMPARE(form->LoadStatistics().Players().at({"#1", true}).played, 1);
+        A("MMStatistika")->trigger();
+        StatisticsWindow* w = form->StatisticsPanel();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->Players()->rowCount(), 1);
+        QCOMPARE(w->Players()->item(0, 0)->text(), QStringLiteral("HRÁČ1"));
+        QCOMPARE(w->Versus()->item(0, 1)->text(), QStringLiteral("Začátečník"));
+        form->ChooseLanguage("en");
+        QCOMPARE(w->Players()->item(0, 0)->text(), QStringLiteral("PLR1"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Statistics"));
+        form->ChooseLanguage("cs");
+        boxes->answers = {MessageButton::Storno};
+        w->ResetButton()->click();
+        QVERIFY(!form->LoadStatistics().Empty());
+        w->ResetButton()->click();
+        QVERIFY(form->LoadStatistics().Empty());
+        QCOMPARE(w->Players()->rowCount(), 0);
+        QVERIFY(!w->ResetButton()->isEnabled());
     }
 
     // The first start's "Vítejte": shown once (that alone stored at once),

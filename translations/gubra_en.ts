@@ -381,6 +381,65 @@
     </message>
 </context>
 <context>
+    <name>StatisticsWindow</name>
+    <message>
+        <source>Statistika</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>&amp;Vynulovat</source>
+        <translation>&amp;Reset</translation>
+    </message>
+    <message>
+        <source>&amp;Zavřít</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Hráč</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>Deska</source>
+        <translation>Board</translation>
+    </message>
+    <message>
+        <source>Her</source>
+        <translation>Games</translation>
+    </message>
+    <message>
+        <source>Vzdal</source>
+        <translation>Resigned</translation>
+    </message>
+    <message>
+        <source>Tahů na hru</source>
+        <translation>Moves a game</translation>
+    </message>
+    <message>
+        <source>Hry podle hráčů</source>
+        <translation>Games by player</translation>
+    </message>
+    <message>
+        <source>čtverec</source>
+        <translation>square</translation>
+    </message>
+    <message>
+        <source>hvězda</source>
+        <translation>star</translation>
+    </message>
+    <message>
+        <source>Proti počítači</source>
+        <translation>Against the computer</translation>
+    </message>
+    <message>
+        <source>Výher</source>
+        <translation>Won</translation>
+    </message>
+    <message>
+        <source>Hry proti počítači podle síly</source>
+        <translation>Games against the computer by strength</translation>
+    </message>
+</context>
+<context>
     <name>Strength</name>
     <message>
         <source>&amp;Začátečník</source>
@@ -894,6 +953,18 @@ The computer can play for any player (Settings → Computer plays for), you can 
     <message>
         <source>Rozehranou hru se nepodařilo otevřít. Smazat ji?</source>
         <translation>The unfinished game could not be opened. Delete it?</translation>
+    </message>
+    <message>
+        <source>Statistiku se nepodařilo uložit.</source>
+        <translation>The statistics could not be saved.</translation>
+    </message>
+    <message>
+        <source>Opravdu vynulovat statistiku?</source>
+        <translation>Really reset the statistics?</translation>
+    </message>
+    <message>
+        <source>Statis&amp;tika…</source>
+        <translation>St&amp;atistics…</translation>
     </message>
 </context>
 </TS>

@@ -123,6 +123,8 @@ void TGubraForm::CreateMenus() {
     connect(AddAction(hra, MI::MMPokracovat, QT_TR_NOOP("Pok&račovat v rozehrané hře"),
                       QKeySequence(Qt::CTRL | Qt::Key_R)),
             &QAction::triggered, this, after([this] { ResumeGame(); }));
+    connect(AddAction(hra, MI::MMStatistika, QT_TR_NOOP("Statis&tika…")), &QAction::triggered, this,
+            [this] { ShowStatistics(); });
     connect(AddAction(hra, MI::MMPripojitSe, QT_TR_NOOP("Připojit se k &síťové hře…")),
             &QAction::triggered, this, after([this] { MMPripojitSeClick(); }));
     connect(AddAction(hra, MI::MMZalozitHru, QT_TR_NOOP("Založit síťovou &hru…")),

@@ -371,6 +371,9 @@ Colour TGubraForm::PlayerColour(int p) const {
 }
 
 void TGubraForm::GameOver() {
+    // Ended by itself: every seat finished or resigned (not a game at its
+    // limit, ended for a fault or given way to the host's next one).
+    if (!quiet_ && flow_.GameOver()) CountFinishedGame();
     ShowResults();
     // The host's names and colours have been shown with the results.
     EndNetworkGame(false);

@@ -12,6 +12,7 @@
 #include "JoinDialog.h"
 #include "MessageBoxes.h"
 #include "RoomWindow.h"
+#include "Statistics.h"
 #include "TBarvyForm.h"
 #include "TJmenaForm.h"
 #include "TurnFlow.h"
@@ -38,6 +39,7 @@ class HostedGame;
 class NetworkGame;
 class ResultsWindow;
 class Autosave;
+class StatisticsWindow;
 class StatusLine;
 class WelcomeWindow;
 
@@ -55,6 +57,8 @@ struct GubraFormOptions {
     QString settingsFile;
     // The game in progress, kept; empty for this user's own.
     QString autosaveFile;
+    // The statistics of the games played; empty for this user's own.
+    QString statisticsFile;
     // The language of this run (--lang), leaving the stored one as it is;
     // empty for the stored one.
     std::string language;
@@ -110,6 +114,11 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // the player agrees.
     bool ResumeGame();
     Autosave& Kept() { return *autosave_; }
+    // "Statistika…": the games that ended by themselves at this computer.
+    void ShowStatistics();
+    StatisticsWindow* StatisticsPanel() const { return statistics_; }
+    QString StatisticsFile() const;
+    Statistics LoadStatistics() const;
     QString SettingsFile() const;
 
     // "Připojit se k síťové hře…": the dialog, then the connection.
@@ -334,6 +343,10 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // The hint's search, apart from the computers' so neither stops the other.
     ComputerThinker* hintThinker_ = nullptr;
     std::unique_ptr<Autosave> autosave_;
+    StatisticsWindow* statistics_ = nullptr;
+    bool StoreStatistics(const Statistics& statistics);
+    // A game over by itself counts for each person who played it.
+    void CountFinishedGame();
     HelpWindow* help_ = nullptr;
     WelcomeWindow* welcome_ = nullptr;
     // A welcome button: the settings its game needs, as the menu sets them,

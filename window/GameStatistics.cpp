@@ -1,0 +1,84 @@
+// The statistics' side of the main window: counting a finished game, the
+// file in the data folder, and the window that shows them.
+#include "Language.h"
+#include "Languages.h"
+#include "Placement.h"
+#include "StatisticsWindow.h"
+#include "TGubraForm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace gubra {
+
+namespace {
+
+// Far more than years of games; a larger file is no statistics file.
+constexpr qint64 MaxStatisticsBytes = 4 << 20;
+
+// A standard name is counted by its seat, whatever the language it was in.
+constexpr std::string_view StandardKey = "#";
+
+} // namespace
+
+QString TGubraForm::StatisticsFile() const {
+    if (!options_.statisticsFile.isEmpty()) return options_.statisticsFile;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/gubra/statistics.txt");
+}
+
+Statistics TGubraForm::LoadStatistics() const {
+    QFile file(StatisticsFile());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxStatisticsBytes) return {};
+    const QByteArray text = file.readAll();
+    return Statistics::Read(std::string_view(text.constData(), std::size_t(text.size())));
+}
+
+bool TGubraForm::StoreStatistics(const Statistics& statistics) {
+    QDir().mkpath(QFileInfo(StatisticsFile()).absolutePath());
+    QSaveFile file(StatisticsFile());
+    const std::string text = statistics.Write();
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.commit();
+}
+
+void TGubraForm::CountFinishedGame() {
+    Statistics statistics = LoadStatistics();
+    statistics.Count(FinishedGameOf(flow_, [this](int p) {
+        const std::string name = flow_.PlayerName(p);
+        for (const Language& l : Languages)
+            if (name == StandardNameIn(l.code, p).toStdString())
+                return std::string(StandardKey) + std::to_string(p);
+        return name;
+    }));
+    if (!StoreStatistics(statistics))
+        boxes_.Show(MessageKind::Information, tr("Statistiku se nepodařilo uložit."), this);
+    if (statistics_ && statistics_->isVisible()) ShowStatistics();
+}
+
+void TGubraForm::ShowStatistics() {
+    if (!statistics_) {
+        statistics_ = new StatisticsWindow(this);
+        connect(statistics_, &StatisticsWindow::resetAsked, this, [this] {
+            if (boxes_.Show(MessageKind::Confirmation, tr("Opravdu vynulovat statistiku?"), this) !=
+                MessageButton::OK)
+                return;
+            if (!StoreStatistics({}))
+                boxes_.Show(MessageKind::Information, tr("Statistiku se nepodařilo uložit."), this);
+            ShowStatistics();
+        });
+    }
+    statistics_->Show(LoadStatistics(), [](const std::string& key) {
+        if (key.size() == 2 && key[0] == StandardKey[0] && key[1] >= '1' && key[1] <= '4')
+            return StandardNameIn(CurrentLanguage(), key[1] - '0');
+        return QString::fromStdString(key);
+    });
+    if (!statistics_->isVisible()) PlaceBeside(*this, *statistics_);
+    statistics_->show();
+    statistics_->raise();
+}
+
+} // namespace gubra
