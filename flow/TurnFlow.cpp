@@ -47,6 +47,7 @@ void TurnFlow::ShowSettings() {
     Menu.Check(MenuItem::MMVysledky, s.results);
     Menu.Check(MenuItem::MMVelikostOkna, s.resizable);
     Menu.Check(MenuItem::MMVyrazneFigurky, s.clearPieces);
+    Menu.Check(MenuItem::MMZvuky, s.sounds);
     Menu.Check(MenuItem::MMUkladatNastaveni, s.saveOnExit);
     view_.MenuChanged(MenuItem::MMSila);
 }
@@ -112,6 +113,7 @@ void TurnFlow::MMZobrazeniClick(MenuItem sender) {
                   : sender == MenuItem::MMVysledky       ? &settings_.results
                   : sender == MenuItem::MMVelikostOkna   ? &settings_.resizable
                   : sender == MenuItem::MMVyrazneFigurky ? &settings_.clearPieces
+                  : sender == MenuItem::MMZvuky          ? &settings_.sounds
                                                          : nullptr;
     if (!field) return;
     *field = !*field;

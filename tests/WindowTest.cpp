@@ -6,6 +6,7 @@
 #include "Language.h"
 #include "ResultsWindow.h"
 #include "ScriptedUi.h"
+#include "Sounds.h"
 #include "StatisticsWindow.h"
 #include "StatusLine.h"
 #include "TGubraForm.h"
@@ -707,6 +708,65 @@ class WindowTest : public QObject {
         QVERIFY(form->LoadStatistics().Empty());
         QCOMPARE(w->Players()->rowCount(), 0);
         QVERIFY(!w->ResetButton()->isEnabled());
+    }
+
+    // "Zvuky": a step, each landing of a jump, "your turn" for the person
+    // here after the computer moved, the end; nothing while it is off or a
+    // saved game is replayed. This computer's own player plays them, or
+    // stays silent without a device, and never holds the game up.
+    void soundsFollowTheGame() {
+        struct Recording : SoundPlayer {
+            std::vector<Sound> played;
+            void Play(Sound s) override { played.push_back(s); }
+        } heard;
+        Make();
+        form->UseSoundPlayer(heard);
+        A("MMDeskaCtverec")->trigger();
+        A("MMHraci2")->trigger();
+        A("MMPocitac3")->trigger();
+        A("MMNovaHra")->trigger();
+        TurnFlow& f = form->Flow();
+        QCOMPARE(f.PlayRecordedMove({5, 1, 6, 2}), MoveFault::None);
+        QTRY_COMPARE(f.History.size(), std::size_t(2));
+        QVERIFY(heard.played.empty()); // off in the standard settings
+        A("MMZvuky")->trigger();
+        QVERIFY(A("MMZvuky")->isChecked());
+        QCOMPARE(f.PlayRecordedMove({3, 3, 3, 5}), MoveFault::None); // a jump over (3, 4)
+        QTRY_COMPARE(f.History.size(), std::size_t(4));
+        QVERIFY2(heard.played.size() >= 3,
+                 qPrintable(QString::number(heard.played.size()) + " " +
+                            QString::number(heard.played.empty() ? -1 : int(heard.played.back()))));
+        QCOMPARE(heard.played.front(), Sound::Landing);
+        QVERIFY(heard.played[1] == Sound::Step || heard.played[1] == Sound::Landing);
+        QCOMPARE(heard.played.back(), Sound::YourTurn);
+        // Back where it came from: he resigns, and the game is over.
+        heard.played.clear();
+        ClickCell(3, 5);
+        ClickCell(3, 3);
+        QTRY_VERIFY(!f.GameRunning());
+        QCOMPARE(heard.played.back(), Sound::End);
+        // A saved game replayed is silent.
+        const QString file = scratch.filePath(QStringLiteral("replayed.gubra"));
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("board square\nplayers 2\n3 4 4 5\n14 13 13 12\n");
+        }
+        heard.played.clear();
+        QVERIFY(form->OpenGameFile(file));
+        QVERIFY(heard.played.empty());
+        // This computer's own player: every sound asked for and let go at
+        // once, with or without a device.
+        {
+            AlsaSounds own;
+            for (Sound s : {Sound::Step, Sound::Landing, Sound::YourTurn, Sound::Place, Sound::End})
+                own.Play(s);
+        }
+        for (Sound s : {Sound::Step, Sound::Landing, Sound::YourTurn, Sound::Place, Sound::End}) {
+            const std::vector<short> samples = SoundSamples(s);
+            QVERIFY(!samples.empty() && samples.size() < std::size_t(SoundRate)); // under a second
+            QVERIFY(*std::max_element(samples.begin(), samples.end()) <= 32767 / 4);
+        }
     }
 
     // The first start's "Vítejte": shown once (that alone stored at once),

@@ -966,5 +966,9 @@ The computer can play for any player (Settings → Computer plays for), you can 
         <source>Statis&amp;tika…</source>
         <translation>St&amp;atistics…</translation>
     </message>
+    <message>
+        <source>&amp;Zvuky</source>
+        <translation>So&amp;unds</translation>
+    </message>
 </context>
 </TS>

@@ -198,7 +198,8 @@ void TGubraForm::CreateMenus() {
           std::tuple{MI::MMStavovyRadek, QT_TR_NOOP("&Stavový řádek"), Qt::Key_unknown},
           std::tuple{MI::MMVysledky, QT_TR_NOOP("Výsledky na &konci hry"), Qt::Key_unknown},
           std::tuple{MI::MMVelikostOkna, QT_TR_NOOP("&Velikost okna měnitelná"), Qt::Key_unknown},
-          std::tuple{MI::MMVyrazneFigurky, QT_TR_NOOP("Výrazné &figurky"), Qt::Key_unknown}}) {
+          std::tuple{MI::MMVyrazneFigurky, QT_TR_NOOP("Výrazné &figurky"), Qt::Key_unknown},
+          std::tuple{MI::MMZvuky, QT_TR_NOOP("&Zvuky"), Qt::Key_unknown}}) {
         QAction* a =
             AddAction(zobrazeni, item, source,
                       key == Qt::Key_unknown ? QKeySequence() : QKeySequence(Qt::CTRL | key));

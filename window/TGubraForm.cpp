@@ -8,6 +8,7 @@
 #include "NetworkGame.h"
 #include "Placement.h"
 #include "ResultsWindow.h"
+#include "Sounds.h"
 #include "StatusLine.h"
 #include "Texts.h"
 
@@ -189,6 +190,18 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
         flow_, options_.autosaveFile.isEmpty() ? AutosavePath() : options_.autosaveFile);
     autosave_->changed = [this] { MenuChanged(MenuItem::MMPokracovat); };
     flow_.Listen(*autosave_);
+    sounds_ = std::make_unique<GameSounds>(
+        flow_,
+        [this]() -> SoundPlayer& {
+            if (soundOverride_) return *soundOverride_;
+            if (!soundPlayer_) soundPlayer_ = std::make_unique<AlsaSounds>();
+            return *soundPlayer_;
+        },
+        [this] { return flow_.Settings().sounds && !quiet_; },
+        [this] {
+            if (!quiet_) QApplication::alert(this);
+        });
+    flow_.Listen(*sounds_);
     flow_.MMNactiStandardClick();
     LoadStoredSettings();
     SyncMenu();
@@ -204,6 +217,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
 
 TGubraForm::~TGubraForm() {
     flow_.StopListening(*autosave_);
+    flow_.StopListening(*sounds_);
 }
 
 GubraFormOptions OptionsForScreen(GubraFormOptions options) {

@@ -39,6 +39,8 @@ class HostedGame;
 class NetworkGame;
 class ResultsWindow;
 class Autosave;
+class GameSounds;
+class SoundPlayer;
 class StatisticsWindow;
 class StatusLine;
 class WelcomeWindow;
@@ -114,6 +116,8 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // the player agrees.
     bool ResumeGame();
     Autosave& Kept() { return *autosave_; }
+    // What plays the sounds from now on, instead of this computer's own.
+    void UseSoundPlayer(SoundPlayer& player) { soundOverride_ = &player; }
     // "Statistika…": the games that ended by themselves at this computer.
     void ShowStatistics();
     StatisticsWindow* StatisticsPanel() const { return statistics_; }
@@ -343,6 +347,10 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // The hint's search, apart from the computers' so neither stops the other.
     ComputerThinker* hintThinker_ = nullptr;
     std::unique_ptr<Autosave> autosave_;
+    // The sounds' player is made when the first sound is asked for.
+    std::unique_ptr<SoundPlayer> soundPlayer_;
+    SoundPlayer* soundOverride_ = nullptr;
+    std::unique_ptr<GameSounds> sounds_;
     StatisticsWindow* statistics_ = nullptr;
     bool StoreStatistics(const Statistics& statistics);
     // A game over by itself counts for each person who played it.

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The game in progress survives a kill: two moves each against the
-# computer, the game killed with SIGKILL, and `gubra --continue` shows every
+# computer (sounds on, no sound device: silence, and nothing said about it),
+# the game killed with SIGKILL, and `gubra --continue` shows every
 # move kept, with the person to move; a game ended leaves nothing to
 # continue, and --continue then says so.
 source "$(dirname "$0")/lib.sh" "$1"
 
 start_x 1024
-write_settings '[game]\nboard=square\nplayers=2\n[computer]\nplayer3=true\n'
+# With sounds on: a machine without a sound device plays silently.
+write_settings '[game]\nboard=square\nplayers=2\n[computer]\nplayer3=true\n[view]\nsounds=true\n'
 kept="$XDG_DATA_HOME/gubra/autosave.gubra"
 start_game
 keys ctrl+n
@@ -31,6 +33,7 @@ wait_moves 4
 kill -KILL "$GAME_PID"
 wait "$GAME_PID" 2>/dev/null || true
 GAME_PID=""
+grep -qi 'alsa\|sound' "$WORK/game.log" && fail "the game spoke of sound: $(cat "$WORK/game.log")"
 mapfile -t moves < <(grep -E '^[0-9]+ [0-9]+ [0-9]+ [0-9]+$' "$kept")
 [ "${#moves[@]}" -eq 4 ] || fail "kept ${#moves[@]} moves: $(cat "$kept")"
 
