@@ -14,7 +14,14 @@ void PlaceBeside(const QWidget& main, QWidget& window) {
     // A window not shown yet has no frame: it will have the main window's.
     const QSize decoration = window.isVisible() ? window.frameGeometry().size() - window.size()
                                                 : frame.size() - main.size();
-    window.adjustSize();
+    // Its own size: the one it was given, else its layout's; kept, so that
+    // placing it again starts from it, not from where it was narrowed.
+    const char* const own = "gubraOwnSize";
+    if (!window.property(own).isValid()) {
+        if (!window.testAttribute(Qt::WA_Resized)) window.adjustSize();
+        window.setProperty(own, window.size());
+    }
+    window.resize(window.property(own).toSize());
     const QSize room = area.size() - decoration;
     if (window.width() > room.width() || window.height() > room.height())
         window.resize(window.size().boundedTo(room).expandedTo(window.minimumSizeHint()));

@@ -242,7 +242,7 @@ void TGubraForm::SyncMenu() {
 void TGubraForm::MenuChanged(MenuItem item) {
     // Joining and hosting start a game: offered when a new game is. The
     // host's dialog stays at hand while he hosts, and nothing else opens.
-    if (item == MenuItem::MMNovaHra || item == MenuItem::MMNastaveni) UpdateWelcome();
+    if (item == MenuItem::MMNastaveni) UpdateWelcome();
     if (item == MenuItem::MMNovaHra || item == MenuItem::MMPripojitSe ||
         item == MenuItem::MMZalozitHru || item == MenuItem::MMPokracovat) {
         const bool fresh = flow_.Menu.Enabled(MenuItem::MMNovaHra);

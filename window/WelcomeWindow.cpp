@@ -38,9 +38,9 @@ WelcomeWindow::WelcomeWindow(QWidget* parent)
     connect(two_, &QPushButton::clicked, this, &WelcomeWindow::twoPlayerGame);
     connect(help_, &QPushButton::clicked, this, &WelcomeWindow::helpAsked);
     connect(resume_, &QPushButton::clicked, this, &WelcomeWindow::resumeAsked);
-    Retranslate();
     // Narrow enough to stand beside the specified window on a small screen.
     setFixedWidth(240);
+    Retranslate();
 }
 
 void WelcomeWindow::SetGamesOffered(bool on) {
@@ -49,7 +49,15 @@ void WelcomeWindow::SetGamesOffered(bool on) {
 }
 
 void WelcomeWindow::SetResumeOffered(bool on) {
+    if (resume_->isVisibleTo(this) == on) return;
     resume_->setVisible(on);
+    Fit();
+}
+
+void WelcomeWindow::Fit() {
+    // The text wraps: as tall as it needs at this width.
+    layout()->activate();
+    resize(width(), layout()->totalHeightForWidth(width()));
 }
 
 void WelcomeWindow::changeEvent(QEvent* event) {
@@ -77,6 +85,7 @@ void WelcomeWindow::Retranslate() {
     two_->setText(Tr(QT_TRANSLATE_NOOP("WelcomeWindow", "Hra pro &dva hráče")));
     help_->setText(Tr(QT_TRANSLATE_NOOP("WelcomeWindow", "&Nápověda")));
     resume_->setText(Tr(QT_TRANSLATE_NOOP("WelcomeWindow", "Pokračovat v &rozehrané hře")));
+    Fit();
 }
 
 } // namespace gubra

@@ -35,6 +35,7 @@ class WelcomeWindow : public QWidget {
 
   private:
     void Retranslate();
+    void Fit();
     QLabel* text_;
     QPushButton* computer_;
     QPushButton* two_;
