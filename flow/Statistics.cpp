@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <set>
+#include <type_traits>
 
 namespace gubra {
 
@@ -77,24 +78,41 @@ bool Number(std::string_view text, long long& value) {
 } // namespace
 
 std::string Statistics::Write() const {
-    std::string text = std::string(Heading) + "\n";
+    std::string text(Heading);
+    text += '\n';
     // A name is cleaned before it is counted; one that could break a line
     // is not written all the same.
     auto sound = [](const std::string& name) { return name.find_first_of("\t\n\r") == name.npos; };
+    // Field by field: appending is all it takes, and GCC 12 warns falsely
+    // of a literal added to a temporary string.
+    auto field = [&text](const auto& value) {
+        text += '\t';
+        if constexpr (std::is_arithmetic_v<std::decay_t<decltype(value)>>)
+            text += std::to_string(value);
+        else
+            text += value;
+    };
     for (const auto& [key, r] : players_) {
         if (!sound(key.first)) continue;
-        text += "player\t" + std::string(key.second ? "square" : "star") + "\t" + key.first;
+        text += "player";
+        field(std::string_view(key.second ? "square" : "star"));
+        field(key.first);
         for (long long n : {(long long)r.played, (long long)r.places[0], (long long)r.places[1],
                             (long long)r.places[2], (long long)r.places[3], (long long)r.resigned,
                             (long long)r.finished, r.moves})
-            text += "\t" + std::to_string(n);
-        text += "\n";
+            field(n);
+        text += '\n';
     }
-    for (const auto& [key, v] : versus_)
-        if (sound(key.first))
-            text += "versus\t" + std::to_string(key.second) + "\t" + key.first + "\t" +
-                    std::to_string(v.played) + "\t" + std::to_string(v.won) + "\t" +
-                    std::to_string(v.resigned) + "\n";
+    for (const auto& [key, v] : versus_) {
+        if (!sound(key.first)) continue;
+        text += "versus";
+        field(key.second);
+        field(key.first);
+        field(v.played);
+        field(v.won);
+        field(v.resigned);
+        text += '\n';
+    }
     return text;
 }
 

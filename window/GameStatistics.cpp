@@ -50,8 +50,11 @@ void TGubraForm::CountFinishedGame() {
     statistics.Count(FinishedGameOf(flow_, [this](int p) {
         const std::string name = flow_.PlayerName(p);
         for (const Language& l : Languages)
-            if (name == StandardNameIn(l.code, p).toStdString())
-                return std::string(StandardKey) + std::to_string(p);
+            if (name == StandardNameIn(l.code, p).toStdString()) {
+                std::string key(StandardKey);
+                key += char('0' + p);
+                return key;
+            }
         return name;
     }));
     if (!StoreStatistics(statistics))
