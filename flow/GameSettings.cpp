@@ -115,6 +115,7 @@ const Setting Table[] = {
     Switch<&GameSettings::resizable>("view/resizable"),
     Size<&GameSettings::windowWidth>("window/width"),
     Size<&GameSettings::windowHeight>("window/height"),
+    Switch<&GameSettings::moveList>("view/moveList"),
     Switch<&GameSettings::sounds>("view/sounds"),
     Switch<&GameSettings::saveOnExit>("options/saveOnExit"),
     {"options/language", Type::Language, false, [](int) { return std::string(StandardLanguage); },

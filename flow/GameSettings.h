@@ -41,6 +41,8 @@ struct GameSettings {
     bool resizable = false;
     int windowWidth = 0;
     int windowHeight = 0;
+    // "Seznam tahů": the moves beside the board.
+    bool moveList = false;
     // "Zvuky": a short sound for the game's events.
     bool sounds = false;
     // "Při ukončení ukládat nastavení".

@@ -42,6 +42,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(MenuItem::Count)
     "MMVysledky",
     "MMVelikostOkna",
     "MMVyrazneFigurky",
+    "MMSeznamTahu",
     "MMZvuky",
     "MMMoznosti",
     "MMNactiStandard",

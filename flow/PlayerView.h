@@ -54,6 +54,7 @@ enum class MenuItem {
     MMVysledky,
     MMVelikostOkna,
     MMVyrazneFigurky,
+    MMSeznamTahu,
     MMZvuky,
     MMMoznosti,
     MMNactiStandard,

@@ -47,6 +47,7 @@ void TurnFlow::ShowSettings() {
     Menu.Check(MenuItem::MMVysledky, s.results);
     Menu.Check(MenuItem::MMVelikostOkna, s.resizable);
     Menu.Check(MenuItem::MMVyrazneFigurky, s.clearPieces);
+    Menu.Check(MenuItem::MMSeznamTahu, s.moveList);
     Menu.Check(MenuItem::MMZvuky, s.sounds);
     Menu.Check(MenuItem::MMUkladatNastaveni, s.saveOnExit);
     view_.MenuChanged(MenuItem::MMSila);
@@ -113,6 +114,7 @@ void TurnFlow::MMZobrazeniClick(MenuItem sender) {
                   : sender == MenuItem::MMVysledky       ? &settings_.results
                   : sender == MenuItem::MMVelikostOkna   ? &settings_.resizable
                   : sender == MenuItem::MMVyrazneFigurky ? &settings_.clearPieces
+                  : sender == MenuItem::MMSeznamTahu     ? &settings_.moveList
                   : sender == MenuItem::MMZvuky          ? &settings_.sounds
                                                          : nullptr;
     if (!field) return;

@@ -4,6 +4,8 @@
 #include "Game.h"
 #include "KeyMap.h"
 #include "Language.h"
+#include "MoveNotation.h"
+#include "MovesPanel.h"
 #include "ResultsWindow.h"
 #include "ScriptedUi.h"
 #include "Sounds.h"
@@ -17,6 +19,7 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -767,6 +770,88 @@ class WindowTest : public QObject {
             QVERIFY(!samples.empty() && samples.size() < std::size_t(SoundRate)); // under a second
             QVERIFY(*std::max_element(samples.begin(), samples.end()) <= 32767 / 4);
         }
+    }
+
+    // "Seznam tahů": a row a move in words; choosing a row shows the board
+    // as the game had it after that move, pixel for pixel, and takes no
+    // input meanwhile; the last row or the next move bring the game's own
+    // board back; the rows stay after the game (and can still be gone
+    // through), fill when a saved game is opened and go with a new game.
+    // Beside the fixed window in a window of its own, docked in the
+    // resizable one.
+    void moveListShowsThePastBoards() {
+        Make();
+        A("MMSeznamTahu")->trigger();
+        MovesPanel* list = form->Moves();
+        QVERIFY(list->isVisible() && list->isFloating());
+        QCOMPARE(form->Board()->size(), QSize(512, 512));
+        A("MMNovaHra")->trigger();
+        TurnFlow& f = form->Flow();
+        std::vector<QImage> seen{form->WindowImage().Image().copy()};
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(f.PlayRecordedMove(f.ChooseComputerMove()), MoveFault::None);
+            seen.push_back(form->WindowImage().Image().copy());
+        }
+        QListWidget* rows = list->Rows();
+        QCOMPARE(rows->count(), 8);
+        for (int k = 0; k < 8; ++k) {
+            const QString text = rows->item(k)->text();
+            const QString start =
+                QStringLiteral("%1. %2: ")
+                    .arg(k + 1)
+                    .arg(QString::fromStdString(f.PlayerName(f.History[std::size_t(k)].player)));
+            QVERIFY2(text.startsWith(start), qPrintable(text));
+            const auto path =
+                ParseMoveText(f.Tahy.IsSquareBoard(), text.mid(start.size()).toStdString());
+            QVERIFY2(path && path->front() == (CellPos{f.History[std::size_t(k)].move.FromX,
+                                                       f.History[std::size_t(k)].move.FromY}),
+                     qPrintable(text));
+        }
+        auto choose = [&](int row) {
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                              rows->visualItemRect(rows->item(row)).center());
+        };
+        for (int k = 0; k < 8; ++k) {
+            choose(k);
+            QCOMPARE(form->Previewed(), k + 1 < 8 ? k + 1 : -1);
+            QCOMPARE(form->WindowImage().Image(), seen[std::size_t(k + 1)]);
+            QVERIFY(!rows->hasFocus());
+        }
+        choose(2);
+        const CellPos piece = f.Tahy.Pieces[f.Tahy.CurrentPlayer][1];
+        ClickCell(piece.x, piece.y);
+        QCOMPARE(f.Entry.SelX, 0); // a past board takes no input
+        QCOMPARE(f.PlayRecordedMove(f.ChooseComputerMove()), MoveFault::None);
+        QCOMPARE(form->Previewed(), -1);
+        QCOMPARE(rows->count(), 9);
+        // Kept and opened again: the same rows.
+        const QString file = scratch.filePath(QStringLiteral("list.gubra"));
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray::fromStdString(
+                WriteGameFile(f, f.Settings().names, f.Settings().colours)));
+        }
+        QStringList before;
+        for (int k = 0; k < rows->count(); ++k) before << rows->item(k)->text();
+        A("MMUkoncitHra")->trigger();
+        // After the game the rows stay and can be gone through.
+        QCOMPARE(rows->count(), 9);
+        choose(0);
+        QCOMPARE(form->WindowImage().Image(), seen[1]);
+        QVERIFY(form->OpenGameFile(file));
+        QCOMPARE(form->Previewed(), -1);
+        QStringList after;
+        for (int k = 0; k < rows->count(); ++k) after << rows->item(k)->text();
+        QCOMPARE(after, before);
+        A("MMUkoncitHra")->trigger();
+        A("MMNovaHra")->trigger();
+        QCOMPARE(rows->count(), 0);
+        // Docked beside the board in the resizable window.
+        A("MMVelikostOkna")->trigger();
+        QTRY_VERIFY(list->isVisible() && !list->isFloating());
+        A("MMSeznamTahu")->trigger();
+        QVERIFY(!list->isVisible());
     }
 
     // The first start's "Vítejte": shown once (that alone stored at once),

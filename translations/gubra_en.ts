@@ -291,6 +291,33 @@
     </message>
 </context>
 <context>
+    <name>MovesPanel</name>
+    <message>
+        <source>Seznam tahů</source>
+        <translation>Move list</translation>
+    </message>
+    <message>
+        <source>Tahy hry</source>
+        <translation>The game&apos;s moves</translation>
+    </message>
+    <message>
+        <source>%1. %2: %3</source>
+        <translation>%1. %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>%1. místo</source>
+        <translation>place %1</translation>
+    </message>
+    <message>
+        <source>vzdal</source>
+        <translation>resigned</translation>
+    </message>
+</context>
+<context>
     <name>NetworkGame</name>
     <message>
         <source>Hostitel připojení odmítl (důvod: %1).</source>
@@ -969,6 +996,10 @@ The computer can play for any player (Settings → Computer plays for), you can 
     <message>
         <source>&amp;Zvuky</source>
         <translation>So&amp;unds</translation>
+    </message>
+    <message>
+        <source>Seznam &amp;tahů</source>
+        <translation>Mo&amp;ve list</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 // a change of language retranslates the menu in place.
 #include "Language.h"
 #include "Languages.h"
+#include "MovesPanel.h"
 #include "TGubraForm.h"
 
 #include <QAction>
@@ -199,6 +200,7 @@ void TGubraForm::CreateMenus() {
           std::tuple{MI::MMVysledky, QT_TR_NOOP("Výsledky na &konci hry"), Qt::Key_unknown},
           std::tuple{MI::MMVelikostOkna, QT_TR_NOOP("&Velikost okna měnitelná"), Qt::Key_unknown},
           std::tuple{MI::MMVyrazneFigurky, QT_TR_NOOP("Výrazné &figurky"), Qt::Key_unknown},
+          std::tuple{MI::MMSeznamTahu, QT_TR_NOOP("Seznam &tahů"), Qt::Key_unknown},
           std::tuple{MI::MMZvuky, QT_TR_NOOP("&Zvuky"), Qt::Key_unknown}}) {
         QAction* a =
             AddAction(zobrazeni, item, source,
@@ -210,7 +212,20 @@ void TGubraForm::CreateMenus() {
                     UpdateStatus();
                     ApplyResizable();
                     ApplyLook();
+                    ApplyMoveList();
                 }));
+    }
+    // Through the moves of the list, from anywhere in the window.
+    for (const auto& [key, by] : {std::pair{Qt::Key_Left, -1}, std::pair{Qt::Key_Right, 1}}) {
+        auto* step = new QAction(this);
+        step->setObjectName(by < 0 ? QStringLiteral("SeznamTahuZpet")
+                                   : QStringLiteral("SeznamTahuVpred"));
+        step->setShortcut(QKeySequence(Qt::ALT | key));
+        step->setShortcutContext(Qt::WindowShortcut);
+        addAction(step);
+        connect(step, &QAction::triggered, this, [this, by = by] {
+            if (moveList_ && moveList_->isVisible()) moveList_->Step(by);
+        });
     }
 
     QMenu* moznosti = menu(MI::MMMoznosti, QT_TR_NOOP("&Možnosti"));

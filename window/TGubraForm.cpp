@@ -5,6 +5,7 @@
 #include "KeyMap.h"
 #include "Language.h"
 #include "Languages.h"
+#include "MovesPanel.h"
 #include "NetworkGame.h"
 #include "Placement.h"
 #include "ResultsWindow.h"
@@ -202,6 +203,11 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
             if (!quiet_) QApplication::alert(this);
         });
     flow_.Listen(*sounds_);
+    moveList_ = new MovesPanel(
+        flow_, [this](int p) { return QColor::fromRgb(ToQRgb(PlayerColour(p))); }, this);
+    moveList_->hide();
+    connect(moveList_, &MovesPanel::previewAsked, this, [this](int moves) { ShowPreview(moves); });
+    flow_.Listen(*moveList_);
     flow_.MMNactiStandardClick();
     LoadStoredSettings();
     SyncMenu();
@@ -218,6 +224,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
 TGubraForm::~TGubraForm() {
     flow_.StopListening(*autosave_);
     flow_.StopListening(*sounds_);
+    flow_.StopListening(*moveList_);
 }
 
 GubraFormOptions OptionsForScreen(GubraFormOptions options) {
@@ -267,6 +274,7 @@ void TGubraForm::MenuChanged(MenuItem item) {
 void TGubraForm::MMZpetTahClick() {
     // Take-back waits while computers are still moving.
     if (!flow_.HumanToMove()) return;
+    ShowPreview(-1); // it works on the game itself
     flow_.MMZpetTahClick();
     // The line of the move taken back goes with it, and so do the marks of
     // a selection the take-back ended.
@@ -278,11 +286,18 @@ void TGubraForm::MMZpetTahClick() {
 
 void TGubraForm::MMVpredTahClick() {
     if (!flow_.HumanToMove()) return;
+    ShowPreview(-1);
     flow_.MMVpredTahClick();
     Paint();
 }
 
 void TGubraForm::MoveMade(int, const MoveRecord&) {
+    // The next move brings the game's own board back.
+    if (previewing_ >= 0) {
+        previewing_ = -1;
+        moveList_->Mark(0);
+        if (!quiet_) Paint();
+    }
     if (!quiet_) UpdateStatus();
     if (!quiet_ && (flow_.Settings().lastMove || !shownHint_.empty())) Paint();
 }
@@ -345,6 +360,10 @@ void TGubraForm::DrawSelectionMark(int x, int y) {
 }
 
 void TGubraForm::Paint() {
+    if (previewing_ >= 0) {
+        DrawPreview();
+        return;
+    }
     if (finalShown_ && !flow_.GameRunning()) {
         // The game that ended stays on the board while its results are shown.
         picture_->PaintFinal(window_);
@@ -499,7 +518,56 @@ void TGubraForm::ApplyResizable() {
         adjustSize();
     }
     UpdateNoteLine();
+    ApplyMoveList();
     if (shown) show();
+}
+
+void TGubraForm::ApplyMoveList() {
+    if (!moveList_) return;
+    if (!flow_.Settings().moveList) {
+        moveList_->hide();
+        ShowPreview(-1);
+        return;
+    }
+    if (dockWidgetArea(moveList_) == Qt::NoDockWidgetArea) {
+        addDockWidget(Qt::RightDockWidgetArea, moveList_);
+        moveList_->hide();
+    }
+    // Docked beside the board in the resizable window; the fixed window
+    // keeps its size, the list stands beside it.
+    const bool floating = !resizable_;
+    if (moveList_->isFloating() != floating || !moveList_->isVisible()) {
+        moveList_->setFloating(floating);
+        if (floating) {
+            moveList_->resize(260, Board()->height());
+            PlaceBeside(*this, *moveList_);
+        } else {
+            moveList_->setMinimumWidth(200);
+        }
+    }
+    moveList_->show();
+}
+
+void TGubraForm::ShowPreview(int moves) {
+    if (moves < 0 || std::size_t(moves) >= flow_.History.size()) {
+        if (previewing_ < 0) return;
+        previewing_ = -1;
+        moveList_->Mark(0);
+        Paint();
+        return;
+    }
+    previewing_ = moves;
+    Paint();
+}
+
+void TGubraForm::DrawPreview() {
+    const int board = flow_.GameRunning() ? flow_.Tag : picture_->LastBoard();
+    if (board == 0) return;
+    DrawnPosition position{board, flow_.Tahy.PlayerCount, flow_.Settings().colours,
+                           flow_.OwnersAfter(std::size_t(previewing_))};
+    const BoardImages images = BoardPicture::DrawPosition(Scale(), ShownLook(), position);
+    window_.CopyFrom(images.board);
+    board_->update();
 }
 
 void TGubraForm::ApplyStoredSize() {
@@ -620,6 +688,7 @@ void TGubraForm::SettingsChanged() {
     UpdateStatus();
     ApplyResizable();
     ApplyLook();
+    ApplyMoveList();
 }
 
 std::string TGubraForm::ShownLanguage() const {
@@ -801,6 +870,7 @@ bool TGubraForm::MayMove() const {
 }
 
 void TGubraForm::BoardMousePress(int x, int y) {
+    if (previewing_ >= 0) return; // a past position takes no moves
     if (networkGame_ && !MayMove()) return;
     const CellXY cell = CellAtPixel(Scale(), flow_.Tag, x, y);
     flow_.Entry.PressCell(cell.x, cell.y);
@@ -808,6 +878,7 @@ void TGubraForm::BoardMousePress(int x, int y) {
 }
 
 void TGubraForm::BoardVirtualKey(std::uint16_t key) {
+    if (previewing_ >= 0) return;
     if (networkGame_ && !MayMove()) return;
     flow_.Entry.FormKeyDown(key);
     UpdateTargetMarks();

@@ -40,6 +40,7 @@ class NetworkGame;
 class ResultsWindow;
 class Autosave;
 class GameSounds;
+class MovesPanel;
 class SoundPlayer;
 class StatisticsWindow;
 class StatusLine;
@@ -116,6 +117,10 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // the player agrees.
     bool ResumeGame();
     Autosave& Kept() { return *autosave_; }
+    // "Seznam tahů", once made; the number of moves whose position the
+    // board shows instead of the game's own, -1 for none.
+    MovesPanel* Moves() const { return moveList_; }
+    int Previewed() const { return previewing_; }
     // What plays the sounds from now on, instead of this computer's own.
     void UseSoundPlayer(SoundPlayer& player) { soundOverride_ = &player; }
     // "Statistika…": the games that ended by themselves at this computer.
@@ -351,6 +356,14 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     std::unique_ptr<SoundPlayer> soundPlayer_;
     SoundPlayer* soundOverride_ = nullptr;
     std::unique_ptr<GameSounds> sounds_;
+    MovesPanel* moveList_ = nullptr;
+    int previewing_ = -1;
+    // Shown or not, docked or a window of its own, as the view asks.
+    void ApplyMoveList();
+    // The board after `moves` moves while the list asks for it; -1: the
+    // game's own board again.
+    void ShowPreview(int moves);
+    void DrawPreview();
     StatisticsWindow* statistics_ = nullptr;
     bool StoreStatistics(const Statistics& statistics);
     // A game over by itself counts for each person who played it.

@@ -1,0 +1,121 @@
+#include "MovesPanel.h"
+
+#include "MoveNotation.h"
+#include "Texts.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QListWidget>
+#include <QPixmap>
+
+namespace gubra {
+
+namespace {
+
+QString Tr(const char* source) {
+    return QCoreApplication::translate("MovesPanel", source);
+}
+
+QIcon Swatch(const QColor& colour) {
+    QPixmap p(12, 12);
+    p.fill(colour);
+    return QIcon(p);
+}
+
+} // namespace
+
+MovesPanel::MovesPanel(const TurnFlow& flow, std::function<QColor(int)> colour, QWidget* parent)
+    : QDockWidget(parent), flow_(flow), colour_(std::move(colour)), rows_(new QListWidget(this)) {
+    setObjectName(QStringLiteral("SeznamTahu"));
+    rows_->setObjectName(QStringLiteral("SeznamTahuRadky"));
+    // A click never takes the keys from the board; Tab still reaches it.
+    rows_->setFocusPolicy(Qt::TabFocus);
+    rows_->setUniformItemSizes(true);
+    setWidget(rows_);
+    setFeatures(QDockWidget::NoDockWidgetFeatures);
+    connect(rows_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!marking_) Chosen(row);
+    });
+    connect(rows_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { Chosen(rows_->row(item)); });
+    Retitle();
+}
+
+void MovesPanel::Retitle() {
+    setWindowTitle(Tr(QT_TRANSLATE_NOOP("MovesPanel", "Seznam tahů")));
+    rows_->setAccessibleName(Tr(QT_TRANSLATE_NOOP("MovesPanel", "Tahy hry")));
+}
+
+void MovesPanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retitle();
+    QDockWidget::changeEvent(event);
+}
+
+void MovesPanel::Chosen(int row) {
+    // The last row is the game as it stands.
+    emit previewAsked(row < 0 || row + 1 >= rows_->count() ? -1 : row + 1);
+}
+
+void MovesPanel::Mark(int moves) {
+    marking_ = true;
+    rows_->setCurrentRow(moves - 1);
+    if (moves <= 0) rows_->clearSelection();
+    marking_ = false;
+}
+
+void MovesPanel::Step(int by) {
+    if (rows_->count() == 0) return;
+    const int now = rows_->currentRow() < 0 ? rows_->count() - 1 : rows_->currentRow();
+    const int row = std::clamp(now + by, 0, rows_->count() - 1);
+    marking_ = true;
+    rows_->setCurrentRow(row);
+    marking_ = false;
+    Chosen(row);
+}
+
+void MovesPanel::GameStarted() {
+    rows_->clear();
+}
+
+void MovesPanel::MoveMade(int player, const MoveRecord& move) {
+    std::vector<CellPos> path = flow_.LastPath;
+    if (path.size() < 2) path = {{move.FromX, move.FromY}, {move.ToX, move.ToY}};
+    const QString text =
+        Tr(QT_TRANSLATE_NOOP("MovesPanel", "%1. %2: %3"))
+            .arg(flow_.History.size())
+            .arg(QString::fromStdString(flow_.Settings().names[std::size_t(player)]),
+                 QString::fromStdString(MoveText(path)));
+    auto* item = new QListWidgetItem(Swatch(colour_(player)), text);
+    item->setData(Qt::UserRole, player);
+    rows_->addItem(item);
+    // The game's own position again: the newest move is shown.
+    marking_ = true;
+    rows_->setCurrentRow(-1);
+    rows_->clearSelection();
+    marking_ = false;
+    rows_->scrollToBottom();
+}
+
+void MovesPanel::MovesTakenBack(std::size_t kept) {
+    while (std::size_t(rows_->count()) > kept) delete rows_->takeItem(rows_->count() - 1);
+}
+
+void MovesPanel::AddMark(int player, const QString& mark) {
+    // On the player's last row: the move that placed him or his resignation.
+    for (int row = rows_->count() - 1; row >= 0; --row) {
+        QListWidgetItem* item = rows_->item(row);
+        if (item->data(Qt::UserRole).toInt() != player) continue;
+        item->setText(Tr(QT_TRANSLATE_NOOP("MovesPanel", "%1 – %2")).arg(item->text(), mark));
+        return;
+    }
+}
+
+void MovesPanel::PlaceTaken(int player, int place) {
+    AddMark(player, Tr(QT_TRANSLATE_NOOP("MovesPanel", "%1. místo")).arg(place));
+}
+
+void MovesPanel::Resigned(int player) {
+    AddMark(player, Tr(QT_TRANSLATE_NOOP("MovesPanel", "vzdal")));
+}
+
+} // namespace gubra

@@ -1,0 +1,52 @@
+// "Seznam tahů": the game's moves, one row each (number, the player's colour
+// and name, the move in words, a place or a resignation marked), beside the
+// board in the resizable window and in a window of its own beside the fixed
+// one. Choosing a row asks to see the board as it stood after that move.
+#pragma once
+
+#include "GameListener.h"
+#include "TurnFlow.h"
+
+#include <QDockWidget>
+
+#include <functional>
+
+class QListWidget;
+
+namespace gubra {
+
+class MovesPanel : public QDockWidget, public GameListener {
+    Q_OBJECT
+  public:
+    // `colour`: a player's colour as the board shows it now.
+    MovesPanel(const TurnFlow& flow, std::function<QColor(int)> colour, QWidget* parent);
+    QListWidget* Rows() const { return rows_; }
+    // Shows row `moves` - 1 as chosen (0: none), without asking for it.
+    void Mark(int moves);
+    // One row back or on from the one chosen (the last when none is).
+    void Step(int by);
+
+    void GameStarted() override;
+    void MoveMade(int player, const MoveRecord& move) override;
+    void MovesTakenBack(std::size_t kept) override;
+    void PlaceTaken(int player, int place) override;
+    void Resigned(int player) override;
+
+  signals:
+    // The board after the first `moves` moves; -1 for the game as it stands.
+    void previewAsked(int moves);
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void Chosen(int row);
+    void AddMark(int player, const QString& mark);
+    void Retitle();
+    const TurnFlow& flow_;
+    std::function<QColor(int)> colour_;
+    QListWidget* rows_;
+    bool marking_ = false;
+};
+
+} // namespace gubra
