@@ -1,5 +1,6 @@
 // Whole computer games of the five standard set-ups, through the turn flow,
 // and opening saved games.
+#include "BoardPicture.h"
 #include "GameFile.h"
 #include "GameJournal.h"
 #include "SelfPlay.h"
@@ -89,6 +90,25 @@ void BM_MoveKept(benchmark::State& state) {
     std::filesystem::remove(path);
     state.SetLabel(state.range(0) ? "kept" : "not kept");
 }
+// The move list's step to an earlier move: who stood where after move k of
+// a 9,999-move game, the longest a game runs (range(0) = k), the board drawn as it stood then at
+// cell size 48.
+void BM_MoveListStep(benchmark::State& state) {
+    QuietView view;
+    gubra::TurnFlow flow(view);
+    flow.MMNactiStandardClick();
+    const auto parsed = gubra::ParseGameFile(LongGame(9999));
+    gubra::ReplayGame(flow, std::get<gubra::GameFile>(parsed));
+    const auto k = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        gubra::DrawnPosition position{1, 1, flow.Settings().colours, flow.OwnersAfter(k)};
+        benchmark::DoNotOptimize(gubra::BoardPicture::DrawPosition(
+            gubra::ScaleForCellSize(48), gubra::PieceLook::Standard, position));
+    }
+    state.SetLabel("after move " + std::to_string(k) + " of 9999, cell 48");
+}
+BENCHMARK(BM_MoveListStep)->Arg(1)->Arg(5000)->Arg(9998)->Unit(benchmark::kMillisecond);
+
 // Fewer moves than a game may have.
 BENCHMARK(BM_MoveKept)->Arg(0)->Arg(1)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
