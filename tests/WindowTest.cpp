@@ -854,6 +854,34 @@ class WindowTest : public QObject {
         QVERIFY(!list->isVisible());
     }
 
+    // Against the computer the list follows the game through a take-back,
+    // also one made while an earlier board is shown, and through redo.
+    void moveListFollowsATakeBack() {
+        Make();
+        A("MMSeznamTahu")->trigger();
+        A("MMDeskaCtverec")->trigger();
+        A("MMHraci2")->trigger();
+        A("MMPocitac3")->trigger();
+        A("MMNovaHra")->trigger();
+        TurnFlow& f = form->Flow();
+        QCOMPARE(f.PlayRecordedMove(f.ChooseComputerMove()), MoveFault::None);
+        QTRY_COMPARE(f.History.size(), std::size_t(2));
+        QListWidget* rows = form->Moves()->Rows();
+        QCOMPARE(rows->count(), 2);
+        const QStringList before{rows->item(0)->text(), rows->item(1)->text()};
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          rows->visualItemRect(rows->item(0)).center());
+        QCOMPARE(form->Previewed(), 1);
+        A("MMZpetTah")->trigger();
+        QCOMPARE(f.History.size(), std::size_t(0));
+        QCOMPARE(rows->count(), 0);
+        QCOMPARE(form->Previewed(), -1);
+        A("MMVpredTah")->trigger();
+        QTRY_COMPARE(f.History.size(), std::size_t(2));
+        QCOMPARE(rows->count(), 2);
+        QCOMPARE((QStringList{rows->item(0)->text(), rows->item(1)->text()}), before);
+    }
+
     // The first start's "Vítejte": shown once (that alone stored at once),
     // its buttons set what the menu would and start the game they name;
     // "Úvod…" shows it again, its games offered only where a new game is.
