@@ -1,15 +1,15 @@
 #include "Autosave.h"
 
+#include "Settings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace gubra {
 
 QString AutosavePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/gubra/autosave.gubra");
+    return DataPath(QStringLiteral("autosave.gubra"));
 }
 
 Autosave::Autosave(const TurnFlow& flow, QString path) : flow_(flow), path_(std::move(path)) {}
@@ -52,14 +52,15 @@ void Autosave::GameEnded() {
 
 void Autosave::Update() {
     if (held_ || !flow_.GameRunning()) return;
-    const bool was = Exists();
-    if (!journal_) {
+    // A journal begun now makes the file (or makes it anew).
+    const bool begun = !journal_;
+    if (begun) {
         // A folder that cannot be made leaves the game unsaved, never stopped.
         QDir().mkpath(QFileInfo(path_).absolutePath());
         journal_.emplace(QFile::encodeName(path_).toStdString());
     }
     journal_->Update(flow_, flow_.Settings().names, flow_.Settings().colours);
-    if (!was && changed) changed();
+    if (begun && changed) changed();
 }
 
 } // namespace gubra

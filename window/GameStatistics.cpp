@@ -3,6 +3,7 @@
 #include "Language.h"
 #include "Languages.h"
 #include "Placement.h"
+#include "Settings.h"
 #include "StatisticsWindow.h"
 #include "TGubraForm.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace gubra {
 
@@ -26,8 +26,7 @@ constexpr std::string_view StandardKey = "#";
 
 QString TGubraForm::StatisticsFile() const {
     if (!options_.statisticsFile.isEmpty()) return options_.statisticsFile;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/gubra/statistics.txt");
+    return DataPath(QStringLiteral("statistics.txt"));
 }
 
 Statistics TGubraForm::LoadStatistics() const {
@@ -37,12 +36,13 @@ Statistics TGubraForm::LoadStatistics() const {
     return Statistics::Read(std::string_view(text.constData(), std::size_t(text.size())));
 }
 
-bool TGubraForm::StoreStatistics(const Statistics& statistics) {
+void TGubraForm::StoreStatistics(const Statistics& statistics) {
     QDir().mkpath(QFileInfo(StatisticsFile()).absolutePath());
     QSaveFile file(StatisticsFile());
     const std::string text = statistics.Write();
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.commit();
+    if (!(file.open(QIODevice::WriteOnly) &&
+          file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.commit()))
+        boxes_.Show(MessageKind::Information, tr("Statistiku se nepodařilo uložit."), this);
 }
 
 void TGubraForm::CountFinishedGame() {
@@ -57,8 +57,7 @@ void TGubraForm::CountFinishedGame() {
             }
         return name;
     }));
-    if (!StoreStatistics(statistics))
-        boxes_.Show(MessageKind::Information, tr("Statistiku se nepodařilo uložit."), this);
+    StoreStatistics(statistics);
     if (statistics_ && statistics_->isVisible()) ShowStatistics();
 }
 
@@ -69,8 +68,7 @@ void TGubraForm::ShowStatistics() {
             if (boxes_.Show(MessageKind::Confirmation, tr("Opravdu vynulovat statistiku?"), this) !=
                 MessageButton::OK)
                 return;
-            if (!StoreStatistics({}))
-                boxes_.Show(MessageKind::Information, tr("Statistiku se nepodařilo uložit."), this);
+            StoreStatistics({});
             ShowStatistics();
         });
     }

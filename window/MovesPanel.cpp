@@ -89,10 +89,7 @@ void MovesPanel::MoveMade(int player, const MoveRecord& move) {
     item->setData(Qt::UserRole, player);
     rows_->addItem(item);
     // The game's own position again: the newest move is shown.
-    marking_ = true;
-    rows_->setCurrentRow(-1);
-    rows_->clearSelection();
-    marking_ = false;
+    Mark(0);
     rows_->scrollToBottom();
 }
 

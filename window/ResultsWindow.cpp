@@ -27,12 +27,6 @@ void ResultsWindow::SetRows(std::vector<Row> rows) {
     Fill();
 }
 
-void ResultsWindow::Show(std::vector<Row> rows) {
-    SetRows(std::move(rows));
-    show();
-    raise();
-}
-
 void ResultsWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) Fill();
     QDialog::changeEvent(event);

@@ -24,7 +24,6 @@ class ResultsWindow : public QDialog {
     explicit ResultsWindow(QWidget* parent = nullptr);
     // The rows, shown at once where the window is shown.
     void SetRows(std::vector<Row> rows);
-    void Show(std::vector<Row> rows);
     QTableWidget* Table() const { return table_; }
 
   protected:

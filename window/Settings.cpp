@@ -15,6 +15,11 @@ QString SettingsPath() {
            QStringLiteral("/gubra/gubra.ini");
 }
 
+QString DataPath(const QString& name) {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/gubra/") + name;
+}
+
 bool StoreSettings(QSettings& s, const GameSettings& settings) {
     WriteSettings(settings, [&](const std::string& key, const std::string& text) {
         s.setValue(QString::fromStdString(key), QString::fromStdString(text));

@@ -14,6 +14,8 @@ namespace gubra {
 
 // The INI file of this user.
 QString SettingsPath();
+// A file of this user's in the game's data folder (kept games, statistics).
+QString DataPath(const QString& name);
 
 // Writes every setting; false when the file could not be written.
 bool StoreSettings(QSettings& settings, const GameSettings& values);

@@ -424,11 +424,11 @@ void TGubraForm::ShowResults() {
     }
     finalShown_ = true;
     Paint();
-    if (!results_->isVisible()) {
-        results_->SetRows(rows);
-        PlaceBeside(*this, *results_);
-    }
-    results_->Show(std::move(rows));
+    const bool placed = results_->isVisible();
+    results_->SetRows(std::move(rows));
+    if (!placed) PlaceBeside(*this, *results_);
+    results_->show();
+    results_->raise();
 }
 
 void TGubraForm::CloseResults() {

@@ -365,7 +365,8 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     void ShowPreview(int moves);
     void DrawPreview();
     StatisticsWindow* statistics_ = nullptr;
-    bool StoreStatistics(const Statistics& statistics);
+    // Says so when the file cannot be written.
+    void StoreStatistics(const Statistics& statistics);
     // A game over by itself counts for each person who played it.
     void CountFinishedGame();
     HelpWindow* help_ = nullptr;
