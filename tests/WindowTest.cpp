@@ -1024,6 +1024,14 @@ class WindowTest : public QObject {
         const QSize room = form->screen()->availableGeometry().size();
         QVERIFY(form->width() <= room.width() && form->height() <= room.height());
         QVERIFY(form->width() > 256 && form->height() > 256);
+        // None stored: the board opens at the fixed window's scale.
+        {
+            QSettings ini(scratch.filePath(QStringLiteral("gubra.ini")), QSettings::IniFormat);
+            ini.remove("window");
+        }
+        form.reset();
+        Make();
+        QTRY_COMPARE(form->CellSizeOnScreen(), 32);
     }
 
     // "Výrazné figurky" in mid-game: the board drawn anew with ringed pieces,

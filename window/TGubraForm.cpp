@@ -572,7 +572,17 @@ void TGubraForm::DrawPreview() {
 
 void TGubraForm::ApplyStoredSize() {
     const GameSettings& s = flow_.Settings();
-    if (!resizable_ || s.windowWidth <= 0 || s.windowHeight <= 0) return;
+    if (!resizable_) return;
+    if (s.windowWidth <= 0 || s.windowHeight <= 0) {
+        // None stored yet: a new window opens with the board at the fixed
+        // window's scale, not at the smallest the layout allows.
+        if (!isVisible()) {
+            board_->setMinimumSize(fixedScale_.ClientSize(), fixedScale_.ClientSize());
+            adjustSize();
+            board_->setMinimumSize(16 * MinCellSize, 16 * MinCellSize);
+        }
+        return;
+    }
     QSize size(s.windowWidth, s.windowHeight);
     if (QScreen* on = screen()) {
         // Until the window is shown its frame is the style's estimate.
