@@ -30,10 +30,20 @@ HostSession::HostSession(HostSetup setup, HostLink& link, Clock clock)
 
 void HostSession::Begin() {
     flow_.MMNactiStandardClick();
-    if (setup_.start)
+    if (setup_.start) {
+        // The saved game's names and colours, unless the setup has its own.
+        GameSettings s = flow_.Settings();
+        const GameHeader& h = setup_.start->header;
+        for (std::size_t p = 1; p <= 4; ++p) {
+            if (h.names[p]) s.names[p] = *h.names[p];
+            if (h.colours[p]) s.colours[p] = *h.colours[p];
+        }
+        flow_.ApplySettings(s);
+        ApplyNames();
         ReplayGame(flow_, *setup_.start);
-    else
+    } else {
         LayOut();
+    }
     for (int p = 1; p <= 4; ++p) {
         if (setup_.remote[std::size_t(p)] || setup_.local[std::size_t(p)]) continue;
         flow_.SetComputer(p, true);
@@ -43,10 +53,8 @@ void HostSession::Begin() {
     EndAtLimit();
 }
 
-void HostSession::LayOut() {
+void HostSession::ApplyNames() {
     GameSettings s = flow_.Settings();
-    s.square = setup_.square;
-    s.players = setup_.players;
     // A seat that waits for its player shows no name of one who has gone.
     for (int p = 1; p <= 4; ++p) {
         if (seatConn_[std::size_t(p)]) continue;
@@ -58,6 +66,14 @@ void HostSession::LayOut() {
     }
     if (setup_.colours) s.colours = *setup_.colours;
     flow_.ApplySettings(s);
+}
+
+void HostSession::LayOut() {
+    GameSettings s = flow_.Settings();
+    s.square = setup_.square;
+    s.players = setup_.players;
+    flow_.ApplySettings(s);
+    ApplyNames();
     for (int p = 1; p <= 4; ++p)
         flow_.SetComputer(p, !setup_.remote[std::size_t(p)] && !setup_.local[std::size_t(p)]);
     flow_.MMNovaHraClick();

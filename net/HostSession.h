@@ -214,7 +214,9 @@ class HostSession {
     void Broadcast(std::string_view line, ConnectionId except = 0);
     std::array<std::string, 5> Names() const;
     bool Locked(const std::string& address, Millis now);
-    // Names and colours of the setup into the flow, then a new game.
+    // Names and colours of the setup into the flow.
+    void ApplyNames();
+    // Board and players of the setup and its names, then a new game.
     void LayOut();
     bool AllRemoteTaken() const;
     // The lowest remote seat nobody holds; 0 for none.

@@ -3,9 +3,11 @@
 // seat; the host's dialog shows who joined, gives a waiting seat to the
 // computer, and starts the next game with the same seats. Every wait has a
 // bound.
+#include "Autosave.h"
 #include "HostDialog.h"
 #include "HostedGame.h"
 #include "LinePeer.h"
+#include "MovesPanel.h"
 #include "NetworkGame.h"
 #include "ScriptedWindow.h"
 #include "StatusLine.h"
@@ -14,6 +16,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -321,6 +324,80 @@ class HostWindowTest : public QObject {
         guest.A("MMUkoncitHra")->trigger();
         QVERIFY(!guest.form->Flow().GameRunning());
         QCOMPARE(guest.form->PlayerName(3), std::string("HRÁČ3"));
+    }
+
+    // A network game is kept on both sides as it goes, each window's move
+    // list following it. The joined window's game resumes as a saved game;
+    // the host's is hosted again with the same seats and a new code, and a
+    // player joining it receives the moves made before.
+    void networkGamesAreKept() {
+        QByteArray firstCode;
+        {
+            Window host(scratch, "host6"), guest(scratch, "guest6");
+            for (Window* w : {&host, &guest})
+                if (!w->A("MMSeznamTahu")->isChecked()) w->A("MMSeznamTahu")->trigger();
+            host.Host();
+            firstCode = QByteArray::fromStdString(host.form->Hosted()->Session().Code());
+            guest.form->JoinNetworkGame({"127.0.0.1", host.Port(), "ABC123", "EVA"});
+            QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
+            host.ClickCell(5, 1);
+            host.ClickCell(6, 1);
+            QTRY_VERIFY_WITH_TIMEOUT(guest.form->MayMove(), WaitMs);
+            guest.ClickCell(12, 16);
+            guest.ClickCell(11, 16);
+            QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(guest.form->Flow().History.size(), std::size_t(2), WaitMs);
+            for (Window* w : {&host, &guest}) {
+                QListWidget* rows = w->form->Moves()->Rows();
+                QCOMPARE(rows->count(), 2);
+                QVERIFY2(rows->item(0)->text().contains("e1-f1"),
+                         qPrintable(rows->item(0)->text()));
+                QVERIFY2(rows->item(1)->text().contains("EVA") &&
+                             rows->item(1)->text().contains("l16-k16"),
+                         qPrintable(rows->item(1)->text()));
+                QVERIFY(w->form->Kept().Exists());
+            }
+            // Both windows go without ending the game (a crash would do the same).
+        }
+        Window guest(scratch, "guest6");
+        QVERIFY(guest.A("MMPokracovat")->isEnabled());
+        guest.A("MMPokracovat")->trigger();
+        QVERIFY(guest.form->Flow().GameRunning());
+        QVERIFY(!guest.form->NetworkGameShown());
+        QVERIFY(!guest.form->HostingNow());
+        QCOMPARE(guest.form->Flow().History.size(), std::size_t(2));
+        QCOMPARE(guest.form->PlayerName(3), std::string("EVA"));
+
+        Window host(scratch, "host6");
+        host.A("MMPokracovat")->trigger();
+        QVERIFY(host.form->HostingNow());
+        QVERIFY(host.form->NetworkGameShown());
+        QCOMPARE(host.form->Flow().History.size(), std::size_t(2));
+        const net::HostSession& session = host.form->Hosted()->Session();
+        QVERIFY(session.Remote(3) && !session.Remote(1));
+        QVERIFY(!session.Started());
+        const QByteArray code = QByteArray::fromStdString(session.Code());
+        QVERIFY(code != firstCode);
+        QVERIFY(!host.form->MayMove());
+        QCOMPARE(host.form->Moves()->Rows()->count(), 2);
+        Peer other;
+        QVERIFY(other.Connect(host.Port()));
+        other.Say("hello gubra 1 ABC123 ADAM");
+        QCOMPARE(other.UntilPumping("refused"), QString("refused code"));
+        Peer again;
+        QVERIFY(again.Connect(host.Port(), "127.0.0.2"));
+        again.Say("hello gubra 1 " + code + " ADAM");
+        QVERIFY(!again.UntilPumping("ready").isEmpty());
+        QVERIFY(again.seen.contains("move 1 5 1 6 1"));
+        QVERIFY(again.seen.contains("move 3 12 16 11 16"));
+        QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
+        host.ClickCell(6, 1);
+        host.ClickCell(7, 1);
+        QCOMPARE(again.UntilPumping("move "), QString("move 1 6 1 7 1"));
+        // Ended: the kept game and its seats go.
+        host.A("MMUkoncitHra")->trigger();
+        QVERIFY(!host.form->Kept().Exists());
+        QVERIFY(!QFile::exists(host.form->Kept().Path() + ".host"));
     }
 };
 

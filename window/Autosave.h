@@ -6,6 +6,7 @@
 
 #include "GameJournal.h"
 #include "GameListener.h"
+#include "HostRequest.h"
 #include "TurnFlow.h"
 
 #include <QString>
@@ -31,6 +32,12 @@ class Autosave : public GameListener {
     void Remove();
     // Hears when the file comes or goes.
     std::function<void()> changed;
+    // Asked as each game begins: whether this window hosts it, and how. A
+    // hosted game keeps its seats and listening place beside it, so that
+    // resuming it hosts it again (with a new code).
+    std::function<std::optional<HostRequest>()> hosting;
+    // The kept game's hosting, when it was hosted and the note is sound.
+    std::optional<HostRequest> KeptHosting() const;
 
     void GameStarted() override;
     void MoveMade(int player, const MoveRecord& move) override;
@@ -40,6 +47,8 @@ class Autosave : public GameListener {
 
   private:
     void Update();
+    void KeepHosting();
+    QString HostingPath() const { return path_ + QStringLiteral(".host"); }
     const TurnFlow& flow_;
     QString path_;
     std::optional<GameJournal> journal_;

@@ -4,7 +4,7 @@
 // stays open beside the board and asks nothing: the window acts on it.
 #pragma once
 
-#include "Protocol.h"
+#include "HostRequest.h"
 
 #include <QDialog>
 #include <QString>
@@ -19,17 +19,6 @@ class QPushButton;
 class QSpinBox;
 
 namespace gubra {
-
-struct HostRequest {
-    quint16 port = net::StandardPort;
-    // Empty: every address of this computer.
-    QString listen;
-    std::array<bool, 5> remote{};
-    QString code;
-};
-
-// The address that keeps a game to this computer alone.
-inline const char* const ThisComputerOnly = "127.0.0.1";
 
 class HostDialog : public QDialog {
     Q_OBJECT

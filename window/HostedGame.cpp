@@ -52,6 +52,9 @@ bool HostedGame::Host(const HostRequest& request, net::HostSetup setup, QString*
         },
         Qt::QueuedConnection);
     server_->Begin();
+    // The window takes the game as it stands (Game()): the moves of a saved
+    // game gone on with are on its board already.
+    Forget();
     return true;
 }
 

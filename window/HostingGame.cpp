@@ -57,8 +57,24 @@ void TGubraForm::OpenHostDialog() {
             [this](int seat) { GiveSeatToComputer(seat); });
 }
 
+// The settings a hosted game is laid out with: this window's own, or the
+// kept game's board, seats, names and colours when it is hosted again.
+GameSettings TGubraForm::HostedSettings() const {
+    GameSettings s = OwnSettings();
+    if (!hostStart_) return s;
+    const GameHeader& h = hostStart_->header;
+    s.square = h.square.value_or(s.square);
+    s.players = h.players.value_or(s.players);
+    for (std::size_t p = 1; p <= 4; ++p) {
+        s.computer[p] = h.computer[p].has_value();
+        if (h.names[p]) s.names[p] = *h.names[p];
+        if (h.colours[p]) s.colours[p] = *h.colours[p];
+    }
+    return s;
+}
+
 std::array<HostDialog::SeatState, 5> TGubraForm::ProposedSeats() const {
-    const GameSettings own = OwnSettings();
+    const GameSettings own = HostedSettings();
     std::array<HostDialog::SeatState, 5> seats{};
     for (int p = 1; p <= 4; ++p) {
         if (!TakesPart(p, own.players)) continue;
@@ -70,7 +86,7 @@ std::array<HostDialog::SeatState, 5> TGubraForm::ProposedSeats() const {
 }
 
 net::HostSetup TGubraForm::HostSetupFor(const HostRequest& r) const {
-    const GameSettings own = OwnSettings();
+    const GameSettings own = HostedSettings();
     net::HostSetup s;
     s.square = own.square;
     s.players = own.players;
@@ -80,10 +96,35 @@ net::HostSetup TGubraForm::HostSetupFor(const HostRequest& r) const {
         s.remote[i] = r.remote[i];
         s.local[i] = !r.remote[i] && !own.computer[i];
         s.levels[i] = own.strength;
+        if (hostStart_ && hostStart_->header.computer[i])
+            s.levels[i] = *hostStart_->header.computer[i];
     }
     s.names = own.names;
     s.colours = own.colours;
+    s.start = hostStart_;
     return s;
+}
+
+bool TGubraForm::HostsAgain(const GameFile& game, HostRequest request) {
+    const int players = game.header.players.value_or(0);
+    for (int p = 1; p <= 4; ++p)
+        if (request.remote[std::size_t(p)] &&
+            (!TakesPart(p, players) || game.header.computer[std::size_t(p)]))
+            return false;
+    hostStart_ = game;
+    request.code = QString::fromStdString(net::FormatCode(net::RandomCode()));
+    LeaveFinishedNetworkGame();
+    HostNetworkGame(request);
+    return true;
+}
+
+std::optional<HostRequest> TGubraForm::GameBegins() {
+    // A game that begins unhosted has put the kept hosted game aside.
+    if (!HostingNow()) {
+        hostStart_.reset();
+        return std::nullopt;
+    }
+    return lastHostRequest_;
 }
 
 // "Nová hra" while hosting: the first game, as `r` asks, or the next with
@@ -126,6 +167,7 @@ TGubraForm::HostStart TGubraForm::StartHostedGame(const HostRequest& r) {
         }
         lastHostRequest_ = r;
         lastHostRequest_.port = hosted_->Port();
+        hostStart_.reset();
         seatTaken_ = {};
     } else {
         const GameSettings own = OwnSettings();

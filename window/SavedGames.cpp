@@ -64,10 +64,19 @@ void TGubraForm::MMOtevritHruClick() {
 
 bool TGubraForm::OpenGameFile(const QString& path) {
     if (flow_.GameRunning() || HostingNow()) return false;
+    const std::optional<GameFile> game = ReadGameFile(path);
+    if (!game) return false;
+    // The file is sound: its settings, then its moves, shown once at the end.
+    LeaveFinishedNetworkGame();
+    ShowGame(*game);
+    return true;
+}
+
+std::optional<GameFile> TGubraForm::ReadGameFile(const QString& path) {
     CloseResults();
     auto refuse = [&](const QString& why) {
         boxes_.Show(MessageKind::Information, OpenRefusalText(FileName(path), why), this);
-        return false;
+        return std::nullopt;
     };
     const QFileInfo info(path);
     if (!info.exists()) return refuse(tr("soubor neexistuje"));
@@ -88,18 +97,21 @@ bool TGubraForm::OpenGameFile(const QString& path) {
         fault = CheckGame(std::get<GameFile>(parsed));
     if (fault) {
         boxes_.Show(MessageKind::Information, OpenRefusalText(FileName(path), *fault), this);
-        return false;
+        return std::nullopt;
     }
-    // The file is sound: its settings, then its moves, shown once at the end.
-    const GameFile& game = std::get<GameFile>(parsed);
-    LeaveFinishedNetworkGame();
-    ShowGame(game);
-    return true;
+    return std::get<GameFile>(std::move(parsed));
 }
 
 bool TGubraForm::ResumeGame() {
     if (flow_.GameRunning() || HostingNow() || !autosave_->Exists()) return false;
-    if (OpenGameFile(autosave_->Path())) return true;
+    if (const std::optional<GameFile> game = ReadGameFile(autosave_->Path())) {
+        if (const std::optional<HostRequest> hosting = autosave_->KeptHosting();
+            hosting && HostsAgain(*game, *hosting))
+            return true;
+        LeaveFinishedNetworkGame();
+        ShowGame(*game);
+        return true;
+    }
     if (boxes_.Show(MessageKind::Confirmation,
                     tr("Rozehranou hru se nepodařilo otevřít. Smazat ji?"),
                     this) == MessageButton::OK)

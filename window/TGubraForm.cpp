@@ -190,6 +190,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     autosave_ = std::make_unique<Autosave>(
         flow_, options_.autosaveFile.isEmpty() ? AutosavePath() : options_.autosaveFile);
     autosave_->changed = [this] { MenuChanged(MenuItem::MMPokracovat); };
+    autosave_->hosting = [this] { return GameBegins(); };
     flow_.Listen(*autosave_);
     sounds_ = std::make_unique<GameSounds>(
         flow_,

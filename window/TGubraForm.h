@@ -112,6 +112,8 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // Opens a saved game when no game is running; a file that cannot be
     // opened is refused with a box, and nothing changes.
     bool OpenGameFile(const QString& path);
+    // A saved game read and checked; refused with the file box.
+    std::optional<GameFile> ReadGameFile(const QString& path);
     // "Pokračovat v rozehrané hře": the game kept while it was played,
     // opened as a saved game; one that cannot be opened is deleted once
     // the player agrees.
@@ -244,7 +246,13 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     void EndShownGameQuietly();
     void OpenHostDialog();
     std::array<HostDialog::SeatState, 5> ProposedSeats() const;
+    GameSettings HostedSettings() const;
     net::HostSetup HostSetupFor(const HostRequest& request) const;
+    // The kept game was hosted: hosted again with its seats and a new code.
+    // False when its seats no longer fit it (then it opens as saved).
+    bool HostsAgain(const GameFile& game, HostRequest request);
+    // Asked by the autosave as each game begins.
+    std::optional<HostRequest> GameBegins();
     HostStart StartHostedGame(const HostRequest& request);
     void StopHosting();
     void GiveSeatToComputer(int seat);
@@ -394,6 +402,8 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     HostedGame* hosted_ = nullptr;
     HostDialog* hostDialog_ = nullptr;
     HostRequest lastHostRequest_;
+    // A kept hosted game, to be hosted again once listening succeeds.
+    std::optional<GameFile> hostStart_;
     // The seats the session had taken at its last news.
     std::array<bool, 5> seatTaken_{};
     // The session's turn acted on last (game, moves made, seat): a turn
