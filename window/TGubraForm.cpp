@@ -542,6 +542,11 @@ void TGubraForm::ApplyMoveList() {
         if (floating) {
             moveList_->resize(260, Board()->height());
             PlaceBeside(*this, *moveList_);
+            // At start the window is placed when shown: the list follows.
+            if (!isVisible())
+                QTimer::singleShot(0, moveList_, [this] {
+                    if (moveList_->isFloating() && isVisible()) PlaceBeside(*this, *moveList_);
+                });
         } else {
             moveList_->setMinimumWidth(200);
         }
