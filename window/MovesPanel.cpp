@@ -90,7 +90,17 @@ void MovesPanel::MoveMade(int player, const MoveRecord& move) {
     rows_->addItem(item);
     // The game's own position again: the newest move is shown.
     Mark(0);
-    rows_->scrollToBottom();
+    // Scrolling lays out the whole list: once for a batch of moves (a saved
+    // game opened), not once a move, which would grow with the game.
+    if (scrollPending_) return;
+    scrollPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            scrollPending_ = false;
+            rows_->scrollToBottom();
+        },
+        Qt::QueuedConnection);
 }
 
 void MovesPanel::MovesTakenBack(std::size_t kept) {

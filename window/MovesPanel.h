@@ -47,6 +47,7 @@ class MovesPanel : public QDockWidget, public GameListener {
     std::function<QColor(int)> colour_;
     QListWidget* rows_;
     bool marking_ = false;
+    bool scrollPending_ = false;
 };
 
 } // namespace gubra

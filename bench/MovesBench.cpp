@@ -1,0 +1,84 @@
+// The move list on the longest game a game runs (9,999 moves): filling it
+// as the game is opened, and opening it ("Seznam tahů" switched on), which
+// shows the rows kept all along and scrolls to the last. Offscreen.
+#include "GameFile.h"
+#include "MovesPanel.h"
+
+#include <QApplication>
+#include <QListWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+class QuietView : public gubra::PlayerView {
+  public:
+    gubra::MessageButton ShowMessage(const gubra::Message&) override {
+        return gubra::MessageButton::OK;
+    }
+    bool HoldComputerMove() override { return true; }
+};
+
+// A piece leaves the camp, then goes round a square of four cells.
+std::string LongGame(long moves) {
+    std::string text = "board square\nplayers 1\n5 1 6 2\n";
+    const char* const round[] = {"6 2 7 2\n", "7 2 7 3\n", "7 3 6 3\n", "6 3 6 2\n"};
+    for (long i = 1; i < moves; ++i) text += round[(i - 1) % 4];
+    return text;
+}
+
+struct ListedGame {
+    QuietView view;
+    gubra::TurnFlow flow{view};
+    gubra::GameFile file;
+    gubra::MovesPanel panel{flow, [](int) { return QColor(Qt::green); }, nullptr};
+    ListedGame() {
+        flow.MMNactiStandardClick();
+        file = std::get<gubra::GameFile>(gubra::ParseGameFile(LongGame(9999)));
+        panel.setFloating(true);
+        panel.resize(260, 512);
+        flow.Listen(panel);
+    }
+    ~ListedGame() { flow.StopListening(panel); }
+};
+
+// The game replayed with the list listening: what the list adds to
+// opening a saved game is this less BM_OpenSavedGame's replay.
+void BM_MoveListFill(benchmark::State& state) {
+    ListedGame g;
+    for (auto _ : state) {
+        if (gubra::ReplayGame(g.flow, g.file)) state.SkipWithError("the game does not open");
+        state.PauseTiming();
+        g.flow.MMUkoncitHraClick(true);
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::to_string(g.panel.Rows()->count()) + " rows");
+}
+BENCHMARK(BM_MoveListFill)->Unit(benchmark::kMillisecond);
+
+// Shown, laid out and drawn once, then hidden again.
+void BM_MoveListOpen(benchmark::State& state) {
+    ListedGame g;
+    gubra::ReplayGame(g.flow, g.file);
+    for (auto _ : state) {
+        g.panel.show();
+        benchmark::DoNotOptimize(g.panel.grab());
+        g.panel.hide();
+        QCoreApplication::processEvents();
+    }
+    state.SetLabel(std::to_string(g.panel.Rows()->count()) + " rows");
+}
+BENCHMARK(BM_MoveListOpen)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
