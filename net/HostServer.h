@@ -1,34 +1,20 @@
-// The host's sockets: a Qt Network server that carries HostSession's lines
-// over TCP, keeps its clock, lets computers move one move at a time between
-// network events, and reports the game's transcript.
+// The host's server: HostSession's lines over TCP (LineServer), its clock,
+// computers moving one move at a time between network events, and the
+// game's transcript.
 #pragma once
 
 #include "GameJournal.h"
 #include "HostSession.h"
+#include "LineServer.h"
 
-#include <QElapsedTimer>
-#include <QHostAddress>
-#include <QObject>
-#include <QTcpServer>
-#include <QTimer>
-
-#include <map>
 #include <optional>
-
-class QTcpSocket;
 
 namespace gubra::net {
 
-class HostServer : public QObject, private HostLink {
+class HostServer : public LineServer {
     Q_OBJECT
   public:
     explicit HostServer(HostSetup setup, QObject* parent = nullptr);
-    ~HostServer() override;
-
-    // Listens on `address` (QHostAddress::Any for all) at `port`, 0 for one
-    // the system chooses. False with the reason in `error`.
-    bool Listen(const QHostAddress& address, quint16 port, QString* error = nullptr);
-    quint16 Port() const { return server_.serverPort(); }
     // Keeps the game in `path` as it is played (GameJournal); call before
     // Begin(). SaveFailed() once it could not be written.
     void SaveTo(const std::string& path);
@@ -39,11 +25,10 @@ class HostServer : public QObject, private HostLink {
     // Tells everybody `closing` and closes every connection; Closed() says
     // when what was sent has gone out (or the time allowed has passed).
     void Quit();
-    bool Closed() const { return server_.isListening() == false && closing_.empty(); }
     // After the owner changed the session directly (a move of the host's
     // own, a seat given away, the next game): sends what is due and lets
     // the computers go on.
-    void Settle();
+    void Settle() override;
 
   signals:
     // A line of the game's transcript.
@@ -59,26 +44,16 @@ class HostServer : public QObject, private HostLink {
     void seatsChanged();
 
   private:
-    void Send(ConnectionId id, std::string_view line) override;
-    void Close(ConnectionId id) override;
+    void Opened(ConnectionId id, std::string_view address) override;
+    void Received(ConnectionId id, std::string_view bytes) override;
+    void Lost(ConnectionId id) override;
+    void Unsent(ConnectionId id, std::size_t bytes) override;
+    void Tick() override;
     void Told(const HostLine& event, std::string_view line) override;
     void Note(std::string_view text) override;
     void SeatsChanged() override;
 
-    void Accept();
-    void Read(ConnectionId id);
-    void Lost(ConnectionId id);
-
-    QTcpServer server_;
-    QElapsedTimer clock_;
     HostSession session_;
-    QTimer tick_;
-    std::map<ConnectionId, QTcpSocket*> sockets_;
-    // Closed connections that are still sending their last lines. Keyed by
-    // the connection, never by the socket: a socket made later at the same
-    // address must not be taken for a closing one.
-    std::map<ConnectionId, QTcpSocket*> closing_;
-    ConnectionId next_ = 1;
     bool stepQueued_ = false, finishedTold_ = false;
     std::optional<GameJournal> journal_;
     bool journalDue_ = false, saveFailed_ = false;

@@ -507,7 +507,7 @@ void HostSession::HandleLine(ConnectionId id, std::string_view line) {
     Connection& c = conns_.at(id);
     if (!IsUtf8(line)) return Drop(id, "a line that is not UTF-8");
     if (!Solicited(c, line)) return Drop(id, "too many lines");
-    if (!c.greeted) return Greet(id, line);
+    if (!c.greeted) return c.lobbyName.empty() ? Greet(id, line) : LobbyLine(id, line);
     Command(id, line);
 }
 
@@ -524,22 +524,115 @@ void HostSession::Greet(ConnectionId id, std::string_view line) {
     if (Locked(c.address, clock_())) return Refuse(id, Reason::Locked, false, "locked out");
     const std::optional<Hello> hello = ParseHello(line);
     if (!hello) return Refuse(id, Reason::Greeting, true, "no greeting");
-    if (hello->version != std::to_string(ProtocolVersion))
-        return Refuse(id, Reason::Version, false, "version " + hello->version);
-    if (hello->code.empty() || hello->name.empty())
+    if (hello->version == std::to_string(LobbyVersion) && hello->code.empty()) {
+        if (hello->name.empty())
+            return Refuse(id, Reason::Greeting, true, "a greeting without a name");
+        c.lobbyName = hello->name;
+        return Out(id, "lobby " + hello->name);
+    }
+    Seat(id, *hello);
+}
+
+// A direct host's lobby has one game: `join` it, nothing else.
+void HostSession::LobbyLine(ConnectionId id, std::string_view line) {
+    const auto w = Words(line);
+    if (w.size() < 2 || w.size() > 3 || w[0] != "join")
+        return Out(id, "illegal " + std::string(Reason::Line));
+    Connection& c = conns_.at(id);
+    if (Locked(c.address, clock_())) return Refuse(id, Reason::Locked, false, "locked out");
+    Hello h;
+    h.version = std::to_string(ProtocolVersion);
+    h.code = std::string(w[1]);
+    h.name = c.lobbyName;
+    if (w.size() == 3) h.token = std::string(w[2]);
+    c.chat = true;
+    Seat(id, h);
+}
+
+void HostSession::Adopt(ConnectionId id, std::string_view peer, const Hello& hello, bool chat) {
+    const Millis now = clock_();
+    Connection c;
+    c.address = AddressKey(peer);
+    c.peer = std::string(peer);
+    c.opened = c.heard = c.pinged = c.refilled = now;
+    c.chat = chat;
+    conns_[id] = std::move(c);
+    Seat(id, hello);
+}
+
+std::string_view HostSession::JoinRefusal(std::string_view token) const {
+    if (token.empty()) return FreeSeat() ? std::string_view() : Reason::Full;
+    bool known = false;
+    for (int p = 1; p <= 4; ++p)
+        known |=
+            !seatToken_[std::size_t(p)].empty() && SameSecret(token, seatToken_[std::size_t(p)]);
+    return known ? std::string_view() : Reason::Token;
+}
+
+bool HostSession::AddWatcher(ConnectionId id, std::string_view peer, std::string_view name) {
+    if (Watchers() >= setup_.maxWatchers) return false;
+    const Millis now = clock_();
+    Connection c;
+    c.address = AddressKey(peer);
+    c.peer = std::string(peer);
+    c.opened = c.heard = c.pinged = c.refilled = now;
+    c.greeted = c.chat = true;
+    c.watcher = ++watchersSeen_;
+    conns_[id] = std::move(c);
+    link_.Note("watcher " + std::to_string(watchersSeen_) + ": " + std::string(name) + " (" +
+               std::string(peer) + ")");
+    SendGame(id);
+    ToChat("watcher " + std::to_string(watchersSeen_) + ' ' + std::string(name));
+    return true;
+}
+
+int HostSession::Watchers() const {
+    return int(std::count_if(conns_.begin(), conns_.end(),
+                             [](const auto& entry) { return entry.second.watcher > 0; }));
+}
+
+int HostSession::FreeSeats() const {
+    int free = 0;
+    for (int p = 1; p <= 4; ++p)
+        free += setup_.remote[std::size_t(p)] && !seatConn_[std::size_t(p)] &&
+                TakesPart(p, flow_.Tahy.PlayerCount);
+    return free;
+}
+
+void HostSession::Say(ConnectionId id, std::string_view text) {
+    const Connection& c = conns_.at(id);
+    const std::string clean = CleanChat(text);
+    if (clean.empty()) return;
+    const std::string who = c.seat ? std::to_string(c.seat) : "w" + std::to_string(c.watcher);
+    ToChat("said " + who + ' ' + clean);
+    link_.Said(who, clean);
+}
+
+void HostSession::ToChat(std::string_view line) {
+    std::vector<ConnectionId> to;
+    for (const auto& [id, c] : conns_)
+        if (c.greeted && c.chat) to.push_back(id);
+    for (ConnectionId id : to) Out(id, line);
+}
+
+void HostSession::Seat(ConnectionId id, const Hello& hello) {
+    Connection& c = conns_.at(id);
+    if (hello.version != std::to_string(ProtocolVersion))
+        return Refuse(id, Reason::Version, false, "version " + hello.version);
+    if (hello.code.empty() || hello.name.empty())
         return Refuse(id, Reason::Greeting, true, "a greeting without a code or a name");
     // With no seat to give, the answer is the same whatever the code, so
     // that a guesser cannot tell the right one by it.
     const int free = FreeSeat();
-    if (hello->token.empty() && !free) return Refuse(id, Reason::Full, false, "no seat is free");
-    if (!SameSecret(NormalizeCode(hello->code), setup_.code))
+    if (hello.token.empty() && !free) return Refuse(id, Reason::Full, false, "no seat is free");
+    if (!SameSecret(NormalizeCode(hello.code), setup_.code))
         return Refuse(id, Reason::Code, true, "a wrong code");
     int seat = 0;
-    if (!hello->token.empty()) {
+    if (!hello.token.empty()) {
         // Every seat's token is compared, so the time tells nothing.
         for (int p = 1; p <= 4; ++p)
             if (!seatToken_[std::size_t(p)].empty() &&
-                SameSecret(hello->token, seatToken_[std::size_t(p)]) && !seat)
+                SameSecret(hello.token, seatToken_[std::size_t(p)]) && !seat)
                 seat = p;
         // A token of a seat since given to another is void: its holder
         // never gets somebody else's seat instead.
@@ -559,11 +652,11 @@ void HostSession::Greet(ConnectionId id, std::string_view line) {
     c.pinged = clock_();
     seatConn_[std::size_t(seat)] = id;
     // A seat keeps its token until somebody else takes it.
-    if (hello->token.empty()) seatToken_[std::size_t(seat)] = RandomToken();
+    if (hello.token.empty()) seatToken_[std::size_t(seat)] = RandomToken();
     std::array<std::string, 5> names = Names();
-    names[std::size_t(seat)] = hello->name;
+    names[std::size_t(seat)] = hello.name;
     flow_.SetNames(names);
-    link_.Note("seat " + std::to_string(seat) + (hello->token.empty() ? " taken by " : " back: ") +
+    link_.Note("seat " + std::to_string(seat) + (hello.token.empty() ? " taken by " : " back: ") +
                flow_.Settings().names[std::size_t(seat)] + " (" + c.peer + ")");
     Out(id, "welcome " + std::to_string(seat) + ' ' + seatToken_[std::size_t(seat)]);
     SendGame(id);
@@ -594,6 +687,7 @@ void HostSession::Command(ConnectionId id, std::string_view line) {
         return Leave(id, "it said bye");
     }
     if (line.substr(0, 5) == "move ") return HandleMove(id, line.substr(5));
+    if (line.substr(0, 4) == "say ") return Say(id, line.substr(4));
     Out(id, "illegal " + std::string(Reason::Line));
 }
 

@@ -45,6 +45,8 @@ class HostLink {
     // A seat was taken or left waiting, or a greeting failed (a host's
     // window lists who joined and the failed attempts).
     virtual void SeatsChanged() {}
+    // A chat line passed on: `who` the seat number or `w` and a watcher's.
+    virtual void Said(std::string_view /*who*/, std::string_view /*text*/) {}
 };
 
 struct HostSetup {
@@ -70,6 +72,8 @@ struct HostSetup {
     // A saved game to go on with, checked by the caller (CheckGame) with its
     // remote seats played by people in it.
     std::optional<GameFile> start;
+    // How many may watch (a server's table); none at a direct host.
+    int maxWatchers = 0;
 };
 
 class HostSession {
@@ -91,6 +95,20 @@ class HostSession {
     void Unsent(ConnectionId id, std::size_t bytes);
     // Looks at the time: greetings, silence, pings, lock-outs.
     void Tick();
+
+    // A connection a server's lobby greeted and hands on: seated as a
+    // version-1 greeting `hello` would seat it here (or refused and closed
+    // as that would be). `chat`: it speaks version 2 (chat, watchers).
+    void Adopt(ConnectionId id, std::string_view peer, const Hello& hello, bool chat);
+    // Why a join with `token` (empty: none) would be refused: `full` or
+    // `token`; empty when it would be seated.
+    std::string_view JoinRefusal(std::string_view token) const;
+    // A watcher from the lobby: sent the game so far and the live lines;
+    // false, nothing sent, when MaxWatchers watch already.
+    bool AddWatcher(ConnectionId id, std::string_view peer, std::string_view name);
+    int Watchers() const;
+    // Seats played over the network that nobody holds.
+    int FreeSeats() const;
 
     // Lines to a connection wait here while it has not read SendWindow bytes
     // sent before, so that a rejoin into a long game never overruns the
@@ -169,6 +187,12 @@ class HostSession {
         // Unsolicited lines allowed now, in thousandths of a line.
         std::int64_t allowance = LineBurst * 1000;
         int turnsAsked = 0, pingsAsked = 0;
+        // Version 2: greeted with a name, not yet joined (a direct host's
+        // lobby, where only `join` applies); chat lines go to it.
+        std::string lobbyName;
+        bool chat = false;
+        // A watcher's number, 0 for a player.
+        int watcher = 0;
     };
     class View : public PlayerView {
       public:
@@ -197,6 +221,11 @@ class HostSession {
     // The game's size rule: true when it ended the game.
     bool EndAtLimit();
     void Greet(ConnectionId id, std::string_view line);
+    void LobbyLine(ConnectionId id, std::string_view line);
+    void Seat(ConnectionId id, const Hello& hello);
+    void Say(ConnectionId id, std::string_view text);
+    // A line to every version-2 client.
+    void ToChat(std::string_view line);
     void Refuse(ConnectionId id, std::string_view reason, bool failure, std::string_view why = {});
     // A connection refused before it has a place.
     void RefuseAtOnce(ConnectionId id, std::string_view peer, std::string_view reason,
@@ -238,6 +267,7 @@ class HostSession {
     std::vector<std::string> events_;
     bool started_ = false, finished_ = false, computerHeld_ = false, ending_ = false;
     bool endedAtLimit_ = false;
+    int watchersSeen_ = 0;
     // The turn last announced: moves made so far and the seat.
     std::optional<std::pair<std::size_t, int>> announced_;
 };

@@ -91,8 +91,8 @@ std::optional<std::int32_t> StrictNumber(std::string_view s) {
 } // namespace
 
 // 50 bits: at the rate a host checks greetings, years of guessing.
-std::string RandomCode() {
-    return RandomLetters(CodeLength, CodeLetters);
+std::string RandomCode(int length) {
+    return RandomLetters(length, CodeLetters);
 }
 
 // About 143 bits: nobody guesses a seat's token.
@@ -117,8 +117,23 @@ bool IsValidCode(std::string_view typed) {
 }
 
 std::string FormatCode(std::string_view code) {
+    if (code.size() == std::size_t(TableCodeLength))
+        return std::string(code.substr(0, 4)) + '-' + std::string(code.substr(4, 4)) + '-' +
+               std::string(code.substr(8));
     if (code.size() != std::size_t(CodeLength)) return std::string(code);
     return std::string(code.substr(0, 5)) + '-' + std::string(code.substr(5));
+}
+
+std::string CleanChat(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t from = i;
+        char32_t c = 0;
+        if (!DecodeUtf8(text, i, c) || DroppedFromName(c)) continue;
+        if (out.size() + (i - from) > MaxChatBytes) break;
+        out.append(text.substr(from, i - from));
+    }
+    return out;
 }
 
 std::string AddressKey(std::string_view address) {
@@ -166,6 +181,10 @@ std::optional<Hello> ParseHello(std::string_view line) {
     if (w.size() < 2 || w[0] != "hello" || w[1] != "gubra") return std::nullopt;
     Hello h;
     if (w.size() >= 3) h.version = std::string(w[2]);
+    if (w.size() == 4 && h.version == std::to_string(LobbyVersion)) {
+        h.name = CleanPlayerName(w[3]);
+        return h;
+    }
     if (w.size() != 5 && w.size() != 6) return h; // no code or name: malformed
     h.code = std::string(w[3]);
     h.name = CleanPlayerName(w[4]);

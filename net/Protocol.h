@@ -15,6 +15,8 @@
 namespace gubra::net {
 
 constexpr int ProtocolVersion = 1;
+// Clients that also speak to a server's lobby, chat and watch.
+constexpr int LobbyVersion = 2;
 constexpr std::uint16_t StandardPort = 47474;
 // A line's bytes without its '\n'.
 constexpr std::size_t MaxLineBytes = 200;
@@ -42,10 +44,25 @@ constexpr int MaxUngreetedPerAddress = 4;
 constexpr int MaxUngreeted = 32;
 constexpr std::size_t MaxUnreadOutput = 1024 * 1024;
 
+// A server's tables: codes of three groups of four, so that among many
+// tables a code is no easier to guess than a direct host's.
+constexpr int TableCodeLength = 12;
+constexpr int StandardMaxTables = 1000;
+constexpr int MaxTablesPerAddress = 4;
+constexpr int MaxWatchers = 50;
+// Connections greeted in the lobby and not yet at a table.
+constexpr int MaxLobbyPerAddress = 4;
+constexpr int MaxLobby = 256;
+// A table nobody is connected to closes after this.
+constexpr std::int64_t EmptyTableLimit = 10 * 60'000;
+// A chat line's text, in bytes.
+constexpr std::size_t MaxChatBytes = 120;
+
 // Words for `refused REASON` and `illegal REASON`.
 namespace Reason {
 inline constexpr std::string_view Code = "code", Full = "full", Version = "version",
-                                  Greeting = "greeting", Locked = "locked", Token = "token";
+                                  Greeting = "greeting", Locked = "locked", Token = "token",
+                                  Tables = "tables";
 inline constexpr std::string_view Turn = "turn", Piece = "piece", Cell = "cell", Move = "move",
                                   Line = "line";
 // `ended REASON`: the game reached MaxNetworkMoves.
@@ -64,7 +81,7 @@ bool IsUtf8(std::string_view text);
 bool SameSecret(std::string_view a, std::string_view b);
 
 // Letters and digits from the operating system's random source.
-std::string RandomCode();
+std::string RandomCode(int length = CodeLength);
 std::string RandomToken();
 // A code as typed, in either case, with or without dashes and spaces, in
 // the form it is compared in: capitals and digits only.
@@ -72,8 +89,14 @@ std::string NormalizeCode(std::string_view typed);
 // A join code a host may choose: MinCodeLength to MaxCodeLength ASCII
 // letters and digits once normalized.
 bool IsValidCode(std::string_view typed);
-// A code as people read it: CodeLength characters in two groups of five.
+// A code as people read it: CodeLength characters in two groups of five,
+// TableCodeLength in three groups of four.
 std::string FormatCode(std::string_view code);
+
+// A chat line's text as it is passed on: without control and format
+// characters (and bytes that are no UTF-8), cut to MaxChatBytes at a
+// character's end; its case kept.
+std::string CleanChat(std::string_view text);
 
 // Connections are counted per address key: an IPv4 address; IPv6 per /64
 // network, but a link-local address whole, and the IPv4 address inside an
@@ -86,8 +109,8 @@ struct Hello {
     std::string name; // cleaned as every player name
     std::string token;
 };
-// `hello gubra VERSION CODE NAME [TOKEN]`; nothing when the line is no
-// greeting at all.
+// `hello gubra VERSION CODE NAME [TOKEN]`, or `hello gubra 2 NAME` (the
+// lobby's greeting: no code); nothing when the line is no greeting at all.
 std::optional<Hello> ParseHello(std::string_view line);
 std::string HelloLine(std::string_view code, std::string_view name, std::string_view token = {});
 

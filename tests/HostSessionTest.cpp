@@ -795,3 +795,35 @@ TEST(HostSession, BadMovesCountAgainstTheRate) {
 
 } // namespace
 } // namespace gubra::net
+
+namespace gubra::net {
+namespace {
+
+// A version-2 window at a direct host: greeted with its name, it joins the
+// one game (nothing else applies there) and chats; a version-1 player at
+// the same game hears no chat.
+TEST(HostSession, VersionTwoJoinsAndChats) {
+    Host h(Remote({2, 3}, 3));
+    const ConnectionId eva = h.Connect();
+    h.Say(eva, "hello gubra 2 eva");
+    EXPECT_EQ(h.Last(eva), "lobby EVA");
+    h.Say(eva, "list");
+    EXPECT_EQ(h.Last(eva), "illegal line");
+    h.Say(eva, "join abc-123");
+    EXPECT_EQ(h.Sent(eva)[2].rfind("welcome 2 ", 0), 0u);
+    const ConnectionId old = h.Join("OTTO", "127.0.0.2");
+    EXPECT_EQ(h.Last(old), "turn 1");
+    h.Say(eva, "say Ahoj\u200b všem");
+    EXPECT_EQ(h.Last(eva), "said 2 Ahoj všem");
+    EXPECT_EQ(h.Last(old), "turn 1");
+    // With every seat taken any code is answered `full`, as to a version-1
+    // greeting.
+    const ConnectionId guess = h.Connect("127.0.0.3");
+    h.Say(guess, "hello gubra 2 x");
+    h.Say(guess, "join ZZZ999");
+    EXPECT_EQ(h.Last(guess), "refused full");
+    EXPECT_TRUE(h.Closed(guess));
+}
+
+} // namespace
+} // namespace gubra::net

@@ -100,8 +100,11 @@ struct ServerProcess {
         process.setStandardErrorFile(notesDir.filePath("notes.txt"));
         process.start(program, args);
         if (!process.waitForStarted(WaitMs)) return false;
-        const QString listening = Line(), codeLine = Line();
-        if (!listening.startsWith("listening ") || !codeLine.startsWith("code ")) return false;
+        // A server of tables has no code of its own.
+        const bool lobby = args.contains("--lobby");
+        const QString listening = Line(), codeLine = lobby ? QString() : Line();
+        if (!listening.startsWith("listening ") || (!lobby && !codeLine.startsWith("code ")))
+            return false;
         port = quint16(listening.mid(10).toUInt());
         code = codeLine.mid(5);
         return port != 0;

@@ -98,6 +98,58 @@ class ServerTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // A server of tables: a whole game at a public table between two
+    // players of the lobby, a watcher seeing every event and the chat, a
+    // version-1 greeting to the full table refused as at a direct host, and
+    // a table against the server's computer.
+    void aServerOfTables() {
+        Server s;
+        QVERIFY(s.Start({"--lobby"}));
+        Peer ada, bob, eve, old, solo;
+        QVERIFY(ada.Connect(s.port));
+        ada.Say("hello gubra 2 eva");
+        QCOMPARE(ada.Next(), QString("lobby EVA"));
+        ada.Say("open square 2 public");
+        const QString opened = ada.Next();
+        QVERIFY2(opened.startsWith("opened "), qPrintable(opened));
+        const QByteArray code = opened.mid(7).toUtf8();
+        QCOMPARE(ada.Until("ready"), QString("ready"));
+        QVERIFY(bob.Connect(s.port, "127.0.0.2"));
+        bob.Say("hello gubra 2 adam");
+        bob.Say("list");
+        QCOMPARE(bob.Until("table "), QString("table " + code + " square 2 1 0 waiting"));
+        QCOMPARE(bob.Next(), QString("listed"));
+        QVERIFY(eve.Connect(s.port, "127.0.0.3"));
+        eve.Say("hello gubra 2 iva");
+        eve.Say("watch " + code);
+        QCOMPARE(eve.Until("watching"), QString("watching " + code));
+        bob.Say("join " + code);
+        QVERIFY(bob.Until("welcome 3 ").startsWith("welcome 3 "));
+        bob.Say("say Ahoj");
+        QCOMPARE(eve.Until("said"), QString("said 3 Ahoj"));
+        QVERIFY(old.Connect(s.port, "127.0.0.4"));
+        old.Say("hello gubra 1 " + code + " otto");
+        QCOMPARE(old.Next(), QString("refused full"));
+
+        std::map<int, Peer*> peers{{1, &ada}, {3, &bob}};
+        const QStringList golden = Golden("square2.txt");
+        QVERIFY(PlayKeptMoves(peers, golden));
+        QCOMPARE(eve.Until("over"), QString("over"));
+        QCOMPARE(EventsOf(eve.seen), golden);
+        QCOMPARE(bob.Until("over"), QString("over"));
+        QCOMPARE(EventsOf(bob.seen), golden);
+
+        QVERIFY(solo.Connect(s.port, "127.0.0.5"));
+        solo.Say("hello gubra 2 ota");
+        solo.Say("open square 2 computer 3 2");
+        QVERIFY(solo.Until("opened ").startsWith("opened "));
+        QCOMPARE(solo.Until("turn"), QString("turn 1"));
+        solo.Say("move 5 1 6 1");
+        QVERIFY(solo.Until("move 3 ").startsWith("move 3 "));
+        QCOMPARE(solo.Next(), QString("turn 1"));
+        QVERIFY(s.Notes().filter("opened by EVA").size() == 1);
+    }
+
     void twoRemotePlayersPlayAWholeGame() {
         QTemporaryDir dir;
         const QString save = dir.filePath("game.gubra");

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 namespace gubra {
@@ -20,6 +21,7 @@ const std::string Usage =
     "usage: gubra-server --board square|star --players N --remote P [--remote P]...\n"
     "                    [--level P=L]... [--port PORT] [--listen ADDRESS] [--code CODE]\n"
     "                    [--moves FILE] [--save FILE] [--wait SECONDS]\n"
+    "       gubra-server --lobby [--port PORT] [--listen ADDRESS] [--tables N]\n"
     "  levels: " +
     StrengthLegend();
 
@@ -167,15 +169,38 @@ std::optional<GameFile> ReadStart(Options& o, std::ostream& err) {
     return file;
 }
 
-// The host's notes for whoever runs it, a line each with the time.
+} // namespace
+
 void WriteNote(std::ostream& err, const QString& text) {
     err << QDateTime::currentDateTime().toString(Qt::ISODate).toStdString() << ' '
         << text.toStdString() << std::endl;
 }
 
-} // namespace
+void QuitWhenClosed(net::LineServer& server) {
+    // The last lines go out, for a bounded while.
+    QTimer* wait = new QTimer(&server);
+    auto rounds = std::make_shared<int>(0);
+    QObject::connect(wait, &QTimer::timeout, [&server, rounds] {
+        if (server.Closed() || ++*rounds > 60) QCoreApplication::quit();
+    });
+    wait->start(50);
+}
+
+void StopOnSignal(QTimer& watch, std::function<void()> stop) {
+    std::signal(SIGINT, AskStop);
+    std::signal(SIGTERM, AskStop);
+    QObject::connect(&watch, &QTimer::timeout, [&watch, stop = std::move(stop)] {
+        if (!stopAsked) return;
+        stopAsked = 0;
+        watch.stop();
+        stop();
+    });
+    watch.start(100);
+}
 
 int RunServer(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (std::find(args.begin(), args.end(), "--lobby") != args.end())
+        return RunLobby(args, out, err);
     std::optional<Options> parsed = ParseOptions(args, err);
     if (!parsed) return ServerBadOption;
     Options& o = *parsed;
@@ -209,13 +234,7 @@ int RunServer(const std::vector<std::string>& args, std::ostream& out, std::ostr
         finishing = true;
         status = code;
         host.Quit();
-        // The last lines go out, for a bounded while.
-        QTimer* wait = new QTimer(&host);
-        int rounds = 0;
-        QObject::connect(wait, &QTimer::timeout, [&host, &rounds] {
-            if (host.Closed() || ++rounds > 60) QCoreApplication::quit();
-        });
-        wait->start(50);
+        QuitWhenClosed(host);
     };
     QObject::connect(&host, &net::HostServer::transcriptLine,
                      [&](const QString& line) { out << line.toStdString() << std::endl; });
@@ -230,16 +249,8 @@ int RunServer(const std::vector<std::string>& args, std::ostream& out, std::ostr
             finish(ServerWaitedInVain);
         });
     // SIGINT and SIGTERM: the players are told that the host quits.
-    std::signal(SIGINT, AskStop);
-    std::signal(SIGTERM, AskStop);
     QTimer stopWatch;
-    QObject::connect(&stopWatch, &QTimer::timeout, [&] {
-        if (!stopAsked) return;
-        stopAsked = 0;
-        stopWatch.stop();
-        finish(1);
-    });
-    stopWatch.start(100);
+    StopOnSignal(stopWatch, [&] { finish(1); });
 
     host.Begin();
     QCoreApplication::exec();

@@ -3,9 +3,17 @@
 // the game's transcript goes to standard output as gubra-selfplay writes it.
 #pragma once
 
+#include <QString>
+
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+class QTimer;
+namespace gubra::net {
+class LineServer;
+}
 
 namespace gubra {
 
@@ -13,7 +21,17 @@ namespace gubra {
 constexpr int ServerBadOption = 2;
 constexpr int ServerWaitedInVain = 3;
 
-// Runs the host inside the running QCoreApplication's event loop.
+// Runs the host inside the running QCoreApplication's event loop; with
+// --lobby, a server of many tables (RunLobby).
 int RunServer(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunLobby(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The server's notes for whoever runs it, a line each with the time.
+void WriteNote(std::ostream& err, const QString& text);
+// Quits the event loop once what the server sent has gone out, or after a
+// bounded while.
+void QuitWhenClosed(net::LineServer& server);
+// SIGINT and SIGTERM call `stop`, looked for by `watch`.
+void StopOnSignal(QTimer& watch, std::function<void()> stop);
 
 } // namespace gubra

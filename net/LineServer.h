@@ -1,0 +1,68 @@
+// The sockets of a line server: accepts TCP connections, hands each one's
+// bytes to whatever decides (a host's session, a server's lobby) by a
+// connection number, sends its lines, closes with a bounded linger, and
+// reports how much each connection has not read yet.
+#pragma once
+
+#include "HostSession.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <map>
+
+class QTcpSocket;
+
+namespace gubra::net {
+
+class LineServer : public QObject, protected HostLink {
+    Q_OBJECT
+  public:
+    explicit LineServer(QObject* parent = nullptr);
+    ~LineServer() override;
+
+    // Listens on `address` (QHostAddress::Any for all) at `port`, 0 for one
+    // the system chooses. False with the reason in `error`.
+    bool Listen(const QHostAddress& address, quint16 port, QString* error = nullptr);
+    quint16 Port() const { return server_.serverPort(); }
+    // Every connection has gone and nothing is still being sent.
+    bool Closed() const { return server_.isListening() == false && closing_.empty(); }
+
+  protected:
+    // What the decider hears.
+    virtual void Opened(ConnectionId id, std::string_view address) = 0;
+    virtual void Received(ConnectionId id, std::string_view bytes) = 0;
+    virtual void Lost(ConnectionId id) = 0;
+    virtual void Unsent(ConnectionId id, std::size_t bytes) = 0;
+    virtual void Tick() = 0;
+    // After each piece of network news: what is due, and what comes next.
+    virtual void Settle() = 0;
+    // Stops accepting and ticking.
+    void StopListening();
+    Millis Now() const { return clock_.elapsed(); }
+    // The connections whose unread output is over the limit, with it.
+    std::vector<std::pair<ConnectionId, std::size_t>> Backlog() const;
+
+    void Send(ConnectionId id, std::string_view line) override;
+    void Close(ConnectionId id) override;
+
+  private:
+    void Accept();
+    void Read(ConnectionId id);
+    void Gone(ConnectionId id);
+
+    QTcpServer server_;
+    QElapsedTimer clock_;
+    QTimer tick_;
+    std::map<ConnectionId, QTcpSocket*> sockets_;
+    // Closed connections that are still sending their last lines. Keyed by
+    // the connection, never by the socket: a socket made later at the same
+    // address must not be taken for a closing one.
+    std::map<ConnectionId, QTcpSocket*> closing_;
+    ConnectionId next_ = 1;
+};
+
+} // namespace gubra::net

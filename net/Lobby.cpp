@@ -1,0 +1,465 @@
+#include "Lobby.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+
+#include <algorithm>
+
+namespace gubra::net {
+
+// A table's news goes out through the lobby's sockets; a connection the
+// table closes is forgotten by the lobby too.
+class Lobby::TableLink : public HostLink {
+  public:
+    TableLink(Lobby& lobby, std::string code) : lobby_(lobby), code_(std::move(code)) {}
+    void Send(ConnectionId id, std::string_view line) override { lobby_.link_.Send(id, line); }
+    void Close(ConnectionId id) override {
+        lobby_.conns_.erase(id);
+        lobby_.link_.Close(id);
+    }
+    void Note(std::string_view text) override {
+        lobby_.link_.Note("table " + FormatCode(code_) + ": " + std::string(text));
+    }
+
+  private:
+    Lobby& lobby_;
+    std::string code_;
+};
+
+Lobby::Lobby(LobbySetup setup, HostLink& link, Clock clock)
+    : setup_(setup), link_(link), clock_(std::move(clock)), hashKey_(RandomToken()) {}
+
+Lobby::~Lobby() = default;
+
+// Tables are found by a keyed hash of their code: neither the map's order
+// nor the time a lookup takes tells anything about the codes it holds.
+std::string Lobby::KeyOf(std::string_view code) const {
+    const std::string normal = NormalizeCode(code);
+    return QMessageAuthenticationCode::hash(QByteArray::fromStdString(normal),
+                                            QByteArray::fromStdString(hashKey_),
+                                            QCryptographicHash::Sha256)
+        .toStdString();
+}
+
+Lobby::Table* Lobby::Find(std::string_view code) {
+    const auto it = tables_.find(KeyOf(code));
+    if (it == tables_.end() || !SameSecret(NormalizeCode(code), it->second.code)) return nullptr;
+    return &it->second;
+}
+
+HostSession* Lobby::TableSession(std::string_view code) {
+    Table* t = Find(code);
+    return t ? t->session.get() : nullptr;
+}
+
+// ---- connections ----
+
+void Lobby::Opened(ConnectionId id, std::string_view address) {
+    const std::string key = AddressKey(address);
+    if (Locked(key)) return RefuseAtOnce(id, address, Reason::Locked, "locked out");
+    if (!MakeRoom(key, address))
+        return RefuseAtOnce(id, address, Reason::Full,
+                            "too many connections that have not greeted");
+    Connection c;
+    c.address = key;
+    c.peer = std::string(address);
+    c.opened = c.heard = c.pinged = c.refilled = clock_();
+    conns_[id] = std::move(c);
+}
+
+// As at a direct host: places for connections that have not greeted, per
+// address and in all; when they are full the address that holds the most
+// gives up its oldest.
+bool Lobby::MakeRoom(const std::string& address, std::string_view peer) {
+    std::map<std::string, int> held;
+    int waiting = 0;
+    for (const auto& [other, o] : conns_)
+        if (o.table.empty() && o.name.empty()) ++held[o.address], ++waiting;
+    const auto mine = held.find(address);
+    const int own = mine == held.end() ? 0 : mine->second;
+    if (own >= MaxUngreetedPerAddress) return false;
+    if (waiting < MaxUngreeted) return true;
+    const auto most = std::max_element(
+        held.begin(), held.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most->second <= own) return false;
+    for (const auto& [other, o] : conns_) {
+        if (!o.table.empty() || !o.name.empty() || o.address != most->first) continue;
+        Refuse(other, Reason::Full, false,
+               "its place went to " + std::string(peer) + ", whose address held fewer");
+        return true;
+    }
+    return false;
+}
+
+void Lobby::RefuseAtOnce(ConnectionId id, std::string_view peer, std::string_view reason,
+                         std::string_view why) {
+    link_.Note("refused " + std::string(peer) + " (" + std::string(reason) +
+               "): " + std::string(why));
+    link_.Send(id, "refused " + std::string(reason));
+    link_.Close(id);
+}
+
+void Lobby::Received(ConnectionId id, std::string_view bytes) {
+    auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    if (!it->second.table.empty()) return tables_.at(it->second.table).session->Received(id, bytes);
+    it->second.heard = clock_();
+    it->second.buffer.append(bytes);
+    for (;;) {
+        it = conns_.find(id);
+        if (it == conns_.end() || !it->second.table.empty()) return;
+        std::string& buffer = it->second.buffer;
+        const std::size_t end = buffer.find('\n');
+        if (end == std::string::npos) break;
+        if (end > MaxLineBytes) return Drop(id, "a line over 200 bytes");
+        const std::string line = buffer.substr(0, end);
+        buffer.erase(0, end + 1);
+        HandleLine(id, TrimCarriageReturn(line));
+        PassRest(id);
+    }
+    if (it->second.buffer.size() > MaxLineBytes) Drop(id, "a line over 200 bytes");
+}
+
+void Lobby::PassRest(ConnectionId id) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end() || it->second.table.empty() || it->second.buffer.empty()) return;
+    const std::string rest = std::move(it->second.buffer);
+    it->second.buffer.clear();
+    tables_.at(it->second.table).session->Received(id, rest);
+}
+
+void Lobby::Closed(ConnectionId id) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    const std::string table = it->second.table;
+    if (it->second.table.empty())
+        link_.Note("connection from " + it->second.peer + " gone: the connection closed");
+    conns_.erase(it);
+    if (!table.empty()) tables_.at(table).session->Closed(id);
+}
+
+void Lobby::Unsent(ConnectionId id, std::size_t bytes) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    if (!it->second.table.empty()) return tables_.at(it->second.table).session->Unsent(id, bytes);
+    if (bytes > MaxUnreadOutput) {
+        link_.Note("connection from " + it->second.peer + " gone: it did not read what was sent");
+        Forget(id);
+    }
+}
+
+void Lobby::Send(ConnectionId id, std::string_view line) {
+    link_.Send(id, line);
+}
+
+void Lobby::Forget(ConnectionId id) {
+    conns_.erase(id);
+    link_.Close(id);
+}
+
+void Lobby::Drop(ConnectionId id, std::string_view why) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    if (it->second.name.empty()) return Refuse(id, Reason::Greeting, true, why);
+    link_.Note("connection from " + it->second.peer + " dropped: " + std::string(why));
+    Send(id, "illegal " + std::string(Reason::Line));
+    Forget(id);
+}
+
+void Lobby::Tick() {
+    const Millis now = clock_();
+    std::vector<ConnectionId> late, silent, pinged;
+    for (auto& [id, c] : conns_) {
+        if (!c.table.empty()) continue;
+        if (c.name.empty()) {
+            if (now - c.opened >= GreetingTimeout) late.push_back(id);
+        } else if (now - c.heard >= SilenceLimit) {
+            silent.push_back(id);
+        } else if (now - c.pinged >= PingInterval) {
+            c.pinged = now;
+            ++c.pingsAsked;
+            pinged.push_back(id);
+        }
+    }
+    for (ConnectionId id : pinged) Send(id, "ping");
+    for (ConnectionId id : late) Refuse(id, Reason::Greeting, true, "no greeting within 10 s");
+    for (ConnectionId id : silent) {
+        const auto it = conns_.find(id);
+        if (it == conns_.end()) continue;
+        link_.Note("connection from " + it->second.peer + " gone: silent for 45 s");
+        Forget(id);
+    }
+    // Each table looks at its own time; one nobody has been connected to for
+    // EmptyTableLimit closes.
+    std::vector<std::string> closed;
+    for (auto& [key, t] : tables_) {
+        t.session->Tick();
+        if (t.session->Connections() > 0) {
+            t.emptySince = -1;
+        } else if (t.emptySince < 0) {
+            t.emptySince = now;
+        } else if (now - t.emptySince >= EmptyTableLimit) {
+            closed.push_back(key);
+        }
+    }
+    for (const std::string& key : closed) {
+        link_.Note("table " + FormatCode(tables_.at(key).code) + " closed: nobody for 10 minutes");
+        tables_.erase(key);
+    }
+    for (auto it = lockedUntil_.begin(); it != lockedUntil_.end();)
+        it = it->second <= now ? lockedUntil_.erase(it) : std::next(it);
+    for (auto it = failures_.begin(); it != failures_.end();) {
+        auto& times = it->second;
+        times.erase(std::remove_if(times.begin(), times.end(),
+                                   [&](Millis t) { return now - t >= LockOutWindow; }),
+                    times.end());
+        it = times.empty() ? failures_.erase(it) : std::next(it);
+    }
+}
+
+void Lobby::Shutdown() {
+    for (auto& [key, t] : tables_) t.session->Shutdown();
+    std::vector<ConnectionId> waiting;
+    for (const auto& [id, c] : conns_)
+        if (c.table.empty()) waiting.push_back(id);
+    for (ConnectionId id : waiting) {
+        Send(id, "closing");
+        Forget(id);
+    }
+}
+
+// ---- lines in the lobby ----
+
+bool Lobby::Spend(Connection& c) {
+    const Millis now = clock_();
+    c.allowance =
+        std::min<std::int64_t>(LineBurst * 1000, c.allowance + (now - c.refilled) * LinesPerSecond);
+    c.refilled = now;
+    if (c.allowance < 1000) return false;
+    c.allowance -= 1000;
+    return true;
+}
+
+void Lobby::HandleLine(ConnectionId id, std::string_view line) {
+    Connection& c = conns_.at(id);
+    if (!IsUtf8(line)) return Drop(id, "a line that is not UTF-8");
+    if (!c.name.empty() && c.pingsAsked > 0 && line == "pong") {
+        --c.pingsAsked;
+        return;
+    }
+    if (!Spend(c)) return Drop(id, "too many lines");
+    if (c.name.empty()) return Greet(id, line);
+    Command(id, line);
+}
+
+void Lobby::Greet(ConnectionId id, std::string_view line) {
+    Connection& c = conns_.at(id);
+    if (Locked(c.address)) return Refuse(id, Reason::Locked, false, "locked out");
+    const std::optional<Hello> hello = ParseHello(line);
+    if (!hello) return Refuse(id, Reason::Greeting, true, "no greeting");
+    if (hello->version == std::to_string(LobbyVersion) && hello->code.empty()) {
+        if (hello->name.empty())
+            return Refuse(id, Reason::Greeting, true, "a greeting without a name");
+        int mine = 0, all = 0;
+        for (const auto& [other, o] : conns_)
+            if (o.table.empty() && !o.name.empty()) ++all, mine += o.address == c.address;
+        if (mine >= MaxLobbyPerAddress || all >= MaxLobby)
+            return Refuse(id, Reason::Full, false, "the lobby is full");
+        c.name = hello->name;
+        c.pinged = clock_();
+        link_.Note("lobby: " + c.name + " (" + c.peer + ")");
+        return Send(id, "lobby " + c.name);
+    }
+    if (hello->version != std::to_string(ProtocolVersion))
+        return Refuse(id, Reason::Version, false, "version " + hello->version);
+    if (hello->code.empty() || hello->name.empty())
+        return Refuse(id, Reason::Greeting, true, "a greeting without a code or a name");
+    const Table* t = Find(hello->code);
+    if (!t) return Refuse(id, Reason::Code, true, "a code of no table");
+    // A full private table answers as no table: its code stays unconfirmed.
+    if (!t->listed && t->session->JoinRefusal(hello->token) == Reason::Full)
+        return Refuse(id, Reason::Code, true, "a code of no table");
+    HandOver(id, KeyOf(hello->code), *hello, false);
+}
+
+void Lobby::Command(ConnectionId id, std::string_view line) {
+    const auto w = Words(line);
+    if (line == "pong") return;
+    if (line == "bye") {
+        link_.Note("connection from " + conns_.at(id).peer + " gone: it said bye");
+        return Forget(id);
+    }
+    if (line == "list") return List(id);
+    if (!w.empty() && w[0] == "open") return Open(id, line);
+    if (w.size() >= 2 && w.size() <= 3 && w[0] == "join")
+        return Join(id, w[1], w.size() == 3 ? w[2] : std::string_view());
+    if (w.size() == 2 && w[0] == "watch") return Watch(id, w[1]);
+    Send(id, "illegal " + std::string(Reason::Line));
+}
+
+void Lobby::List(ConnectionId id) {
+    for (const auto& [key, t] : tables_) {
+        if (!t.listed) continue;
+        const HostSession& s = *t.session;
+        const char* state = s.Finished() ? "over" : s.Started() ? "playing" : "waiting";
+        Send(id, "table " + FormatCode(t.code) + ' ' +
+                     (s.Flow().Tahy.IsSquareBoard() ? "square" : "star") + ' ' +
+                     std::to_string(s.Flow().Tahy.PlayerCount) + ' ' +
+                     std::to_string(s.FreeSeats()) + ' ' + std::to_string(s.Watchers()) + ' ' +
+                     state);
+    }
+    Send(id, "listed");
+}
+
+// `open BOARD PLAYERS [public] [computer P L]…`
+void Lobby::Open(ConnectionId id, std::string_view line) {
+    const auto w = Words(line);
+    const auto bad = [&] { Send(id, "illegal " + std::string(Reason::Line)); };
+    if (w.size() < 3 || (w[1] != "square" && w[1] != "star") || w[2].size() != 1 || w[2][0] < '1' ||
+        w[2][0] > '4')
+        return bad();
+    HostSetup setup;
+    setup.square = w[1] == "square";
+    setup.players = w[2][0] - '0';
+    if (SetUpFault(setup.square, setup.players, 0)) return bad();
+    bool listed = false;
+    std::array<bool, 5> computer{};
+    for (std::size_t i = 3; i < w.size();) {
+        if (w[i] == "public" && !listed) {
+            listed = true;
+            ++i;
+            continue;
+        }
+        if (w[i] != "computer" || i + 2 >= w.size() || w[i + 1].size() != 1 || w[i + 2].size() != 1)
+            return bad();
+        const int p = w[i + 1][0] - '0';
+        const StrengthRow* level = StrengthNumbered(w[i + 2][0] - '0');
+        if (p < 1 || p > 4 || !TakesPart(p, setup.players) || computer[std::size_t(p)] || !level)
+            return bad();
+        computer[std::size_t(p)] = true;
+        setup.levels[std::size_t(p)] = level->strength;
+        i += 3;
+    }
+    for (int p = 1; p <= 4; ++p)
+        setup.remote[std::size_t(p)] = TakesPart(p, setup.players) && !computer[std::size_t(p)];
+    if (std::none_of(setup.remote.begin(), setup.remote.end(), [](bool b) { return b; }))
+        return bad();
+    Connection& c = conns_.at(id);
+    const auto mine = std::count_if(tables_.begin(), tables_.end(),
+                                    [&](const auto& e) { return e.second.opener == c.address; });
+    if (int(tables_.size()) >= setup_.maxTables)
+        return RefuseCommand(id, Reason::Tables, false, "the server holds its most tables");
+    if (mine >= MaxTablesPerAddress)
+        return RefuseCommand(id, Reason::Tables, false, "its address has its most tables open");
+    std::string code;
+    do code = RandomCode(TableCodeLength);
+    while (tables_.count(KeyOf(code)));
+    setup.code = code;
+    setup.maxWatchers = MaxWatchers;
+    const std::string key = KeyOf(code);
+    Table& t = tables_[key];
+    t.code = code;
+    t.listed = listed;
+    t.opener = c.address;
+    t.link = std::make_unique<TableLink>(*this, code);
+    t.session = std::make_unique<HostSession>(std::move(setup), *t.link, clock_);
+    t.session->Begin();
+    link_.Note("table " + FormatCode(code) + " opened by " + c.name + " (" + c.peer + ")" +
+               (listed ? ", public" : ""));
+    Send(id, "opened " + FormatCode(code));
+    Hello hello;
+    hello.version = std::to_string(ProtocolVersion);
+    hello.code = code;
+    hello.name = c.name;
+    HandOver(id, key, hello, true);
+}
+
+void Lobby::Join(ConnectionId id, std::string_view code, std::string_view token) {
+    const Connection& c = conns_.at(id);
+    if (Locked(c.address)) return RefuseCommand(id, Reason::Locked, false, "locked out");
+    Table* t = Find(code);
+    if (!t) return RefuseCommand(id, Reason::Code, true, "a code of no table");
+    const std::string_view refusal = t->session->JoinRefusal(token);
+    // A full private table answers as no table: its code stays unconfirmed.
+    if (refusal == Reason::Full && !t->listed)
+        return RefuseCommand(id, Reason::Code, true, "a code of no table");
+    if (!refusal.empty()) return RefuseCommand(id, refusal, false, "no seat for it");
+    Hello hello;
+    hello.version = std::to_string(ProtocolVersion);
+    hello.code = t->code;
+    hello.name = c.name;
+    hello.token = std::string(token);
+    HandOver(id, KeyOf(code), hello, true);
+}
+
+void Lobby::Watch(ConnectionId id, std::string_view code) {
+    Connection& c = conns_.at(id);
+    if (Locked(c.address)) return RefuseCommand(id, Reason::Locked, false, "locked out");
+    Table* t = Find(code);
+    if (!t) return RefuseCommand(id, Reason::Code, true, "a code of no table");
+    if (t->session->Watchers() >= MaxWatchers)
+        return RefuseCommand(id, Reason::Full, false, "the table has its most watchers");
+    c.table = KeyOf(code);
+    const std::string name = c.name, peer = c.peer;
+    Send(id, "watching " + FormatCode(t->code));
+    t->session->AddWatcher(id, peer, name);
+}
+
+void Lobby::HandOver(ConnectionId id, const std::string& key, const Hello& hello, bool chat) {
+    Connection& c = conns_.at(id);
+    c.table = key;
+    const std::string peer = c.peer;
+    tables_.at(key).session->Adopt(id, peer, hello, chat);
+}
+
+void Lobby::Refuse(ConnectionId id, std::string_view reason, bool failure, std::string_view why) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    link_.Note("refused " + it->second.peer + " (" + std::string(reason) +
+               "): " + std::string(why));
+    if (failure) CountFailure(it->second.address);
+    Send(id, "refused " + std::string(reason));
+    Forget(id);
+}
+
+void Lobby::RefuseCommand(ConnectionId id, std::string_view reason, bool failure,
+                          std::string_view why) {
+    const Connection& c = conns_.at(id);
+    link_.Note("refused " + c.name + " (" + c.peer + ", " + std::string(reason) +
+               "): " + std::string(why));
+    if (failure) CountFailure(c.address);
+    Send(id, "refused " + std::string(reason));
+}
+
+void Lobby::CountFailure(const std::string& address) {
+    const Millis now = clock_();
+    auto& times = failures_[address];
+    times.erase(std::remove_if(times.begin(), times.end(),
+                               [&](Millis t) { return now - t >= LockOutWindow; }),
+                times.end());
+    times.push_back(now);
+    if (int(times.size()) < FailedGreetingsToLock) return;
+    lockedUntil_[address] = now + LockOutWindow;
+    times.clear();
+    link_.Note("greetings from " + address + " locked out for a minute");
+}
+
+bool Lobby::Locked(const std::string& address) const {
+    const auto it = lockedUntil_.find(address);
+    return it != lockedUntil_.end() && it->second > clock_();
+}
+
+// ---- the server's computers ----
+
+bool Lobby::ComputerToMove() const {
+    return std::any_of(tables_.begin(), tables_.end(),
+                       [](const auto& e) { return e.second.session->ComputerToMove(); });
+}
+
+void Lobby::PlayComputerMoves() {
+    for (auto& [key, t] : tables_)
+        if (t.session->ComputerToMove()) t.session->PlayComputerMove();
+}
+
+} // namespace gubra::net

@@ -1,0 +1,109 @@
+// A server of many tables without its sockets. A connection greets the
+// lobby (version 2) to list, open, join and watch tables, or greets a table
+// at once with its code as it would a direct host (version 1). Each table
+// is a host's session of its own; the lobby hands a seated connection's
+// bytes to it and keeps the limits that hold across the whole server:
+// places for connections, lock-outs, tables per address.
+#pragma once
+
+#include "HostSession.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gubra::net {
+
+struct LobbySetup {
+    int maxTables = StandardMaxTables;
+};
+
+class Lobby {
+  public:
+    Lobby(LobbySetup setup, HostLink& link, Clock clock);
+    ~Lobby();
+    Lobby(const Lobby&) = delete;
+    Lobby& operator=(const Lobby&) = delete;
+
+    // The sockets' news, as for a HostSession.
+    void Opened(ConnectionId id, std::string_view address);
+    void Received(ConnectionId id, std::string_view bytes);
+    void Closed(ConnectionId id);
+    void Unsent(ConnectionId id, std::size_t bytes);
+    void Tick();
+    // Every table and the lobby told `closing`, every connection closed.
+    void Shutdown();
+
+    // Some table's computer is to move; each call plays one move at each
+    // such table, so that the lines of each go out before the next.
+    bool ComputerToMove() const;
+    void PlayComputerMoves();
+
+    std::size_t Tables() const { return tables_.size(); }
+    // The session of the table with this code (as typed), if there is one.
+    HostSession* TableSession(std::string_view code);
+
+  private:
+    class TableLink;
+    struct Table {
+        std::string code; // normalized
+        bool listed = false;
+        std::string opener; // address key
+        std::unique_ptr<TableLink> link;
+        std::unique_ptr<HostSession> session;
+        Millis emptySince = -1;
+    };
+    struct Connection {
+        std::string address, peer;
+        Millis opened = 0, heard = 0, pinged = 0, refilled = 0;
+        std::string buffer;
+        // Greeted in the lobby (version 2) under this name.
+        std::string name;
+        std::int64_t allowance = LineBurst * 1000;
+        int pingsAsked = 0;
+        // The key of the table it sits or watches at; empty in the lobby.
+        std::string table;
+    };
+
+    std::string KeyOf(std::string_view code) const;
+    Table* Find(std::string_view code);
+    bool MakeRoom(const std::string& address, std::string_view peer);
+    void RefuseAtOnce(ConnectionId id, std::string_view peer, std::string_view reason,
+                      std::string_view why);
+    void HandleLine(ConnectionId id, std::string_view line);
+    void Greet(ConnectionId id, std::string_view line);
+    void Command(ConnectionId id, std::string_view line);
+    void List(ConnectionId id);
+    void Open(ConnectionId id, std::string_view line);
+    void Join(ConnectionId id, std::string_view code, std::string_view token);
+    void Watch(ConnectionId id, std::string_view code);
+    // The connection sits at (or watches) the table from now on: its bytes
+    // go there.
+    void HandOver(ConnectionId id, const std::string& key, const Hello& hello, bool chat);
+    void PassRest(ConnectionId id);
+    // An ungreeted connection refused and closed; `failure` counts towards
+    // its address's lock-out.
+    void Refuse(ConnectionId id, std::string_view reason, bool failure, std::string_view why);
+    // A command refused; the connection stays in the lobby.
+    void RefuseCommand(ConnectionId id, std::string_view reason, bool failure,
+                       std::string_view why);
+    void CountFailure(const std::string& address);
+    bool Locked(const std::string& address) const;
+    bool Spend(Connection& c);
+    void Drop(ConnectionId id, std::string_view why);
+    void Send(ConnectionId id, std::string_view line);
+    void Forget(ConnectionId id);
+
+    LobbySetup setup_;
+    HostLink& link_;
+    Clock clock_;
+    std::string hashKey_;
+    std::map<std::string, Table> tables_; // by the keyed hash of the code
+    std::map<ConnectionId, Connection> conns_;
+    std::map<std::string, std::vector<Millis>> failures_;
+    std::map<std::string, Millis> lockedUntil_;
+};
+
+} // namespace gubra::net

@@ -1,0 +1,85 @@
+// gubra-server --lobby: a server of many tables.
+#include "LobbyServer.h"
+#include "Server.h"
+#include "ToolOptions.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <iostream>
+#include <optional>
+
+namespace gubra {
+
+namespace {
+
+const char* const LobbyUsage =
+    "usage: gubra-server --lobby [--port PORT] [--listen ADDRESS] [--tables N]";
+
+struct LobbyOptions {
+    quint16 port = net::StandardPort;
+    QHostAddress listen{QHostAddress::Any};
+    net::LobbySetup setup;
+};
+
+std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& args,
+                                              std::ostream& err) {
+    LobbyOptions o;
+    auto fail = [&](const std::string& why) {
+        err << "gubra-server: " << why << '\n' << LobbyUsage << '\n';
+        return std::nullopt;
+    };
+    std::vector<std::string> given;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--lobby") continue;
+        if (a != "--port" && a != "--listen" && a != "--tables")
+            return fail("unknown option '" + a + "' with --lobby");
+        if (std::find(given.begin(), given.end(), a) != given.end())
+            return fail("option '" + a + "' is given twice");
+        given.push_back(a);
+        if (i + 1 >= args.size()) return fail("option '" + a + "' needs a value");
+        const std::string& v = args[++i];
+        if (a == "--port") {
+            const auto n = OptionNumber(v);
+            if (!n || *n < 0 || *n > 65535) return fail("--port takes 0 to 65535: '" + v + "'");
+            o.port = quint16(*n);
+        } else if (a == "--listen") {
+            if (!o.listen.setAddress(QString::fromStdString(v)))
+                return fail("--listen takes an IP address: '" + v + "'");
+        } else {
+            const auto n = OptionNumber(v);
+            if (!n || *n < 1 || *n > 100000) return fail("--tables takes 1 to 100000: '" + v + "'");
+            o.setup.maxTables = int(*n);
+        }
+    }
+    return o;
+}
+
+} // namespace
+
+int RunLobby(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const std::optional<LobbyOptions> o = ParseLobbyOptions(args, err);
+    if (!o) return ServerBadOption;
+    net::LobbyServer server(o->setup);
+    QString error;
+    if (!server.Listen(o->listen, o->port, &error)) {
+        err << "gubra-server: cannot listen on " << o->listen.toString().toStdString() << " port "
+            << o->port << ": " << error.toStdString() << '\n';
+        return 1;
+    }
+    out << "listening " << server.Port() << std::endl;
+    QObject::connect(&server, &net::LobbyServer::note,
+                     [&](const QString& text) { WriteNote(err, text); });
+    QTimer stopWatch;
+    StopOnSignal(stopWatch, [&] {
+        server.Quit();
+        QuitWhenClosed(server);
+    });
+    QCoreApplication::exec();
+    out.flush();
+    return 0;
+}
+
+} // namespace gubra
