@@ -92,6 +92,7 @@ bool HostSession::NextGame(const std::array<std::string, 5>& names,
     finished_ = ending_ = computerHeld_ = endedAtLimit_ = false;
     events_.clear();
     announced_.reset();
+    timedTurn_.reset();
     // A seat whose player has gone may be taken by anyone again.
     for (int p = 1; p <= 4; ++p)
         if (!seatConn_[std::size_t(p)]) seatToken_[std::size_t(p)].clear();
@@ -226,12 +227,44 @@ void HostSession::AnnounceTurn() {
     const std::pair<std::size_t, int> turn{flow_.History.size(), p};
     if (announced_ == turn) return;
     announced_ = turn;
+    // Told again (a seat given away meanwhile), the turn keeps its time.
+    if (timedTurn_ != turn) {
+        timedTurn_ = turn;
+        turnAt_ = clock_();
+    }
     const HostLine told = GameEvent(HostLine::Turn, p);
     const std::string line = EventLine(told);
     if (const auto it = conns_.find(seatConn_[std::size_t(p)]); it != conns_.end())
         ++it->second.turnsAsked;
     Broadcast(line);
     link_.Told(told, line);
+}
+
+// A server's table: a seat whose player has gone too long, or who lets his
+// turn go by too long, is the computer's for the rest of the game. A player
+// still connected stays to watch.
+void HostSession::StandIn() {
+    if (finished_ || !flow_.GameRunning() || flow_.GameOver()) return;
+    const Millis now = clock_();
+    for (int p = 1; p <= 4; ++p) {
+        const Millis left = leftAt_[std::size_t(p)];
+        if (!setup_.remote[std::size_t(p)] || left < 0 || now - left < SeatGoneLimit) continue;
+        link_.Note("seat " + std::to_string(p) + " given to the computer: its player has gone");
+        GiveToComputer(p, StandInStrength);
+    }
+    const int p = flow_.Tahy.CurrentPlayer;
+    if (!started_ || p < 1 || p > 4 || !setup_.remote[std::size_t(p)] || turnAt_ < 0 ||
+        now - turnAt_ < TurnLimit)
+        return;
+    if (const ConnectionId id = seatConn_[std::size_t(p)]) {
+        Connection& c = conns_.at(id);
+        c.seat = 0;
+        c.watcher = ++watchersSeen_;
+        c.turnsAsked = 0;
+        seatConn_[std::size_t(p)] = 0;
+    }
+    link_.Note("seat " + std::to_string(p) + " given to the computer: no move within 5 minutes");
+    GiveToComputer(p, StandInStrength);
 }
 
 void HostSession::AskTurn(ConnectionId id, int seat) {
@@ -403,6 +436,7 @@ void HostSession::Tick() {
         link_.Close(id);
         Leave(id, "silent for 45 s");
     }
+    if (setup_.standIns) StandIn();
     // Old failures and lock-outs are forgotten, so many addresses cannot
     // fill the host's memory.
     for (auto it = lockedUntil_.begin(); it != lockedUntil_.end();)
@@ -425,6 +459,7 @@ void HostSession::Leave(ConnectionId id, std::string_view why) {
     if (seat && seatConn_[std::size_t(seat)] == id) {
         link_.Note("seat " + std::to_string(seat) + " left (" + peer + "): " + std::string(why));
         seatConn_[std::size_t(seat)] = 0;
+        leftAt_[std::size_t(seat)] = clock_();
         Broadcast("left " + std::to_string(seat));
         link_.SeatsChanged();
     } else {
@@ -651,6 +686,7 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
     c.seat = seat;
     c.pinged = clock_();
     seatConn_[std::size_t(seat)] = id;
+    leftAt_[std::size_t(seat)] = -1;
     // A seat keeps its token until somebody else takes it.
     if (hello.token.empty()) seatToken_[std::size_t(seat)] = RandomToken();
     std::array<std::string, 5> names = Names();

@@ -74,6 +74,9 @@ struct HostSetup {
     std::optional<GameFile> start;
     // How many may watch (a server's table); none at a direct host.
     int maxWatchers = 0;
+    // A server's table gives a seat to its computer once its player has
+    // gone for SeatGoneLimit or not moved within TurnLimit of his turn.
+    bool standIns = false;
 };
 
 class HostSession {
@@ -149,6 +152,10 @@ class HostSession {
     }
     // The name a seat plays under.
     std::string SeatName(int seat) const;
+    // Each seat's token (empty: none), to keep them across a restart of a
+    // server; RestoreTokens gives them back before anybody joins.
+    const std::array<std::string, 5>& Tokens() const { return seatToken_; }
+    void RestoreTokens(const std::array<std::string, 5>& tokens) { seatToken_ = tokens; }
 
     // Every remote seat was taken once: the game runs.
     bool Started() const { return started_; }
@@ -268,6 +275,12 @@ class HostSession {
     bool started_ = false, finished_ = false, computerHeld_ = false, ending_ = false;
     bool endedAtLimit_ = false;
     int watchersSeen_ = 0;
+    // When each seat's player left (-1: he holds it, or nobody ever did),
+    // and when the turn last announced was.
+    std::array<Millis, 5> leftAt_{-1, -1, -1, -1, -1};
+    Millis turnAt_ = -1;
+    std::optional<std::pair<std::size_t, int>> timedTurn_;
+    void StandIn();
     // The turn last announced: moves made so far and the seat.
     std::optional<std::pair<std::size_t, int>> announced_;
 };

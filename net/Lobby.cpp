@@ -21,6 +21,10 @@ class Lobby::TableLink : public HostLink {
     void Note(std::string_view text) override {
         lobby_.link_.Note("table " + FormatCode(code_) + ": " + std::string(text));
     }
+    void Told(const HostLine& event, std::string_view) override {
+        if (event.kind != HostLine::Turn) lobby_.changed_.push_back(code_);
+    }
+    void SeatsChanged() override { lobby_.changed_.push_back(code_); }
 
   private:
     Lobby& lobby_;
@@ -204,8 +208,10 @@ void Lobby::Tick() {
         }
     }
     for (const std::string& key : closed) {
-        link_.Note("table " + FormatCode(tables_.at(key).code) + " closed: nobody for 10 minutes");
+        const std::string code = tables_.at(key).code;
+        link_.Note("table " + FormatCode(code) + " closed: nobody for 10 minutes");
         tables_.erase(key);
+        closed_.push_back(code);
     }
     for (auto it = lockedUntil_.begin(); it != lockedUntil_.end();)
         it = it->second <= now ? lockedUntil_.erase(it) : std::next(it);
@@ -355,16 +361,8 @@ void Lobby::Open(ConnectionId id, std::string_view line) {
     std::string code;
     do code = RandomCode(TableCodeLength);
     while (tables_.count(KeyOf(code)));
-    setup.code = code;
-    setup.maxWatchers = MaxWatchers;
     const std::string key = KeyOf(code);
-    Table& t = tables_[key];
-    t.code = code;
-    t.listed = listed;
-    t.opener = c.address;
-    t.link = std::make_unique<TableLink>(*this, code);
-    t.session = std::make_unique<HostSession>(std::move(setup), *t.link, clock_);
-    t.session->Begin();
+    MakeTable(code, listed, c.address, std::move(setup));
     link_.Note("table " + FormatCode(code) + " opened by " + c.name + " (" + c.peer + ")" +
                (listed ? ", public" : ""));
     Send(id, "opened " + FormatCode(code));
@@ -450,7 +448,139 @@ bool Lobby::Locked(const std::string& address) const {
     return it != lockedUntil_.end() && it->second > clock_();
 }
 
+Lobby::Table& Lobby::MakeTable(const std::string& code, bool listed, const std::string& opener,
+                               HostSetup setup) {
+    setup.code = code;
+    setup.maxWatchers = MaxWatchers;
+    setup.standIns = true;
+    Table& t = tables_[KeyOf(code)];
+    t.code = code;
+    t.listed = listed;
+    t.opener = opener;
+    t.link = std::make_unique<TableLink>(*this, code);
+    t.session = std::make_unique<HostSession>(std::move(setup), *t.link, clock_);
+    t.session->Begin();
+    changed_.push_back(code);
+    return t;
+}
+
+// ---- keeping tables across a restart ----
+
+bool Lobby::Restore(const KeptTable& kept, const GameFile& game, std::string* why) {
+    auto fail = [&](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (Find(kept.code)) return fail("a table of that code is open");
+    if (auto fault = CheckGame(game)) return fail(fault->English());
+    HostSetup setup;
+    setup.square = game.header.square.value_or(true);
+    setup.players = game.header.players.value_or(0);
+    for (int p = 1; p <= 4; ++p) {
+        const auto i = std::size_t(p);
+        if (!kept.remote[i]) continue;
+        if (!TakesPart(p, setup.players) || game.header.computer[i])
+            return fail("seat " + std::to_string(p) + " is no seat for a person in its game");
+        setup.remote[i] = true;
+    }
+    if (std::none_of(setup.remote.begin(), setup.remote.end(), [](bool b) { return b; }))
+        return fail("no seat for a person");
+    for (int p = 1; p <= 4; ++p)
+        if (const auto& level = game.header.computer[std::size_t(p)])
+            setup.levels[std::size_t(p)] = *level;
+    setup.start = game;
+    Table& t = MakeTable(kept.code, kept.listed, kept.opener, std::move(setup));
+    t.session->RestoreTokens(kept.tokens);
+    link_.Note("table " + FormatCode(kept.code) + " back with " +
+               std::to_string(game.moves.size()) + " moves");
+    return true;
+}
+
+std::vector<std::string> Lobby::TakeChanged() {
+    std::vector<std::string> out;
+    out.swap(changed_);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+std::vector<std::string> Lobby::TakeClosed() {
+    std::vector<std::string> out;
+    out.swap(closed_);
+    return out;
+}
+
+std::optional<KeptTable> Lobby::Kept(std::string_view code) {
+    const Table* t = Find(code);
+    if (!t) return std::nullopt;
+    KeptTable k;
+    k.code = t->code;
+    k.listed = t->listed;
+    k.opener = t->opener;
+    for (int p = 1; p <= 4; ++p) k.remote[std::size_t(p)] = t->session->Remote(p);
+    k.tokens = t->session->Tokens();
+    return k;
+}
+
+std::string FormatKeptTable(const KeptTable& t) {
+    std::string text =
+        std::string("public ") + (t.listed ? "1" : "0") + "\nopener " + t.opener + "\nremote";
+    for (int p = 1; p <= 4; ++p)
+        if (t.remote[std::size_t(p)]) text += ' ' + std::to_string(p);
+    text += '\n';
+    for (int p = 1; p <= 4; ++p)
+        if (!t.tokens[std::size_t(p)].empty())
+            text += "token " + std::to_string(p) + ' ' + t.tokens[std::size_t(p)] + '\n';
+    return text;
+}
+
+std::optional<KeptTable> ParseKeptTable(std::string_view code, std::string_view text,
+                                        std::string* why) {
+    auto fail = [&](const std::string& reason) {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    KeptTable t;
+    t.code = NormalizeCode(code);
+    if (t.code.size() != std::size_t(TableCodeLength) || !IsValidCode(t.code))
+        return fail("no table code");
+    if (text.size() > 4096) return fail("too long");
+    std::size_t start = 0;
+    int line = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view l = text.substr(start, end - start);
+        start = end + 1;
+        ++line;
+        const auto w = Words(l);
+        const std::string where = "line " + std::to_string(line);
+        if (w.size() == 2 && w[0] == "public" && (w[1] == "0" || w[1] == "1")) {
+            t.listed = w[1] == "1";
+        } else if (w.size() == 2 && w[0] == "opener") {
+            t.opener = std::string(w[1]);
+        } else if (!w.empty() && w[0] == "remote") {
+            for (std::size_t i = 1; i < w.size(); ++i) {
+                if (w[i].size() != 1 || w[i][0] < '1' || w[i][0] > '4') return fail(where);
+                t.remote[std::size_t(w[i][0] - '0')] = true;
+            }
+        } else if (w.size() == 3 && w[0] == "token" && w[1].size() == 1 && w[1][0] >= '1' &&
+                   w[1][0] <= '4' && !w[2].empty()) {
+            t.tokens[std::size_t(w[1][0] - '0')] = std::string(w[2]);
+        } else if (!l.empty()) {
+            return fail(where);
+        }
+    }
+    return t;
+}
+
 // ---- the server's computers ----
+
+std::vector<HostSession*> Lobby::ComputerTables() {
+    std::vector<HostSession*> waiting;
+    for (auto& [key, t] : tables_)
+        if (t.session->ComputerToMove()) waiting.push_back(t.session.get());
+    return waiting;
+}
 
 bool Lobby::ComputerToMove() const {
     return std::any_of(tables_.begin(), tables_.end(),

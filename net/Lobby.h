@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,21 @@ namespace gubra::net {
 struct LobbySetup {
     int maxTables = StandardMaxTables;
 };
+
+// A table as a server keeps it across a restart: its seats (the game
+// itself is a saved game beside it).
+struct KeptTable {
+    std::string code; // normalized
+    bool listed = false;
+    std::string opener;
+    std::array<bool, 5> remote{};
+    std::array<std::string, 5> tokens{};
+};
+// As text: "public 0|1", "opener KEY", "remote P…", "token P TOKEN" lines.
+std::string FormatKeptTable(const KeptTable& table);
+// Nothing, with the reason in `why`, for text that is not such a table.
+std::optional<KeptTable> ParseKeptTable(std::string_view code, std::string_view text,
+                                        std::string* why);
 
 class Lobby {
   public:
@@ -40,8 +56,20 @@ class Lobby {
     // such table, so that the lines of each go out before the next.
     bool ComputerToMove() const;
     void PlayComputerMoves();
+    // The tables whose computer is to move, for an owner that thinks for
+    // them elsewhere (HostSession::PlayComputerMove(move)).
+    std::vector<HostSession*> ComputerTables();
 
     std::size_t Tables() const { return tables_.size(); }
+
+    // A kept table back after a restart, with its game; false, with the
+    // reason in `why`, when they do not fit together.
+    bool Restore(const KeptTable& table, const GameFile& game, std::string* why);
+    // The codes of tables whose game or seats changed, and of tables closed,
+    // since last asked.
+    std::vector<std::string> TakeChanged();
+    std::vector<std::string> TakeClosed();
+    std::optional<KeptTable> Kept(std::string_view code);
     // The session of the table with this code (as typed), if there is one.
     HostSession* TableSession(std::string_view code);
 
@@ -104,6 +132,9 @@ class Lobby {
     std::map<ConnectionId, Connection> conns_;
     std::map<std::string, std::vector<Millis>> failures_;
     std::map<std::string, Millis> lockedUntil_;
+    std::vector<std::string> changed_, closed_;
+    Table& MakeTable(const std::string& code, bool listed, const std::string& opener,
+                     HostSetup setup);
 };
 
 } // namespace gubra::net

@@ -1,18 +1,29 @@
 // A server of many tables over TCP: the lobby's lines carried by a
-// LineServer, the tables' computers moving one move each between network
-// events, and the notes of what happened to whom.
+// LineServer, the tables' computers thought for on a pool of threads (one
+// search a core at a time), and the notes of what happened to whom.
 #pragma once
 
+#include "ComputerPool.h"
+#include "GameJournal.h"
 #include "LineServer.h"
 #include "Lobby.h"
+
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace gubra::net {
 
 class LobbyServer : public LineServer {
     Q_OBJECT
   public:
-    explicit LobbyServer(LobbySetup setup, QObject* parent = nullptr);
+    // `threads` for the computers' searches; 0: one a core.
+    explicit LobbyServer(LobbySetup setup, int threads = 0, QObject* parent = nullptr);
     Lobby& Tables() { return lobby_; }
+    // Keeps every table's game and seats in `folder` (made if need be), and
+    // brings back the tables kept there before; false when the folder cannot
+    // be made. A kept table that cannot come back is noted and left alone.
+    bool KeepIn(const QString& folder, QString* error);
     // Tells everybody `closing` and closes every connection.
     void Quit();
 
@@ -28,8 +39,21 @@ class LobbyServer : public LineServer {
     void Settle() override;
     void Note(std::string_view text) override;
 
+    // A computer's turn at a table: thought of once.
+    void Think(HostSession& table);
+    using Turn = std::pair<std::uint64_t, std::size_t>; // game, moves made
+    static Turn TurnOf(const HostSession& table);
+    // The table of `code`, still at `turn` with its computer to move.
+    HostSession* StillWaiting(const std::string& code, Turn turn);
+
+    // Writes what changed at the kept tables, forgets the closed ones.
+    void Keep();
+
     Lobby lobby_;
-    bool stepQueued_ = false;
+    ComputerPool pool_;
+    QString folder_;
+    std::map<std::string, std::unique_ptr<GameJournal>> journals_;
+    std::map<std::string, Turn> asked_;
 };
 
 } // namespace gubra::net

@@ -55,6 +55,12 @@ constexpr int MaxLobbyPerAddress = 4;
 constexpr int MaxLobby = 256;
 // A table nobody is connected to closes after this.
 constexpr std::int64_t EmptyTableLimit = 10 * 60'000;
+// At a server's table a seat whose player has gone this long, or who has
+// not moved this long after his turn, goes to the server's computer at
+// StandInStrength, so that nobody can stall a table.
+constexpr std::int64_t SeatGoneLimit = 2 * 60'000;
+constexpr std::int64_t TurnLimit = 5 * 60'000;
+constexpr Strength StandInStrength = Strength::Pokrocily;
 // A chat line's text, in bytes.
 constexpr std::size_t MaxChatBytes = 120;
 

@@ -55,6 +55,15 @@ struct Server {
         return std::find(s.begin(), s.end(), line) != s.end();
     }
     bool Closed(ConnectionId id) const { return link.closed.count(id) != 0; }
+    // Time passes in steps of ten seconds, the clients `alive` answering the
+    // pings.
+    void Pass(Millis ms, const std::vector<ConnectionId>& alive) {
+        for (Millis step = 0; step < ms; step += 10'000) {
+            now += std::min<Millis>(10'000, ms - step);
+            for (ConnectionId id : alive) Say(id, "pong");
+            lobby.Tick();
+        }
+    }
 };
 
 TEST(Lobby, OpensListsJoinsWatchesAndChats) {
@@ -227,6 +236,38 @@ TEST(Lobby, AGameAgainstTheServersComputer) {
     s.now += EmptyTableLimit;
     s.lobby.Tick();
     EXPECT_EQ(s.lobby.Tables(), 0u);
+}
+
+// Nobody stalls a table: a seat whose player has gone for two minutes,
+// and one whose player lets five minutes pass after his turn, go to the
+// server's computer at Pokročilý for the rest of the game; that player
+// stays to watch.
+TEST(Lobby, SeatsOfPlayersWhoStallGoToTheComputer) {
+    Server s;
+    const ConnectionId ada = s.Greeted("ada");
+    const std::string code = s.Open(ada, "star 3 public");
+    const ConnectionId bob = s.Greeted("bob", "127.0.0.2");
+    s.Say(bob, "join " + code);
+    const ConnectionId cid = s.Greeted("cid", "127.0.0.3");
+    s.Say(cid, "join " + code);
+    EXPECT_EQ(s.Last(ada), "turn 1");
+    s.Say(cid, "bye");
+    s.Pass(SeatGoneLimit - 1, {ada, bob});
+    EXPECT_FALSE(s.Has(ada, "computer 3 2"));
+    s.Pass(1, {ada, bob});
+    EXPECT_TRUE(s.Has(ada, "computer 3 2"));
+    // Ada's turn has been waiting all the while: hers goes too.
+    s.Pass(TurnLimit - SeatGoneLimit, {ada, bob});
+    EXPECT_TRUE(s.Has(bob, "computer 1 2"));
+    EXPECT_TRUE(s.Has(ada, "computer 1 2"));
+    HostSession* table = s.lobby.TableSession(code);
+    ASSERT_NE(table, nullptr);
+    for (int i = 0; i < 5 && s.lobby.ComputerToMove(); ++i) s.lobby.PlayComputerMoves();
+    EXPECT_EQ(s.Last(bob), "turn 2");
+    s.Say(ada, "move 5 1 6 1");
+    EXPECT_EQ(s.Last(ada), "illegal turn");
+    s.Say(ada, "say still here");
+    EXPECT_EQ(s.Last(bob), "said w1 still here");
 }
 
 } // namespace

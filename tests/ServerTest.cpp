@@ -5,6 +5,7 @@
 #include "LinePeer.h"
 #include "NetClient.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -148,6 +149,77 @@ class ServerTest : public QObject {
         QVERIFY(solo.Until("move 3 ").startsWith("move 3 "));
         QCOMPARE(solo.Next(), QString("turn 1"));
         QVERIFY(s.Notes().filter("opened by EVA").size() == 1);
+    }
+
+    // A server keeping its tables in --data is killed in mid-game and
+    // started again: the table comes back with its code, the players rejoin
+    // with their tokens and receive every move, and the game goes on to its
+    // end. A table file that is damaged is left out with a note.
+    void aServerOfTablesRestarted() {
+        QTemporaryDir data;
+        QByteArray code;
+        QString tokenA, tokenB;
+        const QStringList golden = Golden("square2.txt");
+        int played = 0;
+        {
+            Server s;
+            QVERIFY(s.Start({"--lobby", "--data", data.path()}));
+            Peer a, b;
+            QVERIFY(a.Connect(s.port));
+            a.Say("hello gubra 2 eva");
+            a.Say("open square 2");
+            const QString opened = a.Until("opened ");
+            QVERIFY2(opened.startsWith("opened "), qPrintable(opened));
+            code = opened.mid(7).toUtf8();
+            QCOMPARE(a.Until("ready"), QString("ready"));
+            QVERIFY(b.Connect(s.port, "127.0.0.2"));
+            b.Say("hello gubra 2 adam");
+            b.Say("join " + code);
+            QCOMPARE(b.Until("ready"), QString("ready"));
+            tokenA = a.Token();
+            tokenB = b.Token();
+            QVERIFY(!tokenA.isEmpty() && !tokenB.isEmpty());
+            // Ten moves, each seen by the other before the next.
+            std::map<int, Peer*> peers{{1, &a}, {3, &b}};
+            for (const QString& line : golden) {
+                if (!line.startsWith("move ") || played == 10) continue;
+                const int p = line.section(' ', 1, 1).toInt();
+                peers[p]->Say(("move " + line.section(' ', 2)).toUtf8());
+                QCOMPARE(peers[4 - p]->Until(line), line);
+                ++played;
+            }
+            s.process.kill();
+            QVERIFY(s.process.waitForFinished(WaitMs));
+        }
+        const QString damaged = QDir(data.path()).filePath("ZZZZZZZZZZZZ.seats");
+        {
+            QFile f(damaged);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("remote 9\n");
+        }
+        Server s;
+        QVERIFY(s.Start({"--lobby", "--data", data.path()}));
+        Peer a, b;
+        QVERIFY(a.Connect(s.port));
+        a.Say("hello gubra 2 eva");
+        a.Say("join " + code + ' ' + tokenA.toUtf8());
+        QVERIFY(a.Until("welcome 1 ").startsWith("welcome 1 "));
+        QCOMPARE(a.Until("ready"), QString("ready"));
+        // The events before the eleventh move: the ten and what they caused.
+        QStringList before, rest;
+        int moves = 0;
+        for (const QString& line : golden)
+            ((moves += line.startsWith("move ")) > played ? rest : before) << line;
+        QCOMPARE(EventsOf(a.seen), before);
+        QVERIFY(b.Connect(s.port, "127.0.0.2"));
+        b.Say("hello gubra 1 " + code + " adam " + tokenB.toUtf8());
+        QVERIFY(b.Until("welcome 3 ").startsWith("welcome 3 "));
+        QCOMPARE(b.Until("ready"), QString("ready"));
+        std::map<int, Peer*> peers{{1, &a}, {3, &b}};
+        QVERIFY(PlayKeptMoves(peers, rest));
+        QCOMPARE(a.Until("over"), QString("over"));
+        QCOMPARE(EventsOf(a.seen), golden);
+        QVERIFY(s.Notes().filter("ZZZZZZZZZZZZ.seats left out").size() == 1);
     }
 
     void twoRemotePlayersPlayAWholeGame() {

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <iostream>
 #include <optional>
@@ -15,12 +17,13 @@ namespace gubra {
 namespace {
 
 const char* const LobbyUsage =
-    "usage: gubra-server --lobby [--port PORT] [--listen ADDRESS] [--tables N]";
+    "usage: gubra-server --lobby [--port PORT] [--listen ADDRESS] [--data DIR] [--tables N]";
 
 struct LobbyOptions {
     quint16 port = net::StandardPort;
     QHostAddress listen{QHostAddress::Any};
     net::LobbySetup setup;
+    QString data;
 };
 
 std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& args,
@@ -34,7 +37,7 @@ std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& ar
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--lobby") continue;
-        if (a != "--port" && a != "--listen" && a != "--tables")
+        if (a != "--port" && a != "--listen" && a != "--tables" && a != "--data")
             return fail("unknown option '" + a + "' with --lobby");
         if (std::find(given.begin(), given.end(), a) != given.end())
             return fail("option '" + a + "' is given twice");
@@ -48,6 +51,9 @@ std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& ar
         } else if (a == "--listen") {
             if (!o.listen.setAddress(QString::fromStdString(v)))
                 return fail("--listen takes an IP address: '" + v + "'");
+        } else if (a == "--data") {
+            if (v.empty()) return fail("--data needs a folder");
+            o.data = QString::fromStdString(v);
         } else {
             const auto n = OptionNumber(v);
             if (!n || *n < 1 || *n > 100000) return fail("--tables takes 1 to 100000: '" + v + "'");
@@ -62,16 +68,27 @@ std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& ar
 int RunLobby(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const std::optional<LobbyOptions> o = ParseLobbyOptions(args, err);
     if (!o) return ServerBadOption;
+    // Each connection and each kept table holds a file: as many as allowed.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     net::LobbyServer server(o->setup);
+    QObject::connect(&server, &net::LobbyServer::note,
+                     [&](const QString& text) { WriteNote(err, text); });
     QString error;
+    if (!o->data.isEmpty() && !server.KeepIn(o->data, &error)) {
+        err << "gubra-server: cannot keep the tables in '" << o->data.toStdString()
+            << "': " << error.toStdString() << '\n';
+        return 1;
+    }
     if (!server.Listen(o->listen, o->port, &error)) {
         err << "gubra-server: cannot listen on " << o->listen.toString().toStdString() << " port "
             << o->port << ": " << error.toStdString() << '\n';
         return 1;
     }
     out << "listening " << server.Port() << std::endl;
-    QObject::connect(&server, &net::LobbyServer::note,
-                     [&](const QString& text) { WriteNote(err, text); });
     QTimer stopWatch;
     StopOnSignal(stopWatch, [&] {
         server.Quit();
