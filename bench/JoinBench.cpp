@@ -88,7 +88,7 @@ void BM_JoinedWindowShowsAMove(benchmark::State& state) {
         return state.SkipWithError("gubra-server did not start");
     gubra::test::ScriptedWindow window(dir.filePath("gubra.ini"));
     gubra::TGubraForm& form = *window.form;
-    form.JoinNetworkGame({"127.0.0.1", server.port, server.code, "EVA"});
+    form.JoinNetworkGame({"127.0.0.1", server.port, server.code, "EVA", {}});
     if (!Spin([&] { return form.NetworkGameShown(); }))
         return state.SkipWithError("the window did not join");
     Peer other;

@@ -1,6 +1,9 @@
 #include "LineServer.h"
 
-#include <QTcpSocket>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSslKey>
+#include <QSslSocket>
 
 namespace gubra::net {
 
@@ -25,6 +28,51 @@ LineServer::LineServer(QObject* parent) : QObject(parent) {
 LineServer::~LineServer() {
     for (auto& [id, s] : sockets_) s->disconnect(this);
     for (auto& [id, s] : closing_) s->disconnect(this);
+}
+
+bool LineServer::UseTls(const QString& certificateFile, const QString& keyFile, QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!QSslSocket::supportsSsl()) return fail(QStringLiteral("this system has no TLS library"));
+    QFile certificateText(certificateFile), keyText(keyFile);
+    if (!certificateText.open(QIODevice::ReadOnly))
+        return fail(certificateFile + QStringLiteral(": ") + certificateText.errorString());
+    if (!keyText.open(QIODevice::ReadOnly))
+        return fail(keyFile + QStringLiteral(": ") + keyText.errorString());
+    const QList<QSslCertificate> chain =
+        QSslCertificate::fromData(certificateText.read(1024 * 1024), QSsl::Pem);
+    if (chain.isEmpty() || chain.front().isNull())
+        return fail(certificateFile + QStringLiteral(": no PEM certificate"));
+    const QByteArray keyBytes = keyText.read(1024 * 1024);
+    QSslKey key;
+    for (QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec, QSsl::Dsa})
+        if (key.isNull()) key = QSslKey(keyBytes, algorithm, QSsl::Pem);
+    if (key.isNull()) return fail(keyFile + QStringLiteral(": no PEM private key"));
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificateChain(chain);
+    config.setPrivateKey(key);
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server_.tls = config;
+    return true;
+}
+
+QByteArray LineServer::Pin() const {
+    if (!server_.tls) return {};
+    return server_.tls->localCertificate().digest(QCryptographicHash::Sha256).toHex();
+}
+
+void LineServer::Listener::incomingConnection(qintptr descriptor) {
+    if (!tls) return QTcpServer::incomingConnection(descriptor);
+    auto* socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    socket->setSslConfiguration(*tls);
+    socket->startServerEncryption();
+    addPendingConnection(socket);
 }
 
 bool LineServer::Listen(const QHostAddress& address, quint16 port, QString* error) {

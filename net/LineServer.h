@@ -9,8 +9,11 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTimer>
+
+#include <optional>
 
 #include <map>
 
@@ -23,6 +26,15 @@ class LineServer : public QObject, protected HostLink {
   public:
     explicit LineServer(QObject* parent = nullptr);
     ~LineServer() override;
+
+    // From now on only TLS, with this certificate and private key (PEM
+    // files); false with the reason in `error`. The handshake runs on the
+    // connection's own time: one that never finishes it never greets, and
+    // is refused as any connection that does not greet.
+    bool UseTls(const QString& certificateFile, const QString& keyFile, QString* error);
+    // The SHA-256 of the certificate in hex, for clients to pin; empty
+    // without TLS.
+    QByteArray Pin() const;
 
     // Listens on `address` (QHostAddress::Any for all) at `port`, 0 for one
     // the system chooses. False with the reason in `error`.
@@ -54,7 +66,15 @@ class LineServer : public QObject, protected HostLink {
     void Read(ConnectionId id);
     void Gone(ConnectionId id);
 
-    QTcpServer server_;
+    // Hands out plain sockets, or sockets that begin TLS at once.
+    class Listener : public QTcpServer {
+      public:
+        std::optional<QSslConfiguration> tls;
+
+      protected:
+        void incomingConnection(qintptr descriptor) override;
+    };
+    Listener server_;
     QElapsedTimer clock_;
     QTimer tick_;
     std::map<ConnectionId, QTcpSocket*> sockets_;

@@ -1,12 +1,13 @@
 #include "NetClient.h"
 
-#include <QTcpSocket>
+#include <QCryptographicHash>
+#include <QSslSocket>
 #include <QTimer>
 
 namespace gubra::net {
 
 NetClient::NetClient(QObject* parent)
-    : QObject(parent), socket_(new QTcpSocket(this)), connectTimer_(new QTimer(this)) {
+    : QObject(parent), socket_(new QSslSocket(this)), connectTimer_(new QTimer(this)) {
     connectTimer_->setSingleShot(true);
     connectTimer_->setInterval(ConnectTimeout);
     connect(connectTimer_, &QTimer::timeout, this, [this] {
@@ -17,7 +18,29 @@ NetClient::NetClient(QObject* parent)
     });
     // What the host sends waits in the system, not here, until it is read.
     socket_->setReadBufferSize(64 * 1024);
-    connect(socket_, &QTcpSocket::connected, this, &NetClient::Connected);
+    // Over TLS the greeting waits for the handshake, and for the pin.
+    connect(socket_, &QSslSocket::connected, this, [this] {
+        if (!tls_) Connected();
+    });
+    connect(socket_, &QSslSocket::encrypted, this, [this] {
+        if (!pin_.isEmpty() &&
+            !SameSecret(
+                socket_->peerCertificate().digest(QCryptographicHash::Sha256).toHex().toStdString(),
+                pin_.toStdString())) {
+            gone_ = true;
+            connectTimer_->stop();
+            socket_->abort();
+            emit cannotConnect(Untrusted,
+                               QStringLiteral("the server's certificate is not the pinned one"));
+            return;
+        }
+        Connected();
+    });
+    connect(socket_, &QSslSocket::sslErrors, this, [this](const QList<QSslError>&) {
+        // A pinned certificate is trusted for itself alone; `encrypted`
+        // checks that it is that one.
+        if (!pin_.isEmpty()) socket_->ignoreSslErrors();
+    });
     connect(socket_, &QTcpSocket::readyRead, this, &NetClient::Read);
     connect(socket_, &QTcpSocket::disconnected, this, [this] {
         if (!gone_) emit disconnected(QStringLiteral("the host closed the connection"));
@@ -29,10 +52,11 @@ NetClient::NetClient(QObject* parent)
         gone_ = true;
         connectTimer_->stop();
         if (!connected_) {
-            const int failure = e == QAbstractSocket::ConnectionRefusedError ? NobodyListens
-                                : e == QAbstractSocket::HostNotFoundError    ? UnknownHost
-                                : e == QAbstractSocket::SocketTimeoutError   ? NoAnswer
-                                                                             : OtherFailure;
+            const int failure = e == QAbstractSocket::ConnectionRefusedError    ? NobodyListens
+                                : e == QAbstractSocket::HostNotFoundError       ? UnknownHost
+                                : e == QAbstractSocket::SocketTimeoutError      ? NoAnswer
+                                : e == QAbstractSocket::SslHandshakeFailedError ? Untrusted
+                                                                                : OtherFailure;
             emit cannotConnect(failure, socket_->errorString());
             return;
         }
@@ -42,6 +66,17 @@ NetClient::NetClient(QObject* parent)
 
 NetClient::~NetClient() {
     socket_->disconnect(this);
+}
+
+void NetClient::UseTls(bool on, const QByteArray& pin) {
+    tls_ = on;
+    pin_ = on ? pin.toLower() : QByteArray();
+}
+
+std::pair<QString, bool> NetClient::SplitTls(const QString& address) {
+    const QString prefix = QStringLiteral("tls:");
+    if (address.startsWith(prefix, Qt::CaseInsensitive)) return {address.mid(4), true};
+    return {address, false};
 }
 
 void NetClient::Join(const QString& host, quint16 port, const QString& code, const QString& name,
@@ -57,7 +92,10 @@ void NetClient::Join(const QString& host, quint16 port, const QString& code, con
     replay_.clear();
     game_ = {};
     connectTimer_->start();
-    socket_->connectToHost(host, port);
+    if (tls_)
+        socket_->connectToHostEncrypted(host, port);
+    else
+        socket_->connectToHost(host, port);
 }
 
 void NetClient::Connected() {

@@ -11,7 +11,7 @@
 #include <QObject>
 #include <QString>
 
-class QTcpSocket;
+class QSslSocket;
 class QTimer;
 
 namespace gubra::net {
@@ -21,6 +21,13 @@ class NetClient : public QObject {
   public:
     explicit NetClient(QObject* parent = nullptr);
     ~NetClient() override;
+
+    // The next Join speaks TLS: the server's certificate is trusted by the
+    // system's authorities or, with `pin` (the SHA-256 of the certificate
+    // in hex, as gubra-server prints it), is exactly that certificate.
+    void UseTls(bool on, const QByteArray& pin = {});
+    // An address as typed, `tls:HOST` for TLS: the host and whether TLS.
+    static std::pair<QString, bool> SplitTls(const QString& address);
 
     // Connects and greets with `token` if it has one from an earlier
     // welcome (the seat it held comes back). The answer is welcomed() or
@@ -46,6 +53,7 @@ class NetClient : public QObject {
         NobodyListens, // refused: nobody hosts at that address and port
         NoAnswer,      // nothing answered within ConnectTimeout
         UnknownHost,   // the name is unknown
+        Untrusted,     // TLS: the certificate is not trusted, or not the pinned one
         OtherFailure,
     };
     static constexpr int ConnectTimeout = 10'000;
@@ -91,7 +99,9 @@ class NetClient : public QObject {
     void TooLarge();
     void SendLine(const std::string& line);
 
-    QTcpSocket* socket_;
+    QSslSocket* socket_;
+    bool tls_ = false;
+    QByteArray pin_;
     QTimer* connectTimer_;
     bool connected_ = false;
     std::uint64_t joins_ = 0; // Join() calls so far

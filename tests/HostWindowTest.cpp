@@ -240,7 +240,7 @@ class HostWindowTest : public QObject {
     void joinedWindowLeavesBeforeHosting() {
         Window host(scratch, "host5"), guest(scratch, "guest5");
         QCOMPARE(host.Host(), TGubraForm::HostStart::Hosting);
-        guest.form->JoinNetworkGame({"127.0.0.1", host.Port(), "ABC123", "EVA"});
+        guest.form->JoinNetworkGame({"127.0.0.1", host.Port(), "ABC123", "EVA", {}});
         QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
         host.ClickCell(5, 1);
         host.ClickCell(6, 1);
@@ -275,7 +275,7 @@ class HostWindowTest : public QObject {
         Window host(scratch, "host2"), guest(scratch, "guest");
         host.Host();
         QVERIFY(host.form->HostingNow());
-        guest.form->JoinNetworkGame({"127.0.0.1", host.Port(), "ABC123", "EVA"});
+        guest.form->JoinNetworkGame({"127.0.0.1", host.Port(), "ABC123", "EVA", {}});
         QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(guest.form->NetworkGameShown(), WaitMs);
         QCOMPARE(guest.form->Network()->Seat(), 3);
@@ -338,7 +338,7 @@ class HostWindowTest : public QObject {
                 if (!w->A("MMSeznamTahu")->isChecked()) w->A("MMSeznamTahu")->trigger();
             host.Host();
             firstCode = QByteArray::fromStdString(host.form->Hosted()->Session().Code());
-            guest.form->JoinNetworkGame({"127.0.0.1", host.Port(), "ABC123", "EVA"});
+            guest.form->JoinNetworkGame({"127.0.0.1", host.Port(), "ABC123", "EVA", {}});
             QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
             host.ClickCell(5, 1);
             host.ClickCell(6, 1);

@@ -89,6 +89,8 @@ struct ServerProcess {
     QProcess process;
     quint16 port = 0;
     QString code;
+    // A server speaking TLS prints its certificate's SHA-256.
+    QString pin;
     QStringList transcript;
     QTemporaryDir notesDir;
 
@@ -107,6 +109,11 @@ struct ServerProcess {
             return false;
         port = quint16(listening.mid(10).toUInt());
         code = codeLine.mid(5);
+        if (args.contains("--tls-cert")) {
+            const QString pinLine = Line();
+            if (!pinLine.startsWith("pin ")) return false;
+            pin = pinLine.mid(4);
+        }
         return port != 0;
     }
     QString Line() {

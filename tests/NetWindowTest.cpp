@@ -64,7 +64,7 @@ class NetWindowTest : public QObject {
     // game, after the window's first move.
     void JoinAndMove(Server& s, Peer& other) {
         QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3"}));
-        form->JoinNetworkGame({"127.0.0.1", s.port, s.code, "EVA"});
+        form->JoinNetworkGame({"127.0.0.1", s.port, s.code, "EVA", {}});
         QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
         QVERIFY(other.Connect(s.port));
         other.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
@@ -90,7 +90,7 @@ class NetWindowTest : public QObject {
         Server s;
         QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3"}));
         // Through the dialog, as the player joins.
-        boxes->joins.push_back(JoinRequest{"127.0.0.1", s.port, s.code, "EVA"});
+        boxes->joins.push_back(JoinRequest{"127.0.0.1", s.port, s.code, "EVA", {}});
         QVERIFY(A("MMPripojitSe")->isEnabled());
         A("MMPripojitSe")->trigger();
         QCOMPARE(boxes->joinDialogs, 1);
@@ -148,7 +148,7 @@ class NetWindowTest : public QObject {
         Server s;
         QVERIFY(
             s.Start({"--board", "square", "--players", "2", "--remote", "1", "--level", "3=1"}));
-        form->JoinNetworkGame({"127.0.0.1", s.port, s.code, "EVA"});
+        form->JoinNetworkGame({"127.0.0.1", s.port, s.code, "EVA", {}});
         QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
         const bool possible = form->Flow().Settings().possibleMoves;
         A("MMMozneTahy")->trigger();
@@ -234,7 +234,7 @@ class NetWindowTest : public QObject {
 
         A("MMUkoncitHra")->trigger();
         QCOMPARE(other.UntilPumping("left 1"), QString("left 1"));
-        boxes->joins.push_back(JoinRequest{"127.0.0.1", s.port, s.code, "EVA"});
+        boxes->joins.push_back(JoinRequest{"127.0.0.1", s.port, s.code, "EVA", {}});
         A("MMPripojitSe")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
         QCOMPARE(form->Network()->Seat(), 1);
@@ -258,7 +258,7 @@ class NetWindowTest : public QObject {
         Server s;
         QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1"}));
         QVERIFY(s.code.contains('-'));
-        form->JoinNetworkGame({"127.0.0.1", s.port, s.code.toLower(), "EVA"});
+        form->JoinNetworkGame({"127.0.0.1", s.port, s.code.toLower(), "EVA", {}});
         QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
         QCOMPARE(form->Network()->Seat(), 1);
     }
@@ -269,7 +269,7 @@ class NetWindowTest : public QObject {
         Make();
         Server s;
         QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3"}));
-        const JoinRequest join{"127.0.0.1", s.port, s.code, "EVA"};
+        const JoinRequest join{"127.0.0.1", s.port, s.code, "EVA", {}};
         form->JoinNetworkGame(join);
         QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
         QCOMPARE(form->Network()->Seat(), 1);
@@ -296,7 +296,7 @@ class NetWindowTest : public QObject {
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         const quint16 port = probe.serverPort();
         probe.close();
-        form->JoinNetworkGame({"127.0.0.1", port, "ABCDE-FGHJK", "EVA"});
+        form->JoinNetworkGame({"127.0.0.1", port, "ABCDE-FGHJK", "EVA", {}});
         QTRY_COMPARE_WITH_TIMEOUT(boxes->shown.size(), std::size_t(1), WaitMs);
         QCOMPARE(boxes->shown.front(),
                  std::string("info: Na této adrese a portu nikdo síťovou hru nehostí."));
@@ -307,7 +307,7 @@ class NetWindowTest : public QObject {
         Server s;
         QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1"}));
         const QString wrong = s.code == "AAAAAA" ? "BBBBBB" : "AAAAAA";
-        form->JoinNetworkGame({"127.0.0.1", s.port, wrong, "EVA"});
+        form->JoinNetworkGame({"127.0.0.1", s.port, wrong, "EVA", {}});
         QTRY_COMPARE_WITH_TIMEOUT(boxes->shown.size(), std::size_t(1), WaitMs);
         QCOMPARE(boxes->shown.front(),
                  std::string("info: Hostitel připojení odmítl: špatný kód hry."));

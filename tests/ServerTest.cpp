@@ -5,10 +5,12 @@
 #include "LinePeer.h"
 #include "NetClient.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -220,6 +222,72 @@ class ServerTest : public QObject {
         QCOMPARE(a.Until("over"), QString("over"));
         QCOMPARE(EventsOf(a.seen), golden);
         QVERIFY(s.Notes().filter("ZZZZZZZZZZZZ.seats left out").size() == 1);
+    }
+
+    // A server of tables speaking TLS only, with a certificate the test
+    // makes: a raw TLS client opens a table, the window's client joins it
+    // with the pinned certificate; a wrong pin, no pin (the certificate is
+    // no authority's) and plain TCP get nowhere.
+    void aServerOfTablesOverTls() {
+        QTemporaryDir dir;
+        const QString cert = dir.filePath("cert.pem"), key = dir.filePath("key.pem");
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt",
+                                  "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out",
+                                  cert, "-days", "2", "-subj", "/CN=localhost"});
+        QVERIFY(openssl.waitForFinished(WaitMs));
+        QCOMPARE(openssl.exitCode(), 0);
+        Server s;
+        QVERIFY(s.Start({"--lobby", "--tls-cert", cert, "--tls-key", key}));
+        QCOMPARE(s.pin.size(), 64);
+
+        QSslSocket opener;
+        connect(&opener, &QSslSocket::sslErrors, &opener, [&] {
+            if (opener.peerCertificate().digest(QCryptographicHash::Sha256).toHex() == s.pin)
+                opener.ignoreSslErrors();
+        });
+        opener.connectToHostEncrypted("127.0.0.1", s.port);
+        QVERIFY(opener.waitForEncrypted(WaitMs));
+        opener.write("hello gubra 2 eva\nopen square 2\n");
+        QByteArray code;
+        for (int i = 0; i < 100 && code.isEmpty(); ++i) {
+            if (!opener.canReadLine() && !opener.waitForReadyRead(WaitMs / 100)) continue;
+            const QByteArray line = opener.readLine().trimmed();
+            if (line.startsWith("opened ")) code = line.mid(7);
+        }
+        QVERIFY(!code.isEmpty());
+
+        auto tryJoin = [&](const QByteArray& pin, QSignalSpy*& failed) {
+            auto* client = new NetClient(this);
+            failed = new QSignalSpy(client, &NetClient::cannotConnect);
+            client->UseTls(true, pin);
+            client->Join("127.0.0.1", s.port, QString::fromUtf8(code), "adam");
+            return client;
+        };
+        QSignalSpy* failed = nullptr;
+        NetClient* wrong = tryJoin(QByteArray(64, 'a'), failed);
+        QVERIFY(failed->wait(WaitMs));
+        QCOMPARE(failed->first().first().toInt(), int(NetClient::Untrusted));
+        delete failed;
+        NetClient* unpinned = tryJoin({}, failed);
+        QVERIFY(failed->wait(WaitMs));
+        QCOMPARE(failed->first().first().toInt(), int(NetClient::Untrusted));
+        delete failed;
+        NetClient* pinned = tryJoin(s.pin.toUpper().toUtf8(), failed);
+        QSignalSpy welcomed(pinned, &NetClient::welcomed);
+        QVERIFY(welcomed.wait(WaitMs));
+        QCOMPARE(welcomed.first().first().toInt(), 3);
+        QVERIFY(failed->isEmpty());
+        delete failed;
+        // Plain TCP to a TLS server: no greeting is ever read from it.
+        Peer plain;
+        QVERIFY(plain.Connect(s.port, "127.0.0.2"));
+        plain.Say("hello gubra 2 otto");
+        QVERIFY(plain.Closed());
+        QVERIFY(!plain.seen.contains("lobby OTTO"));
+        delete wrong;
+        delete unpinned;
+        delete pinned;
     }
 
     void twoRemotePlayersPlayAWholeGame() {

@@ -1527,6 +1527,21 @@ class WindowTest : public QObject {
         QTest::newRow("code without join")
             << QStringList{"--code", "AB12cd"} << 2 << ""
             << "gubra: volby --code a --name patří k --join\nPoužití";
+        const QString pin(64, QChar('a'));
+        QTest::newRow("join over TLS, pinned")
+            << QStringList{"--join", "tls:server.example:5000", "--code", "ABCD-EFGH-JKLM", "--pin",
+                           pin}
+            << -1 << ""
+            << "";
+        QTest::newRow("pin without TLS")
+            << QStringList{"--join", "server.example", "--code", "AB12cd", "--pin", pin} << 2 << ""
+            << "gubra: volba --pin patří k --join tls:adresa\nPoužití";
+        QTest::newRow("pin without join")
+            << QStringList{"--pin", pin} << 2 << ""
+            << "gubra: volba --pin patří k --join tls:adresa\nPoužití";
+        QTest::newRow("bad pin")
+            << QStringList{"--join", "tls:h", "--code", "AB12cd", "--pin", "abc"} << 2 << ""
+            << "gubra: neplatný otisk 'abc': čekám 64 šestnáctkových číslic\nPoužití";
         QTest::newRow("join and a file")
             << QStringList{"--join", "h", "--code", "AB12cd", "a.gubra"} << 2 << ""
             << "gubra: nečekaný argument 'a.gubra'";
@@ -1601,6 +1616,14 @@ class WindowTest : public QObject {
         QCOMPARE(line.join->port, quint16(4000));
         QCOMPARE(line.join->code, QStringLiteral("XY34zw"));
         QCOMPARE(line.join->name, QStringLiteral("Eva"));
+        // TLS stays in front of the host; the pin in small letters.
+        const QByteArray pin(64, 'A');
+        const char* tls[] = {"gubra",  "--join", "tls:[::1]:4000", "--code",
+                             "XY34zw", "--pin",  pin.constData()};
+        QCOMPARE(ParseCommandLine(7, tls, stdout, stderr, &line), -1);
+        QCOMPARE(line.join->host, QStringLiteral("tls:::1"));
+        QCOMPARE(line.join->port, quint16(4000));
+        QCOMPARE(line.join->pin, QString(64, QChar('a')));
     }
     // Hosting from the command line: the seats, where to listen, and the
     // code from the environment, else a fresh one.

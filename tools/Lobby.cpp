@@ -17,13 +17,14 @@ namespace gubra {
 namespace {
 
 const char* const LobbyUsage =
-    "usage: gubra-server --lobby [--port PORT] [--listen ADDRESS] [--data DIR] [--tables N]";
+    "usage: gubra-server --lobby [--port PORT] [--listen ADDRESS] [--data DIR] [--tables N]\n"
+    "                            [--tls-cert FILE --tls-key FILE]";
 
 struct LobbyOptions {
     quint16 port = net::StandardPort;
     QHostAddress listen{QHostAddress::Any};
     net::LobbySetup setup;
-    QString data;
+    QString data, certificate, key;
 };
 
 std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& args,
@@ -37,7 +38,9 @@ std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& ar
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--lobby") continue;
-        if (a != "--port" && a != "--listen" && a != "--tables" && a != "--data")
+        static const char* const known[] = {"--port", "--listen",   "--tables",
+                                            "--data", "--tls-cert", "--tls-key"};
+        if (std::find(std::begin(known), std::end(known), a) == std::end(known))
             return fail("unknown option '" + a + "' with --lobby");
         if (std::find(given.begin(), given.end(), a) != given.end())
             return fail("option '" + a + "' is given twice");
@@ -51,6 +54,9 @@ std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& ar
         } else if (a == "--listen") {
             if (!o.listen.setAddress(QString::fromStdString(v)))
                 return fail("--listen takes an IP address: '" + v + "'");
+        } else if (a == "--tls-cert" || a == "--tls-key") {
+            if (v.empty()) return fail("option '" + a + "' needs a file");
+            (a == "--tls-cert" ? o.certificate : o.key) = QString::fromStdString(v);
         } else if (a == "--data") {
             if (v.empty()) return fail("--data needs a folder");
             o.data = QString::fromStdString(v);
@@ -60,6 +66,8 @@ std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& ar
             o.setup.maxTables = int(*n);
         }
     }
+    if (o.certificate.isEmpty() != o.key.isEmpty())
+        return fail("--tls-cert and --tls-key go together");
     return o;
 }
 
@@ -78,6 +86,10 @@ int RunLobby(const std::vector<std::string>& args, std::ostream& out, std::ostre
     QObject::connect(&server, &net::LobbyServer::note,
                      [&](const QString& text) { WriteNote(err, text); });
     QString error;
+    if (!o->certificate.isEmpty() && !server.UseTls(o->certificate, o->key, &error)) {
+        err << "gubra-server: cannot speak TLS: " << error.toStdString() << '\n';
+        return ServerBadOption;
+    }
     if (!o->data.isEmpty() && !server.KeepIn(o->data, &error)) {
         err << "gubra-server: cannot keep the tables in '" << o->data.toStdString()
             << "': " << error.toStdString() << '\n';
@@ -89,6 +101,7 @@ int RunLobby(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 1;
     }
     out << "listening " << server.Port() << std::endl;
+    if (!o->certificate.isEmpty()) out << "pin " << server.Pin().toStdString() << std::endl;
     QTimer stopWatch;
     StopOnSignal(stopWatch, [&] {
         server.Quit();

@@ -159,6 +159,22 @@
         <source>žádná rozehraná hra není uložena</source>
         <translation>no unfinished game is kept</translation>
     </message>
+    <message>
+        <source>S --join tls:adresa: důvěřuje jen certifikátu serveru s tímto otiskem SHA-256 (jak ho vypíše gubra-server).</source>
+        <translation>With --join tls:address: trusts only the server certificate with this SHA-256 fingerprint (as gubra-server prints it).</translation>
+    </message>
+    <message>
+        <source>otisk</source>
+        <translation>fingerprint</translation>
+    </message>
+    <message>
+        <source>volba --pin patří k --join tls:adresa</source>
+        <translation>the option --pin goes with --join tls:address</translation>
+    </message>
+    <message>
+        <source>neplatný otisk &apos;%1&apos;: čekám 64 šestnáctkových číslic</source>
+        <translation>invalid fingerprint &apos;%1&apos;: expected 64 hexadecimal digits</translation>
+    </message>
 </context>
 <context>
     <name>HostDialog</name>
@@ -386,6 +402,10 @@
     <message>
         <source>Hostitel už nezná vaše dřívější místo; připojujete se znovu jako nový hráč.</source>
         <translation>The host no longer knows your earlier seat; you are joining again as a new player.</translation>
+    </message>
+    <message>
+        <source>Certifikát serveru není důvěryhodný, nebo to není ten zadaný otiskem: %1</source>
+        <translation>The server&apos;s certificate is not trusted, or is not the one given by its fingerprint: %1</translation>
     </message>
 </context>
 <context>

@@ -2,11 +2,13 @@
 
 #include "GameSettings.h"
 #include "Languages.h"
+#include "NetClient.h"
 #include "Protocol.h"
 #include "Settings.h"
 
 #include <QCommandLineParser>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
 #include <QTranslator>
@@ -76,7 +78,14 @@ std::optional<QString> LanguageArgument(const QStringList& args) {
 }
 
 // HOST, HOST:PORT, [IPV6] or [IPV6]:PORT; nothing when it is none of them.
-std::optional<std::pair<QString, quint16>> HostAndPort(const QString& text) {
+std::optional<std::pair<QString, quint16>> HostAndPort(const QString& typed) {
+    // `tls:` stays in front of the host: it says how to connect.
+    const auto [text, tls] = net::NetClient::SplitTls(typed);
+    if (tls) {
+        auto where = HostAndPort(text);
+        if (where) where->first.prepend(QStringLiteral("tls:"));
+        return where;
+    }
     QString host = text, port;
     if (text.startsWith(QLatin1Char('['))) {
         const qsizetype end = text.indexOf(QLatin1Char(']'));
@@ -143,6 +152,12 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
                               "Připojí se k síťové hře hostitele na adrese (standardní port "
                               "47474).")),
         say(QT_TRANSLATE_NOOP("CommandLine", "adresa[:port]")));
+    const QCommandLineOption pin(
+        QStringLiteral("pin"),
+        say(QT_TRANSLATE_NOOP("CommandLine",
+                              "S --join tls:adresa: důvěřuje jen certifikátu serveru s tímto "
+                              "otiskem SHA-256 (jak ho vypíše gubra-server).")),
+        say(QT_TRANSLATE_NOOP("CommandLine", "otisk")));
     const QCommandLineOption code(
         QStringLiteral("code"),
         say(QT_TRANSLATE_NOOP("CommandLine",
@@ -180,6 +195,7 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
     parser.addOption(version);
     parser.addOption(lang);
     parser.addOption(join);
+    parser.addOption(pin);
     parser.addOption(code);
     parser.addOption(name);
     parser.addOption(host);
@@ -290,7 +306,22 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
                 say(QT_TRANSLATE_NOOP("CommandLine", "chybí kód hry: --code KÓD nebo GUBRA_CODE")));
         if (!net::IsValidCode(given.toStdString()))
             return fail(say(QT_TRANSLATE_NOOP("CommandLine", "neplatný kód hry '%1'")).arg(given));
-        joining = JoinRequest{where->first, where->second, given, parser.value(name)};
+        joining = JoinRequest{where->first, where->second, given, parser.value(name), {}};
+        if (parser.isSet(pin)) {
+            const QString digest = parser.value(pin).toLower();
+            static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+            if (!where->first.startsWith(QStringLiteral("tls:")))
+                return fail(
+                    say(QT_TRANSLATE_NOOP("CommandLine", "volba --pin patří k --join tls:adresa")));
+            if (!hex.match(digest).hasMatch())
+                return fail(
+                    say(QT_TRANSLATE_NOOP("CommandLine",
+                                          "neplatný otisk '%1': čekám 64 šestnáctkových číslic"))
+                        .arg(parser.value(pin)));
+            joining->pin = digest;
+        }
+    } else if (parser.isSet(pin)) {
+        return fail(say(QT_TRANSLATE_NOOP("CommandLine", "volba --pin patří k --join tls:adresa")));
     } else if (!hosting && (parser.isSet(code) || parser.isSet(name))) {
         return fail(say(QT_TRANSLATE_NOOP("CommandLine", "volby --code a --name patří k --join")));
     }

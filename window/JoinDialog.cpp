@@ -55,8 +55,10 @@ std::optional<JoinRequest> AskJoin(QWidget* parent, const JoinRequest& proposed)
     dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 160);
     if (parent) PlaceBeside(*parent->window(), dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return JoinRequest{host->text().trimmed(), quint16(port->value()), code->text().trimmed(),
-                       name->text().trimmed()};
+    // A pin belongs to its server: kept for the same address only.
+    const QString typed = host->text().trimmed();
+    return JoinRequest{typed, quint16(port->value()), code->text().trimmed(),
+                       name->text().trimmed(), typed == proposed.host ? proposed.pin : QString()};
 }
 
 } // namespace gubra

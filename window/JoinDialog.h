@@ -13,10 +13,14 @@ class QWidget;
 namespace gubra {
 
 struct JoinRequest {
+    // `tls:HOST` for a server that speaks TLS.
     QString host;
     quint16 port = net::StandardPort;
     QString code;
     QString name;
+    // The SHA-256 of the TLS server's certificate in hex: that one alone is
+    // trusted. Empty: the system's authorities decide.
+    QString pin;
 };
 
 // The dialog, filled with `proposed`; nothing when the player cancels.

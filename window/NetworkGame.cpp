@@ -36,6 +36,11 @@ QString ConnectFailureText(int failure, const QString& detail) {
         return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Adresa neodpověděla do 10 sekund."));
     case C::UnknownHost:
         return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Počítač s tímto názvem není znám."));
+    case C::Untrusted:
+        return Tr(QT_TRANSLATE_NOOP("NetworkGame",
+                                    "Certifikát serveru není důvěryhodný, nebo to není ten "
+                                    "zadaný otiskem: %1"))
+            .arg(detail);
     default:
         return Tr(QT_TRANSLATE_NOOP("NetworkGame", "K síťové hře se nepodařilo připojit: %1"))
             .arg(detail);
@@ -145,7 +150,10 @@ void NetworkGame::Join(const JoinRequest& request) {
     joined_ = request;
     connected_ = true;
     turnGiven_ = hostEnded_ = false;
-    client_.Join(request.host, request.port, request.code, request.name, token);
+    // `tls:HOST` speaks TLS, trusting the pinned certificate if given.
+    const auto [host, tls] = net::NetClient::SplitTls(request.host);
+    client_.UseTls(tls, request.pin.toUtf8());
+    client_.Join(host, request.port, request.code, request.name, token);
 }
 
 void NetworkGame::JoinAgainWithoutToken() {
