@@ -1,0 +1,202 @@
+// A server of tables under load, through the real gubra-server --lobby on
+// loopback: range(0) tables of two players each (every player and opener
+// from a loopback address of its own, 127.1.0.0/16, so the per-address
+// limits never bind), one move a second at each table, and a watcher at
+// every tenth table (50 at 500 tables). Reported: the time from a move's
+// send to its receipt by the other player (median and 99th percentile), and
+// the server's peak memory and its processor time over the moves. Rounds
+// are counted, not timed: each table makes `Rounds` moves.
+#include "LinePeer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using gubra::test::EndlessMove;
+using gubra::test::ServerProcess;
+
+namespace {
+
+constexpr int Rounds = 30;
+
+QString AddressOf(int n) {
+    return QStringLiteral("127.1.%1.%2").arg(n / 250).arg(n % 250 + 1);
+}
+
+struct Client {
+    QTcpSocket socket;
+    QByteArray buffer;
+    // Reads whole lines, answering pings; `seen` gets the rest.
+    template <typename Seen> void Pump(Seen seen) {
+        buffer += socket.readAll();
+        for (qsizetype end; (end = buffer.indexOf('\n')) >= 0;) {
+            const QByteArray line = buffer.left(end);
+            buffer.remove(0, end + 1);
+            if (line == "ping")
+                socket.write("pong\n");
+            else
+                seen(line);
+        }
+    }
+    bool Connect(quint16 port, const QString& from) {
+        socket.bind(QHostAddress(from));
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket.waitForConnected(gubra::test::WaitMs)) return false;
+        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        return true;
+    }
+    // Blocking, for the set-up: the first line starting with `prefix`.
+    QByteArray Until(const QByteArray& prefix) {
+        QByteArray found;
+        for (int i = 0; i < 2000 && found.isEmpty(); ++i) {
+            Pump([&](const QByteArray& l) {
+                if (found.isEmpty() && l.startsWith(prefix)) found = l;
+            });
+            if (found.isEmpty()) socket.waitForReadyRead(10);
+        }
+        return found;
+    }
+};
+
+struct Table {
+    std::unique_ptr<Client> side[2];
+    std::unique_ptr<Client> watcher;
+    long moves = 0; // made so far
+    qint64 sentAt = -1;
+};
+
+long long ProcessTicks(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> f = stat.readAll().split(')').last().split(' ');
+    // After the name: state is field 3; utime and stime are 14 and 15.
+    return f.size() > 13 ? f[12].toLongLong() + f[13].toLongLong() : 0;
+}
+
+double PeakMegabytes(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& l : status.readAll().split('\n'))
+        if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+void BM_TablesUnderLoad(benchmark::State& state) {
+    const int tables = int(state.range(0));
+    ServerProcess server;
+    if (!server.Start(GUBRA_SERVER, {"--lobby"}))
+        return state.SkipWithError("gubra-server did not start");
+    std::vector<Table> all(static_cast<std::size_t>(tables));
+    int address = 0;
+    for (int i = 0; i < tables; ++i) {
+        Table& t = all[std::size_t(i)];
+        for (auto& c : t.side) c = std::make_unique<Client>();
+        if (!t.side[0]->Connect(server.port, AddressOf(address++)))
+            return state.SkipWithError("cannot connect");
+        t.side[0]->socket.write("hello gubra 2 a\nopen square 2\n");
+        const QByteArray opened = t.side[0]->Until("opened ");
+        if (opened.isEmpty()) return state.SkipWithError("no table opened");
+        const QByteArray code = opened.mid(7);
+        if (!t.side[1]->Connect(server.port, AddressOf(address++)))
+            return state.SkipWithError("cannot connect");
+        t.side[1]->socket.write("hello gubra 2 b\njoin " + code + '\n');
+        if (t.side[1]->Until("ready").isEmpty()) return state.SkipWithError("no join");
+        if (i % 10 == 0) {
+            t.watcher = std::make_unique<Client>();
+            if (!t.watcher->Connect(server.port, AddressOf(address++)))
+                return state.SkipWithError("cannot connect");
+            t.watcher->socket.write("hello gubra 2 w\nwatch " + code + '\n');
+            if (t.watcher->Until("ready").isEmpty()) return state.SkipWithError("no watch");
+        }
+    }
+    std::vector<double> latencies;
+    latencies.reserve(std::size_t(tables) * Rounds);
+    QElapsedTimer clock;
+    clock.start();
+    const long long ticksBefore = ProcessTicks(server.process.processId());
+    for (int i = 0; i < tables; ++i) {
+        Table& t = all[std::size_t(i)];
+        for (int s = 0; s < 2; ++s) {
+            Client* c = t.side[s].get();
+            QObject::connect(&c->socket, &QTcpSocket::readyRead, [&t, c, s, &clock, &latencies] {
+                c->Pump([&](const QByteArray& line) {
+                    // The other side's move arriving here.
+                    if (line.startsWith("move ") && t.sentAt >= 0 && (t.moves - 1) % 2 != s) {
+                        latencies.push_back(double(clock.nsecsElapsed() - t.sentAt) / 1e6);
+                        t.sentAt = -1;
+                    }
+                });
+            });
+        }
+        if (t.watcher)
+            QObject::connect(&t.watcher->socket, &QTcpSocket::readyRead,
+                             [w = t.watcher.get()] { w->Pump([](const QByteArray&) {}); });
+    }
+    // One move a second at each table, the tables spread over the second.
+    for (auto _ : state) {
+        for (int round = 0; round < Rounds; ++round) {
+            for (int i = 0; i < tables; ++i) {
+                const qint64 due = (qint64(round) * 1000 + qint64(i) * 1000 / tables) * 1'000'000;
+                while (clock.nsecsElapsed() < due)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                Table& t = all[std::size_t(i)];
+                if (t.sentAt >= 0) continue; // the last move has not arrived: skipped
+                const int side = int(t.moves % 2);
+                t.sentAt = clock.nsecsElapsed();
+                t.side[side]->socket.write(QByteArray("move ") +
+                                           EndlessMove(side, t.moves / 2) + '\n');
+                t.side[side]->socket.flush();
+                ++t.moves;
+            }
+        }
+        for (int i = 0; i < 2000 && latencies.size() < std::size_t(tables) * Rounds; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    const double seconds = double(clock.elapsed()) / 1000;
+    const long long ticks = ProcessTicks(server.process.processId()) - ticksBefore;
+    std::sort(latencies.begin(), latencies.end());
+    auto at = [&](double q) {
+        return latencies.empty() ? 0.0
+                                 : latencies[std::min(latencies.size() - 1,
+                                                      std::size_t(q * double(latencies.size())))];
+    };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["moves"] = double(latencies.size());
+    state.counters["server_mb"] = PeakMegabytes(server.process.processId());
+    state.counters["server_cores"] = double(ticks) / double(sysconf(_SC_CLK_TCK)) / seconds;
+    state.counters["connections"] = double(address);
+}
+BENCHMARK(BM_TablesUnderLoad)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(500)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Two sockets a table and more: as many files as the system allows.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
