@@ -40,6 +40,8 @@ void HostServer::Unsent(ConnectionId id, std::size_t bytes) {
 
 void HostServer::Tick() {
     session_.Tick();
+    // A peer that reads nothing sends no news: looked for once a second.
+    for (const auto& [id, bytes] : Backlog()) session_.Unsent(id, bytes);
 }
 
 void HostServer::Told(const HostLine& event, std::string_view line) {
@@ -69,7 +71,6 @@ void HostServer::Settle() {
             Note("cannot write the saved game '" + journal_->Path() + "'");
         }
     }
-    for (const auto& [id, bytes] : Backlog()) session_.Unsent(id, bytes);
     if (!session_.ComputersByOwner() && session_.ComputerToMove() && !stepQueued_) {
         stepQueued_ = true;
         // Each computer move leaves the event loop first, so that the lines

@@ -22,7 +22,10 @@ class Lobby::TableLink : public HostLink {
         lobby_.link_.Note("table " + FormatCode(code_) + ": " + std::string(text));
     }
     void Told(const HostLine& event, std::string_view) override {
-        if (event.kind != HostLine::Turn) lobby_.changed_.push_back(code_);
+        if (event.kind == HostLine::Turn)
+            lobby_.turned_.push_back(code_);
+        else
+            lobby_.changed_.push_back(code_);
     }
     void SeatsChanged() override { lobby_.changed_.push_back(code_); }
 
@@ -576,9 +579,16 @@ std::optional<KeptTable> ParseKeptTable(std::string_view code, std::string_view 
 // ---- the server's computers ----
 
 std::vector<HostSession*> Lobby::ComputerTables() {
+    // Only a table whose turn was told since can have a computer newly to
+    // move: no look at every table after every line.
+    std::vector<std::string> told;
+    told.swap(turned_);
+    std::sort(told.begin(), told.end());
+    told.erase(std::unique(told.begin(), told.end()), told.end());
     std::vector<HostSession*> waiting;
-    for (auto& [key, t] : tables_)
-        if (t.session->ComputerToMove()) waiting.push_back(t.session.get());
+    for (const std::string& code : told)
+        if (Table* t = Find(code); t && t->session->ComputerToMove())
+            waiting.push_back(t->session.get());
     return waiting;
 }
 

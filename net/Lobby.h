@@ -56,8 +56,8 @@ class Lobby {
     // such table, so that the lines of each go out before the next.
     bool ComputerToMove() const;
     void PlayComputerMoves();
-    // The tables whose computer is to move, for an owner that thinks for
-    // them elsewhere (HostSession::PlayComputerMove(move)).
+    // The tables whose computer has come to move since last asked, for an
+    // owner that thinks for them elsewhere (HostSession::PlayComputerMove(move)).
     std::vector<HostSession*> ComputerTables();
 
     std::size_t Tables() const { return tables_.size(); }
@@ -132,7 +132,7 @@ class Lobby {
     std::map<ConnectionId, Connection> conns_;
     std::map<std::string, std::vector<Millis>> failures_;
     std::map<std::string, Millis> lockedUntil_;
-    std::vector<std::string> changed_, closed_;
+    std::vector<std::string> changed_, closed_, turned_;
     Table& MakeTable(const std::string& code, bool listed, const std::string& opener,
                      HostSetup setup);
 };

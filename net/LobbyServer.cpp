@@ -34,6 +34,8 @@ void LobbyServer::Unsent(ConnectionId id, std::size_t bytes) {
 
 void LobbyServer::Tick() {
     lobby_.Tick();
+    // A peer that reads nothing sends no news: looked for once a second.
+    for (const auto& [id, bytes] : Backlog()) lobby_.Unsent(id, bytes);
     // Tables closed meanwhile are forgotten.
     for (auto it = asked_.begin(); it != asked_.end();)
         it = lobby_.TableSession(it->first) ? std::next(it) : asked_.erase(it);
@@ -116,7 +118,6 @@ void LobbyServer::Keep() {
 
 void LobbyServer::Settle() {
     Keep();
-    for (const auto& [id, bytes] : Backlog()) lobby_.Unsent(id, bytes);
     for (HostSession* table : lobby_.ComputerTables()) Think(*table);
 }
 
