@@ -154,8 +154,8 @@ void BM_TablesUnderLoad(benchmark::State& state) {
                 if (t.sentAt >= 0) continue; // the last move has not arrived: skipped
                 const int side = int(t.moves % 2);
                 t.sentAt = clock.nsecsElapsed();
-                t.side[side]->socket.write(QByteArray("move ") +
-                                           EndlessMove(side, t.moves / 2) + '\n');
+                t.side[side]->socket.write(QByteArray("move ") + EndlessMove(side, t.moves / 2) +
+                                           '\n');
                 t.side[side]->socket.flush();
                 ++t.moves;
             }
@@ -178,12 +178,7 @@ void BM_TablesUnderLoad(benchmark::State& state) {
     state.counters["server_cores"] = double(ticks) / double(sysconf(_SC_CLK_TCK)) / seconds;
     state.counters["connections"] = double(address);
 }
-BENCHMARK(BM_TablesUnderLoad)
-    ->Arg(50)
-    ->Arg(200)
-    ->Arg(500)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_TablesUnderLoad)->Arg(50)->Arg(200)->Arg(500)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -79,6 +79,35 @@ std::pair<QString, bool> NetClient::SplitTls(const QString& address) {
     return {address, false};
 }
 
+void NetClient::EnterLobby(const QString& host, quint16 port, const QString& name) {
+    Join(host, port, {}, name);
+    hello_ = "hello gubra " + std::to_string(LobbyVersion) + ' ' + name.toStdString();
+}
+
+void NetClient::ListTables() {
+    tables_.clear();
+    SendLine("list");
+}
+
+void NetClient::OpenTable(const QString& how) {
+    SendLine("open " + how.toStdString());
+}
+
+void NetClient::JoinTable(const QString& code, const QString& token) {
+    SendLine("join " + NormalizeCode(code.toStdString()) +
+             (token.isEmpty() ? std::string() : ' ' + token.toStdString()));
+}
+
+void NetClient::WatchTable(const QString& code) {
+    SendLine("watch " + NormalizeCode(code.toStdString()));
+}
+
+void NetClient::Say(const QString& text) {
+    // One line: whatever would break it goes, and it fits the line limit.
+    const std::string clean = CleanChat(text.toStdString());
+    if (!clean.empty()) SendLine("say " + clean);
+}
+
 void NetClient::Join(const QString& host, quint16 port, const QString& code, const QString& name,
                      const QString& token) {
     // Whatever the connection before says as it goes is not told.
@@ -204,6 +233,27 @@ void NetClient::Handle(const std::string& line) {
         }
     }
     switch (h->kind) {
+    case HostLine::Lobby:
+        emit lobbyEntered(text);
+        break;
+    case HostLine::Table:
+        if (tables_.size() < 10'000) tables_ << text;
+        break;
+    case HostLine::Listed:
+        emit tablesListed(std::exchange(tables_, {}));
+        break;
+    case HostLine::Opened:
+        emit tableOpened(text);
+        break;
+    case HostLine::Watching:
+        emit watching(text);
+        break;
+    case HostLine::Said:
+        emit said(text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1));
+        break;
+    case HostLine::Watcher:
+        emit watcherCame(h->number, text);
+        break;
     case HostLine::Welcome:
         seat_ = h->player;
         token_ = text;

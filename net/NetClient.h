@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QSslSocket;
 class QTimer;
@@ -35,6 +36,19 @@ class NetClient : public QObject {
     // later disconnected().
     void Join(const QString& host, quint16 port, const QString& code, const QString& name,
               const QString& token = {});
+    // A server's lobby (version 2): greets with the name only; the answer
+    // is lobbyEntered(), then the tables are listed, opened, joined or
+    // watched. After a join or an opening everything goes on as after
+    // Join(); a watcher receives the game and its events but no seat.
+    void EnterLobby(const QString& host, quint16 port, const QString& name);
+    void ListTables();
+    // `how`: "BOARD PLAYERS [public] [computer P L]…" as the lobby takes it.
+    void OpenTable(const QString& how);
+    void JoinTable(const QString& code, const QString& token = {});
+    void WatchTable(const QString& code);
+    // A line for everybody at the table who reads chat.
+    void Say(const QString& text);
+
     // The seat's move, when turn() named its seat.
     void SendMove(const MoveRecord& move);
     // Leaves the game; the seat waits for him (or anyone with the code).
@@ -91,6 +105,15 @@ class NetClient : public QObject {
     // The host sent more before `ready` than any game holds; the client
     // has left.
     void gameTooLarge();
+    // Version 2.
+    void lobbyEntered(const QString& name);
+    // One public table each: "CODE BOARD PLAYERS FREE WATCHERS STATE".
+    void tablesListed(const QStringList& tables);
+    void tableOpened(const QString& code);
+    void watching(const QString& code);
+    // `who`: a seat's number, or `w` and a watcher's.
+    void said(const QString& who, const QString& text);
+    void watcherCame(int number, const QString& name);
 
   private:
     void Connected();
@@ -106,6 +129,7 @@ class NetClient : public QObject {
     bool connected_ = false;
     std::uint64_t joins_ = 0; // Join() calls so far
     std::string hello_;
+    QStringList tables_; // listed so far
     std::string buffer_, replay_;
     GameFile game_;
     int seat_ = 0;

@@ -264,6 +264,23 @@ std::optional<HostLine> ParseHostLine(std::string_view line) {
     } else if (word == "ended" && n == 2 && !w[1].empty()) {
         h.kind = HostLine::Ended;
         h.text = std::string(w[1]);
+    } else if (word == "lobby" && n == 2 && !w[1].empty()) {
+        h.kind = HostLine::Lobby;
+        h.text = std::string(w[1]);
+    } else if (word == "table" && n == 7) {
+        h.kind = HostLine::Table;
+        h.text = rest();
+    } else if ((word == "opened" || word == "watching") && n == 2 && !w[1].empty()) {
+        h.kind = word == "opened" ? HostLine::Opened : HostLine::Watching;
+        h.text = std::string(w[1]);
+    } else if (word == "said" && n >= 3 && !w[1].empty()) {
+        h.kind = HostLine::Said;
+        h.text = rest();
+    } else if (word == "watcher" && n >= 3 && number(1)) {
+        h.kind = HostLine::Watcher;
+        h.text = std::string(line.substr(word.size() + w[1].size() + 2));
+    } else if (n == 1 && line == "listed") {
+        h.kind = HostLine::Listed;
     } else if (n == 1 && (line == "ready" || line == "over" || line == "ended" ||
                           line == "closing" || line == "ping")) {
         h.kind = line == "ready"     ? HostLine::Ready

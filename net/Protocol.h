@@ -143,6 +143,14 @@ struct HostLine {
         Closing,  // the host quits
         Ping,
         Illegal, // text = reason
+        // Version 2: the lobby, watchers and chat.
+        Lobby,    // text = the name as cleaned
+        Table,    // text = "CODE BOARD PLAYERS FREE WATCHERS STATE"
+        Listed,   // the list is complete
+        Opened,   // text = the table's code
+        Watching, // text = the table's code
+        Said,     // text = "WHO TEXT"
+        Watcher,  // number, text = name
     };
     Kind kind = Ping;
     int player = 0;

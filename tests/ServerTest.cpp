@@ -290,6 +290,53 @@ class ServerTest : public QObject {
         delete pinned;
     }
 
+    // The window's client in a server's lobby: one opens a table, another
+    // finds it listed and joins, a third watches; the chat reaches all.
+    void theClientInTheLobby() {
+        Server s;
+        QVERIFY(s.Start({"--lobby"}));
+        NetClient eva, adam, iva;
+        QSignalSpy entered(&eva, &NetClient::lobbyEntered), opened(&eva, &NetClient::tableOpened),
+            evaReady(&eva, &NetClient::gameReceived), evaSaid(&eva, &NetClient::said);
+        eva.EnterLobby("127.0.0.1", s.port, "eva");
+        QVERIFY(entered.wait(WaitMs));
+        QCOMPARE(entered.first().first().toString(), QString("EVA"));
+        eva.OpenTable("square 2 public");
+        QVERIFY(opened.wait(WaitMs));
+        const QString code = opened.first().first().toString();
+        QVERIFY(evaReady.count() == 1 || evaReady.wait(WaitMs));
+        QCOMPARE(eva.Seat(), 1);
+
+        QSignalSpy listed(&adam, &NetClient::tablesListed), adamIn(&adam, &NetClient::lobbyEntered),
+            welcomed(&adam, &NetClient::welcomed);
+        adam.EnterLobby("127.0.0.1", s.port, "adam");
+        QVERIFY(adamIn.wait(WaitMs));
+        adam.ListTables();
+        QVERIFY(listed.wait(WaitMs));
+        QCOMPARE(listed.first().first().toStringList(),
+                 QStringList{code + " square 2 1 0 waiting"});
+        adam.JoinTable(code.toLower());
+        QVERIFY(welcomed.wait(WaitMs));
+        QCOMPARE(adam.Seat(), 3);
+
+        QSignalSpy ivaIn(&iva, &NetClient::lobbyEntered), watching(&iva, &NetClient::watching),
+            ivaReady(&iva, &NetClient::gameReceived), ivaSaid(&iva, &NetClient::said),
+            evaWatcher(&eva, &NetClient::watcherCame);
+        iva.EnterLobby("127.0.0.1", s.port, "iva");
+        QVERIFY(ivaIn.wait(WaitMs));
+        iva.WatchTable(code);
+        QVERIFY(watching.wait(WaitMs));
+        QVERIFY(ivaReady.count() == 1 || ivaReady.wait(WaitMs));
+        QCOMPARE(iva.Seat(), 0);
+        QVERIFY(evaWatcher.count() == 1 || evaWatcher.wait(WaitMs));
+        QCOMPARE(evaWatcher.first().at(1).toString(), QString("IVA"));
+        adam.Say(QString::fromUtf8("Ahoj\tvšem"));
+        QVERIFY(ivaSaid.wait(WaitMs));
+        QCOMPARE(ivaSaid.first().at(0).toString(), QString("3"));
+        QCOMPARE(ivaSaid.first().at(1).toString(), QString::fromUtf8("Ahojvšem"));
+        QVERIFY(evaSaid.count() == 1 || evaSaid.wait(WaitMs));
+    }
+
     void twoRemotePlayersPlayAWholeGame() {
         QTemporaryDir dir;
         const QString save = dir.filePath("game.gubra");
