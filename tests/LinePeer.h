@@ -95,9 +95,12 @@ struct ServerProcess {
     QTemporaryDir notesDir;
 
     bool Start(const QString& program, QStringList args) {
-        args << "--port"
-             << "0"
-             << "--listen"
+        // A port of the caller's (a server started again where it was), or
+        // one the system chooses.
+        if (!args.contains("--port"))
+            args << "--port"
+                 << "0";
+        args << "--listen"
              << "127.0.0.1";
         process.setStandardErrorFile(notesDir.filePath("notes.txt"));
         process.start(program, args);

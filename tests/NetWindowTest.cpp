@@ -38,11 +38,12 @@ class NetWindowTest : public QObject {
     std::unique_ptr<ScriptedPicker> picker;
     std::unique_ptr<TGubraForm> form;
 
-    void Make() {
+    void Make(std::vector<int> rejoinPauses = {}) {
         boxes = std::make_unique<ScriptedBoxes>();
         picker = std::make_unique<ScriptedPicker>();
         GubraFormOptions o;
         o.computerDelayMs = 0;
+        o.rejoinPausesMs = std::move(rejoinPauses);
         o.settingsFile = scratch.filePath(QStringLiteral("gubra.ini"));
         o.autosaveFile = scratch.filePath(QStringLiteral("autosave.gubra"));
         form = std::make_unique<TGubraForm>(*boxes, *picker, o);
@@ -261,6 +262,62 @@ class NetWindowTest : public QObject {
         form->JoinNetworkGame({"127.0.0.1", s.port, s.code.toLower(), "EVA", {}});
         QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
         QCOMPARE(form->Network()->Seat(), 1);
+    }
+
+    // A server of tables restarted with its --data: the window joins its
+    // table again by itself, with its token, and the game goes on; a server
+    // that stays away is given up with a note after the pauses, the game
+    // kept.
+    void aRestartedServerIsJoinedAgain() {
+        Make(std::vector<int>(40, 100));
+        QTemporaryDir data;
+        auto server = std::make_unique<Server>();
+        QVERIFY(server->Start({"--lobby", "--data", data.path()}));
+        const QString port = QString::number(server->port);
+        Peer ada;
+        QVERIFY(ada.Connect(server->port, "127.0.0.2"));
+        ada.Say("hello gubra 2 ada");
+        ada.Say("open square 2");
+        const QString opened = ada.Until("opened ");
+        QVERIFY2(opened.startsWith("opened "), qPrintable(opened));
+        const QString code = opened.mid(7);
+        QCOMPARE(ada.Until("ready"), QString("ready"));
+        const QByteArray token = ada.Token().toUtf8();
+        form->JoinNetworkGame({"127.0.0.1", server->port, code, "EVA", {}});
+        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
+        QCOMPARE(form->Network()->Seat(), 3);
+        QCOMPARE(ada.UntilPumping("turn 1"), QString("turn 1"));
+        ada.Say("move 5 1 6 1");
+        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().History.size(), std::size_t(1), WaitMs);
+
+        server->process.kill();
+        QVERIFY(server->process.waitForFinished(WaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(form->Network()->Rejoining(), WaitMs);
+        QVERIFY2(form->Note()->text().contains("znovu"), qPrintable(form->Note()->text()));
+        QVERIFY(form->Flow().GameRunning());
+        server = std::make_unique<Server>();
+        QVERIFY(server->Start({"--lobby", "--data", data.path(), "--port", port}));
+        QTRY_VERIFY_WITH_TIMEOUT(!form->Network()->Rejoining() && form->NetworkGameShown(), WaitMs);
+        QCOMPARE(form->Network()->Seat(), 3);
+        QCOMPARE(form->Flow().History.size(), std::size_t(1));
+        QVERIFY(form->Note()->isHidden());
+        Peer back;
+        QVERIFY(back.Connect(server->port, "127.0.0.2"));
+        back.Say("hello gubra 2 ada");
+        back.Say("join " + code.toUtf8() + ' ' + token);
+        QVERIFY(back.UntilPumping("welcome 1 ").startsWith("welcome 1 "));
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
+        ClickCell(12, 16);
+        ClickCell(11, 16);
+        QCOMPARE(back.UntilPumping("move 3"), QString("move 3 12 16 11 16"));
+
+        server->process.kill();
+        QVERIFY(server->process.waitForFinished(WaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(form->Note()->text().contains("nepodařilo obnovit"), WaitMs);
+        QVERIFY(!form->Network()->Rejoining());
+        QVERIFY(form->Flow().GameRunning());
+        QCOMPARE(form->Flow().History.size(), std::size_t(2));
+        QVERIFY(boxes->shown.empty());
     }
 
     // His seat went to somebody else while he was away: his token is void,

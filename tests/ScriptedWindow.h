@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace gubra::test {
@@ -17,11 +18,13 @@ struct ScriptedWindow {
     ScriptedPicker picker;
     std::unique_ptr<TGubraForm> form;
 
-    explicit ScriptedWindow(const QString& settingsFile) {
+    explicit ScriptedWindow(const QString& settingsFile,
+                            const std::function<void(GubraFormOptions&)>& adjust = {}) {
         GubraFormOptions o;
         o.computerDelayMs = 0;
         o.settingsFile = settingsFile;
         o.autosaveFile = settingsFile + QStringLiteral(".autosave.gubra");
+        if (adjust) adjust(o);
         form = std::make_unique<TGubraForm>(boxes, picker, o);
         form->show();
     }

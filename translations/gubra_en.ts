@@ -407,6 +407,18 @@
         <source>Certifikát serveru není důvěryhodný, nebo to není ten zadaný otiskem: %1</source>
         <translation>The server&apos;s certificate is not trusted, or is not the one given by its fingerprint: %1</translation>
     </message>
+    <message>
+        <source>Hostitel skončil; zkouším se k němu připojit znovu…</source>
+        <translation>The host has quit; trying to join it again…</translation>
+    </message>
+    <message>
+        <source>Spojení s hostitelem se přerušilo (%1); zkouším se připojit znovu…</source>
+        <translation>The connection to the host was lost (%1); trying to join again…</translation>
+    </message>
+    <message>
+        <source>Spojení se nepodařilo obnovit do minuty; hra zůstává, jak byla, a lze ji uložit.</source>
+        <translation>The connection could not be restored within a minute; the game stays as it was and can be saved.</translation>
+    </message>
 </context>
 <context>
     <name>Ordinal</name>

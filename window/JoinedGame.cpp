@@ -24,7 +24,7 @@ void TGubraForm::MMPripojitSeClick() {
 void TGubraForm::JoinNetworkGame(const JoinRequest& request) {
     if (flow_.GameRunning() || HostingNow()) return;
     LeaveFinishedNetworkGame();
-    if (!network_) network_ = new NetworkGame(*this, this);
+    if (!network_) network_ = new NetworkGame(*this, this, options_.rejoinPausesMs);
     HideNote();
     JoinRequest r = request;
     // Without a name of his own he plays under the first seat's name here.
@@ -33,8 +33,10 @@ void TGubraForm::JoinNetworkGame(const JoinRequest& request) {
 }
 
 bool TGubraForm::StartNetworkGame(const GameFile& received, int seat) {
-    // The game before, ended at the host, gives way to its next one.
-    if (flow_.GameRunning() && networkGame_ && network_ && network_->HostEnded())
+    // The game before, ended at the host, gives way to its next one; the
+    // game shown while joining again, to the same game as the host has it.
+    if (flow_.GameRunning() && networkGame_ && network_ &&
+        (network_->HostEnded() || network_->Rejoining()))
         EndShownGameQuietly();
     std::array<bool, 5> here{};
     const bool in = TakesPart(seat, received.header.players.value_or(0));

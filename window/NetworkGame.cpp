@@ -53,10 +53,21 @@ QString GameLimitNote() {
     return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hra dosáhla hranice 10 000 tahů a skončila."));
 }
 
-NetworkGame::NetworkGame(RoomWindow& window, QObject* parent) : QObject(parent), window_(window) {
+NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> rejoinPausesMs)
+    : QObject(parent), window_(window), pauses_(std::move(rejoinPausesMs)) {
+    // Growing pauses, about a minute in all: long enough for a server to
+    // restart, short enough that nobody waits long for the verdict.
+    if (pauses_.empty()) pauses_ = {1000, 2000, 4000, 8000, 15000, 30000};
+    retry_.setSingleShot(true);
+    connect(&retry_, &QTimer::timeout, this, [this] { TryRejoin(); });
     using C = net::NetClient;
     connect(&client_, &C::refused, this, [this](const QString& reason) {
         Queue([this, reason] {
+            if (rejoining_) {
+                // His seat is no longer his there: the game stays as it was.
+                rejoining_ = false;
+                return Gone(RefusalText(reason));
+            }
             if (reason == QLatin1String("token")) return JoinAgainWithoutToken();
             connected_ = false;
             window_.RefuseJoin(RefusalText(reason));
@@ -64,6 +75,7 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent) : QObject(parent),
     });
     connect(&client_, &C::cannotConnect, this, [this](int failure, const QString& detail) {
         Queue([this, failure, detail] {
+            if (rejoining_) return RejoinFailed();
             if (!connected_) return;
             connected_ = false;
             window_.RefuseJoin(ConnectFailureText(failure, detail));
@@ -119,11 +131,22 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent) : QObject(parent),
         });
     });
     connect(&client_, &C::closing, this, [this] {
-        Queue([this] { Gone(Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel skončil."))); });
+        Queue([this] {
+            if (playing_ && !hostEnded_)
+                return LostHost(Tr(QT_TRANSLATE_NOOP(
+                    "NetworkGame", "Hostitel skončil; zkouším se k němu připojit znovu…")));
+            Gone(Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel skončil.")));
+        });
     });
     connect(&client_, &C::disconnected, this, [this](const QString& why) {
         Queue([this, why] {
+            if (rejoining_) return RejoinFailed();
             if (!connected_) return; // said already: refused, ended or left
+            if (playing_ && !hostEnded_)
+                return LostHost(
+                    Tr(QT_TRANSLATE_NOOP("NetworkGame", "Spojení s hostitelem se přerušilo (%1); "
+                                                        "zkouším se připojit znovu…"))
+                        .arg(why));
             if (playing_) {
                 Gone(Tr(QT_TRANSLATE_NOOP("NetworkGame", "Spojení s hostitelem se přerušilo: %1"))
                          .arg(why));
@@ -140,7 +163,34 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent) : QObject(parent),
             [this](const QString& what) { Queue([this, what] { window_.ShowNote(what); }); });
 }
 
+void NetworkGame::LostHost(const QString& note) {
+    connected_ = false;
+    rejoining_ = true;
+    tries_ = 0;
+    window_.ShowNote(note);
+    window_.NetworkStateChanged();
+    retry_.start(pauses_.front());
+}
+
+void NetworkGame::TryRejoin() {
+    if (!rejoining_) return;
+    news_.Clear();
+    ++attempt_;
+    const auto [host, tls] = net::NetClient::SplitTls(joined_.host);
+    client_.UseTls(tls, joined_.pin.toUtf8());
+    client_.Join(host, joined_.port, joined_.code, joined_.name, client_.Token());
+}
+
+void NetworkGame::RejoinFailed() {
+    if (++tries_ < pauses_.size()) return retry_.start(pauses_[tries_]);
+    rejoining_ = false;
+    Gone(Tr(QT_TRANSLATE_NOOP("NetworkGame", "Spojení se nepodařilo obnovit do minuty; hra "
+                                             "zůstává, jak byla, a lze ji uložit.")));
+}
+
 void NetworkGame::Join(const JoinRequest& request) {
+    retry_.stop();
+    rejoining_ = false;
     // The token takes back the seat held at the same host.
     const bool again = request.host == joined_.host && request.port == joined_.port &&
                        request.code == joined_.code && !client_.Token().isEmpty();
@@ -169,9 +219,12 @@ void NetworkGame::JoinAgainWithoutToken() {
 
 void NetworkGame::GameReceived() {
     turnGiven_ = false;
-    // The note of the game before ("the host ended the game") goes with it.
-    if (hostEnded_) window_.HideNote();
+    // The note of the game before ("the host ended the game", "joining
+    // again") goes with it.
+    if (hostEnded_ || rejoining_) window_.HideNote();
+    if (rejoining_) connected_ = true;
     playing_ = window_.StartNetworkGame(client_.Game(), client_.Seat());
+    rejoining_ = false;
     hostEnded_ = false;
     window_.NetworkStateChanged();
     if (!playing_) {
@@ -207,6 +260,9 @@ void NetworkGame::Gone(const QString& note) {
 }
 
 void NetworkGame::Leave() {
+    retry_.stop();
+    if (rejoining_) client_.Abort();
+    rejoining_ = false;
     if (connected_) client_.Leave();
     connected_ = false;
     playing_ = false;

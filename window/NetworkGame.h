@@ -12,6 +12,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
+
+#include <vector>
 
 namespace gubra {
 
@@ -20,7 +23,9 @@ QString GameLimitNote();
 
 class NetworkGame : public QObject {
   public:
-    NetworkGame(RoomWindow& window, QObject* parent);
+    // `rejoinPausesMs`: the pauses before each attempt to join again after
+    // the connection went; empty for the standard ones (about a minute).
+    NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> rejoinPausesMs = {});
 
     // Connects to the host; the same host again takes the seat back with
     // the token of the earlier welcome.
@@ -41,6 +46,11 @@ class NetworkGame : public QObject {
     // "Ukončit hru": leaves the game; the seat waits at the host.
     void Leave();
     net::NetClient& Client() { return client_; }
+    // The connection went while a game was shown: he joins again with his
+    // token by itself, after growing pauses, for about a minute (a server
+    // restarting), then gives up with a note. The game that comes then
+    // replaces the one shown.
+    bool Rejoining() const { return rejoining_; }
 
   private:
     // News of the join under way; what the connection before said is
@@ -54,6 +64,9 @@ class NetworkGame : public QObject {
     void Moved(int player, const MoveRecord& move);
     void Gone(const QString& note);
     void JoinAgainWithoutToken();
+    void LostHost(const QString& note);
+    void TryRejoin();
+    void RejoinFailed();
 
     RoomWindow& window_;
     net::NetClient client_;
@@ -64,6 +77,10 @@ class NetworkGame : public QObject {
     bool turnGiven_ = false;
     bool hostEnded_ = false;
     int attempt_ = 0;
+    std::vector<int> pauses_;
+    std::size_t tries_ = 0;
+    bool rejoining_ = false;
+    QTimer retry_;
 };
 
 } // namespace gubra

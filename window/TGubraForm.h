@@ -65,6 +65,9 @@ struct GubraFormOptions {
     // The language of this run (--lang), leaving the stored one as it is;
     // empty for the stored one.
     std::string language;
+    // The pauses before each attempt to join a network game again after its
+    // connection went; empty for the standard ones.
+    std::vector<int> rejoinPausesMs;
 };
 
 // The options for the screen the window opens on.
