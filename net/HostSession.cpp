@@ -110,6 +110,13 @@ bool HostSession::NextGame(const std::array<std::string, 5>& names,
     return true;
 }
 
+void HostSession::RestoreTokens(const std::array<std::string, 5>& tokens) {
+    seatToken_ = tokens;
+    for (int p = 1; p <= 4; ++p)
+        if (!tokens[std::size_t(p)].empty() && !seatConn_[std::size_t(p)])
+            leftAt_[std::size_t(p)] = clock_();
+}
+
 std::string HostSession::SeatName(int seat) const {
     if (seat < 1 || seat > 4) return {};
     return flow_.Settings().names[std::size_t(seat)];

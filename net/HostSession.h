@@ -155,7 +155,9 @@ class HostSession {
     // Each seat's token (empty: none), to keep them across a restart of a
     // server; RestoreTokens gives them back before anybody joins.
     const std::array<std::string, 5>& Tokens() const { return seatToken_; }
-    void RestoreTokens(const std::array<std::string, 5>& tokens) { seatToken_ = tokens; }
+    // A seat with a token counts as left at that moment: a player who never
+    // comes back is stood in for as if he had just gone.
+    void RestoreTokens(const std::array<std::string, 5>& tokens);
 
     // Every remote seat was taken once: the game runs.
     bool Started() const { return started_; }

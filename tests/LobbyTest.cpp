@@ -270,5 +270,46 @@ TEST(Lobby, SeatsOfPlayersWhoStallGoToTheComputer) {
     EXPECT_EQ(s.Last(bob), "said w1 still here");
 }
 
+// A table kept across a restart comes back with its game and tokens; a
+// player who comes back takes his seat, one who never does is stood in for
+// two minutes after the restart.
+TEST(Lobby, AKeptTableComesBack) {
+    std::optional<KeptTable> kept;
+    GameFile game;
+    std::string adaToken;
+    {
+        Server s;
+        const ConnectionId ada = s.Greeted("ada");
+        const std::string code = s.Open(ada, "square 2 public");
+        const ConnectionId bob = s.Greeted("bob", "127.0.0.2");
+        s.Say(bob, "join " + code);
+        s.Say(ada, "move 5 1 6 1");
+        kept = s.lobby.Kept(code);
+        ASSERT_TRUE(kept);
+        game = s.lobby.TableSession(code)->Game();
+        for (const std::string& l : s.Sent(ada))
+            if (l.rfind("welcome 1 ", 0) == 0) adaToken = l.substr(10);
+    }
+    std::string why;
+    const auto text = FormatKeptTable(*kept);
+    const auto read = ParseKeptTable(FormatCode(kept->code), text, &why);
+    ASSERT_TRUE(read) << why;
+    EXPECT_EQ(FormatKeptTable(*read), text);
+    EXPECT_FALSE(ParseKeptTable("ABC", text, &why));
+    EXPECT_FALSE(ParseKeptTable(kept->code, "remote 9\n", &why));
+
+    Server s;
+    ASSERT_TRUE(s.lobby.Restore(*read, game, &why)) << why;
+    EXPECT_FALSE(s.lobby.Restore(*read, game, &why)); // its code is taken now
+    const ConnectionId ada = s.Greeted("ada");
+    s.Say(ada, "join " + kept->code + " " + adaToken);
+    EXPECT_TRUE(s.Has(ada, "move 1 5 1 6 1"));
+    EXPECT_EQ(s.Last(ada), "ready");
+    s.Pass(SeatGoneLimit, {ada});
+    EXPECT_TRUE(s.Has(ada, "computer 3 2"));
+    for (int i = 0; i < 5 && s.lobby.ComputerToMove(); ++i) s.lobby.PlayComputerMoves();
+    EXPECT_EQ(s.Last(ada), "turn 1");
+}
+
 } // namespace
 } // namespace gubra::net
