@@ -318,33 +318,25 @@ void HostSession::Opened(ConnectionId id, std::string_view address) {
     const std::string key = AddressKey(address);
     // A locked-out address holds no waiting place: otherwise a few such
     // addresses, reconnecting, would keep everybody else out.
-    if (Locked(key, now)) return RefuseAtOnce(id, address, Reason::Locked, "locked out");
+    if (lockOuts_.Locked(key, now)) return RefuseAtOnce(id, address, Reason::Locked, "locked out");
     if (!MakeRoom(key, address))
         return RefuseAtOnce(id, address, Reason::Full,
                             "too many connections that have not greeted");
     Connection c;
     c.address = key;
     c.peer = std::string(address);
-    c.opened = c.heard = c.pinged = c.refilled = now;
+    c.opened = c.heard = c.pinged = c.lines.refilled = now;
     conns_[id] = std::move(c);
 }
 
 bool HostSession::MakeRoom(const std::string& address, std::string_view peer) {
     std::map<std::string, int> held;
-    int waiting = 0;
     for (const auto& [other, o] : conns_)
-        if (!o.greeted) ++held[o.address], ++waiting;
-    const auto mine = held.find(address);
-    const int own = mine == held.end() ? 0 : mine->second;
-    if (own >= MaxUngreetedPerAddress) return false;
-    if (waiting < MaxUngreeted) return true;
-    // The places are full: the address key that holds the most gives up
-    // its oldest, so no set of addresses can starve another.
-    const auto most = std::max_element(
-        held.begin(), held.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (most->second <= own) return false;
+        if (!o.greeted) ++held[o.address];
+    const WaitingPlace place = PlaceFor(held, address);
+    if (place.giveWay.empty()) return place.allowed;
     for (const auto& [other, o] : conns_) {
-        if (o.greeted || o.address != most->first) continue;
+        if (o.greeted || o.address != place.giveWay) continue;
         Refuse(other, Reason::Full, false,
                "its place went to " + std::string(peer) + ", whose address held fewer");
         return true;
@@ -444,17 +436,7 @@ void HostSession::Tick() {
         Leave(id, "silent for 45 s");
     }
     if (setup_.standIns) StandIn();
-    // Old failures and lock-outs are forgotten, so many addresses cannot
-    // fill the host's memory.
-    for (auto it = lockedUntil_.begin(); it != lockedUntil_.end();)
-        it = it->second <= now ? lockedUntil_.erase(it) : std::next(it);
-    for (auto it = failures_.begin(); it != failures_.end();) {
-        auto& times = it->second;
-        times.erase(std::remove_if(times.begin(), times.end(),
-                                   [&](Millis t) { return now - t >= LockOutWindow; }),
-                    times.end());
-        it = times.empty() ? failures_.erase(it) : std::next(it);
-    }
+    lockOuts_.Forget(now);
 }
 
 void HostSession::Leave(ConnectionId id, std::string_view why) {
@@ -496,14 +478,7 @@ void HostSession::Refuse(ConnectionId id, std::string_view reason, bool failure,
         ++attempts_.failed;
         attempts_.lastAddress = c.peer;
         attempts_.lastReason = std::string(reason);
-        auto& times = failures_[c.address];
-        times.erase(std::remove_if(times.begin(), times.end(),
-                                   [&](Millis t) { return now - t >= LockOutWindow; }),
-                    times.end());
-        times.push_back(now);
-        if (int(times.size()) >= FailedGreetingsToLock) {
-            lockedUntil_[c.address] = now + LockOutWindow;
-            times.clear();
+        if (lockOuts_.Fail(c.address, now)) {
             ++attempts_.lockOuts;
             link_.Note("greetings from " + c.address + " locked out for a minute");
         }
@@ -514,11 +489,6 @@ void HostSession::Refuse(ConnectionId id, std::string_view reason, bool failure,
     link_.Close(id);
     conns_.erase(it);
     if (failure) link_.SeatsChanged();
-}
-
-bool HostSession::Locked(const std::string& address, Millis now) {
-    const auto it = lockedUntil_.find(address);
-    return it != lockedUntil_.end() && it->second > now;
 }
 
 // Answers to what the host asked (a move after `turn`, `pong` after `ping`)
@@ -532,17 +502,7 @@ bool HostSession::Solicited(Connection& c, std::string_view line) {
         --c.pingsAsked;
         return true;
     }
-    return Spend(c);
-}
-
-bool HostSession::Spend(Connection& c) {
-    const Millis now = clock_();
-    c.allowance =
-        std::min<std::int64_t>(LineBurst * 1000, c.allowance + (now - c.refilled) * LinesPerSecond);
-    c.refilled = now;
-    if (c.allowance < 1000) return false;
-    c.allowance -= 1000;
-    return true;
+    return c.lines.Spend(clock_());
 }
 
 void HostSession::HandleLine(ConnectionId id, std::string_view line) {
@@ -563,7 +523,8 @@ int HostSession::FreeSeat() const {
 
 void HostSession::Greet(ConnectionId id, std::string_view line) {
     Connection& c = conns_.at(id);
-    if (Locked(c.address, clock_())) return Refuse(id, Reason::Locked, false, "locked out");
+    if (lockOuts_.Locked(c.address, clock_()))
+        return Refuse(id, Reason::Locked, false, "locked out");
     const std::optional<Hello> hello = ParseHello(line);
     if (!hello) return Refuse(id, Reason::Greeting, true, "no greeting");
     if (hello->version == std::to_string(LobbyVersion) && hello->code.empty()) {
@@ -581,7 +542,8 @@ void HostSession::LobbyLine(ConnectionId id, std::string_view line) {
     if (w.size() < 2 || w.size() > 3 || w[0] != "join")
         return Out(id, "illegal " + std::string(Reason::Line));
     Connection& c = conns_.at(id);
-    if (Locked(c.address, clock_())) return Refuse(id, Reason::Locked, false, "locked out");
+    if (lockOuts_.Locked(c.address, clock_()))
+        return Refuse(id, Reason::Locked, false, "locked out");
     Hello h;
     h.version = std::to_string(ProtocolVersion);
     h.code = std::string(w[1]);
@@ -596,7 +558,7 @@ void HostSession::Adopt(ConnectionId id, std::string_view peer, const Hello& hel
     Connection c;
     c.address = AddressKey(peer);
     c.peer = std::string(peer);
-    c.opened = c.heard = c.pinged = c.refilled = now;
+    c.opened = c.heard = c.pinged = c.lines.refilled = now;
     c.chat = chat;
     conns_[id] = std::move(c);
     Seat(id, hello);
@@ -617,7 +579,7 @@ bool HostSession::AddWatcher(ConnectionId id, std::string_view peer, std::string
     Connection c;
     c.address = AddressKey(peer);
     c.peer = std::string(peer);
-    c.opened = c.heard = c.pinged = c.refilled = now;
+    c.opened = c.heard = c.pinged = c.lines.refilled = now;
     c.greeted = c.chat = true;
     c.watcher = ++watchersSeen_;
     conns_[id] = std::move(c);
@@ -763,7 +725,7 @@ void HostSession::HandleMove(ConnectionId id, std::string_view fields) {
     }
     // A move that was asked for but is no move costs like a line that was
     // not asked for: the seat to move cannot flood the host either.
-    if (!Spend(conns_.at(id))) return Drop(id, "too many bad moves");
+    if (!conns_.at(id).lines.Spend(clock_())) return Drop(id, "too many bad moves");
     Out(id, "illegal " + std::string(reason));
     AskTurn(id, seat);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GameFile.h"
+#include "Guards.h"
 #include "Protocol.h"
 #include "TurnFlow.h"
 
@@ -21,7 +22,6 @@
 namespace gubra::net {
 
 using ConnectionId = std::uint64_t; // 0 is no connection
-using Millis = std::int64_t;
 // Milliseconds on a clock that only goes forward; tests pass their own.
 using Clock = std::function<Millis()>;
 
@@ -185,7 +185,7 @@ class HostSession {
     struct Connection {
         std::string address; // as counted: AddressKey
         std::string peer;    // as it came, for notes
-        Millis opened = 0, heard = 0, pinged = 0, refilled = 0;
+        Millis opened = 0, heard = 0, pinged = 0;
         bool greeted = false;
         int seat = 0;
         std::string buffer;
@@ -193,8 +193,8 @@ class HostSession {
         // bytes, and the bytes sent it has not read as far as known.
         std::deque<std::string> pending;
         std::size_t pendingBytes = 0, unsent = 0;
-        // Unsolicited lines allowed now, in thousandths of a line.
-        std::int64_t allowance = LineBurst * 1000;
+        // Unsolicited lines allowed now.
+        LineAllowance lines;
         int turnsAsked = 0, pingsAsked = 0;
         // Version 2: greeted with a name, not yet joined (a direct host's
         // lobby, where only `join` applies); chat lines go to it.
@@ -217,8 +217,6 @@ class HostSession {
 
     void HandleLine(ConnectionId id, std::string_view line);
     bool Solicited(Connection& c, std::string_view line);
-    // Spends one line of the connection's allowance; false when none is left.
-    bool Spend(Connection& c);
     // A line to one connection, in turn behind those still waiting.
     void Out(ConnectionId id, std::string_view line);
     void Flush(ConnectionId id);
@@ -251,7 +249,6 @@ class HostSession {
     void Event(const HostLine& event);
     void Broadcast(std::string_view line, ConnectionId except = 0);
     std::array<std::string, 5> Names() const;
-    bool Locked(const std::string& address, Millis now);
     // Names and colours of the setup into the flow.
     void ApplyNames();
     // Board and players of the setup and its names, then a new game.
@@ -269,8 +266,7 @@ class HostSession {
     std::array<ConnectionId, 5> seatConn_{};
     std::array<std::string, 5> seatToken_;
     // Failed greetings in the last minute, and lock-outs, per address.
-    std::map<std::string, std::vector<Millis>> failures_;
-    std::map<std::string, Millis> lockedUntil_;
+    LockOuts lockOuts_;
     Attempts attempts_;
     // The game's events so far, sent to whoever joins.
     std::vector<std::string> events_;

@@ -71,7 +71,7 @@ void Lobby::Opened(ConnectionId id, std::string_view address) {
     Connection c;
     c.address = key;
     c.peer = std::string(address);
-    c.opened = c.heard = c.pinged = c.refilled = clock_();
+    c.opened = c.heard = c.pinged = c.lines.refilled = clock_();
     conns_[id] = std::move(c);
 }
 
@@ -80,18 +80,12 @@ void Lobby::Opened(ConnectionId id, std::string_view address) {
 // gives up its oldest.
 bool Lobby::MakeRoom(const std::string& address, std::string_view peer) {
     std::map<std::string, int> held;
-    int waiting = 0;
     for (const auto& [other, o] : conns_)
-        if (o.table.empty() && o.name.empty()) ++held[o.address], ++waiting;
-    const auto mine = held.find(address);
-    const int own = mine == held.end() ? 0 : mine->second;
-    if (own >= MaxUngreetedPerAddress) return false;
-    if (waiting < MaxUngreeted) return true;
-    const auto most = std::max_element(
-        held.begin(), held.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (most->second <= own) return false;
+        if (o.table.empty() && o.name.empty()) ++held[o.address];
+    const WaitingPlace place = PlaceFor(held, address);
+    if (place.giveWay.empty()) return place.allowed;
     for (const auto& [other, o] : conns_) {
-        if (!o.table.empty() || !o.name.empty() || o.address != most->first) continue;
+        if (!o.table.empty() || !o.name.empty() || o.address != place.giveWay) continue;
         Refuse(other, Reason::Full, false,
                "its place went to " + std::string(peer) + ", whose address held fewer");
         return true;
@@ -216,15 +210,7 @@ void Lobby::Tick() {
         tables_.erase(key);
         closed_.push_back(code);
     }
-    for (auto it = lockedUntil_.begin(); it != lockedUntil_.end();)
-        it = it->second <= now ? lockedUntil_.erase(it) : std::next(it);
-    for (auto it = failures_.begin(); it != failures_.end();) {
-        auto& times = it->second;
-        times.erase(std::remove_if(times.begin(), times.end(),
-                                   [&](Millis t) { return now - t >= LockOutWindow; }),
-                    times.end());
-        it = times.empty() ? failures_.erase(it) : std::next(it);
-    }
+    lockOuts_.Forget(now);
 }
 
 void Lobby::Shutdown() {
@@ -240,16 +226,6 @@ void Lobby::Shutdown() {
 
 // ---- lines in the lobby ----
 
-bool Lobby::Spend(Connection& c) {
-    const Millis now = clock_();
-    c.allowance =
-        std::min<std::int64_t>(LineBurst * 1000, c.allowance + (now - c.refilled) * LinesPerSecond);
-    c.refilled = now;
-    if (c.allowance < 1000) return false;
-    c.allowance -= 1000;
-    return true;
-}
-
 void Lobby::HandleLine(ConnectionId id, std::string_view line) {
     Connection& c = conns_.at(id);
     if (!IsUtf8(line)) return Drop(id, "a line that is not UTF-8");
@@ -257,7 +233,7 @@ void Lobby::HandleLine(ConnectionId id, std::string_view line) {
         --c.pingsAsked;
         return;
     }
-    if (!Spend(c)) return Drop(id, "too many lines");
+    if (!c.lines.Spend(clock_())) return Drop(id, "too many lines");
     if (c.name.empty()) return Greet(id, line);
     Command(id, line);
 }
@@ -434,21 +410,12 @@ void Lobby::RefuseCommand(ConnectionId id, std::string_view reason, bool failure
 }
 
 void Lobby::CountFailure(const std::string& address) {
-    const Millis now = clock_();
-    auto& times = failures_[address];
-    times.erase(std::remove_if(times.begin(), times.end(),
-                               [&](Millis t) { return now - t >= LockOutWindow; }),
-                times.end());
-    times.push_back(now);
-    if (int(times.size()) < FailedGreetingsToLock) return;
-    lockedUntil_[address] = now + LockOutWindow;
-    times.clear();
-    link_.Note("greetings from " + address + " locked out for a minute");
+    if (lockOuts_.Fail(address, clock_()))
+        link_.Note("greetings from " + address + " locked out for a minute");
 }
 
 bool Lobby::Locked(const std::string& address) const {
-    const auto it = lockedUntil_.find(address);
-    return it != lockedUntil_.end() && it->second > clock_();
+    return lockOuts_.Locked(address, clock_());
 }
 
 Lobby::Table& Lobby::MakeTable(const std::string& code, bool listed, const std::string& opener,

@@ -85,11 +85,11 @@ class Lobby {
     };
     struct Connection {
         std::string address, peer;
-        Millis opened = 0, heard = 0, pinged = 0, refilled = 0;
+        Millis opened = 0, heard = 0, pinged = 0;
         std::string buffer;
         // Greeted in the lobby (version 2) under this name.
         std::string name;
-        std::int64_t allowance = LineBurst * 1000;
+        LineAllowance lines;
         int pingsAsked = 0;
         // The key of the table it sits or watches at; empty in the lobby.
         std::string table;
@@ -119,7 +119,6 @@ class Lobby {
                        std::string_view why);
     void CountFailure(const std::string& address);
     bool Locked(const std::string& address) const;
-    bool Spend(Connection& c);
     void Drop(ConnectionId id, std::string_view why);
     void Send(ConnectionId id, std::string_view line);
     void Forget(ConnectionId id);
@@ -130,8 +129,7 @@ class Lobby {
     std::string hashKey_;
     std::map<std::string, Table> tables_; // by the keyed hash of the code
     std::map<ConnectionId, Connection> conns_;
-    std::map<std::string, std::vector<Millis>> failures_;
-    std::map<std::string, Millis> lockedUntil_;
+    LockOuts lockOuts_;
     std::vector<std::string> changed_, closed_, turned_;
     Table& MakeTable(const std::string& code, bool listed, const std::string& opener,
                      HostSetup setup);

@@ -1,0 +1,49 @@
+// The safety rules a direct host and a server's lobby keep alike: lock-outs
+// after failed greetings, each connection's allowance of lines, and the
+// fair giving up of waiting places when they are full.
+#pragma once
+
+#include "Protocol.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace gubra::net {
+
+using Millis = std::int64_t;
+
+// Failed greetings per address key: FailedGreetingsToLock within
+// LockOutWindow lock the key out for LockOutWindow.
+class LockOuts {
+  public:
+    bool Locked(const std::string& key, Millis now) const;
+    // Counts a failure; true when it locked the key out now.
+    bool Fail(const std::string& key, Millis now);
+    // Old failures and lock-outs go, so many addresses cannot fill memory.
+    void Forget(Millis now);
+
+  private:
+    std::map<std::string, std::vector<Millis>> failures_;
+    std::map<std::string, Millis> lockedUntil_;
+};
+
+// Unsolicited lines: a burst of LineBurst, then LinesPerSecond.
+struct LineAllowance {
+    std::int64_t thousandths = LineBurst * 1000;
+    Millis refilled = 0;
+    // Spends one line; false when none is left.
+    bool Spend(Millis now);
+};
+
+// Whether one more connection from `key` may wait to greet, given how many
+// waiting places each key holds: not at all; yes; or yes once `giveWay`
+// (the key holding the most) gives up its oldest place.
+struct WaitingPlace {
+    bool allowed = false;
+    std::string giveWay;
+};
+WaitingPlace PlaceFor(const std::map<std::string, int>& held, const std::string& key);
+
+} // namespace gubra::net
