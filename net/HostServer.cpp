@@ -5,7 +5,9 @@
 namespace gubra::net {
 
 HostServer::HostServer(HostSetup setup, QObject* parent)
-    : LineServer(parent), session_(std::move(setup), *this, [this] { return Now(); }) {}
+    : LineServer(parent), session_(std::move(setup), *this, [this] { return Now(); }) {
+    Serve(session_);
+}
 
 void HostServer::SaveTo(const std::string& path) {
     journal_.emplace(path);
@@ -20,28 +22,6 @@ void HostServer::Begin() {
 void HostServer::Quit() {
     session_.Shutdown();
     StopListening();
-}
-
-void HostServer::Opened(ConnectionId id, std::string_view address) {
-    session_.Opened(id, address);
-}
-
-void HostServer::Received(ConnectionId id, std::string_view bytes) {
-    session_.Received(id, bytes);
-}
-
-void HostServer::Lost(ConnectionId id) {
-    session_.Closed(id);
-}
-
-void HostServer::Unsent(ConnectionId id, std::size_t bytes) {
-    session_.Unsent(id, bytes);
-}
-
-void HostServer::Tick() {
-    session_.Tick();
-    // A peer that reads nothing sends no news: looked for once a second.
-    for (const auto& [id, bytes] : Backlog()) session_.Unsent(id, bytes);
 }
 
 void HostServer::Told(const HostLine& event, std::string_view line) {

@@ -44,11 +44,6 @@ class HostServer : public LineServer {
     void seatsChanged();
 
   private:
-    void Opened(ConnectionId id, std::string_view address) override;
-    void Received(ConnectionId id, std::string_view bytes) override;
-    void Lost(ConnectionId id) override;
-    void Unsent(ConnectionId id, std::size_t bytes) override;
-    void Tick() override;
     void Told(const HostLine& event, std::string_view line) override;
     void Note(std::string_view text) override;
     void SeatsChanged() override;

@@ -79,7 +79,22 @@ struct HostSetup {
     bool standIns = false;
 };
 
-class HostSession {
+// Whoever decides about connections (a host's session, a server's lobby),
+// told the sockets' news by whoever owns them (LineServer, or a test).
+class Connections {
+  public:
+    virtual ~Connections() = default;
+    // `address` is the peer's address as text.
+    virtual void Opened(ConnectionId id, std::string_view address) = 0;
+    virtual void Received(ConnectionId id, std::string_view bytes) = 0;
+    virtual void Closed(ConnectionId id) = 0;
+    // How much sent to the connection it has not read yet.
+    virtual void Unsent(ConnectionId id, std::size_t bytes) = 0;
+    // Looks at the time: greetings, silence, pings, lock-outs.
+    virtual void Tick() = 0;
+};
+
+class HostSession : public Connections {
   public:
     HostSession(HostSetup setup, HostLink& link, Clock clock);
     HostSession(const HostSession&) = delete;
@@ -90,14 +105,11 @@ class HostSession {
     void Begin();
     const std::string& Code() const { return setup_.code; }
 
-    // The sockets' news. `address` is the peer's address as text.
-    void Opened(ConnectionId id, std::string_view address);
-    void Received(ConnectionId id, std::string_view bytes);
-    void Closed(ConnectionId id);
-    // How much sent to the connection it has not read yet.
-    void Unsent(ConnectionId id, std::size_t bytes);
-    // Looks at the time: greetings, silence, pings, lock-outs.
-    void Tick();
+    void Opened(ConnectionId id, std::string_view address) override;
+    void Received(ConnectionId id, std::string_view bytes) override;
+    void Closed(ConnectionId id) override;
+    void Unsent(ConnectionId id, std::size_t bytes) override;
+    void Tick() override;
 
     // A connection a server's lobby greeted and hands on: seated as a
     // version-1 greeting `hello` would seat it here (or refused and closed

@@ -19,7 +19,15 @@ LineServer::LineServer(QObject* parent) : QObject(parent) {
     connect(&server_, &QTcpServer::newConnection, this, &LineServer::Accept);
     tick_.setInterval(1000);
     connect(&tick_, &QTimer::timeout, this, [this] {
-        Tick();
+        decider_->Tick();
+        // A peer that reads nothing sends no news: looked for once a second
+        // (telling may close sockets, so they are listed first).
+        std::vector<std::pair<ConnectionId, std::size_t>> backlog;
+        for (const auto& [id, s] : sockets_)
+            if (std::size_t(s->bytesToWrite()) > MaxUnreadOutput)
+                backlog.emplace_back(id, std::size_t(s->bytesToWrite()));
+        for (const auto& [id, bytes] : backlog) decider_->Unsent(id, bytes);
+        Ticked();
         Settle();
     });
     tick_.start();
@@ -98,10 +106,10 @@ void LineServer::Accept() {
         connect(s, &QTcpSocket::readyRead, this, [this, id] { Read(id); });
         connect(s, &QTcpSocket::disconnected, this, [this, id] { Gone(id); });
         connect(s, &QTcpSocket::bytesWritten, this, [this, id, s] {
-            if (sockets_.count(id)) Unsent(id, std::size_t(s->bytesToWrite()));
+            if (sockets_.count(id)) decider_->Unsent(id, std::size_t(s->bytesToWrite()));
             Settle();
         });
-        Opened(id, s->peerAddress().toString().toStdString());
+        decider_->Opened(id, s->peerAddress().toString().toStdString());
         if (sockets_.count(id) && s->bytesAvailable() > 0) Read(id);
         Settle();
     }
@@ -112,7 +120,7 @@ void LineServer::Read(ConnectionId id) {
         const auto it = sockets_.find(id);
         if (it == sockets_.end() || it->second->bytesAvailable() <= 0) break;
         const QByteArray bytes = it->second->read(4096);
-        Received(id, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        decider_->Received(id, std::string_view(bytes.constData(), std::size_t(bytes.size())));
     }
     // Whatever is left comes with the next readyRead, or now if none will.
     const auto it = sockets_.find(id);
@@ -127,7 +135,7 @@ void LineServer::Gone(ConnectionId id) {
     QTcpSocket* s = it->second;
     sockets_.erase(it);
     s->deleteLater();
-    Lost(id);
+    decider_->Closed(id);
     Settle();
 }
 
@@ -162,14 +170,6 @@ void LineServer::Close(ConnectionId id) {
         done();
     else
         s->disconnectFromHost();
-}
-
-std::vector<std::pair<ConnectionId, std::size_t>> LineServer::Backlog() const {
-    std::vector<std::pair<ConnectionId, std::size_t>> backlog;
-    for (const auto& [id, s] : sockets_)
-        if (std::size_t(s->bytesToWrite()) > MaxUnreadOutput)
-            backlog.emplace_back(id, std::size_t(s->bytesToWrite()));
-    return backlog;
 }
 
 } // namespace gubra::net

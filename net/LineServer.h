@@ -44,19 +44,15 @@ class LineServer : public QObject, protected HostLink {
     bool Closed() const { return server_.isListening() == false && closing_.empty(); }
 
   protected:
-    // What the decider hears.
-    virtual void Opened(ConnectionId id, std::string_view address) = 0;
-    virtual void Received(ConnectionId id, std::string_view bytes) = 0;
-    virtual void Lost(ConnectionId id) = 0;
-    virtual void Unsent(ConnectionId id, std::size_t bytes) = 0;
-    virtual void Tick() = 0;
+    // Who hears the sockets' news; set once, in the derived constructor.
+    void Serve(Connections& decider) { decider_ = &decider; }
     // After each piece of network news: what is due, and what comes next.
     virtual void Settle() = 0;
+    // Once a second, after the decider's own look at the time.
+    virtual void Ticked() {}
     // Stops accepting and ticking.
     void StopListening();
     Millis Now() const { return clock_.elapsed(); }
-    // The connections whose unread output is over the limit, with it.
-    std::vector<std::pair<ConnectionId, std::size_t>> Backlog() const;
 
     void Send(ConnectionId id, std::string_view line) override;
     void Close(ConnectionId id) override;
@@ -75,6 +71,7 @@ class LineServer : public QObject, protected HostLink {
         void incomingConnection(qintptr descriptor) override;
     };
     Listener server_;
+    Connections* decider_ = nullptr;
     QElapsedTimer clock_;
     QTimer tick_;
     std::map<ConnectionId, QTcpSocket*> sockets_;

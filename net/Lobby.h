@@ -36,19 +36,18 @@ std::string FormatKeptTable(const KeptTable& table);
 std::optional<KeptTable> ParseKeptTable(std::string_view code, std::string_view text,
                                         std::string* why);
 
-class Lobby {
+class Lobby : public Connections {
   public:
     Lobby(LobbySetup setup, HostLink& link, Clock clock);
     ~Lobby();
     Lobby(const Lobby&) = delete;
     Lobby& operator=(const Lobby&) = delete;
 
-    // The sockets' news, as for a HostSession.
-    void Opened(ConnectionId id, std::string_view address);
-    void Received(ConnectionId id, std::string_view bytes);
-    void Closed(ConnectionId id);
-    void Unsent(ConnectionId id, std::size_t bytes);
-    void Tick();
+    void Opened(ConnectionId id, std::string_view address) override;
+    void Received(ConnectionId id, std::string_view bytes) override;
+    void Closed(ConnectionId id) override;
+    void Unsent(ConnectionId id, std::size_t bytes) override;
+    void Tick() override;
     // Every table and the lobby told `closing`, every connection closed.
     void Shutdown();
 

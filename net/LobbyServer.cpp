@@ -9,33 +9,16 @@
 namespace gubra::net {
 
 LobbyServer::LobbyServer(LobbySetup setup, int threads, QObject* parent)
-    : LineServer(parent), lobby_(setup, *this, [this] { return Now(); }), pool_(threads) {}
+    : LineServer(parent), lobby_(setup, *this, [this] { return Now(); }), pool_(threads) {
+    Serve(lobby_);
+}
 
 void LobbyServer::Quit() {
     lobby_.Shutdown();
     StopListening();
 }
 
-void LobbyServer::Opened(ConnectionId id, std::string_view address) {
-    lobby_.Opened(id, address);
-}
-
-void LobbyServer::Received(ConnectionId id, std::string_view bytes) {
-    lobby_.Received(id, bytes);
-}
-
-void LobbyServer::Lost(ConnectionId id) {
-    lobby_.Closed(id);
-}
-
-void LobbyServer::Unsent(ConnectionId id, std::size_t bytes) {
-    lobby_.Unsent(id, bytes);
-}
-
-void LobbyServer::Tick() {
-    lobby_.Tick();
-    // A peer that reads nothing sends no news: looked for once a second.
-    for (const auto& [id, bytes] : Backlog()) lobby_.Unsent(id, bytes);
+void LobbyServer::Ticked() {
     // Tables closed meanwhile are forgotten.
     for (auto it = asked_.begin(); it != asked_.end();)
         it = lobby_.TableSession(it->first) ? std::next(it) : asked_.erase(it);

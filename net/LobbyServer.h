@@ -31,12 +31,8 @@ class LobbyServer : public LineServer {
     void note(const QString& text);
 
   private:
-    void Opened(ConnectionId id, std::string_view address) override;
-    void Received(ConnectionId id, std::string_view bytes) override;
-    void Lost(ConnectionId id) override;
-    void Unsent(ConnectionId id, std::size_t bytes) override;
-    void Tick() override;
     void Settle() override;
+    void Ticked() override;
     void Note(std::string_view text) override;
 
     // A computer's turn at a table: thought of once.
