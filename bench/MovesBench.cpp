@@ -2,6 +2,7 @@
 // as the game is opened, and opening it ("Seznam tahů" switched on), which
 // shows the rows kept all along and scrolls to the last. Offscreen.
 #include "GameFile.h"
+#include "LongGames.h"
 #include "MovesPanel.h"
 
 #include <QApplication>
@@ -13,21 +14,8 @@
 
 namespace {
 
-class QuietView : public gubra::PlayerView {
-  public:
-    gubra::MessageButton ShowMessage(const gubra::Message&) override {
-        return gubra::MessageButton::OK;
-    }
-    bool HoldComputerMove() override { return true; }
-};
-
-// A piece leaves the camp, then goes round a square of four cells.
-std::string LongGame(long moves) {
-    std::string text = "board square\nplayers 1\n5 1 6 2\n";
-    const char* const round[] = {"6 2 7 2\n", "7 2 7 3\n", "7 3 6 3\n", "6 3 6 2\n"};
-    for (long i = 1; i < moves; ++i) text += round[(i - 1) % 4];
-    return text;
-}
+using gubra::bench::LongGame;
+using gubra::bench::QuietView;
 
 struct ListedGame {
     QuietView view;

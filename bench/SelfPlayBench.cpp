@@ -3,6 +3,7 @@
 #include "BoardPicture.h"
 #include "GameFile.h"
 #include "GameJournal.h"
+#include "LongGames.h"
 #include "SelfPlay.h"
 
 #include <benchmark/benchmark.h>
@@ -31,23 +32,8 @@ void BM_SelfPlayGame(benchmark::State& state) {
 }
 BENCHMARK(BM_SelfPlayGame)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
-class QuietView : public gubra::PlayerView {
-  public:
-    gubra::MessageButton ShowMessage(const gubra::Message&) override {
-        return gubra::MessageButton::OK;
-    }
-    bool HoldComputerMove() override { return true; }
-};
-
-// A solo game of the given number of moves: a piece leaves the camp, then
-// goes round a square of four cells for ever (never reversing a move). At
-// 130,000 moves the file nearly reaches the 1 MB limit.
-std::string LongGame(long moves) {
-    std::string text = "# Gubra\nboard square\nplayers 1\n5 1 6 2\n";
-    const char* const round[] = {"6 2 7 2\n", "7 2 7 3\n", "7 3 6 3\n", "6 3 6 2\n"};
-    for (long i = 1; i < moves; ++i) text += round[(i - 1) % 4];
-    return text;
-}
+using gubra::bench::LongGame;
+using gubra::bench::QuietView;
 
 // What "Otevřít hru…" does: read the file, try it on a game of its own,
 // then play it on the window's game.
