@@ -47,13 +47,8 @@ std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& ar
         given.push_back(a);
         if (i + 1 >= args.size()) return fail("option '" + a + "' needs a value");
         const std::string& v = args[++i];
-        if (a == "--port") {
-            const auto n = OptionNumber(v);
-            if (!n || *n < 0 || *n > 65535) return fail("--port takes 0 to 65535: '" + v + "'");
-            o.port = quint16(*n);
-        } else if (a == "--listen") {
-            if (!o.listen.setAddress(QString::fromStdString(v)))
-                return fail("--listen takes an IP address: '" + v + "'");
+        if (a == "--port" || a == "--listen") {
+            if (const auto error = ReadPlace(a, v, o.port, o.listen)) return fail(*error);
         } else if (a == "--tls-cert" || a == "--tls-key") {
             if (v.empty()) return fail("option '" + a + "' needs a file");
             (a == "--tls-cert" ? o.certificate : o.key) = QString::fromStdString(v);

@@ -82,13 +82,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
             if (!level) return fail(SeatLevelError(v));
             o.levels[std::size_t(level->first)] = level->second;
             seats.push_back(level->first);
-        } else if (a == "--port") {
-            const auto n = OptionNumber(v);
-            if (!n || *n < 0 || *n > 65535) return fail("--port takes 0 to 65535: '" + v + "'");
-            o.port = quint16(*n);
-        } else if (a == "--listen") {
-            if (!o.listen.setAddress(QString::fromStdString(v)))
-                return fail("--listen takes an IP address: '" + v + "'");
+        } else if (a == "--port" || a == "--listen") {
+            if (const auto error = ReadPlace(a, v, o.port, o.listen)) return fail(*error);
         } else if (a == "--code") {
             if (!net::IsValidCode(v))
                 return fail("--code takes 6 to 16 letters (A-Z, a-z) and digits, dashes and "
@@ -170,6 +165,18 @@ std::optional<GameFile> ReadStart(Options& o, std::ostream& err) {
 }
 
 } // namespace
+
+std::optional<std::string> ReadPlace(const std::string& option, const std::string& value,
+                                     quint16& port, QHostAddress& listen) {
+    if (option == "--port") {
+        const auto n = OptionNumber(value);
+        if (!n || *n < 0 || *n > 65535) return "--port takes 0 to 65535: '" + value + "'";
+        port = quint16(*n);
+    } else if (!listen.setAddress(QString::fromStdString(value))) {
+        return "--listen takes an IP address: '" + value + "'";
+    }
+    return std::nullopt;
+}
 
 void WriteNote(std::ostream& err, const QString& text) {
     err << QDateTime::currentDateTime().toString(Qt::ISODate).toStdString() << ' '

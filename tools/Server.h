@@ -3,10 +3,12 @@
 // the game's transcript goes to standard output as gubra-selfplay writes it.
 #pragma once
 
+#include <QHostAddress>
 #include <QString>
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,11 @@ constexpr int ServerWaitedInVain = 3;
 // --lobby, a server of many tables (RunLobby).
 int RunServer(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunLobby(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// --port or --listen (`option`) as both kinds of server take them; why
+// `value` is none, or nothing when it was taken.
+std::optional<std::string> ReadPlace(const std::string& option, const std::string& value,
+                                     quint16& port, QHostAddress& listen);
 
 // The server's notes for whoever runs it, a line each with the time.
 void WriteNote(std::ostream& err, const QString& text);
