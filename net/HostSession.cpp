@@ -566,11 +566,17 @@ void HostSession::Adopt(ConnectionId id, std::string_view peer, const Hello& hel
 
 std::string_view HostSession::JoinRefusal(std::string_view token) const {
     if (token.empty()) return FreeSeat() ? std::string_view() : Reason::Full;
-    bool known = false;
+    return TokenSeat(token) ? std::string_view() : Reason::Token;
+}
+
+int HostSession::TokenSeat(std::string_view token) const {
+    // Every seat's token is compared, so the time tells nothing.
+    int seat = 0;
     for (int p = 1; p <= 4; ++p)
-        known |=
-            !seatToken_[std::size_t(p)].empty() && SameSecret(token, seatToken_[std::size_t(p)]);
-    return known ? std::string_view() : Reason::Token;
+        if (!seatToken_[std::size_t(p)].empty() && SameSecret(token, seatToken_[std::size_t(p)]) &&
+            !seat)
+            seat = p;
+    return seat;
 }
 
 bool HostSession::AddWatcher(ConnectionId id, std::string_view peer, std::string_view name) {
@@ -633,11 +639,7 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
         return Refuse(id, Reason::Code, true, "a wrong code");
     int seat = 0;
     if (!hello.token.empty()) {
-        // Every seat's token is compared, so the time tells nothing.
-        for (int p = 1; p <= 4; ++p)
-            if (!seatToken_[std::size_t(p)].empty() &&
-                SameSecret(hello.token, seatToken_[std::size_t(p)]) && !seat)
-                seat = p;
+        seat = TokenSeat(hello.token);
         // A token of a seat since given to another is void: its holder
         // never gets somebody else's seat instead.
         if (!seat) return Refuse(id, Reason::Token, false, "a token of no seat");

@@ -266,6 +266,8 @@ class HostSession : public Connections {
     // Board and players of the setup and its names, then a new game.
     void LayOut();
     bool AllRemoteTaken() const;
+    // The seat whose token this is; 0 for none.
+    int TokenSeat(std::string_view token) const;
     // The lowest remote seat nobody holds; 0 for none.
     int FreeSeat() const;
 
