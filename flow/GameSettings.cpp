@@ -33,11 +33,12 @@ std::optional<long long> ReadNumber(std::string_view text) {
 }
 
 // A "Zobrazení" switch or the store-at-exit check.
-template <bool GameSettings::*Field> constexpr Setting Switch(std::string_view key) {
+template <bool GameSettings::*Field, bool Standard = false>
+constexpr Setting Switch(std::string_view key) {
     return {key,
             Type::Bool,
             false,
-            [](int) { return BoolText(false); },
+            [](int) { return BoolText(Standard); },
             [](const GameSettings& s, int) { return BoolText(s.*Field); },
             [](GameSettings& s, int, std::string_view t) { return ReadBool(s.*Field, t); }};
 }
@@ -117,6 +118,7 @@ const Setting Table[] = {
     Size<&GameSettings::windowHeight>("window/height"),
     Switch<&GameSettings::moveList>("view/moveList"),
     Switch<&GameSettings::sounds>("view/sounds"),
+    Switch<&GameSettings::chat, true>("view/chat"),
     Switch<&GameSettings::saveOnExit>("options/saveOnExit"),
     {"options/language", Type::Language, false, [](int) { return std::string(StandardLanguage); },
      [](const GameSettings& s, int) { return s.language; },

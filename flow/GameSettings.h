@@ -45,6 +45,8 @@ struct GameSettings {
     bool moveList = false;
     // "Zvuky": a short sound for the game's events.
     bool sounds = false;
+    // "Chat": the table's chat beside the board in a network game.
+    bool chat = true;
     // "Při ukončení ukládat nastavení".
     bool saveOnExit = false;
     std::string language;

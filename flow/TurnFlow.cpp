@@ -49,6 +49,7 @@ void TurnFlow::ShowSettings() {
     Menu.Check(MenuItem::MMVyrazneFigurky, s.clearPieces);
     Menu.Check(MenuItem::MMSeznamTahu, s.moveList);
     Menu.Check(MenuItem::MMZvuky, s.sounds);
+    Menu.Check(MenuItem::MMChat, s.chat);
     Menu.Check(MenuItem::MMUkladatNastaveni, s.saveOnExit);
     view_.MenuChanged(MenuItem::MMSila);
 }
@@ -116,6 +117,7 @@ void TurnFlow::MMZobrazeniClick(MenuItem sender) {
                   : sender == MenuItem::MMVyrazneFigurky ? &settings_.clearPieces
                   : sender == MenuItem::MMSeznamTahu     ? &settings_.moveList
                   : sender == MenuItem::MMZvuky          ? &settings_.sounds
+                  : sender == MenuItem::MMChat           ? &settings_.chat
                                                          : nullptr;
     if (!field) return;
     *field = !*field;

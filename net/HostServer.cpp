@@ -36,6 +36,11 @@ void HostServer::Note(std::string_view text) {
     emit note(QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
+void HostServer::Said(std::string_view who, std::string_view text) {
+    emit said(QString::fromUtf8(who.data(), qsizetype(who.size())),
+              QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
 void HostServer::SeatsChanged() {
     journalDue_ = true;
     emit seatsChanged();

@@ -42,11 +42,14 @@ class HostServer : public LineServer {
     void finished();
     // A seat was taken or left waiting: Session().SeatTaken().
     void seatsChanged();
+    // A chat line at the table (HostLink::Said), the host's own included.
+    void said(const QString& who, const QString& text);
 
   private:
     void Told(const HostLine& event, std::string_view line) override;
     void Note(std::string_view text) override;
     void SeatsChanged() override;
+    void Said(std::string_view who, std::string_view text) override;
 
     HostSession session_;
     bool stepQueued_ = false, finishedTold_ = false;

@@ -618,6 +618,19 @@ void HostSession::Say(ConnectionId id, std::string_view text) {
     link_.Said(who, clean);
 }
 
+void HostSession::SayHere(std::string_view text) {
+    const std::string clean = CleanChat(text);
+    if (clean.empty()) return;
+    std::string who = "w0";
+    for (int p = 1; p <= setup_.players; ++p)
+        if (setup_.local[std::size_t(p)]) {
+            who = std::to_string(p);
+            break;
+        }
+    ToChat("said " + who + ' ' + clean);
+    link_.Said(who, clean);
+}
+
 void HostSession::ToChat(std::string_view line) {
     std::vector<ConnectionId> to;
     for (const auto& [id, c] : conns_)

@@ -145,6 +145,10 @@ class HostSession : public Connections {
     // move; MoveFault::GameOver also when no such seat is to move.
     bool LocalToMove() const;
     MoveFault PlayLocalMove(const MoveRecord& move);
+    // A chat line of the host's own, under the first seat played here (the
+    // first watcher's place when none is): to every version-2 client and
+    // back through HostLink::Said.
+    void SayHere(std::string_view text);
 
     // A seat that waits for its player goes to the computer.
     bool GiveToComputer(int seat, Strength level);

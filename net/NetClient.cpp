@@ -80,8 +80,25 @@ std::pair<QString, bool> NetClient::SplitTls(const QString& address) {
 }
 
 void NetClient::EnterLobby(const QString& host, quint16 port, const QString& name) {
-    Join(host, port, {}, name);
-    hello_ = "hello gubra " + std::to_string(LobbyVersion) + ' ' + name.toStdString();
+    Connect(host, port, "hello gubra " + std::to_string(LobbyVersion) + ' ' + name.toStdString());
+}
+
+void NetClient::JoinWithChat(const QString& host, quint16 port, const QString& code,
+                             const QString& name, const QString& token) {
+    EnterLobby(host, port, name);
+    then_ = "join " + NormalizeCode(code.toStdString()) +
+            (token.isEmpty() ? std::string() : ' ' + token.toStdString());
+    fallback_ = Fallback{host, code, name, token, port};
+}
+
+void NetClient::Watch(const QString& host, quint16 port, const QString& code, const QString& name) {
+    EnterLobby(host, port, name);
+    then_ = "watch " + NormalizeCode(code.toStdString());
+}
+
+void NetClient::Open(const QString& host, quint16 port, const QString& how, const QString& name) {
+    EnterLobby(host, port, name);
+    then_ = "open " + how.toStdString();
 }
 
 void NetClient::ListTables() {
@@ -110,13 +127,19 @@ void NetClient::Say(const QString& text) {
 
 void NetClient::Join(const QString& host, quint16 port, const QString& code, const QString& name,
                      const QString& token) {
+    Connect(host, port, HelloLine(code.toStdString(), name.toStdString(), token.toStdString()));
+}
+
+void NetClient::Connect(const QString& host, quint16 port, std::string hello) {
     // Whatever the connection before says as it goes is not told.
     ++joins_;
     gone_ = true;
     socket_->abort();
-    hello_ = HelloLine(code.toStdString(), name.toStdString(), token.toStdString());
+    hello_ = std::move(hello);
+    then_.clear();
+    fallback_.reset();
     seat_ = 0;
-    ready_ = gone_ = connected_ = false;
+    ready_ = gone_ = connected_ = chatting_ = false;
     buffer_.clear();
     replay_.clear();
     game_ = {};
@@ -234,7 +257,11 @@ void NetClient::Handle(const std::string& line) {
     }
     switch (h->kind) {
     case HostLine::Lobby:
-        emit lobbyEntered(text);
+        chatting_ = true;
+        if (then_.empty())
+            emit lobbyEntered(text);
+        else
+            SendLine(std::exchange(then_, {}));
         break;
     case HostLine::Table:
         if (tables_.size() < 10'000) tables_ << text;
@@ -260,6 +287,11 @@ void NetClient::Handle(const std::string& line) {
         emit welcomed(seat_, token_);
         break;
     case HostLine::Refused:
+        // A host of version 1 only: the same join without chat.
+        if (fallback_ && !chatting_ && h->text == Reason::Version) {
+            const Fallback f = *fallback_;
+            return Join(f.host, f.port, f.code, f.name, f.token);
+        }
         emit refused(text);
         break;
     case HostLine::Move:

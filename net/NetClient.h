@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QSslSocket;
 class QTimer;
 
@@ -41,6 +43,19 @@ class NetClient : public QObject {
     // watched. After a join or an opening everything goes on as after
     // Join(); a watcher receives the game and its events but no seat.
     void EnterLobby(const QString& host, quint16 port, const QString& name);
+    // Greets as version 2 and, in the lobby, joins table `code` as Join()
+    // would, with the table's chat. A host that speaks version 1 only
+    // refuses the greeting (`refused version`): then it is Join() after all.
+    void JoinWithChat(const QString& host, quint16 port, const QString& code, const QString& name,
+                      const QString& token = {});
+    // Greets as version 2 and watches table `code`: watching(), then the
+    // game as after a join, with no seat.
+    void Watch(const QString& host, quint16 port, const QString& code, const QString& name);
+    // Greets as version 2 and opens a table (`how` as OpenTable takes it):
+    // tableOpened(), then the game as after a join.
+    void Open(const QString& host, quint16 port, const QString& how, const QString& name);
+    // Greeted as version 2: the table's chat reaches here and Say() goes out.
+    bool Chatting() const { return chatting_; }
     void ListTables();
     // `how`: "BOARD PLAYERS [public] [computer P L]…" as the lobby takes it.
     void OpenTable(const QString& how);
@@ -117,6 +132,8 @@ class NetClient : public QObject {
 
   private:
     void Connected();
+    // A new connection greeting with `hello`.
+    void Connect(const QString& host, quint16 port, std::string hello);
     void Read();
     void Handle(const std::string& line);
     void TooLarge();
@@ -129,6 +146,15 @@ class NetClient : public QObject {
     bool connected_ = false;
     std::uint64_t joins_ = 0; // Join() calls so far
     std::string hello_;
+    // What to send once in the lobby (nothing: lobbyEntered()), and the
+    // version-1 join to fall back on.
+    std::string then_;
+    struct Fallback {
+        QString host, code, name, token;
+        quint16 port = 0;
+    };
+    std::optional<Fallback> fallback_;
+    bool chatting_ = false;
     QStringList tables_; // listed so far
     std::string buffer_, replay_;
     GameFile game_;

@@ -28,20 +28,21 @@ Stored Written(const GameSettings& s) {
 
 TEST(GameSettings, StandardValues) {
     const Stored expected = {
-        {"game/board", "square"},        {"game/players", "4"},
-        {"game/strength", "1"},          {"computer/player1", "false"},
-        {"computer/player2", "false"},   {"computer/player3", "false"},
-        {"computer/player4", "false"},   {"colour/player1", "008000"},
-        {"colour/player2", "000080"},    {"colour/player3", "FF0000"},
-        {"colour/player4", "FF00FF"},    {"name/player1", "HRÁČ1"},
-        {"name/player2", "HRÁČ2"},       {"name/player3", "HRÁČ3"},
-        {"name/player4", "HRÁČ4"},       {"view/possibleMoves", "false"},
-        {"view/lastMove", "false"},      {"view/animation", "false"},
-        {"view/statusLine", "false"},    {"view/results", "false"},
-        {"view/clearPieces", "false"},   {"view/resizable", "false"},
-        {"window/width", "0"},           {"window/height", "0"},
-        {"view/moveList", "false"},      {"view/sounds", "false"},
-        {"options/saveOnExit", "false"}, {"options/language", "cs"},
+        {"game/board", "square"},      {"game/players", "4"},
+        {"game/strength", "1"},        {"computer/player1", "false"},
+        {"computer/player2", "false"}, {"computer/player3", "false"},
+        {"computer/player4", "false"}, {"colour/player1", "008000"},
+        {"colour/player2", "000080"},  {"colour/player3", "FF0000"},
+        {"colour/player4", "FF00FF"},  {"name/player1", "HRÁČ1"},
+        {"name/player2", "HRÁČ2"},     {"name/player3", "HRÁČ3"},
+        {"name/player4", "HRÁČ4"},     {"view/possibleMoves", "false"},
+        {"view/lastMove", "false"},    {"view/animation", "false"},
+        {"view/statusLine", "false"},  {"view/results", "false"},
+        {"view/clearPieces", "false"}, {"view/resizable", "false"},
+        {"window/width", "0"},         {"window/height", "0"},
+        {"view/moveList", "false"},    {"view/sounds", "false"},
+        {"view/chat", "true"},         {"options/saveOnExit", "false"},
+        {"options/language", "cs"},
     };
     EXPECT_EQ(Written(StandardSettings()), expected);
 }

@@ -48,6 +48,15 @@ class ScriptedBoxes : public MessageBoxes {
         return r;
     }
 
+    // Answers to "Založit stůl…", in order; none left cancels.
+    std::deque<TableRequest> tables;
+    std::optional<TableRequest> OpenTable(QWidget*, const TableRequest&) override {
+        if (tables.empty()) return std::nullopt;
+        const TableRequest t = tables.front();
+        tables.pop_front();
+        return t;
+    }
+
   private:
     std::optional<QString> NextFile() {
         if (files.empty()) return std::nullopt;

@@ -1535,13 +1535,28 @@ class WindowTest : public QObject {
             << "";
         QTest::newRow("pin without TLS")
             << QStringList{"--join", "server.example", "--code", "AB12cd", "--pin", pin} << 2 << ""
-            << "gubra: volba --pin patří k --join tls:adresa\nPoužití";
+            << "gubra: volba --pin patří k --join nebo --server tls:adresa\nPoužití";
         QTest::newRow("pin without join")
             << QStringList{"--pin", pin} << 2 << ""
-            << "gubra: volba --pin patří k --join tls:adresa\nPoužití";
+            << "gubra: volba --pin patří k --join nebo --server tls:adresa\nPoužití";
         QTest::newRow("bad pin")
             << QStringList{"--join", "tls:h", "--code", "AB12cd", "--pin", "abc"} << 2 << ""
             << "gubra: neplatný otisk 'abc': čekám 64 šestnáctkových číslic\nPoužití";
+        QTest::newRow("server") << QStringList{"--server", "tls:[::1]:4000", "--pin", pin} << -1
+                                << ""
+                                << "";
+        QTest::newRow("server without its address")
+            << QStringList{"--server", "a b"} << 2 << ""
+            << "gubra: neplatná adresa serveru 'a b'\nPoužití";
+        QTest::newRow("server and hosting")
+            << QStringList{"--server", "h", "--host", "--remote", "3"} << 2 << ""
+            << "gubra: volba --server nejde s jinou hrou\nPoužití";
+        QTest::newRow("server pinned without TLS")
+            << QStringList{"--server", "h", "--pin", pin} << 2 << ""
+            << "gubra: volba --pin patří k --join nebo --server tls:adresa\nPoužití";
+        QTest::newRow("server and continue")
+            << QStringList{"--server", "h", "--continue"} << 2 << ""
+            << "gubra: volba --continue nejde s jinou hrou\nPoužití";
         QTest::newRow("join and a file")
             << QStringList{"--join", "h", "--code", "AB12cd", "a.gubra"} << 2 << ""
             << "gubra: nečekaný argument 'a.gubra'";
@@ -1624,6 +1639,12 @@ class WindowTest : public QObject {
         QCOMPARE(line.join->host, QStringLiteral("tls:::1"));
         QCOMPARE(line.join->port, quint16(4000));
         QCOMPARE(line.join->pin, QString(64, QChar('a')));
+        const char* server[] = {"gubra", "--server", "tls:[::1]:4000", "--pin", pin.constData()};
+        CommandLine atServer;
+        QCOMPARE(ParseCommandLine(5, server, stdout, stderr, &atServer), -1);
+        QCOMPARE(atServer.server, QStringLiteral("tls:[::1]:4000"));
+        QCOMPARE(atServer.serverPin, QString(64, QChar('a')));
+        QVERIFY(!atServer.join);
     }
     // Hosting from the command line: the seats, where to listen, and the
     // code from the environment, else a fresh one.

@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="cs">
 <context>
+    <name>ChatPanel</name>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Zprávy u stolu</source>
+        <translation>Messages at the table</translation>
+    </message>
+    <message>
+        <source>Vaše zpráva</source>
+        <translation>Your message</translation>
+    </message>
+    <message>
+        <source>Zpráva a Enter</source>
+        <translation>Message, then Enter</translation>
+    </message>
+    <message>
+        <source>Hostitel</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>divák %1</source>
+        <translation>watcher %1</translation>
+    </message>
+    <message>
+        <source>%1 se dívá.</source>
+        <translation>%1 is watching.</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Gubra – halma pro jednoho až čtyři hráče u jednoho počítače.</source>
@@ -160,20 +191,32 @@
         <translation>no unfinished game is kept</translation>
     </message>
     <message>
-        <source>S --join tls:adresa: důvěřuje jen certifikátu serveru s tímto otiskem SHA-256 (jak ho vypíše gubra-server).</source>
-        <translation>With --join tls:address: trusts only the server certificate with this SHA-256 fingerprint (as gubra-server prints it).</translation>
-    </message>
-    <message>
         <source>otisk</source>
         <translation>fingerprint</translation>
     </message>
     <message>
-        <source>volba --pin patří k --join tls:adresa</source>
-        <translation>the option --pin goes with --join tls:address</translation>
-    </message>
-    <message>
         <source>neplatný otisk &apos;%1&apos;: čekám 64 šestnáctkových číslic</source>
         <translation>invalid fingerprint &apos;%1&apos;: expected 64 hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>Otevře „Hrát na serveru…“ se stoly serveru Gubry na adrese (standardní port 47474).</source>
+        <translation>Opens “Play on a server…” with the tables of the Gubra server at the address (standard port 47474).</translation>
+    </message>
+    <message>
+        <source>S --join nebo --server tls:adresa: důvěřuje jen certifikátu serveru s tímto otiskem SHA-256 (jak ho vypíše gubra-server).</source>
+        <translation>With --join or --server tls:address: trusts only the server certificate with this SHA-256 fingerprint (as gubra-server prints it).</translation>
+    </message>
+    <message>
+        <source>volba --pin patří k --join nebo --server tls:adresa</source>
+        <translation>--pin goes with --join or --server tls:address</translation>
+    </message>
+    <message>
+        <source>neplatná adresa serveru &apos;%1&apos;</source>
+        <translation>invalid server address &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>volba --server nejde s jinou hrou</source>
+        <translation>--server cannot be combined with another game</translation>
     </message>
 </context>
 <context>
@@ -419,6 +462,10 @@
         <source>Spojení se nepodařilo obnovit do minuty; hra zůstává, jak byla, a lze ji uložit.</source>
         <translation>The connection could not be restored within a minute; the game stays as it was and can be saved.</translation>
     </message>
+    <message>
+        <source>Server nový stůl nezaložil: má jich už nejvíc, kolik smí, nebo jich z této adresy je otevřeno nejvíc.</source>
+        <translation>The server did not open a new table: it holds as many as it may, or this address has its most tables open.</translation>
+    </message>
 </context>
 <context>
     <name>Ordinal</name>
@@ -437,6 +484,125 @@
     <message>
         <source>4</source>
         <translation>4th</translation>
+    </message>
+</context>
+<context>
+    <name>ServerDialog</name>
+    <message>
+        <source>čeká na hráče</source>
+        <translation>waiting for players</translation>
+    </message>
+    <message>
+        <source>hraje se</source>
+        <translation>playing</translation>
+    </message>
+    <message>
+        <source>dohráno</source>
+        <translation>over</translation>
+    </message>
+    <message>
+        <source>Server skončil.</source>
+        <translation>The server has shut down.</translation>
+    </message>
+    <message>
+        <source>Hrát na serveru</source>
+        <translation>Play on a server</translation>
+    </message>
+    <message>
+        <source>&amp;Server:</source>
+        <translation>&amp;Server:</translation>
+    </message>
+    <message>
+        <source>&amp;Otisk certifikátu (jen TLS):</source>
+        <translation>Certificate &amp;pin (TLS only):</translation>
+    </message>
+    <message>
+        <source>&amp;Jméno:</source>
+        <translation>&amp;Name:</translation>
+    </message>
+    <message>
+        <source>adresa[:port], tls:adresa[:port] pro TLS</source>
+        <translation>address[:port], tls:address[:port] for TLS</translation>
+    </message>
+    <message>
+        <source>&amp;Připojit</source>
+        <translation>&amp;Connect</translation>
+    </message>
+    <message>
+        <source>O&amp;bnovit</source>
+        <translation>Re&amp;fresh</translation>
+    </message>
+    <message>
+        <source>&amp;Založit stůl…</source>
+        <translation>&amp;Open a table…</translation>
+    </message>
+    <message>
+        <source>Zavřít</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Kód</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Deska</source>
+        <translation>Board</translation>
+    </message>
+    <message>
+        <source>Hráči</source>
+        <translation>Players</translation>
+    </message>
+    <message>
+        <source>Volná místa</source>
+        <translation>Free seats</translation>
+    </message>
+    <message>
+        <source>Diváci</source>
+        <translation>Watchers</translation>
+    </message>
+    <message>
+        <source>Stav</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Zadejte adresu serveru Gubry a připojte se; ukáže se seznam veřejných stolů.</source>
+        <translation>Type the address of a Gubra server and connect; its public tables will be listed.</translation>
+    </message>
+    <message>
+        <source>Neplatná adresa serveru.</source>
+        <translation>Invalid server address.</translation>
+    </message>
+    <message>
+        <source>Připojuji se…</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>čtverec</source>
+        <translation>square</translation>
+    </message>
+    <message>
+        <source>hvězda</source>
+        <translation>star</translation>
+    </message>
+    <message>
+        <source>Na serveru není žádný veřejný stůl; založte svůj.</source>
+        <translation>The server has no public table; open your own.</translation>
+    </message>
+    <message>
+        <source>Veřejné stoly: %1</source>
+        <translation>Public tables: %1</translation>
+    </message>
+    <message>
+        <source>Kód vašeho stolu: %1 (pošlete ho přátelům; připojí se k němu zde nebo v „Připojit se k síťové hře…“)</source>
+        <translation>Your table’s code: %1 (send it to your friends; they join it here or in “Join a network game…”)</translation>
+    </message>
+    <message>
+        <source>Přis&amp;ednout</source>
+        <translation>&amp;Take a seat</translation>
+    </message>
+    <message>
+        <source>Dív&amp;at se</source>
+        <translation>&amp;Watch</translation>
     </message>
 </context>
 <context>
@@ -511,6 +677,37 @@
     <message>
         <source>&amp;Mistr</source>
         <translation>&amp;Master</translation>
+    </message>
+</context>
+<context>
+    <name>TableDialog</name>
+    <message>
+        <source>Založit stůl</source>
+        <translation>Open a table</translation>
+    </message>
+    <message>
+        <source>Čtverec</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>Hvězda</source>
+        <translation>Star</translation>
+    </message>
+    <message>
+        <source>&amp;Deska:</source>
+        <translation>&amp;Board:</translation>
+    </message>
+    <message>
+        <source>&amp;Hráči:</source>
+        <translation>&amp;Players:</translation>
+    </message>
+    <message>
+        <source>Místo %1 hraje počítač serveru</source>
+        <translation>The server’s computer plays seat %1</translation>
+    </message>
+    <message>
+        <source>&amp;Veřejný stůl (v seznamu stolů na serveru)</source>
+        <translation>&amp;Public table (listed on the server)</translation>
     </message>
 </context>
 <context>
@@ -1032,6 +1229,18 @@ The computer can play for any player (Settings → Computer plays for), you can 
     <message>
         <source>Seznam &amp;tahů</source>
         <translation>Mo&amp;ve list</translation>
+    </message>
+    <message>
+        <source>Hrát na s&amp;erveru…</source>
+        <translation>Play on a ser&amp;ver…</translation>
+    </message>
+    <message>
+        <source>&amp;Chat</source>
+        <translation>&amp;Chat</translation>
+    </message>
+    <message>
+        <source>Váš stůl má kód %1: pošlete ho přátelům.</source>
+        <translation>Your table’s code is %1: send it to your friends.</translation>
     </message>
 </context>
 </TS>

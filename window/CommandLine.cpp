@@ -77,6 +77,8 @@ std::optional<QString> LanguageArgument(const QStringList& args) {
     return std::nullopt;
 }
 
+} // namespace
+
 // HOST, HOST:PORT, [IPV6] or [IPV6]:PORT; nothing when it is none of them.
 std::optional<std::pair<QString, quint16>> HostAndPort(const QString& typed) {
     // `tls:` stays in front of the host: it says how to connect.
@@ -107,8 +109,6 @@ std::optional<std::pair<QString, quint16>> HostAndPort(const QString& typed) {
     if (!ok || number < 1 || number > 65535) return std::nullopt;
     return std::pair{host, quint16(number)};
 }
-
-} // namespace
 
 int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
                      CommandLine* result, const QString& settingsFile) {
@@ -152,11 +152,17 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
                               "Připojí se k síťové hře hostitele na adrese (standardní port "
                               "47474).")),
         say(QT_TRANSLATE_NOOP("CommandLine", "adresa[:port]")));
+    const QCommandLineOption server(
+        QStringLiteral("server"),
+        say(QT_TRANSLATE_NOOP("CommandLine",
+                              "Otevře „Hrát na serveru…“ se stoly serveru Gubry na adrese "
+                              "(standardní port 47474).")),
+        say(QT_TRANSLATE_NOOP("CommandLine", "adresa[:port]")));
     const QCommandLineOption pin(
         QStringLiteral("pin"),
         say(QT_TRANSLATE_NOOP("CommandLine",
-                              "S --join tls:adresa: důvěřuje jen certifikátu serveru s tímto "
-                              "otiskem SHA-256 (jak ho vypíše gubra-server).")),
+                              "S --join nebo --server tls:adresa: důvěřuje jen certifikátu "
+                              "serveru s tímto otiskem SHA-256 (jak ho vypíše gubra-server).")),
         say(QT_TRANSLATE_NOOP("CommandLine", "otisk")));
     const QCommandLineOption code(
         QStringLiteral("code"),
@@ -195,6 +201,7 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
     parser.addOption(version);
     parser.addOption(lang);
     parser.addOption(join);
+    parser.addOption(server);
     parser.addOption(pin);
     parser.addOption(code);
     parser.addOption(name);
@@ -293,6 +300,26 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
         return fail(say(
             QT_TRANSLATE_NOOP("CommandLine", "volby --remote, --port a --listen patří k --host")));
     }
+    // The pin of a TLS server's certificate, into `digest`; false once
+    // the fault is printed.
+    QString serving, servingPin;
+    const auto readPin = [&](const QString& address, QString* digest) {
+        const QString typed = parser.value(pin).toLower();
+        static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+        if (!address.startsWith(QStringLiteral("tls:"))) {
+            fail(say(QT_TRANSLATE_NOOP("CommandLine",
+                                       "volba --pin patří k --join nebo --server tls:adresa")));
+            return false;
+        }
+        if (!hex.match(typed).hasMatch()) {
+            fail(say(QT_TRANSLATE_NOOP("CommandLine",
+                                       "neplatný otisk '%1': čekám 64 šestnáctkových číslic"))
+                     .arg(parser.value(pin)));
+            return false;
+        }
+        *digest = typed;
+        return true;
+    };
     if (parser.isSet(join)) {
         const auto where = HostAndPort(parser.value(join));
         if (!where)
@@ -307,25 +334,24 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
         if (!net::IsValidCode(given.toStdString()))
             return fail(say(QT_TRANSLATE_NOOP("CommandLine", "neplatný kód hry '%1'")).arg(given));
         joining = JoinRequest{where->first, where->second, given, parser.value(name), {}};
-        if (parser.isSet(pin)) {
-            const QString digest = parser.value(pin).toLower();
-            static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
-            if (!where->first.startsWith(QStringLiteral("tls:")))
-                return fail(
-                    say(QT_TRANSLATE_NOOP("CommandLine", "volba --pin patří k --join tls:adresa")));
-            if (!hex.match(digest).hasMatch())
-                return fail(
-                    say(QT_TRANSLATE_NOOP("CommandLine",
-                                          "neplatný otisk '%1': čekám 64 šestnáctkových číslic"))
-                        .arg(parser.value(pin)));
-            joining->pin = digest;
-        }
+        if (parser.isSet(pin) && !readPin(where->first, &joining->pin)) return 2;
+    } else if (parser.isSet(server)) {
+        const QString typed = parser.value(server);
+        const auto where = HostAndPort(typed);
+        if (!where)
+            return fail(
+                say(QT_TRANSLATE_NOOP("CommandLine", "neplatná adresa serveru '%1'")).arg(typed));
+        if (!files.isEmpty() || hosting)
+            return fail(say(QT_TRANSLATE_NOOP("CommandLine", "volba --server nejde s jinou hrou")));
+        serving = typed;
+        if (parser.isSet(pin) && !readPin(where->first, &servingPin)) return 2;
     } else if (parser.isSet(pin)) {
-        return fail(say(QT_TRANSLATE_NOOP("CommandLine", "volba --pin patří k --join tls:adresa")));
+        return fail(say(QT_TRANSLATE_NOOP("CommandLine",
+                                          "volba --pin patří k --join nebo --server tls:adresa")));
     } else if (!hosting && (parser.isSet(code) || parser.isSet(name))) {
         return fail(say(QT_TRANSLATE_NOOP("CommandLine", "volby --code a --name patří k --join")));
     }
-    if (parser.isSet(resume) && (!files.isEmpty() || joining || hosting))
+    if (parser.isSet(resume) && (!files.isEmpty() || joining || hosting || !serving.isEmpty()))
         return fail(say(QT_TRANSLATE_NOOP("CommandLine", "volba --continue nejde s jinou hrou")));
     if (parser.isSet(help)) {
         Print(out, usage);
@@ -341,6 +367,8 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
         result->join = joining;
         result->host = hosting;
         result->resume = parser.isSet(resume);
+        result->server = serving;
+        result->serverPin = servingPin;
     }
     return -1;
 }

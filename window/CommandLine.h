@@ -22,9 +22,17 @@ struct CommandLine {
     // --host --remote P [--remote P…] [--port PORT] [--listen ADDRESS]
     // [--code CODE]: hosts a network game of the stored settings at once.
     std::optional<HostRequest> host;
+    // --server HOST[:PORT] [--pin SHA256]: "Hrát na serveru…" opens at start
+    // and connects there; empty when not asked for.
+    QString server;
+    QString serverPin;
     // --continue: the unfinished game the game kept.
     bool resume = false;
 };
+
+// HOST, HOST:PORT, [IPV6] or [IPV6]:PORT, each also as `tls:` and that
+// (the prefix kept on the host); nothing when it is none of them.
+std::optional<std::pair<QString, quint16>> HostAndPort(const QString& typed);
 
 // Reads the arguments (Qt's own platform options pass through to Qt).
 // Returns -1 when the game should start, with what the command line asks

@@ -39,7 +39,12 @@ int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& o
         QTimer::singleShot(0, &form, [&form, join = *line.join] { form.JoinNetworkGame(join); });
     // A newcomer's first plain start says how to begin.
     if (line.resume) QTimer::singleShot(0, &form, [&form] { form.ResumeGame(); });
-    if (line.gameFile.isEmpty() && !line.join && !line.host && !line.resume)
+    if (!line.server.isEmpty())
+        QTimer::singleShot(0, &form, [&form, where = line.server, pin = line.serverPin] {
+            form.OpenServerDialog(where, pin);
+        });
+    if (line.gameFile.isEmpty() && !line.join && !line.host && !line.resume &&
+        line.server.isEmpty())
         QTimer::singleShot(0, &form, [&form] { form.OfferWelcome(); });
     if (line.host)
         QTimer::singleShot(0, &form, [&form, host = *line.host] {

@@ -45,6 +45,12 @@ bool HostedGame::Host(const HostRequest& request, net::HostSetup setup, QString*
         server_.get(), &net::HostServer::seatsChanged, this,
         [this] { news_.Queue([this] { window_.HostSeatsChanged(); }); }, Qt::QueuedConnection);
     connect(
+        server_.get(), &net::HostServer::said, this,
+        [this](const QString& who, const QString& text) {
+            news_.Queue([this, who, text] { window_.ChatSaid(who, text); });
+        },
+        Qt::QueuedConnection);
+    connect(
         server_.get(), &net::HostServer::finished, this,
         [this] {
             if (server_ && Session().EndedAtLimit())
@@ -106,6 +112,12 @@ bool HostedGame::NextGame(const std::array<std::string, 5>& names,
     if (!Session().NextGame(names, colours)) return false;
     server_->Settle();
     return true;
+}
+
+void HostedGame::Say(const QString& text) {
+    if (!server_) return;
+    Session().SayHere(text.toStdString());
+    server_->Settle();
 }
 
 void HostedGame::Quit() {

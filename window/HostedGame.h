@@ -44,6 +44,8 @@ class HostedGame : public QObject {
     void PlayLocalMove(const MoveRecord& move);
     void PlayComputerMove(const MoveRecord& move);
     bool GiveToComputer(int seat, Strength level);
+    // A chat line of the host's own, to everybody at the table.
+    void Say(const QString& text);
     // The game ends for everybody (`ended`).
     void EndGame();
     // The next game with the same seats.

@@ -169,6 +169,7 @@ TGubraForm::HostStart TGubraForm::StartHostedGame(const HostRequest& r) {
         lastHostRequest_.port = hosted_->Port();
         hostStart_.reset();
         seatTaken_ = {};
+        ClearChat();
     } else {
         const GameSettings own = OwnSettings();
         if (!hosted_->NextGame(own.names, own.colours)) return HostStart::Refused;

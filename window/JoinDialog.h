@@ -21,6 +21,11 @@ struct JoinRequest {
     // The SHA-256 of the TLS server's certificate in hex: that one alone is
     // trusted. Empty: the system's authorities decide.
     QString pin;
+    // At a server: take a seat at table `code` (also a direct host's game),
+    // watch it, or open a table (`open`: "BOARD PLAYERS [public]
+    // [computer P L]…") and sit at it.
+    enum class At { Seat, Watch, Open } at = At::Seat;
+    QString open{};
 };
 
 // The dialog, filled with `proposed`; nothing when the player cancels.

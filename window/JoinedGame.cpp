@@ -26,6 +26,7 @@ void TGubraForm::JoinNetworkGame(const JoinRequest& request) {
     LeaveFinishedNetworkGame();
     if (!network_) network_ = new NetworkGame(*this, this, options_.rejoinPausesMs);
     HideNote();
+    ClearChat();
     JoinRequest r = request;
     // Without a name of his own he plays under the first seat's name here.
     if (r.name.trimmed().isEmpty()) r.name = QString::fromStdString(flow_.PlayerName(1));
@@ -39,9 +40,11 @@ bool TGubraForm::StartNetworkGame(const GameFile& received, int seat) {
         (network_->HostEnded() || network_->Rejoining()))
         EndShownGameQuietly();
     std::array<bool, 5> here{};
+    // A watcher plays no seat: every move comes from the host.
+    const bool watching = seat == 0 && network_ && network_->Watching();
     const bool in = TakesPart(seat, received.header.players.value_or(0));
     if (in) here[std::size_t(seat)] = true;
-    if (in && StartNetworkGame(received, here)) return true;
+    if ((in || watching) && StartNetworkGame(received, here)) return true;
     ShowNote(QCoreApplication::translate("NetworkGame",
                                          "Hru od hostitele nelze zahrát; hra se odpojí."));
     return false;
@@ -68,6 +71,7 @@ bool TGubraForm::StartNetworkGame(const GameFile& received, const std::array<boo
     UpdateNoteLine();
     flow_.SetTakeBack(false);
     ShowGame(game, elsewhere);
+    ApplyChat();
     return true;
 }
 
@@ -134,6 +138,7 @@ void TGubraForm::UpdateNoteLine() {
 
 void TGubraForm::NetworkStateChanged() {
     UpdateTitle();
+    ApplyChat();
 }
 
 void TGubraForm::RefuseJoin(const QString& text) {
@@ -162,6 +167,7 @@ void TGubraForm::EndNetworkGame(bool leave) {
     else if (leave && network_)
         network_->Leave();
     flow_.SetTakeBack(true);
+    ApplyChat();
     if (ownSettings_) {
         const GameSettings own = OwnSettings();
         ownSettings_.reset();

@@ -128,6 +128,8 @@ void TGubraForm::CreateMenus() {
             [this] { ShowStatistics(); });
     connect(AddAction(hra, MI::MMPripojitSe, QT_TR_NOOP("Připojit se k &síťové hře…")),
             &QAction::triggered, this, after([this] { MMPripojitSeClick(); }));
+    connect(AddAction(hra, MI::MMHratNaServeru, QT_TR_NOOP("Hrát na s&erveru…")),
+            &QAction::triggered, this, [this] { MMHratNaServeruClick(); });
     connect(AddAction(hra, MI::MMZalozitHru, QT_TR_NOOP("Založit síťovou &hru…")),
             &QAction::triggered, this, after([this] { MMZalozitHruClick(); }));
     hra->addSeparator()->setObjectName(QStringLiteral("MMHraHR"));
@@ -201,7 +203,8 @@ void TGubraForm::CreateMenus() {
           std::tuple{MI::MMVelikostOkna, QT_TR_NOOP("&Velikost okna měnitelná"), Qt::Key_unknown},
           std::tuple{MI::MMVyrazneFigurky, QT_TR_NOOP("Výrazné &figurky"), Qt::Key_unknown},
           std::tuple{MI::MMSeznamTahu, QT_TR_NOOP("Seznam &tahů"), Qt::Key_unknown},
-          std::tuple{MI::MMZvuky, QT_TR_NOOP("&Zvuky"), Qt::Key_unknown}}) {
+          std::tuple{MI::MMZvuky, QT_TR_NOOP("&Zvuky"), Qt::Key_unknown},
+          std::tuple{MI::MMChat, QT_TR_NOOP("&Chat"), Qt::Key_unknown}}) {
         QAction* a =
             AddAction(zobrazeni, item, source,
                       key == Qt::Key_unknown ? QKeySequence() : QKeySequence(Qt::CTRL | key));
@@ -213,6 +216,7 @@ void TGubraForm::CreateMenus() {
                     ApplyResizable();
                     ApplyLook();
                     ApplyMoveList();
+                    ApplyChat();
                 }));
     }
     // Through the moves of the list, from anywhere in the window.

@@ -4,6 +4,7 @@
 
 #include "JoinDialog.h"
 #include "PlayerView.h"
+#include "TableDialog.h"
 
 #include <QString>
 
@@ -33,6 +34,11 @@ class MessageBoxes {
                                                 const JoinRequest& /*proposed*/) {
         return std::nullopt;
     }
+    // How a table opened at a server is laid out, or nothing when he cancels.
+    virtual std::optional<TableRequest> OpenTable(QWidget* /*parent*/,
+                                                  const TableRequest& /*proposed*/) {
+        return std::nullopt;
+    }
 };
 
 // QMessageBox: fixed caption and icon per kind, "OK" (Enter) and "Storno"
@@ -44,6 +50,9 @@ class QtMessageBoxes : public MessageBoxes {
     std::optional<QString> OpenGameName(QWidget* parent, const QString& folder) override;
     std::optional<JoinRequest> JoinGame(QWidget* parent, const JoinRequest& proposed) override {
         return AskJoin(parent, proposed);
+    }
+    std::optional<TableRequest> OpenTable(QWidget* parent, const TableRequest& proposed) override {
+        return AskTable(parent, proposed);
     }
 };
 

@@ -10,6 +10,8 @@ QString Tr(const char* source) {
     return QCoreApplication::translate("NetworkGame", source);
 }
 
+} // namespace
+
 // The host's reason word in the player's language; an unknown word as it came.
 QString RefusalText(const QString& reason) {
     if (reason == QLatin1String("code"))
@@ -17,6 +19,10 @@ QString RefusalText(const QString& reason) {
     if (reason == QLatin1String("full"))
         return Tr(QT_TRANSLATE_NOOP("NetworkGame",
                                     "Hostitel připojení odmítl: žádné místo ve hře není volné."));
+    if (reason == QLatin1String("tables"))
+        return Tr(QT_TRANSLATE_NOOP("NetworkGame",
+                                    "Server nový stůl nezaložil: má jich už nejvíc, kolik "
+                                    "smí, nebo jich z této adresy je otevřeno nejvíc."));
     if (reason == QLatin1String("locked"))
         return Tr(QT_TRANSLATE_NOOP("NetworkGame",
                                     "Hostitel připojení odmítl: z této adresy přišlo příliš "
@@ -46,8 +52,6 @@ QString ConnectFailureText(int failure, const QString& detail) {
             .arg(detail);
     }
 }
-
-} // namespace
 
 QString GameLimitNote() {
     return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hra dosáhla hranice 10 000 tahů a skončila."));
@@ -159,6 +163,21 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
                     .arg(why));
         });
     });
+    connect(&client_, &C::tableOpened, this, [this](const QString& code) {
+        Queue([this, code] {
+            // From now on (a rejoin too) it is a table like any other.
+            joined_.at = JoinRequest::At::Seat;
+            joined_.code = code;
+            joined_.open.clear();
+            window_.TableOpened(code);
+        });
+    });
+    connect(&client_, &C::said, this, [this](const QString& who, const QString& text) {
+        Queue([this, who, text] { window_.ChatSaid(who, text); });
+    });
+    connect(&client_, &C::watcherCame, this, [this](int number, const QString& name) {
+        Queue([this, number, name] { window_.WatcherCame(number, name); });
+    });
     connect(&client_, &C::protocolError, this,
             [this](const QString& what) { Queue([this, what] { window_.ShowNote(what); }); });
 }
@@ -176,9 +195,21 @@ void NetworkGame::TryRejoin() {
     if (!rejoining_) return;
     news_.Clear();
     ++attempt_;
+    Connect(client_.Token());
+}
+
+void NetworkGame::Connect(const QString& token) {
+    // `tls:HOST` speaks TLS, trusting the pinned certificate if given.
     const auto [host, tls] = net::NetClient::SplitTls(joined_.host);
     client_.UseTls(tls, joined_.pin.toUtf8());
-    client_.Join(host, joined_.port, joined_.code, joined_.name, client_.Token());
+    switch (joined_.at) {
+    case JoinRequest::At::Watch:
+        return client_.Watch(host, joined_.port, joined_.code, joined_.name);
+    case JoinRequest::At::Open:
+        return client_.Open(host, joined_.port, joined_.open, joined_.name);
+    case JoinRequest::At::Seat:
+        return client_.JoinWithChat(host, joined_.port, joined_.code, joined_.name, token);
+    }
 }
 
 void NetworkGame::RejoinFailed() {
@@ -192,18 +223,16 @@ void NetworkGame::Join(const JoinRequest& request) {
     retry_.stop();
     rejoining_ = false;
     // The token takes back the seat held at the same host.
-    const bool again = request.host == joined_.host && request.port == joined_.port &&
-                       request.code == joined_.code && !client_.Token().isEmpty();
+    const bool again = request.at == JoinRequest::At::Seat && request.host == joined_.host &&
+                       request.port == joined_.port && request.code == joined_.code &&
+                       !client_.Token().isEmpty();
     const QString token = again ? client_.Token() : QString();
     news_.Clear();
     ++attempt_;
     joined_ = request;
     connected_ = true;
     turnGiven_ = hostEnded_ = false;
-    // `tls:HOST` speaks TLS, trusting the pinned certificate if given.
-    const auto [host, tls] = net::NetClient::SplitTls(request.host);
-    client_.UseTls(tls, request.pin.toUtf8());
-    client_.Join(host, request.port, request.code, request.name, token);
+    Connect(token);
 }
 
 void NetworkGame::JoinAgainWithoutToken() {
@@ -211,7 +240,7 @@ void NetworkGame::JoinAgainWithoutToken() {
     // joins as anyone with the code would.
     client_.ForgetToken();
     ++attempt_;
-    client_.Join(joined_.host, joined_.port, joined_.code, joined_.name);
+    Connect({});
     window_.ShowNote(Tr(QT_TRANSLATE_NOOP(
         "NetworkGame",
         "Hostitel už nezná vaše dřívější místo; připojujete se znovu jako nový hráč.")));

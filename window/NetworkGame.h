@@ -20,6 +20,11 @@ namespace gubra {
 
 // The note for a network game that reached its limit of moves.
 QString GameLimitNote();
+// The host's reason word for a refusal, in the player's language.
+QString RefusalText(const QString& reason);
+// Why no connection was made (NetClient::Failure), in words a player can
+// act on.
+QString ConnectFailureText(int failure, const QString& detail);
 
 class NetworkGame : public QObject {
   public:
@@ -35,6 +40,11 @@ class NetworkGame : public QObject {
     // The host is still there.
     bool Connected() const { return connected_; }
     int Seat() const { return client_.Seat(); }
+    // He watches a server's table: the game comes, he never moves.
+    bool Watching() const { return joined_.at == JoinRequest::At::Watch; }
+    // The table's chat reaches here (the host speaks version 2).
+    bool Chatting() const { return connected_ && client_.Chatting(); }
+    void Say(const QString& text) { client_.Say(text); }
     // The host has asked for his move and has not had it yet: before
     // that (a game still waiting for its players) his input is ignored.
     bool TurnGiven() const { return turnGiven_; }
@@ -64,6 +74,8 @@ class NetworkGame : public QObject {
     void Moved(int player, const MoveRecord& move);
     void Gone(const QString& note);
     void JoinAgainWithoutToken();
+    // Connects as joined_ asks, with `token` for a seat held before.
+    void Connect(const QString& token);
     void LostHost(const QString& note);
     void TryRejoin();
     void RejoinFailed();

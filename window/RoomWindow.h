@@ -36,6 +36,11 @@ class RoomWindow {
     virtual void RefuseJoin(const QString& text) = 0;
     // The joined game's host ended it, went or sent the next game.
     virtual void NetworkStateChanged() = 0;
+    // The table's chat: a line (`who` a seat's number, or `w` and a
+    // watcher's), a watcher come, the table opened here with its code.
+    virtual void ChatSaid(const QString& /*who*/, const QString& /*text*/) {}
+    virtual void WatcherCame(int /*number*/, const QString& /*name*/) {}
+    virtual void TableOpened(const QString& /*code*/) {}
 
     // Hosting: the session's seats changed; it told whose turn it is (a
     // person here may now move, or the host's computer thinks); it and the

@@ -52,6 +52,18 @@ bool StoreWelcomeShown(QSettings& s) {
     return s.status() == QSettings::NoError;
 }
 
+std::pair<QString, QString> StoredServer(const QSettings& s) {
+    return {s.value(QStringLiteral("server/address")).toString().left(300),
+            s.value(QStringLiteral("server/pin")).toString().left(64)};
+}
+
+bool StoreServer(QSettings& s, const QString& address, const QString& pin) {
+    s.setValue(QStringLiteral("server/address"), address);
+    s.setValue(QStringLiteral("server/pin"), pin);
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
 GameSettings ReadStoredSettings(const QSettings& s, GameSettings settings) {
     // Only text is a value: a list ("a, b" in the file) or a group is none.
     ReadSettings(settings, [&](const std::string& key) -> std::optional<std::string> {

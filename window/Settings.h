@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <utility>
+
 class QSettings;
 
 namespace gubra {
@@ -25,6 +27,10 @@ bool StoreSaveOnExit(QSettings& settings, bool on);
 // apart from the settings.
 bool WelcomeShown(const QSettings& settings);
 bool StoreWelcomeShown(QSettings& settings);
+// The server "Hrát na serveru…" was last connected to (its address as
+// typed, and the pin of its certificate), apart from the settings.
+std::pair<QString, QString> StoredServer(const QSettings& settings);
+bool StoreServer(QSettings& settings, const QString& address, const QString& pin);
 // The stored settings over `values`.
 GameSettings ReadStoredSettings(const QSettings& settings, GameSettings values);
 

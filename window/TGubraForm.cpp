@@ -9,6 +9,7 @@
 #include "NetworkGame.h"
 #include "Placement.h"
 #include "ResultsWindow.h"
+#include "ServerDialog.h"
 #include "Sounds.h"
 #include "StatusLine.h"
 #include "Texts.h"
@@ -261,6 +262,7 @@ void TGubraForm::MenuChanged(MenuItem item) {
             join->setEnabled(fresh && !HostingNow());
         if (QAction* host = actions_[std::size_t(MenuItem::MMZalozitHru)])
             host->setEnabled(fresh || HostingNow());
+        if (serverDialog_) serverDialog_->SetCanPlay(fresh && !HostingNow());
         if (item != MenuItem::MMNovaHra) return;
     }
     QAction* a = actions_[std::size_t(item)];
@@ -520,6 +522,7 @@ void TGubraForm::ApplyResizable() {
     }
     UpdateNoteLine();
     ApplyMoveList();
+    ApplyChat();
     if (shown) show();
 }
 

@@ -41,6 +41,8 @@ class ResultsWindow;
 class Autosave;
 class GameSounds;
 class MovesPanel;
+class ChatPanel;
+class ServerDialog;
 class SoundPlayer;
 class StatisticsWindow;
 class StatusLine;
@@ -189,6 +191,19 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     QLabel* Note() const { return note_; }
     // The host would not let him in, or could not be reached: a box.
     void RefuseJoin(const QString& text) override;
+    // The table's chat ("Chat"), once made; shown in a network game where
+    // it reaches the others, while "Zobrazení → Chat" is on.
+    ChatPanel* Chat() const { return chat_; }
+    void ChatSaid(const QString& who, const QString& text) override;
+    void WatcherCame(int number, const QString& name) override;
+    void TableOpened(const QString& code) override;
+    // A line of his own for the table.
+    void SendChat(const QString& text);
+    // "Hrát na serveru…": the server's tables, beside the board; `address`
+    // (as --server gives it) connects at once.
+    void MMHratNaServeruClick();
+    void OpenServerDialog(const QString& address = {}, const QString& pin = {});
+    ServerDialog* ServerPanel() const { return serverDialog_; }
 
     // PlayerView.
     MessageButton ShowMessage(const Message& message) override;
@@ -369,6 +384,13 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     std::unique_ptr<GameSounds> sounds_;
     MovesPanel* moveList_ = nullptr;
     int previewing_ = -1;
+    ChatPanel* chat_ = nullptr;
+    // The watchers' names by their numbers at this table.
+    std::map<int, QString> watchers_;
+    void ApplyChat();
+    // A new table: its chat begins empty.
+    void ClearChat();
+    ServerDialog* serverDialog_ = nullptr;
     // Shown or not, docked or a window of its own, as the view asks.
     void ApplyMoveList();
     // The board after `moves` moves while the list asks for it; -1: the

@@ -1,0 +1,175 @@
+// Windows at the real gubra-server's tables on loopback: one opens a public
+// table from "Hrát na serveru…", another finds it listed and sits down, a
+// third watches; the moves reach all three, everybody reads the chat, the
+// watcher never moves. And the chat of a game hosted by a window. Every
+// wait has a bound.
+#include "ChatPanel.h"
+#include "HostedGame.h"
+#include "LinePeer.h"
+#include "NetworkGame.h"
+#include "ScriptedWindow.h"
+#include "ServerDialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace gubra;
+using gubra::test::WaitMs;
+
+namespace {
+
+struct Server : gubra::test::ServerProcess {
+    bool Start(const QStringList& args) { return ServerProcess::Start(GUBRA_SERVER, args); }
+};
+
+struct Window : gubra::test::ScriptedWindow {
+    Window(const QTemporaryDir& scratch, const char* name)
+        : ScriptedWindow(scratch.filePath(QString::fromLatin1(name) + ".ini")) {}
+    QAction* A(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
+    void ClickCell(int x, int y) {
+        const int c = form->CellSizeOnScreen();
+        QTest::mouseClick(form->Board(), Qt::LeftButton, {},
+                          QPoint((x - 1) * c + c / 2, (y - 1) * c + c / 2));
+    }
+    ServerDialog* Dialog() { return form->ServerPanel(); }
+    QPushButton* Button(const char* name) {
+        return Dialog()->findChild<QPushButton*>(QLatin1String(name));
+    }
+    void Say(const QString& text) {
+        form->Chat()->Input()->setText(text);
+        QTest::keyClick(form->Chat()->Input(), Qt::Key_Return);
+    }
+    QString ChatText() { return form->Chat() ? form->Chat()->Log()->toPlainText() : QString(); }
+    bool ChatShown() { return form->Chat() && form->Chat()->isVisible(); }
+};
+
+} // namespace
+
+class ServerWindowTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir scratch;
+
+  private slots:
+    void aTableOpenedJoinedAndWatched() {
+        Server server;
+        QVERIFY(server.Start({"--lobby"}));
+        const QString where = QStringLiteral("127.0.0.1:%1").arg(server.port);
+        Window ada(scratch, "ada"), eva(scratch, "eva"), ivo(scratch, "ivo");
+
+        // Ada opens a public table of two at the server.
+        ada.form->OpenServerDialog(where);
+        ada.Dialog()->NameField()->setText("ada");
+        QTRY_VERIFY_WITH_TIMEOUT(ada.Button("ServerOpen")->isEnabled(), WaitMs);
+        QVERIFY(ada.Dialog()->Status()->text().contains("žádný veřejný stůl"));
+        TableRequest table;
+        table.players = 2;
+        table.listed = true;
+        ada.boxes.tables.push_back(table);
+        ada.Button("ServerOpen")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(ada.form->NetworkGameShown(), WaitMs);
+        QCOMPARE(ada.form->Network()->Seat(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(ada.Dialog()->OwnTable()->isVisible(), WaitMs);
+        const QString own = ada.Dialog()->OwnTable()->text();
+        QVERIFY2(own.contains(QRegularExpression("[A-Z0-9]{4}-[A-Z0-9]{4}-[A-Z0-9]{4}")),
+                 qPrintable(own));
+        // The server answered there: remembered for the next time.
+        const QSettings kept(scratch.filePath("ada.ini"), QSettings::IniFormat);
+        QCOMPARE(kept.value("server/address").toString(), where);
+        QVERIFY(ada.ChatShown());
+
+        // Eva finds it listed, waiting for one player, and sits down.
+        eva.form->OpenServerDialog(where);
+        eva.Dialog()->NameField()->setText("eva");
+        QTreeWidget* list = eva.Dialog()->Tables();
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, WaitMs);
+        QTreeWidgetItem* row = list->topLevelItem(0);
+        QVERIFY(own.contains(row->text(0)));
+        QCOMPARE(row->text(3), QString("1"));
+        QCOMPARE(row->text(5), QString("čeká na hráče"));
+        QVERIFY(!eva.Button("ServerSeat")->isEnabled());
+        row->setSelected(true);
+        eva.Button("ServerSeat")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
+        QCOMPARE(eva.form->Network()->Seat(), 3);
+        // A game running here: no other table until it ends.
+        QTRY_VERIFY_WITH_TIMEOUT(!eva.Button("ServerSeat")->isEnabled(), WaitMs);
+
+        // Ivo watches it.
+        ivo.form->OpenServerDialog(where);
+        ivo.Dialog()->NameField()->setText("ivo");
+        QTRY_COMPARE_WITH_TIMEOUT(ivo.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
+        ivo.Dialog()->Tables()->topLevelItem(0)->setSelected(true);
+        ivo.Button("ServerWatch")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(ivo.form->NetworkGameShown(), WaitMs);
+        QVERIFY(ivo.form->Network()->Watching());
+        QCOMPARE(ivo.form->Network()->Seat(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ada.ChatText().contains("se dívá"), WaitMs);
+
+        // Ada's move reaches Eva and the watcher; the watcher's clicks do nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(ada.form->MayMove(), WaitMs);
+        ada.ClickCell(5, 1);
+        ada.ClickCell(6, 1);
+        for (Window* w : {&eva, &ivo})
+            QTRY_COMPARE_WITH_TIMEOUT(w->form->Flow().History.size(), std::size_t(1), WaitMs);
+        QVERIFY(!ivo.form->MayMove());
+        ivo.ClickCell(12, 16);
+        ivo.ClickCell(11, 16);
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->MayMove(), WaitMs);
+        eva.ClickCell(12, 16);
+        eva.ClickCell(11, 16);
+        for (Window* w : {&ada, &ivo})
+            QTRY_COMPARE_WITH_TIMEOUT(w->form->Flow().History.size(), std::size_t(2), WaitMs);
+
+        // Everybody reads the chat, under the names of the table.
+        ada.Say("Ahoj <b>všichni</b>");
+        ivo.Say("Hezký tah");
+        for (Window* w : {&ada, &eva, &ivo}) {
+            QTRY_VERIFY2_WITH_TIMEOUT(w->ChatText().contains("ADA: Ahoj <b>všichni</b>") &&
+                                          w->ChatText().contains("IVO: Hezký tah"),
+                                      qPrintable(w->ChatText()), WaitMs);
+        }
+        // One click hides it, the menu brings it back.
+        eva.form->Chat()->close();
+        QVERIFY(!eva.ChatShown());
+        QVERIFY(!eva.A("MMChat")->isChecked());
+        eva.A("MMChat")->trigger();
+        QVERIFY(eva.ChatShown());
+        // The watcher leaves: the players play on, his chat goes.
+        ivo.A("MMUkoncitHra")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!ivo.form->NetworkGameShown(), WaitMs);
+        QVERIFY(!ivo.ChatShown());
+        QVERIFY(ivo.boxes.shown.size() <= 1);
+    }
+
+    // The host's window and a joined one talk over a direct game.
+    void aHostedGameHasItsChat() {
+        Window host(scratch, "host"), guest(scratch, "guest");
+        if (!host.A("MMHraci2")->isChecked()) host.A("MMHraci2")->trigger();
+        HostRequest r;
+        r.port = 0;
+        r.listen = QStringLiteral("127.0.0.1");
+        r.remote[3] = true;
+        r.code = QStringLiteral("ABC123");
+        QCOMPARE(host.form->HostNetworkGame(r), TGubraForm::HostStart::Hosting);
+        QVERIFY(host.ChatShown());
+        guest.form->JoinNetworkGame(
+            {"127.0.0.1", host.form->Hosted()->Port(), "abc-123", "EVA", {}});
+        QTRY_VERIFY_WITH_TIMEOUT(guest.form->NetworkGameShown(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(guest.ChatShown(), WaitMs);
+        guest.Say("Dobrý den");
+        host.Say("Vítejte");
+        for (Window* w : {&host, &guest}) {
+            QTRY_VERIFY_WITH_TIMEOUT(w->ChatText().contains("EVA: Dobrý den"), WaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(w->ChatText().contains("HRÁČ1: Vítejte"), WaitMs);
+        }
+    }
+};
+
+QTEST_MAIN(ServerWindowTest)
+#include "ServerWindowTest.moc"

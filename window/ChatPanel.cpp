@@ -1,0 +1,78 @@
+#include "ChatPanel.h"
+
+#include "Protocol.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace gubra {
+
+namespace {
+
+QString Tr(const char* source) {
+    return QCoreApplication::translate("ChatPanel", source);
+}
+
+} // namespace
+
+ChatPanel::ChatPanel(QWidget* parent)
+    : QDockWidget(parent), log_(new QPlainTextEdit), input_(new QLineEdit) {
+    setObjectName(QStringLiteral("Chat"));
+    log_->setObjectName(QStringLiteral("ChatLog"));
+    input_->setObjectName(QStringLiteral("ChatInput"));
+    log_->setReadOnly(true);
+    log_->setMaximumBlockCount(KeptLines);
+    // The log is read, never typed in: the keys stay with the line or the board.
+    log_->setFocusPolicy(Qt::NoFocus);
+    // The host takes no more; what is longer in bytes it cuts.
+    input_->setMaxLength(int(net::MaxChatBytes));
+    auto* body = new QWidget(this);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(log_, 1);
+    layout->addWidget(input_);
+    setWidget(body);
+    setFeatures(QDockWidget::DockWidgetClosable);
+    connect(input_, &QLineEdit::returnPressed, this, [this] {
+        const QString text = input_->text().trimmed();
+        input_->clear();
+        if (!text.isEmpty()) emit sent(text);
+    });
+    Retitle();
+}
+
+void ChatPanel::Retitle() {
+    setWindowTitle(Tr(QT_TRANSLATE_NOOP("ChatPanel", "Chat")));
+    log_->setAccessibleName(Tr(QT_TRANSLATE_NOOP("ChatPanel", "Zprávy u stolu")));
+    input_->setAccessibleName(Tr(QT_TRANSLATE_NOOP("ChatPanel", "Vaše zpráva")));
+    input_->setPlaceholderText(Tr(QT_TRANSLATE_NOOP("ChatPanel", "Zpráva a Enter")));
+}
+
+void ChatPanel::Add(const QString& who, const QColor& colour, const QString& text) {
+    log_->appendHtml(QStringLiteral("<span style=\"color:%1\">&#9632;</span> <b>%2:</b> %3")
+                         .arg(colour.name(), who.toHtmlEscaped(), text.toHtmlEscaped()));
+}
+
+void ChatPanel::AddNews(const QString& text) {
+    log_->appendHtml(QStringLiteral("<i>%1</i>").arg(text.toHtmlEscaped()));
+}
+
+void ChatPanel::Clear() {
+    log_->clear();
+    input_->clear();
+}
+
+void ChatPanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retitle();
+    QDockWidget::changeEvent(event);
+}
+
+void ChatPanel::closeEvent(QCloseEvent* event) {
+    QDockWidget::closeEvent(event);
+    emit closed();
+}
+
+} // namespace gubra

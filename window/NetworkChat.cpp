@@ -1,0 +1,110 @@
+// The window's side of a network table's chat: who said what, under the
+// names and colours the board shows, and the player's own lines going out
+// through the game he hosts or joined.
+#include "ChatPanel.h"
+#include "HostedGame.h"
+#include "MovesPanel.h"
+#include "NetworkGame.h"
+#include "Placement.h"
+#include "TGubraForm.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace gubra {
+
+namespace {
+
+QString Tr(const char* source) {
+    return QCoreApplication::translate("ChatPanel", source);
+}
+
+} // namespace
+
+void TGubraForm::ChatSaid(const QString& who, const QString& text) {
+    if (!chat_) return;
+    if (who.startsWith(QLatin1Char('w'))) {
+        const int number = who.mid(1).toInt();
+        // A host that plays no seat speaks as watcher 0.
+        const QString name = number == 0 ? Tr(QT_TRANSLATE_NOOP("ChatPanel", "Hostitel"))
+                             : watchers_.count(number)
+                                 ? watchers_[number]
+                                 : Tr(QT_TRANSLATE_NOOP("ChatPanel", "divák %1")).arg(number);
+        return chat_->Add(name, palette().color(QPalette::PlaceholderText), text);
+    }
+    const int p = who.toInt();
+    if (p < 1 || p > 4) return;
+    chat_->Add(QString::fromStdString(flow_.PlayerName(p)),
+               QColor::fromRgb(ToQRgb(PlayerColour(p))), text);
+}
+
+void TGubraForm::WatcherCame(int number, const QString& name) {
+    // A table keeps its watchers' numbers: at most its limit of names here.
+    if (watchers_.size() >= 4096) watchers_.erase(watchers_.begin());
+    watchers_[number] = name;
+    if (chat_) chat_->AddNews(Tr(QT_TRANSLATE_NOOP("ChatPanel", "%1 se dívá.")).arg(name));
+}
+
+void TGubraForm::SendChat(const QString& text) {
+    if (HostingNow())
+        hosted_->Say(text);
+    else if (network_ && network_->Chatting())
+        network_->Say(text);
+}
+
+void TGubraForm::ClearChat() {
+    watchers_.clear();
+    if (chat_) chat_->Clear();
+}
+
+void TGubraForm::ApplyChat() {
+    const bool reaches = networkGame_ && (HostingNow() || (network_ && network_->Chatting()));
+    if (!flow_.Settings().chat || !reaches) {
+        if (chat_) chat_->hide();
+        return;
+    }
+    if (!chat_) {
+        chat_ = new ChatPanel(this);
+        chat_->hide();
+        connect(chat_, &ChatPanel::sent, this, [this](const QString& text) { SendChat(text); });
+        // Its close button is the menu's switch.
+        connect(chat_, &ChatPanel::closed, this, [this] {
+            if (flow_.Settings().chat) flow_.MMZobrazeniClick(MenuItem::MMChat);
+        });
+    }
+    if (dockWidgetArea(chat_) == Qt::NoDockWidgetArea) {
+        addDockWidget(Qt::RightDockWidgetArea, chat_);
+        chat_->hide();
+    }
+    // Beside the board in the resizable window, below the move list when
+    // that is there too; beside the fixed window, as a window of its own.
+    const bool floating = !resizable_;
+    if (chat_->isFloating() != floating || !chat_->isVisible()) {
+        chat_->setFloating(floating);
+        if (floating) {
+            chat_->resize(260, std::max(160, Board()->height() / 2));
+            PlaceBeside(*this, *chat_);
+            // The move list standing beside the window keeps its place: the
+            // chat takes the other side.
+            if (moveList_ && moveList_->isVisible() && moveList_->isFloating() &&
+                moveList_->frameGeometry().intersects(chat_->frameGeometry())) {
+                const int width = chat_->frameGeometry().width();
+                const bool listRight = moveList_->x() > x();
+                chat_->move(listRight ? std::max(0, frameGeometry().left() - width)
+                                      : frameGeometry().right() + 1,
+                            chat_->y());
+            }
+            if (!isVisible())
+                QTimer::singleShot(0, chat_, [this] {
+                    if (chat_->isFloating() && isVisible()) PlaceBeside(*this, *chat_);
+                });
+        } else {
+            if (moveList_ && dockWidgetArea(moveList_) == Qt::RightDockWidgetArea)
+                splitDockWidget(moveList_, chat_, Qt::Vertical);
+            chat_->setMinimumWidth(200);
+        }
+    }
+    chat_->show();
+}
+
+} // namespace gubra

@@ -1,0 +1,90 @@
+// "Hrát na serveru…": a Gubra server's public tables, listed over a
+// connection of the dialog's own, and what the player does about them: takes
+// a free seat, watches, or opens a table of his own, whose code he then
+// sends to his friends. The game itself goes over the window's network game.
+// Not modal: the board stays at hand.
+#pragma once
+
+#include "JoinDialog.h"
+#include "NetClient.h"
+#include "TableDialog.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace gubra {
+
+class MessageBoxes;
+
+class ServerDialog : public QDialog {
+    Q_OBJECT
+  public:
+    // `name`: the name proposed to play under; `boxes` asks how a table is
+    // laid out.
+    ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<QString()> name);
+    ~ServerDialog() override;
+
+    void SetAddress(const QString& address, const QString& pin);
+    QString Address() const;
+    QString Pin() const;
+    // The name he plays under here.
+    QString Name() const;
+    QLineEdit* NameField() const { return nameEdit_; }
+    // Enters the server's lobby at the address typed and lists its tables.
+    void Connect();
+    // The tables again (connecting first when the lobby has let go).
+    void Refresh();
+    // A game may begin here now (none is running): seats can be taken.
+    void SetCanPlay(bool can);
+    // The code of the table opened here, to send to friends.
+    void ShowOwnTable(const QString& code);
+    // How the next table is proposed.
+    void ProposeTable(const TableRequest& table) { proposed_ = table; }
+
+    QTreeWidget* Tables() const { return tables_; }
+    QLabel* Status() const { return status_; }
+    QLabel* OwnTable() const { return own_; }
+
+  signals:
+    // Sit at, watch or open a table: the window's network game does it.
+    void play(const gubra::JoinRequest& request);
+    // The address (and pin) a lobby answered at: worth remembering.
+    void addressAnswered(const QString& address, const QString& pin);
+    // The table proposed next time.
+    void tableChosen(const gubra::TableRequest& table);
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    void Retranslate();
+    void Listed(const QStringList& tables);
+    void UpdateButtons();
+    // A request for the table chosen in the list (or none).
+    JoinRequest Request(JoinRequest::At at) const;
+    QString SelectedCode() const;
+
+    MessageBoxes& boxes_;
+    std::function<QString()> name_;
+    net::NetClient lobby_;
+    bool inLobby_ = false;
+    bool canPlay_ = true;
+    TableRequest proposed_;
+    // The address the lobby was entered at: requests go there.
+    QString host_, pin_;
+    quint16 port_ = 0;
+    QLabel *addressLabel_, *pinLabel_, *nameLabel_, *status_, *own_;
+    QLineEdit *address_, *pinEdit_, *nameEdit_;
+    QPushButton *connect_, *refresh_, *seat_, *watch_, *open_, *close_;
+    QTreeWidget* tables_;
+    QString ownCode_;
+};
+
+} // namespace gubra

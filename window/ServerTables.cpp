@@ -1,0 +1,57 @@
+// The window's side of "Hrát na serveru…": the dialog beside the board, the
+// server remembered, and what the player chooses there played as a network
+// game.
+#include "NetworkGame.h"
+#include "Placement.h"
+#include "ServerDialog.h"
+#include "Settings.h"
+#include "TGubraForm.h"
+
+#include <QSettings>
+
+namespace gubra {
+
+void TGubraForm::MMHratNaServeruClick() {
+    OpenServerDialog();
+}
+
+void TGubraForm::OpenServerDialog(const QString& address, const QString& pin) {
+    if (!serverDialog_) {
+        serverDialog_ = new ServerDialog(
+            this, boxes_, [this] { return QString::fromStdString(flow_.PlayerName(1)); });
+        const QSettings settings(SettingsFile(), QSettings::IniFormat);
+        const auto [stored, pin] = StoredServer(settings);
+        serverDialog_->SetAddress(stored, pin);
+        // The table proposed is the game the menu sets up.
+        const GameSettings own = OwnSettings();
+        TableRequest table;
+        table.square = own.square;
+        table.players = own.players;
+        for (int p = 1; p <= 4; ++p) {
+            table.computer[std::size_t(p)] = own.computer[std::size_t(p)];
+            table.levels[std::size_t(p)] = own.strength;
+        }
+        serverDialog_->ProposeTable(table);
+        connect(serverDialog_, &ServerDialog::play, this,
+                [this](const JoinRequest& request) { JoinNetworkGame(request); });
+        connect(serverDialog_, &ServerDialog::addressAnswered, this,
+                [this](const QString& where, const QString& digest) {
+                    QSettings s(SettingsFile(), QSettings::IniFormat);
+                    StoreServer(s, where, digest);
+                });
+        PlaceBeside(*this, *serverDialog_);
+    }
+    serverDialog_->SetCanPlay(flow_.Menu.Enabled(MenuItem::MMNovaHra) && !HostingNow());
+    if (!address.isEmpty()) serverDialog_->SetAddress(address, pin);
+    serverDialog_->show();
+    serverDialog_->raise();
+    serverDialog_->activateWindow();
+    if (!serverDialog_->Address().isEmpty()) serverDialog_->Connect();
+}
+
+void TGubraForm::TableOpened(const QString& code) {
+    if (serverDialog_) serverDialog_->ShowOwnTable(code);
+    ShowNote(tr("Váš stůl má kód %1: pošlete ho přátelům.").arg(code));
+}
+
+} // namespace gubra

@@ -1,0 +1,142 @@
+#include "TableDialog.h"
+
+#include "GameFile.h"
+#include "Placement.h"
+#include "UnitTahy.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace gubra {
+
+namespace {
+
+QString Tr(const char* source) {
+    return QCoreApplication::translate("TableDialog", source);
+}
+
+} // namespace
+
+QString OpenWords(const TableRequest& t) {
+    QString words = QStringLiteral("%1 %2")
+                        .arg(t.square ? QStringLiteral("square") : QStringLiteral("star"))
+                        .arg(t.players);
+    if (t.listed) words += QStringLiteral(" public");
+    for (int p = 1; p <= 4; ++p)
+        if (TakesPart(p, t.players) && t.computer[std::size_t(p)])
+            words += QStringLiteral(" computer %1 %2")
+                         .arg(p)
+                         .arg(RowOf(t.levels[std::size_t(p)]).number);
+    return words;
+}
+
+std::optional<TableRequest> AskTable(QWidget* parent, const TableRequest& proposed) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("TableDialog"));
+    dialog.setWindowTitle(Tr(QT_TRANSLATE_NOOP("TableDialog", "Založit stůl")));
+    auto* form = new QFormLayout(&dialog);
+    auto* board = new QComboBox(&dialog);
+    board->setObjectName(QStringLiteral("TableBoard"));
+    board->addItem(Tr(QT_TRANSLATE_NOOP("TableDialog", "Čtverec")), true);
+    board->addItem(Tr(QT_TRANSLATE_NOOP("TableDialog", "Hvězda")), false);
+    board->setCurrentIndex(proposed.square ? 0 : 1);
+    auto* players = new QComboBox(&dialog);
+    players->setObjectName(QStringLiteral("TablePlayers"));
+    form->addRow(Tr(QT_TRANSLATE_NOOP("TableDialog", "&Deska:")), board);
+    form->addRow(Tr(QT_TRANSLATE_NOOP("TableDialog", "&Hráči:")), players);
+    std::array<QCheckBox*, 5> computer{};
+    std::array<QComboBox*, 5> level{};
+    std::array<QWidget*, 5> rows{};
+    for (int p = 1; p <= 4; ++p) {
+        auto* row = new QWidget(&dialog);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* box = new QCheckBox(
+            Tr(QT_TRANSLATE_NOOP("TableDialog", "Místo %1 hraje počítač serveru")).arg(p), row);
+        box->setObjectName(QStringLiteral("TableComputer%1").arg(p));
+        box->setChecked(proposed.computer[std::size_t(p)]);
+        auto* strength = new QComboBox(row);
+        strength->setObjectName(QStringLiteral("TableLevel%1").arg(p));
+        for (const StrengthRow& s : Strengths) {
+            if (!s.offered) continue;
+            strength->addItem(
+                QCoreApplication::translate("Strength", s.caption).remove(QLatin1Char('&')),
+                int(s.strength));
+            if (s.strength == proposed.levels[std::size_t(p)])
+                strength->setCurrentIndex(strength->count() - 1);
+        }
+        layout->addWidget(box, 1);
+        layout->addWidget(strength);
+        form->addRow(row);
+        computer[std::size_t(p)] = box;
+        level[std::size_t(p)] = strength;
+        rows[std::size_t(p)] = row;
+    }
+    auto* listed = new QCheckBox(
+        Tr(QT_TRANSLATE_NOOP("TableDialog", "&Veřejný stůl (v seznamu stolů na serveru)")),
+        &dialog);
+    listed->setObjectName(QStringLiteral("TablePublic"));
+    listed->setChecked(proposed.listed);
+    form->addRow(listed);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QCoreApplication::translate("Texts", "OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QCoreApplication::translate("Texts", "Storno"),
+                       QDialogButtonBox::RejectRole);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+
+    auto current = [&] {
+        TableRequest t;
+        t.square = board->currentData().toBool();
+        t.players = players->currentData().toInt();
+        for (int p = 1; p <= 4; ++p) {
+            t.computer[std::size_t(p)] = computer[std::size_t(p)]->isChecked();
+            t.levels[std::size_t(p)] = Strength(level[std::size_t(p)]->currentData().toInt());
+        }
+        t.listed = listed->isChecked();
+        return t;
+    };
+    // Only the counts the board is laid out for, and a seat for the opener.
+    auto check = [&] {
+        const TableRequest t = current();
+        bool person = false;
+        for (int p = 1; p <= 4; ++p) {
+            const bool in = TakesPart(p, t.players);
+            rows[std::size_t(p)]->setVisible(in);
+            level[std::size_t(p)]->setEnabled(t.computer[std::size_t(p)]);
+            person |= in && !t.computer[std::size_t(p)];
+        }
+        buttons->buttons().first()->setEnabled(person);
+    };
+    auto fillPlayers = [&](int wanted) {
+        const QSignalBlocker quiet(players);
+        players->clear();
+        const bool square = board->currentData().toBool();
+        for (int n = 1; n <= 4; ++n) {
+            if (SetUpFault(square, n, 0)) continue;
+            players->addItem(QString::number(n), n);
+            if (n == wanted) players->setCurrentIndex(players->count() - 1);
+        }
+    };
+    fillPlayers(proposed.players);
+    QObject::connect(board, &QComboBox::currentIndexChanged, &dialog, [&] {
+        fillPlayers(players->currentData().toInt());
+        check();
+    });
+    QObject::connect(players, &QComboBox::currentIndexChanged, &dialog, check);
+    for (int p = 1; p <= 4; ++p)
+        QObject::connect(computer[std::size_t(p)], &QCheckBox::toggled, &dialog, check);
+    check();
+    if (parent) PlaceBeside(*parent->window(), dialog);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return current();
+}
+
+} // namespace gubra
