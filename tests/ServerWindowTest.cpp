@@ -92,8 +92,9 @@ class ServerWindowTest : public QObject {
         QVERIFY(own.contains(row->text(0)));
         QCOMPARE(row->text(3), QString("1"));
         QCOMPARE(row->text(5), QString("čeká na hráče"));
-        QVERIFY(!eva.Button("ServerSeat")->isEnabled());
-        row->setSelected(true);
+        // The first table is chosen already.
+        QVERIFY(row->isSelected());
+        QCOMPARE(eva.Dialog()->windowTitle(), "Hrát na serveru – " + where);
         eva.Button("ServerSeat")->click();
         QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
         QCOMPARE(eva.form->Network()->Seat(), 3);
@@ -104,7 +105,6 @@ class ServerWindowTest : public QObject {
         ivo.form->OpenServerDialog(where);
         ivo.Dialog()->NameField()->setText("ivo");
         QTRY_COMPARE_WITH_TIMEOUT(ivo.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
-        ivo.Dialog()->Tables()->topLevelItem(0)->setSelected(true);
         ivo.Button("ServerWatch")->click();
         QTRY_VERIFY_WITH_TIMEOUT(ivo.form->NetworkGameShown(), WaitMs);
         QVERIFY(ivo.form->Network()->Watching());

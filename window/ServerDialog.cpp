@@ -148,8 +148,16 @@ ServerDialog::~ServerDialog() {
     lobby_.Abort();
 }
 
+void ServerDialog::Retitle() {
+    // Named after the server whose tables it lists.
+    setWindowTitle(
+        listedAt_.isEmpty()
+            ? Tr(QT_TRANSLATE_NOOP("ServerDialog", "Hrát na serveru"))
+            : Tr(QT_TRANSLATE_NOOP("ServerDialog", "Hrát na serveru – %1")).arg(listedAt_));
+}
+
 void ServerDialog::Retranslate() {
-    setWindowTitle(Tr(QT_TRANSLATE_NOOP("ServerDialog", "Hrát na serveru")));
+    Retitle();
     addressLabel_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "&Server:")));
     pinLabel_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "&Otisk certifikátu (jen TLS):")));
     nameLabel_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "&Jméno:")));
@@ -248,7 +256,12 @@ void ServerDialog::Listed(const QStringList& tables) {
         item->setData(Free, Qt::UserRole, w[Free].toInt());
         if (w[Code] == chosen) item->setSelected(true);
     }
+    // One is always chosen: the first, unless he chose another before.
+    if (tables_->selectedItems().isEmpty() && tables_->topLevelItemCount() > 0)
+        tables_->topLevelItem(0)->setSelected(true);
     for (int c = 0; c < Columns - 1; ++c) tables_->resizeColumnToContents(c);
+    listedAt_ = Address();
+    Retitle();
     status_->setText(
         tables.isEmpty()
             ? Tr(QT_TRANSLATE_NOOP("ServerDialog", "Na serveru není žádný veřejný stůl; "

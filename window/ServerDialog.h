@@ -65,6 +65,7 @@ class ServerDialog : public QDialog {
 
   private:
     void Retranslate();
+    void Retitle();
     void Listed(const QStringList& tables);
     void UpdateButtons();
     // A request for the table chosen in the list (or none).
@@ -85,6 +86,8 @@ class ServerDialog : public QDialog {
     QPushButton *connect_, *refresh_, *seat_, *watch_, *open_, *close_;
     QTreeWidget* tables_;
     QString ownCode_;
+    // The address whose tables are listed.
+    QString listedAt_;
 };
 
 } // namespace gubra

@@ -13,6 +13,8 @@
 //                                      (DX, DY): the first and the last step
 //                                      whose colour is not BG (RRGGBB); -1 -1
 //                                      for none
+//   probe count SHOT X Y W H RRGGBB    counts the pixels of that colour in the
+//                                      W x H area at (X, Y)
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -103,13 +105,28 @@ int main(int argc, char* argv[]) {
         std::printf("-1\n");
         return 0;
     }
+    if (argc == 8 && std::strcmp(argv[1], "count") == 0) {
+        const QImage image(QString::fromLocal8Bit(argv[2]));
+        if (image.isNull()) return 2;
+        const int x0 = std::atoi(argv[3]), y0 = std::atoi(argv[4]);
+        const int w = std::atoi(argv[5]), h = std::atoi(argv[6]);
+        const unsigned colour = unsigned(std::strtoul(argv[7], nullptr, 16));
+        long count = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                count += image.valid(x, y) && (image.pixel(x, y) & 0xFFFFFF) == colour;
+        std::printf("%ld\n", count);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "grab") == 0) {
         QGuiApplication app(argc, argv);
         QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen) return 2;
         return screen->grabWindow(0).save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: probe grab FILE | pixel FILE X Y | pixels FILE X Y... | diff A B "
-                         "X Y SIZE CELL | same SHOT X Y REF | top SHOT X Y0 Y1 REF\n");
+    std::fprintf(stderr,
+                 "usage: probe grab FILE | pixel FILE X Y | pixels FILE X Y... | diff A B "
+                 "X Y SIZE CELL | same SHOT X Y REF | top SHOT X Y0 Y1 REF | count SHOT X Y "
+                 "W H RRGGBB\n");
     return 2;
 }
