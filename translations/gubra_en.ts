@@ -604,6 +604,10 @@
         <source>Dív&amp;at se</source>
         <translation>&amp;Watch</translation>
     </message>
+    <message>
+        <source>Hrát na serveru – %1</source>
+        <translation>Play on a server – %1</translation>
+    </message>
 </context>
 <context>
     <name>StatisticsWindow</name>
