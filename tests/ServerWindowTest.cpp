@@ -30,7 +30,10 @@ struct Server : gubra::test::ServerProcess {
 
 struct Window : gubra::test::ScriptedWindow {
     Window(const QTemporaryDir& scratch, const char* name)
-        : ScriptedWindow(scratch.filePath(QString::fromLatin1(name) + ".ini")) {}
+        : ScriptedWindow(
+              scratch.filePath(QString::fromLatin1(name) + ".ini"), [&](GubraFormOptions& o) {
+                  o.statisticsFile = scratch.filePath(QString::fromLatin1(name) + ".statistics");
+              }) {}
     QAction* A(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
     void ClickCell(int x, int y) {
         const int c = form->CellSizeOnScreen();
@@ -140,11 +143,26 @@ class ServerWindowTest : public QObject {
         QVERIFY(!eva.A("MMChat")->isChecked());
         eva.A("MMChat")->trigger();
         QVERIFY(eva.ChatShown());
-        // The watcher leaves: the players play on, his chat goes.
-        ivo.A("MMUkoncitHra")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!ivo.form->NetworkGameShown(), WaitMs);
-        QVERIFY(!ivo.ChatShown());
-        QVERIFY(ivo.boxes.shown.size() <= 1);
+        // Both resign: the game is over everywhere, counted by the players
+        // and not by the watcher; the chat stays at the table.
+        QTRY_VERIFY_WITH_TIMEOUT(ada.form->MayMove(), WaitMs);
+        ada.ClickCell(6, 1);
+        ada.ClickCell(5, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->MayMove(), WaitMs);
+        eva.ClickCell(11, 16);
+        eva.ClickCell(12, 16);
+        for (Window* w : {&ada, &eva, &ivo})
+            QTRY_VERIFY_WITH_TIMEOUT(!w->form->Flow().GameRunning(), WaitMs);
+        QVERIFY(QFile::exists(scratch.filePath("ada.statistics")));
+        QVERIFY(QFile::exists(scratch.filePath("eva.statistics")));
+        QVERIFY(!QFile::exists(scratch.filePath("ivo.statistics")));
+        QVERIFY(ivo.ChatShown());
+        eva.Say("Dobrá hra");
+        QTRY_VERIFY_WITH_TIMEOUT(ivo.ChatText().contains("EVA: Dobrá hra"), WaitMs);
+        // A game of his own leaves the table, and its chat with it.
+        ivo.A("MMNovaHra")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!ivo.ChatShown(), WaitMs);
+        QVERIFY(ivo.boxes.shown.empty());
     }
 
     // The host's window and a joined one talk over a direct game.

@@ -36,6 +36,8 @@ ChatPanel::ChatPanel(QWidget* parent)
     layout->addWidget(input_);
     setWidget(body);
     setFeatures(QDockWidget::DockWidgetClosable);
+    // Shown as a game begins, it leaves the keys with the board.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     connect(input_, &QLineEdit::returnPressed, this, [this] {
         const QString text = input_->text().trimmed();
         input_->clear();

@@ -160,6 +160,7 @@ GameSettings TGubraForm::OwnSettings() const {
 
 void TGubraForm::EndNetworkGame(bool leave) {
     if (!networkGame_) return;
+    KeepTableSeats();
     networkGame_ = false;
     UpdateNoteLine();
     if (HostingNow())
@@ -177,7 +178,9 @@ void TGubraForm::EndNetworkGame(bool leave) {
 }
 
 void TGubraForm::LeaveFinishedNetworkGame() {
-    if (network_ && network_->Connected() && !flow_.GameRunning()) network_->Leave();
+    if (!network_ || !network_->Connected() || flow_.GameRunning()) return;
+    network_->Leave();
+    ApplyChat();
 }
 
 void TGubraForm::EndShownGameQuietly() {

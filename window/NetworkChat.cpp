@@ -34,8 +34,19 @@ void TGubraForm::ChatSaid(const QString& who, const QString& text) {
     }
     const int p = who.toInt();
     if (p < 1 || p > 4) return;
+    // Between games the board shows the player's own names again; the
+    // table's are the ones it had.
+    if (!networkGame_)
+        return chat_->Add(tableSeats_[std::size_t(p)].first, tableSeats_[std::size_t(p)].second,
+                          text);
     chat_->Add(QString::fromStdString(flow_.PlayerName(p)),
                QColor::fromRgb(ToQRgb(PlayerColour(p))), text);
+}
+
+void TGubraForm::KeepTableSeats() {
+    for (int p = 1; p <= 4; ++p)
+        tableSeats_[std::size_t(p)] = {QString::fromStdString(flow_.PlayerName(p)),
+                                       QColor::fromRgb(ToQRgb(PlayerColour(p)))};
 }
 
 void TGubraForm::WatcherCame(int number, const QString& name) {
@@ -58,7 +69,8 @@ void TGubraForm::ClearChat() {
 }
 
 void TGubraForm::ApplyChat() {
-    const bool reaches = networkGame_ && (HostingNow() || (network_ && network_->Chatting()));
+    // Between games too: the players stay at the table.
+    const bool reaches = HostingNow() || (network_ && network_->Chatting());
     if (!flow_.Settings().chat || !reaches) {
         if (chat_) chat_->hide();
         return;

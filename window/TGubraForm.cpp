@@ -408,8 +408,10 @@ Colour TGubraForm::PlayerColour(int p) const {
 
 void TGubraForm::GameOver() {
     // Ended by itself: every seat finished or resigned (not a game at its
-    // limit, ended for a fault or given way to the host's next one).
-    if (!quiet_ && flow_.GameOver()) CountFinishedGame();
+    // limit, ended for a fault or given way to the host's next one). A
+    // watcher played none of it.
+    const bool watched = networkGame_ && !HostingNow() && network_ && network_->Watching();
+    if (!quiet_ && flow_.GameOver() && !watched) CountFinishedGame();
     ShowResults();
     // The host's names and colours have been shown with the results.
     EndNetworkGame(false);

@@ -388,6 +388,9 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // The watchers' names by their numbers at this table.
     std::map<int, QString> watchers_;
     void ApplyChat();
+    // The names and colours of the table's seats, for the chat between games.
+    std::array<std::pair<QString, QColor>, 5> tableSeats_{};
+    void KeepTableSeats();
     // A new table: its chat begins empty.
     void ClearChat();
     ServerDialog* serverDialog_ = nullptr;

@@ -250,10 +250,12 @@ expect_exit() {
 
 # The top window of the game (a message box when one is open). Menus are
 # passed over: they close by themselves, and the keys after a focused one
-# that closed would go nowhere.
+# that closed would go nowhere. So is the chat of a network game: it
+# stands beside the window, and a person clicks into it to type there.
 top_window() {
     local w
     for w in $(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | tac); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Chat ] && continue
         if [[ "$(xwininfo -id "$w" 2>/dev/null)" == *"Override Redirect State: no"* ]]; then
             echo "$w"
             return 0

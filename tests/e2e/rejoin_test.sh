@@ -129,7 +129,10 @@ done
 # starts the next; both boards show each game as it is, from its first
 # position on.
 start_x 1100 700
-write_settings '[game]\nplayers=2\n'
+# The windows are moved side by side once shown; the chat, placed beside the
+# host's window before that, would stand over the other's board (the chat
+# has a test of its own).
+write_settings '[game]\nplayers=2\n[view]\nchat=false\n'
 TITLE="^Gubra - Preview" GUBRA_CODE=ABCDE-FGHJK start_game --host --remote 3 --port 0 \
     --listen 127.0.0.1
 HOST_MAIN=$MAIN
