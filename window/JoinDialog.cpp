@@ -1,5 +1,6 @@
 #include "JoinDialog.h"
 
+#include "DialogButtons.h"
 #include "Placement.h"
 
 #include <QCoreApplication>
@@ -36,13 +37,8 @@ std::optional<JoinRequest> AskJoin(QWidget* parent, const JoinRequest& proposed)
     form->addRow(Tr(QT_TRANSLATE_NOOP("JoinDialog", "&Port:")), port);
     form->addRow(Tr(QT_TRANSLATE_NOOP("JoinDialog", "&Kód:")), code);
     form->addRow(Tr(QT_TRANSLATE_NOOP("JoinDialog", "&Jméno:")), name);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QCoreApplication::translate("Texts", "OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QCoreApplication::translate("Texts", "Storno"),
-                       QDialogButtonBox::RejectRole);
+    auto* buttons = OkStornoButtons(dialog);
     form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     // Only a sound code and an address can be sent.
     auto check = [&] {
         buttons->buttons().first()->setEnabled(!host->text().trimmed().isEmpty() &&

@@ -9,7 +9,6 @@
 #include "TGubraForm.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
 namespace gubra {
 
@@ -84,39 +83,21 @@ void TGubraForm::ApplyChat() {
             if (flow_.Settings().chat) flow_.MMZobrazeniClick(MenuItem::MMChat);
         });
     }
-    if (dockWidgetArea(chat_) == Qt::NoDockWidgetArea) {
-        addDockWidget(Qt::RightDockWidgetArea, chat_);
-        chat_->hide();
+    // Below the move list docked beside the board; the move list standing
+    // beside the fixed window keeps its place, and the chat takes the other
+    // side.
+    if (!ShowBeside(*chat_, QSize(260, std::max(160, Board()->height() / 2)))) return;
+    if (!chat_->isFloating()) {
+        if (moveList_ && moveList_->isVisible() && !moveList_->isFloating())
+            splitDockWidget(moveList_, chat_, Qt::Vertical);
+        chat_->show();
+    } else if (moveList_ && moveList_->isVisible() && moveList_->isFloating() &&
+               moveList_->frameGeometry().intersects(chat_->frameGeometry())) {
+        const int width = chat_->frameGeometry().width();
+        chat_->move(moveList_->x() > x() ? std::max(0, frameGeometry().left() - width)
+                                         : frameGeometry().right() + 1,
+                    chat_->y());
     }
-    // Beside the board in the resizable window, below the move list when
-    // that is there too; beside the fixed window, as a window of its own.
-    const bool floating = !resizable_;
-    if (chat_->isFloating() != floating || !chat_->isVisible()) {
-        chat_->setFloating(floating);
-        if (floating) {
-            chat_->resize(260, std::max(160, Board()->height() / 2));
-            PlaceBeside(*this, *chat_);
-            // The move list standing beside the window keeps its place: the
-            // chat takes the other side.
-            if (moveList_ && moveList_->isVisible() && moveList_->isFloating() &&
-                moveList_->frameGeometry().intersects(chat_->frameGeometry())) {
-                const int width = chat_->frameGeometry().width();
-                const bool listRight = moveList_->x() > x();
-                chat_->move(listRight ? std::max(0, frameGeometry().left() - width)
-                                      : frameGeometry().right() + 1,
-                            chat_->y());
-            }
-            if (!isVisible())
-                QTimer::singleShot(0, chat_, [this] {
-                    if (chat_->isFloating() && isVisible()) PlaceBeside(*this, *chat_);
-                });
-        } else {
-            if (moveList_ && dockWidgetArea(moveList_) == Qt::RightDockWidgetArea)
-                splitDockWidget(moveList_, chat_, Qt::Vertical);
-            chat_->setMinimumWidth(200);
-        }
-    }
-    chat_->show();
 }
 
 } // namespace gubra

@@ -535,28 +535,34 @@ void TGubraForm::ApplyMoveList() {
         ShowPreview(-1);
         return;
     }
-    if (dockWidgetArea(moveList_) == Qt::NoDockWidgetArea) {
-        addDockWidget(Qt::RightDockWidgetArea, moveList_);
-        moveList_->hide();
+    ShowBeside(*moveList_, QSize(260, Board()->height()));
+}
+
+bool TGubraForm::ShowBeside(QDockWidget& panel, QSize size) {
+    if (dockWidgetArea(&panel) == Qt::NoDockWidgetArea) {
+        addDockWidget(Qt::RightDockWidgetArea, &panel);
+        panel.hide();
     }
     // Docked beside the board in the resizable window; the fixed window
-    // keeps its size, the list stands beside it.
+    // keeps its size, the panel stands beside it.
     const bool floating = !resizable_;
-    if (moveList_->isFloating() != floating || !moveList_->isVisible()) {
-        moveList_->setFloating(floating);
+    const bool placed = panel.isFloating() != floating || !panel.isVisible();
+    if (placed) {
+        panel.setFloating(floating);
         if (floating) {
-            moveList_->resize(260, Board()->height());
-            PlaceBeside(*this, *moveList_);
-            // At start the window is placed when shown: the list follows.
+            panel.resize(size);
+            PlaceBeside(*this, panel);
+            // At start the window is placed when shown: the panel follows.
             if (!isVisible())
-                QTimer::singleShot(0, moveList_, [this] {
-                    if (moveList_->isFloating() && isVisible()) PlaceBeside(*this, *moveList_);
+                QTimer::singleShot(0, &panel, [this, &panel] {
+                    if (panel.isFloating() && isVisible()) PlaceBeside(*this, panel);
                 });
         } else {
-            moveList_->setMinimumWidth(200);
+            panel.setMinimumWidth(200);
         }
     }
-    moveList_->show();
+    panel.show();
+    return placed;
 }
 
 void TGubraForm::ShowPreview(int moves) {

@@ -396,6 +396,10 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     ServerDialog* serverDialog_ = nullptr;
     // Shown or not, docked or a window of its own, as the view asks.
     void ApplyMoveList();
+    // Shows a panel docked beside the board in the resizable window, else
+    // as a window of its own (of `size`) beside the fixed one; true when it
+    // was placed anew.
+    bool ShowBeside(QDockWidget& panel, QSize size);
     // The board after `moves` moves while the list asks for it; -1: the
     // game's own board again.
     void ShowPreview(int moves);

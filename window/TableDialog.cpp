@@ -1,5 +1,6 @@
 #include "TableDialog.h"
 
+#include "DialogButtons.h"
 #include "GameFile.h"
 #include "Placement.h"
 #include "UnitTahy.h"
@@ -84,13 +85,8 @@ std::optional<TableRequest> AskTable(QWidget* parent, const TableRequest& propos
     listed->setObjectName(QStringLiteral("TablePublic"));
     listed->setChecked(proposed.listed);
     form->addRow(listed);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QCoreApplication::translate("Texts", "OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QCoreApplication::translate("Texts", "Storno"),
-                       QDialogButtonBox::RejectRole);
+    auto* buttons = OkStornoButtons(dialog);
     form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
     auto current = [&] {
         TableRequest t;
