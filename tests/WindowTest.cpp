@@ -8,6 +8,7 @@
 #include "MovesPanel.h"
 #include "ResultsWindow.h"
 #include "ScriptedUi.h"
+#include "ServerDialog.h"
 #include "Sounds.h"
 #include "StatisticsWindow.h"
 #include "StatusLine.h"
@@ -958,6 +959,41 @@ class WindowTest : public QObject {
                     }
                 };
             check(form->menuBar(), form->menuBar()->actions());
+        }
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
+    }
+
+    // The same for the labels and buttons of the dialogs of a server's tables.
+    void dialogAccessLettersAreUnique() {
+        Make();
+        QStringList clashes;
+        const auto check = [&](QWidget* dialog, const char* language) {
+            QMap<QChar, QString> seen;
+            QStringList texts;
+            for (QLabel* l : dialog->findChildren<QLabel*>()) texts << l->text();
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) texts << b->text();
+            for (const QString& text : texts) {
+                const QRegularExpressionMatch m = QRegularExpression("&([^&])").match(text);
+                if (!m.hasMatch()) continue;
+                const QChar key = m.captured(1).at(0).toLower();
+                if (seen.contains(key))
+                    clashes << QStringLiteral("%1 %2: %3 / %4")
+                                   .arg(language, dialog->objectName(), seen.value(key), text);
+                seen.insert(key, text);
+            }
+        };
+        for (const char* language : {"cs", "en"}) {
+            form->ChooseLanguage(language);
+            form->OpenServerDialog();
+            check(form->ServerPanel(), language);
+            QTimer::singleShot(0, form.get(), [&] {
+                if (QWidget* table = QApplication::activeModalWidget()) {
+                    check(table, language);
+                    table->close();
+                }
+            });
+            QVERIFY(!AskTable(form.get(), {}));
+            form->ServerPanel()->close();
         }
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
     }

@@ -711,7 +711,7 @@
     </message>
     <message>
         <source>&amp;Veřejný stůl (v seznamu stolů na serveru)</source>
-        <translation>&amp;Public table (listed on the server)</translation>
+        <translation>P&amp;ublic table (listed on the server)</translation>
     </message>
 </context>
 <context>
