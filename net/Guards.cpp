@@ -5,6 +5,16 @@
 
 namespace gubra::net {
 
+Taken TakeLine(std::string& buffer, std::string& line) {
+    const std::size_t end = buffer.find('\n');
+    if (end == std::string::npos)
+        return buffer.size() > MaxLineBytes ? Taken::TooLong : Taken::NoneYet;
+    if (end > MaxLineBytes) return Taken::TooLong;
+    line = TrimCarriageReturn(std::string_view(buffer).substr(0, end));
+    buffer.erase(0, end + 1);
+    return Taken::Line;
+}
+
 bool LockOuts::Locked(const std::string& key, Millis now) const {
     const auto it = lockedUntil_.find(key);
     return it != lockedUntil_.end() && it->second > now;

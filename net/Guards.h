@@ -1,6 +1,7 @@
-// The safety rules a direct host and a server's lobby keep alike: lock-outs
-// after failed greetings, each connection's allowance of lines, and the
-// fair giving up of waiting places when they are full.
+// The safety rules a direct host and a server's lobby keep alike: lines of
+// at most MaxLineBytes, lock-outs after failed greetings, each connection's
+// allowance of lines, and the fair giving up of waiting places when they are
+// full.
 #pragma once
 
 #include "Protocol.h"
@@ -13,6 +14,12 @@
 namespace gubra::net {
 
 using Millis = std::int64_t;
+
+// The next whole line of a connection's bytes `buffer`, taken out of it into
+// `line` without its line end. TooLong: a line, whole or not yet, is longer
+// than MaxLineBytes, and the connection breaks the rules.
+enum class Taken { Line, NoneYet, TooLong };
+Taken TakeLine(std::string& buffer, std::string& line);
 
 // Failed greetings per address key: FailedGreetingsToLock within
 // LockOutWindow lock the key out for LockOutWindow.

@@ -357,18 +357,14 @@ void HostSession::Received(ConnectionId id, std::string_view bytes) {
     if (it == conns_.end()) return;
     it->second.heard = clock_();
     it->second.buffer.append(bytes);
-    for (;;) {
+    for (std::string line;;) {
         it = conns_.find(id);
         if (it == conns_.end()) return; // closed by the line before
-        std::string& buffer = it->second.buffer;
-        const std::size_t end = buffer.find('\n');
-        if (end == std::string::npos) break;
-        if (end > MaxLineBytes) return Drop(id, "a line over 200 bytes");
-        const std::string line = buffer.substr(0, end);
-        buffer.erase(0, end + 1);
-        HandleLine(id, TrimCarriageReturn(line));
+        const Taken taken = TakeLine(it->second.buffer, line);
+        if (taken == Taken::TooLong) return Drop(id, "a line over 200 bytes");
+        if (taken == Taken::NoneYet) return;
+        HandleLine(id, line);
     }
-    if (it->second.buffer.size() > MaxLineBytes) Drop(id, "a line over 200 bytes");
 }
 
 void HostSession::Closed(ConnectionId id) {

@@ -107,19 +107,15 @@ void Lobby::Received(ConnectionId id, std::string_view bytes) {
     if (!it->second.table.empty()) return tables_.at(it->second.table).session->Received(id, bytes);
     it->second.heard = clock_();
     it->second.buffer.append(bytes);
-    for (;;) {
+    for (std::string line;;) {
         it = conns_.find(id);
         if (it == conns_.end() || !it->second.table.empty()) return;
-        std::string& buffer = it->second.buffer;
-        const std::size_t end = buffer.find('\n');
-        if (end == std::string::npos) break;
-        if (end > MaxLineBytes) return Drop(id, "a line over 200 bytes");
-        const std::string line = buffer.substr(0, end);
-        buffer.erase(0, end + 1);
-        HandleLine(id, TrimCarriageReturn(line));
+        const Taken taken = TakeLine(it->second.buffer, line);
+        if (taken == Taken::TooLong) return Drop(id, "a line over 200 bytes");
+        if (taken == Taken::NoneYet) return;
+        HandleLine(id, line);
         PassRest(id);
     }
-    if (it->second.buffer.size() > MaxLineBytes) Drop(id, "a line over 200 bytes");
 }
 
 void Lobby::PassRest(ConnectionId id) {
