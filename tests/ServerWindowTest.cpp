@@ -6,6 +6,7 @@
 #include "ChatPanel.h"
 #include "HostedGame.h"
 #include "LinePeer.h"
+#include "MovesPanel.h"
 #include "NetworkGame.h"
 #include "ScriptedWindow.h"
 #include "ServerDialog.h"
@@ -175,11 +176,19 @@ class ServerWindowTest : public QObject {
         r.remote[3] = true;
         r.code = QStringLiteral("ABC123");
         QCOMPARE(host.form->HostNetworkGame(r), TGubraForm::HostStart::Hosting);
+        // A window of its own beside the fixed window.
         QVERIFY(host.ChatShown());
+        QVERIFY(host.form->Chat()->isFloating());
+        // In the resizable window, docked under the move list.
+        guest.A("MMVelikostOkna")->trigger();
+        guest.A("MMSeznamTahu")->trigger();
         guest.form->JoinNetworkGame(
             {"127.0.0.1", host.form->Hosted()->Port(), "abc-123", "EVA", {}});
         QTRY_VERIFY_WITH_TIMEOUT(guest.form->NetworkGameShown(), WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(guest.ChatShown(), WaitMs);
+        QVERIFY(!guest.form->Chat()->isFloating());
+        QCOMPARE(guest.form->dockWidgetArea(guest.form->Chat()), Qt::RightDockWidgetArea);
+        QVERIFY(guest.form->Chat()->y() > guest.form->Moves()->y());
         guest.Say("Dobrý den");
         host.Say("Vítejte");
         for (Window* w : {&host, &guest}) {
