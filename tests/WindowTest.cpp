@@ -848,9 +848,18 @@ class WindowTest : public QObject {
         A("MMUkoncitHra")->trigger();
         A("MMNovaHra")->trigger();
         QCOMPARE(rows->count(), 0);
-        // Docked beside the board in the resizable window.
+        // Docked beside the board in the resizable window; a small window
+        // keeps most of its width for the board.
+        A("MMSeznamTahu")->trigger();
+        form->resize(520, 420);
         A("MMVelikostOkna")->trigger();
+        A("MMSeznamTahu")->trigger();
         QTRY_VERIFY(list->isVisible() && !list->isFloating());
+        QTRY_VERIFY2(form->CellSizeOnScreen() >= 20 && list->width() < 200,
+                     qPrintable(QStringLiteral("cell %1, list %2 of %3")
+                                    .arg(form->CellSizeOnScreen())
+                                    .arg(list->width())
+                                    .arg(form->width())));
         A("MMSeznamTahu")->trigger();
         QVERIFY(!list->isVisible());
     }

@@ -38,6 +38,11 @@
 
 namespace gubra {
 
+namespace {
+// A side panel docked beside the board is never narrower.
+constexpr int MinSidePanelWidth = 140;
+} // namespace
+
 // The client area: shows the window image and passes on presses and keys.
 class BoardArea : public QWidget {
   public:
@@ -558,7 +563,10 @@ bool TGubraForm::ShowBeside(QDockWidget& panel, QSize size) {
                     if (panel.isFloating() && isVisible()) PlaceBeside(*this, panel);
                 });
         } else {
-            panel.setMinimumWidth(200);
+            // A small window keeps most of its width for the board.
+            panel.setMinimumWidth(MinSidePanelWidth);
+            resizeDocks({&panel}, {std::clamp(width() / 4, MinSidePanelWidth, 260)},
+                        Qt::Horizontal);
         }
     }
     panel.show();
