@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gubra::net {
@@ -52,5 +53,26 @@ struct WaitingPlace {
     std::string giveWay;
 };
 WaitingPlace PlaceFor(const std::map<std::string, int>& held, const std::string& key);
+
+// A waiting place for one more connection from `key` among `conns` (id to
+// connection, oldest first, each with its `address` key), of which those
+// that `waits` holds wait to greet: false when there is none; otherwise
+// true, after `giveUp(id, why)` refused the oldest of the key that gives
+// way where the places are full. `peer` names the newcomer.
+template <class Conns, class Waits, class GiveUp>
+bool MakeWaitingRoom(const Conns& conns, const std::string& key, std::string_view peer, Waits waits,
+                     GiveUp giveUp) {
+    std::map<std::string, int> held;
+    for (const auto& [id, c] : conns)
+        if (waits(c)) ++held[c.address];
+    const WaitingPlace place = PlaceFor(held, key);
+    if (place.giveWay.empty()) return place.allowed;
+    for (const auto& [id, c] : conns) {
+        if (!waits(c) || c.address != place.giveWay) continue;
+        giveUp(id, "its place went to " + std::string(peer) + ", whose address held fewer");
+        return true;
+    }
+    return false;
+}
 
 } // namespace gubra::net

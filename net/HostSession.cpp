@@ -318,9 +318,10 @@ void HostSession::Opened(ConnectionId id, std::string_view address) {
     const std::string key = AddressKey(address);
     // A locked-out address holds no waiting place: otherwise a few such
     // addresses, reconnecting, would keep everybody else out.
-    if (lockOuts_.Locked(key, now)) return RefuseAtOnce(id, address, Reason::Locked, "locked out");
+    if (lockOuts_.Locked(key, now))
+        return RefuseAtOnce(link_, id, address, Reason::Locked, "locked out");
     if (!MakeRoom(key, address))
-        return RefuseAtOnce(id, address, Reason::Full,
+        return RefuseAtOnce(link_, id, address, Reason::Full,
                             "too many connections that have not greeted");
     Connection c;
     c.address = key;
@@ -330,26 +331,19 @@ void HostSession::Opened(ConnectionId id, std::string_view address) {
 }
 
 bool HostSession::MakeRoom(const std::string& address, std::string_view peer) {
-    std::map<std::string, int> held;
-    for (const auto& [other, o] : conns_)
-        if (!o.greeted) ++held[o.address];
-    const WaitingPlace place = PlaceFor(held, address);
-    if (place.giveWay.empty()) return place.allowed;
-    for (const auto& [other, o] : conns_) {
-        if (o.greeted || o.address != place.giveWay) continue;
-        Refuse(other, Reason::Full, false,
-               "its place went to " + std::string(peer) + ", whose address held fewer");
-        return true;
-    }
-    return false;
+    return MakeWaitingRoom(
+        conns_, address, peer, [](const Connection& c) { return !c.greeted; },
+        [this](ConnectionId other, const std::string& why) {
+            Refuse(other, Reason::Full, false, why);
+        });
 }
 
-void HostSession::RefuseAtOnce(ConnectionId id, std::string_view peer, std::string_view reason,
-                               std::string_view why) {
-    link_.Note("refused " + std::string(peer) + " (" + std::string(reason) +
-               "): " + std::string(why));
-    link_.Send(id, "refused " + std::string(reason));
-    link_.Close(id);
+void RefuseAtOnce(HostLink& link, ConnectionId id, std::string_view peer, std::string_view reason,
+                  std::string_view why) {
+    link.Note("refused " + std::string(peer) + " (" + std::string(reason) +
+              "): " + std::string(why));
+    link.Send(id, "refused " + std::string(reason));
+    link.Close(id);
 }
 
 void HostSession::Received(ConnectionId id, std::string_view bytes) {

@@ -49,6 +49,11 @@ class HostLink {
     virtual void Said(std::string_view /*who*/, std::string_view /*text*/) {}
 };
 
+// A connection refused before it has a place: noted, told the reason and
+// closed.
+void RefuseAtOnce(HostLink& link, ConnectionId id, std::string_view peer, std::string_view reason,
+                  std::string_view why);
+
 struct HostSetup {
     bool square = true;
     int players = 2;
@@ -250,9 +255,6 @@ class HostSession : public Connections {
     // A line to every version-2 client.
     void ToChat(std::string_view line);
     void Refuse(ConnectionId id, std::string_view reason, bool failure, std::string_view why = {});
-    // A connection refused before it has a place.
-    void RefuseAtOnce(ConnectionId id, std::string_view peer, std::string_view reason,
-                      std::string_view why);
     void Command(ConnectionId id, std::string_view line);
     void HandleMove(ConnectionId id, std::string_view fields);
     void AskTurn(ConnectionId id, int seat);

@@ -64,9 +64,9 @@ HostSession* Lobby::TableSession(std::string_view code) {
 
 void Lobby::Opened(ConnectionId id, std::string_view address) {
     const std::string key = AddressKey(address);
-    if (Locked(key)) return RefuseAtOnce(id, address, Reason::Locked, "locked out");
+    if (Locked(key)) return RefuseAtOnce(link_, id, address, Reason::Locked, "locked out");
     if (!MakeRoom(key, address))
-        return RefuseAtOnce(id, address, Reason::Full,
+        return RefuseAtOnce(link_, id, address, Reason::Full,
                             "too many connections that have not greeted");
     Connection c;
     c.address = key;
@@ -79,26 +79,12 @@ void Lobby::Opened(ConnectionId id, std::string_view address) {
 // address and in all; when they are full the address that holds the most
 // gives up its oldest.
 bool Lobby::MakeRoom(const std::string& address, std::string_view peer) {
-    std::map<std::string, int> held;
-    for (const auto& [other, o] : conns_)
-        if (o.table.empty() && o.name.empty()) ++held[o.address];
-    const WaitingPlace place = PlaceFor(held, address);
-    if (place.giveWay.empty()) return place.allowed;
-    for (const auto& [other, o] : conns_) {
-        if (!o.table.empty() || !o.name.empty() || o.address != place.giveWay) continue;
-        Refuse(other, Reason::Full, false,
-               "its place went to " + std::string(peer) + ", whose address held fewer");
-        return true;
-    }
-    return false;
-}
-
-void Lobby::RefuseAtOnce(ConnectionId id, std::string_view peer, std::string_view reason,
-                         std::string_view why) {
-    link_.Note("refused " + std::string(peer) + " (" + std::string(reason) +
-               "): " + std::string(why));
-    link_.Send(id, "refused " + std::string(reason));
-    link_.Close(id);
+    return MakeWaitingRoom(
+        conns_, address, peer,
+        [](const Connection& c) { return c.table.empty() && c.name.empty(); },
+        [this](ConnectionId other, const std::string& why) {
+            Refuse(other, Reason::Full, false, why);
+        });
 }
 
 void Lobby::Received(ConnectionId id, std::string_view bytes) {

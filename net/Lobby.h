@@ -97,8 +97,6 @@ class Lobby : public Connections {
     std::string KeyOf(std::string_view code) const;
     Table* Find(std::string_view code);
     bool MakeRoom(const std::string& address, std::string_view peer);
-    void RefuseAtOnce(ConnectionId id, std::string_view peer, std::string_view reason,
-                      std::string_view why);
     void HandleLine(ConnectionId id, std::string_view line);
     void Greet(ConnectionId id, std::string_view line);
     void Command(ConnectionId id, std::string_view line);
