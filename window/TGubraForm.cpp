@@ -77,7 +77,15 @@ class BoardArea : public QWidget {
             const int right = int(std::ceil(r.Right / f)), bottom = int(std::ceil(r.Bottom / f));
             region += QRect(left, top, right - left, bottom - top).translated(offset_);
         }
-        if (!region.isEmpty()) repaint(region);
+        if (region.isEmpty()) return;
+        // Within the window's own resize the board is painted with the rest:
+        // a paint now would put the window on the screen before the panels
+        // beside the board are painted at their new places, and leave them
+        // unpainted there.
+        if (resizing_)
+            update(region);
+        else
+            repaint(region);
     }
 
   protected:
@@ -106,7 +114,9 @@ class BoardArea : public QWidget {
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
+        resizing_ = true;
         form_.BoardResized();
+        resizing_ = false;
     }
     void keyPressEvent(QKeyEvent* event) override {
 #ifdef Q_OS_WIN
@@ -123,6 +133,7 @@ class BoardArea : public QWidget {
     const Canvas& image_;
     int size_;
     QPoint offset_;
+    bool resizing_ = false;
 };
 
 TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptions options)
