@@ -4,7 +4,6 @@
 #include "HostDialog.h"
 #include "HostedGame.h"
 #include "NetworkGame.h"
-#include "Placement.h"
 #include "TGubraForm.h"
 
 #include <QCoreApplication>
@@ -49,7 +48,7 @@ TGubraForm::HostStart TGubraForm::HostNetworkGame(const HostRequest& request) {
 void TGubraForm::OpenHostDialog() {
     if (hostDialog_) return;
     hostDialog_ = new HostDialog(this);
-    PlaceBeside(*this, *hostDialog_);
+    PlaceBesideOthers(*hostDialog_);
     connect(hostDialog_, &HostDialog::newGame, this,
             [this] { StartHostedGame(hostDialog_->Request()); });
     connect(hostDialog_, &HostDialog::stopHosting, this, [this] { StopHosting(); });

@@ -5,7 +5,6 @@
 #include "HostedGame.h"
 #include "MovesPanel.h"
 #include "NetworkGame.h"
-#include "Placement.h"
 #include "TGubraForm.h"
 
 #include <QCoreApplication>
@@ -83,20 +82,12 @@ void TGubraForm::ApplyChat() {
             if (flow_.Settings().chat) flow_.MMZobrazeniClick(MenuItem::MMChat);
         });
     }
-    // Below the move list docked beside the board; the move list standing
-    // beside the fixed window keeps its place, and the chat takes the other
-    // side.
+    // Docked below the move list docked beside the board; as a window of
+    // its own beside the fixed one it stands clear of the game's others.
     if (!ShowBeside(*chat_, QSize(260, std::max(160, Board()->height() / 2)))) return;
-    if (!chat_->isFloating()) {
-        if (moveList_ && moveList_->isVisible() && !moveList_->isFloating())
-            splitDockWidget(moveList_, chat_, Qt::Vertical);
+    if (!chat_->isFloating() && moveList_ && moveList_->isVisible() && !moveList_->isFloating()) {
+        splitDockWidget(moveList_, chat_, Qt::Vertical);
         chat_->show();
-    } else if (moveList_ && moveList_->isVisible() && moveList_->isFloating() &&
-               moveList_->frameGeometry().intersects(chat_->frameGeometry())) {
-        const int width = chat_->frameGeometry().width();
-        chat_->move(moveList_->x() > x() ? std::max(0, frameGeometry().left() - width)
-                                         : frameGeometry().right() + 1,
-                    chat_->y());
     }
 }
 

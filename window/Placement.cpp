@@ -4,10 +4,47 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace gubra {
 
+namespace {
+
+// The top left corner of a place of size `outer` beside `frame`, whole in
+// `area` and covering none of the shown `others`: on the right, at the
+// top of `frame` or under one of the others there, then so on the left.
+std::optional<QPoint> FreePlace(const QRect& area, const QRect& frame, QSize outer,
+                                const QList<const QWidget*>& others) {
+    QList<QRect> taken;
+    for (const QWidget* w : others)
+        if (w && w->isVisible()) taken << w->frameGeometry();
+    if (taken.isEmpty()) return std::nullopt;
+    const int top = std::max(frame.top(), area.top());
+    for (const int x : {frame.right() + 1, frame.left() - outer.width()}) {
+        const QRect column(x, area.top(), outer.width(), area.height());
+        if (!area.contains(column)) continue;
+        QList<int> tops{top};
+        for (const QRect& t : taken)
+            if (t.intersects(column)) tops << t.bottom() + 1;
+        std::sort(tops.begin(), tops.end());
+        for (const int y : tops) {
+            const QRect place(QPoint(x, y), outer);
+            if (!area.contains(place)) continue;
+            if (std::none_of(taken.begin(), taken.end(),
+                             [&](const QRect& t) { return t.intersects(place); }))
+                return place.topLeft();
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void PlaceBeside(const QWidget& main, QWidget& window) {
+    PlaceBeside(main, window, {});
+}
+
+void PlaceBeside(const QWidget& main, QWidget& window, const QList<const QWidget*>& others) {
     const QScreen* screen = main.screen();
     if (!screen) return;
     const QRect area = screen->availableGeometry(), frame = main.frameGeometry();
@@ -32,6 +69,10 @@ void PlaceBeside(const QWidget& main, QWidget& window) {
     const int side = std::max(left, right);
     if (window.width() > side && side >= narrowest) window.resize(side, window.height());
     const QSize outer = window.size() + decoration;
+    if (const std::optional<QPoint> free = FreePlace(area, frame, outer, others)) {
+        window.move(*free);
+        return;
+    }
     int x;
     if (frame.right() + 1 + outer.width() <= area.right() + 1)
         x = frame.right() + 1;

@@ -2,6 +2,8 @@
 // its screen.
 #pragma once
 
+#include <QList>
+
 class QWidget;
 
 namespace gubra {
@@ -12,5 +14,10 @@ namespace gubra {
 // farther from the screen's middle, so most of the board stays in view. It
 // is made to fit the screen's area first.
 void PlaceBeside(const QWidget& main, QWidget& window);
+// The same, where the game's `others` (those shown) stand beside `main`
+// already: `window` takes a place that covers none of them where the
+// screen has one (on the right, under those there, then on the left), and
+// otherwise is placed as above.
+void PlaceBeside(const QWidget& main, QWidget& window, const QList<const QWidget*>& others);
 
 } // namespace gubra

@@ -2,7 +2,6 @@
 // server remembered, and what the player chooses there played as a network
 // game.
 #include "NetworkGame.h"
-#include "Placement.h"
 #include "ServerDialog.h"
 #include "Settings.h"
 #include "TGubraForm.h"
@@ -39,7 +38,7 @@ void TGubraForm::OpenServerDialog(const QString& address, const QString& pin) {
                     QSettings s(SettingsFile(), QSettings::IniFormat);
                     StoreServer(s, where, digest);
                 });
-        PlaceBeside(*this, *serverDialog_);
+        PlaceBesideOthers(*serverDialog_);
     }
     serverDialog_->SetCanPlay(flow_.Menu.Enabled(MenuItem::MMNovaHra) && !HostingNow());
     if (!address.isEmpty()) serverDialog_->SetAddress(address, pin);

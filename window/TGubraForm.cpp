@@ -38,11 +38,6 @@
 
 namespace gubra {
 
-namespace {
-// A side panel docked beside the board is never narrower.
-constexpr int MinSidePanelWidth = 140;
-} // namespace
-
 // The client area: shows the window image and passes on presses and keys.
 class BoardArea : public QWidget {
   public:
@@ -552,36 +547,6 @@ void TGubraForm::ApplyMoveList() {
         return;
     }
     ShowBeside(*moveList_, QSize(260, Board()->height()));
-}
-
-bool TGubraForm::ShowBeside(QDockWidget& panel, QSize size) {
-    if (dockWidgetArea(&panel) == Qt::NoDockWidgetArea) {
-        addDockWidget(Qt::RightDockWidgetArea, &panel);
-        panel.hide();
-    }
-    // Docked beside the board in the resizable window; the fixed window
-    // keeps its size, the panel stands beside it.
-    const bool floating = !resizable_;
-    const bool placed = panel.isFloating() != floating || !panel.isVisible();
-    if (placed) {
-        panel.setFloating(floating);
-        if (floating) {
-            panel.resize(size);
-            PlaceBeside(*this, panel);
-            // At start the window is placed when shown: the panel follows.
-            if (!isVisible())
-                QTimer::singleShot(0, &panel, [this, &panel] {
-                    if (panel.isFloating() && isVisible()) PlaceBeside(*this, panel);
-                });
-        } else {
-            // A small window keeps most of its width for the board.
-            panel.setMinimumWidth(MinSidePanelWidth);
-            resizeDocks({&panel}, {std::clamp(width() / 4, MinSidePanelWidth, 260)},
-                        Qt::Horizontal);
-        }
-    }
-    panel.show();
-    return placed;
 }
 
 void TGubraForm::ShowPreview(int moves) {

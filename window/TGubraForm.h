@@ -400,6 +400,11 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // as a window of its own (of `size`) beside the fixed one; true when it
     // was placed anew.
     bool ShowBeside(QDockWidget& panel, QSize size);
+    // The game's windows beside the board other than `window`: the panels
+    // standing as windows of their own and the dialogs left open.
+    QList<const QWidget*> OthersBeside(const QWidget* window) const;
+    // Beside the board, over none of OthersBeside() where there is room.
+    void PlaceBesideOthers(QWidget& window);
     // The board after `moves` moves while the list asks for it; -1: the
     // game's own board again.
     void ShowPreview(int moves);

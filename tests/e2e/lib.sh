@@ -103,6 +103,19 @@ wait_beside_main() {
     fail "$2 stands over the game's window: ${WIDTH}x$HEIGHT at $X,$Y"
 }
 
+# Waits until windows $1 and $2 cover none of each other; $3 names them.
+wait_apart() {
+    apart() {
+        client_geometry "$1"
+        local x=$X y=$Y w=$WIDTH h=$HEIGHT
+        client_geometry "$2"
+        [ $((x + w)) -le "$X" ] || [ $((X + WIDTH)) -le "$x" ] ||
+            [ $((y + h)) -le "$Y" ] || [ $((Y + HEIGHT)) -le "$y" ]
+    }
+    for _ in $(seq "$TRIES"); do apart "$1" "$2" && return 0; sleep 0.05; done
+    fail "$3 stand over each other"
+}
+
 # Quits the game by its own question.
 quit_game() {
     keys ctrl+k

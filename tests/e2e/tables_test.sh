@@ -78,15 +78,26 @@ looks_changed() {
 # Whether main window $1 shows a game: its title names the player to move.
 playing() { case "$(xdotool getwindowname "$1" 2>/dev/null)" in *"na tahu"*) return 0 ;; esac; return 1; }
 
-# Starts a window at the server, moved to x = $1, its tables listed; sets
-# PID and MAIN.
+# Starts a window at the server, moved to x = $1 with its server's dialog
+# beside it, its tables listed; sets PID and MAIN.
 start_at_server() {
     "$GAME" --server "$WHERE" >"$WORK/game-$1.log" 2>&1 &
     PID=$!
     PIDS+=("$PID")
     MAIN=$(window_of "$PID" "^Gubra - Preview")
     xdotool windowmove --sync "$MAIN" "$1" 0
-    window_of "$PID" "^Hrát na serveru – $WHERE\$" >/dev/null
+    # The dialog, placed beside the window where it first stood, follows it
+    # there; the chat then has to find room under it.
+    xdotool windowmove --sync "$(window_of "$PID" "^Hrát na serveru – $WHERE\$")" "$(($1 + 520))" 0
+}
+
+# The chat of process $1 stands beside its main window $2, clear of it and
+# of the server's dialog still open there.
+chat_clear() {
+    local chat
+    chat=$(window_of "$1" "^Chat\$")
+    wait_apart "$chat" "$(window_of "$1" "^Hrát na serveru")" "the chat and the server's dialog"
+    wait_apart "$chat" "$2" "the chat and the board"
 }
 
 # Ada opens a public table of two.
@@ -101,6 +112,7 @@ CHECK='looks_changed "$TABLE"' keys_until "$ADA_PID" "^Založit stůl\$" alt+v
 CHECK='! shown "$ADA_PID" "^Založit stůl\$"' keys_until "$ADA_PID" "^Založit stůl\$" Return
 for _ in $(seq "$TRIES"); do grep -q "opened by .*, public" "$WORK/server.err" && break; sleep 0.05; done
 grep -q "opened by .*, public" "$WORK/server.err" || fail "no public table opened"
+chat_clear "$ADA_PID" "$ADA"
 CHECK='! shown "$ADA_PID" "^Hrát na serveru"' keys_until "$ADA_PID" "^Hrát na serveru" Escape
 picture_of 2
 board_matches "$ADA" "$WORK/game.png" "the opened table"
@@ -109,6 +121,7 @@ board_matches "$ADA" "$WORK/game.png" "the opened table"
 start_at_server 800
 EVA_PID=$PID EVA=$MAIN
 CHECK='playing "$EVA"' keys_until "$EVA_PID" "^Hrát na serveru" alt+e
+chat_clear "$EVA_PID" "$EVA"
 CHECK='! shown "$EVA_PID" "^Hrát na serveru"' keys_until "$EVA_PID" "^Hrát na serveru" Escape
 
 # Ivo watches it.
