@@ -68,6 +68,8 @@ class ServerWindowTest : public QObject {
 
         // Ada opens a public table of two at the server.
         ada.form->OpenServerDialog(where);
+        // Without a name of his own, the first seat's.
+        QCOMPARE(ada.Dialog()->NameField()->placeholderText(), QString("HRÁČ1"));
         ada.Dialog()->NameField()->setText("ada");
         QTRY_VERIFY_WITH_TIMEOUT(ada.Button("ServerOpen")->isEnabled(), WaitMs);
         QVERIFY(ada.Dialog()->Status()->text().contains("žádný veřejný stůl"));
@@ -160,6 +162,13 @@ class ServerWindowTest : public QObject {
         QVERIFY(ivo.ChatShown());
         eva.Say("Dobrá hra");
         QTRY_VERIFY_WITH_TIMEOUT(ivo.ChatText().contains("EVA: Dobrá hra"), WaitMs);
+        // Listed as over, the table has nothing to sit down to or watch.
+        eva.Dialog()->Refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItem(0)->text(5), QString("dohráno"), WaitMs);
+        QVERIFY(list->topLevelItem(0)->isSelected());
+        QVERIFY(eva.Button("ServerOpen")->isEnabled());
+        QVERIFY(!eva.Button("ServerWatch")->isEnabled());
+        QVERIFY(!eva.Button("ServerSeat")->isEnabled());
         // A game of his own leaves the table, and its chat with it.
         ivo.A("MMNovaHra")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!ivo.ChatShown(), WaitMs);

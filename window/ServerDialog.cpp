@@ -198,6 +198,12 @@ void ServerDialog::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
 }
 
+void ServerDialog::showEvent(QShowEvent* event) {
+    // The name he plays under when he types none.
+    nameEdit_->setPlaceholderText(name_());
+    QDialog::showEvent(event);
+}
+
 QString ServerDialog::Name() const {
     // Without a name of his own he plays under the first seat's.
     const QString typed = nameEdit_->text().trimmed();
@@ -254,6 +260,7 @@ void ServerDialog::Listed(const QStringList& tables) {
         auto* item = new QTreeWidgetItem(tables_, shown);
         item->setData(Code, Qt::UserRole, w[Code]);
         item->setData(Free, Qt::UserRole, w[Free].toInt());
+        item->setData(State, Qt::UserRole, w[State] == QLatin1String("over"));
         if (w[Code] == chosen) item->setSelected(true);
     }
     // One is always chosen: the first, unless he chose another before.
@@ -293,7 +300,10 @@ void ServerDialog::SetCanPlay(bool can) {
 
 void ServerDialog::UpdateButtons() {
     const QList<QTreeWidgetItem*> chosen = tables_->selectedItems();
-    const bool table = !chosen.isEmpty() && !host_.isEmpty();
+    // A game that is over has nothing more to show or to sit down to: its
+    // table waits only to close.
+    const bool table = !chosen.isEmpty() && !host_.isEmpty() &&
+                       !chosen.first()->data(State, Qt::UserRole).toBool();
     const bool free = table && chosen.first()->data(Free, Qt::UserRole).toInt() > 0;
     seat_->setEnabled(canPlay_ && free);
     watch_->setEnabled(canPlay_ && table);

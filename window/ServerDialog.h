@@ -62,6 +62,7 @@ class ServerDialog : public QDialog {
   protected:
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void Retranslate();
