@@ -49,6 +49,7 @@ void TGubraForm::OpenHostDialog() {
     if (hostDialog_) return;
     hostDialog_ = new HostDialog(this);
     PlaceBesideOthers(*hostDialog_);
+    KeepBesideClear(*hostDialog_);
     connect(hostDialog_, &HostDialog::newGame, this,
             [this] { StartHostedGame(hostDialog_->Request()); });
     connect(hostDialog_, &HostDialog::stopHosting, this, [this] { StopHosting(); });

@@ -39,6 +39,7 @@ void TGubraForm::OpenServerDialog(const QString& address, const QString& pin) {
                     StoreServer(s, where, digest);
                 });
         PlaceBesideOthers(*serverDialog_);
+        KeepBesideClear(*serverDialog_);
     }
     serverDialog_->SetCanPlay(flow_.Menu.Enabled(MenuItem::MMNovaHra) && !HostingNow());
     if (!address.isEmpty()) serverDialog_->SetAddress(address, pin);

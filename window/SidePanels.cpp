@@ -9,15 +9,33 @@
 #include "ServerDialog.h"
 #include "TGubraForm.h"
 
+#include <QEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace gubra {
 
 namespace {
 // A side panel docked beside the board is never narrower.
 constexpr int MinSidePanelWidth = 140;
+
+// Calls back when the window it watches is shown or changes its size.
+class ShownOrResized : public QObject {
+  public:
+    ShownOrResized(QObject* parent, std::function<void()> then)
+        : QObject(parent), then_(std::move(then)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Resize) then_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> then_;
+};
+
 } // namespace
 
 QList<const QWidget*> TGubraForm::OthersBeside(const QWidget* window) const {
@@ -33,6 +51,25 @@ QList<const QWidget*> TGubraForm::OthersBeside(const QWidget* window) const {
 
 void TGubraForm::PlaceBesideOthers(QWidget& window) {
     PlaceBeside(*this, window, OthersBeside(&window));
+}
+
+void TGubraForm::KeepBesideClear(QWidget& dialog) {
+    // A dialog grows as it tells more (the hosting one once hosting starts)
+    // and comes back where it stood. Grown on the board's left, it widens
+    // away from the board; a panel it would cover moves aside.
+    dialog.installEventFilter(new ShownOrResized(&dialog, [this, &dialog] {
+        if (!dialog.isVisible()) return;
+        const QRect board = frameGeometry(), own = dialog.frameGeometry();
+        if (own.intersects(board) && own.left() < board.left() && screen()) {
+            const int left = screen()->availableGeometry().left();
+            dialog.move(std::max(left, board.left() - own.width()), own.top());
+        }
+        for (QDockWidget* panel :
+             {static_cast<QDockWidget*>(moveList_), static_cast<QDockWidget*>(chat_)})
+            if (panel && panel->isVisible() && panel->isFloating() &&
+                panel->frameGeometry().intersects(dialog.frameGeometry()))
+                PlaceBesideOthers(*panel);
+    }));
 }
 
 bool TGubraForm::ShowBeside(QDockWidget& panel, QSize size) {

@@ -405,6 +405,10 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     QList<const QWidget*> OthersBeside(const QWidget* window) const;
     // Beside the board, over none of OthersBeside() where there is room.
     void PlaceBesideOthers(QWidget& window);
+    // `dialog`, one of the game's dialogs left open beside the board, keeps
+    // clear of the board as it grows, and the panels standing as windows of
+    // their own keep clear of it.
+    void KeepBesideClear(QWidget& dialog);
     // The board after `moves` moves while the list asks for it; -1: the
     // game's own board again.
     void ShowPreview(int moves);
