@@ -520,6 +520,7 @@ class ServerTest : public QObject {
         QVERIFY(game.open(QIODevice::WriteOnly));
         game.write("board square\nplayers 2\ncomputer 3 1\n3 2 5 4\n");
         game.close();
+        const QString missing = dir.filePath("missing");
         const QStringList cases[] = {
             {"--board", "square", "--players", "2"},
             {"--board", "square", "--players", "2", "--remote", "2"},
@@ -531,6 +532,13 @@ class ServerTest : public QObject {
             {"--remote", "3", "--moves", game.fileName()},
             {"--remote", "1", "--moves", dir.filePath("missing")},
             {"--board", "square", "--players", "2", "--remote", "1", "--frobnicate", "1"},
+            {"--lobby", "--tables", "0"},
+            {"--lobby", "--tables", "many"},
+            {"--lobby", "--port", "70000"},
+            {"--lobby", "--data"},
+            {"--lobby", "--tls-cert", missing},
+            {"--lobby", "--tls-cert", missing, "--tls-key", missing},
+            {"--lobby", "--remote", "1"},
         };
         for (const QStringList& args : cases) {
             QProcess p;
@@ -540,6 +548,13 @@ class ServerTest : public QObject {
             QVERIFY2(p.readAllStandardError().startsWith("gubra-server: "),
                      qPrintable(args.join(' ')));
         }
+        // A server of tables that cannot keep them where it is told fails.
+        QProcess kept;
+        kept.start(QStringLiteral(GUBRA_SERVER),
+                   {"--lobby", "--port", "0", "--data", game.fileName()});
+        QVERIFY(kept.waitForFinished(WaitMs));
+        QCOMPARE(kept.exitCode(), 1);
+        QVERIFY(kept.readAllStandardError().contains(game.fileName().toUtf8()));
         Server s;
         QVERIFY(s.Start({"--remote", "1", "--moves", game.fileName(), "--wait", "1"}));
         QCOMPARE(s.Finish(), 3);

@@ -14,11 +14,14 @@
 
 namespace gubra {
 
+std::string LobbyUsageLine() {
+    return "gubra-server --lobby [--port PORT] [--listen ADDRESS] [--data DIR] [--tables N]\n"
+           "                            [--tls-cert FILE --tls-key FILE]";
+}
+
 namespace {
 
-const char* const LobbyUsage =
-    "usage: gubra-server --lobby [--port PORT] [--listen ADDRESS] [--data DIR] [--tables N]\n"
-    "                            [--tls-cert FILE --tls-key FILE]";
+const std::string LobbyUsage = "usage: " + LobbyUsageLine();
 
 struct LobbyOptions {
     quint16 port = net::StandardPort;

@@ -21,9 +21,8 @@ const std::string Usage =
     "usage: gubra-server --board square|star --players N --remote P [--remote P]...\n"
     "                    [--level P=L]... [--port PORT] [--listen ADDRESS] [--code CODE]\n"
     "                    [--moves FILE] [--save FILE] [--wait SECONDS]\n"
-    "       gubra-server --lobby [--port PORT] [--listen ADDRESS] [--tables N]\n"
-    "  levels: " +
-    StrengthLegend();
+    "       " +
+    LobbyUsageLine() + "\n  levels: " + StrengthLegend();
 
 struct Options {
     bool square = true;

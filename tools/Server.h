@@ -27,6 +27,8 @@ constexpr int ServerWaitedInVain = 3;
 // --lobby, a server of many tables (RunLobby).
 int RunServer(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunLobby(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The usage of a server of tables, without "usage: " and aligned behind it.
+std::string LobbyUsageLine();
 
 // --port or --listen (`option`) as both kinds of server take them; why
 // `value` is none, or nothing when it was taken.
