@@ -13,21 +13,9 @@ for _ in $(seq "$TRIES"); do grep -q '^listening ' "$WORK/game.log" && break; sl
 PORT=$(sed -n 's/^listening //p' "$WORK/game.log")
 [ -n "$PORT" ] || fail "the window did not host"
 
-# A visible window of the game titled $1 (a pattern), once it is there.
-window_named() {
-    local w=""
-    for _ in $(seq "$TRIES"); do
-        w=$(xdotool search --all --onlyvisible --pid "$GAME_PID" --name "$1" 2>/dev/null | head -1 ||
-            true)
-        [ -n "$w" ] && break
-        sleep 0.05
-    done
-    [ -n "$w" ] || fail "no window '$1'"
-    echo "$w"
-}
-MOVES=$(window_named "^Seznam tahů\$")
-HOSTING=$(window_named "^Založit síťovou hru\$")
-CHAT=$(window_named "^Chat\$")
+MOVES=$(window_of "$GAME_PID" "^Seznam tahů\$")
+HOSTING=$(window_of "$GAME_PID" "^Založit síťovou hru\$")
+CHAT=$(window_of "$GAME_PID" "^Chat\$")
 wait_apart "$MOVES" "$HOSTING" "the move list and the hosting dialog"
 wait_apart "$CHAT" "$HOSTING" "the chat and the hosting dialog"
 wait_apart "$CHAT" "$MOVES" "the chat and the move list"

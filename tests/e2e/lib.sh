@@ -103,6 +103,18 @@ wait_beside_main() {
     fail "$2 stands over the game's window: ${WIDTH}x$HEIGHT at $X,$Y"
 }
 
+# A visible window of process $1 whose title matches $2, once it is there.
+window_of() {
+    local w=""
+    for _ in $(seq "$TRIES"); do
+        w=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1 || true)
+        [ -n "$w" ] && break
+        sleep 0.05
+    done
+    [ -n "$w" ] || fail "no window '$2'"
+    echo "$w"
+}
+
 # Waits until windows $1 and $2 cover none of each other; $3 names them.
 wait_apart() {
     apart() {

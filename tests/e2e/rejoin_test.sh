@@ -146,13 +146,7 @@ xdotool windowmove --sync "$HOST_MAIN" 0 0
 "$GAME" --join "127.0.0.1:$PORT" --code abcde-fghjk --name ADAM >"$WORK/joined.log" 2>&1 &
 JOINED_PID=$!
 trap '[ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null; kill "$JOINED_PID" 2>/dev/null; cleanup' EXIT
-JOINED=""
-for _ in $(seq "$TRIES"); do
-    JOINED=$(xdotool search --all --onlyvisible --pid "$JOINED_PID" --name "^Gubra - Preview" 2>/dev/null | head -1 || true)
-    [ -n "$JOINED" ] && break
-    sleep 0.05
-done
-[ -n "$JOINED" ] || fail "no joined window"
+JOINED=$(window_of "$JOINED_PID" "^Gubra - Preview")
 xdotool windowmove --sync "$JOINED" 560 0
 
 picture_of 2

@@ -27,18 +27,6 @@ PORT=$(sed -n 's/^listening //p' "$WORK/server.out")
 [ -n "$PORT" ] || fail "gubra-server did not start"
 WHERE="127.0.0.1:$PORT"
 
-# A window of process $1 whose title matches $2, once it is there.
-window_of() {
-    local w=""
-    for _ in $(seq "$TRIES"); do
-        w=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1 || true)
-        [ -n "$w" ] && break
-        sleep 0.05
-    done
-    [ -n "$w" ] || fail "no window '$2'"
-    echo "$w"
-}
-
 # Keys to the window of process $1 titled $2 (a pattern).
 keys_to() {
     local w
