@@ -528,6 +528,12 @@ void HostSession::Greet(ConnectionId id, std::string_view line) {
 
 // A direct host's lobby has one game: `join` it, nothing else.
 void HostSession::LobbyLine(ConnectionId id, std::string_view line) {
+    // Gone without a game (a window that looked for a server's tables here):
+    // no failed greeting.
+    if (line == "bye") {
+        link_.Close(id);
+        return Leave(id, "it said bye");
+    }
     const auto w = Words(line);
     if (w.size() < 2 || w.size() > 3 || w[0] != "join")
         return Out(id, "illegal " + std::string(Reason::Line));

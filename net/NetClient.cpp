@@ -6,6 +6,13 @@
 
 namespace gubra::net {
 
+namespace {
+// The host's lines are short (the longest a table of the list or a chat
+// line with its speaker): one far longer, or bytes without a line end, come
+// from a broken or hostile host, and what it sends is bounded so.
+constexpr std::size_t MaxHostLineBytes = 5 * MaxLineBytes;
+} // namespace
+
 NetClient::NetClient(QObject* parent)
     : QObject(parent), socket_(new QSslSocket(this)), connectTimer_(new QTimer(this)) {
     connectTimer_->setSingleShot(true);
@@ -80,7 +87,7 @@ std::pair<QString, bool> NetClient::SplitTls(const QString& address) {
 }
 
 void NetClient::EnterLobby(const QString& host, quint16 port, const QString& name) {
-    Connect(host, port, "hello gubra " + std::to_string(LobbyVersion) + ' ' + name.toStdString());
+    Connect(host, port, LobbyHelloLine(name.toStdString()));
 }
 
 void NetClient::JoinWithChat(const QString& host, quint16 port, const QString& code,
@@ -188,6 +195,7 @@ void NetClient::Read() {
     const std::uint64_t join = joins_;
     std::size_t start = 0;
     for (std::size_t end; (end = buffer_.find('\n', start)) != std::string::npos; start = end + 1) {
+        if (end - start > MaxHostLineBytes) return LineTooLong();
         Handle(
             std::string(TrimCarriageReturn(std::string_view(buffer_).substr(start, end - start))));
         // A line's receiver may have joined anew: the rest is not this join's.
@@ -195,11 +203,13 @@ void NetClient::Read() {
         if (gone_ || socket_->state() == QAbstractSocket::UnconnectedState) break;
     }
     buffer_.erase(0, start);
-    // The host's lines are short; a host that sends no line end is broken.
-    if (buffer_.size() > 64 * MaxLineBytes) {
-        emit protocolError(QStringLiteral("a line too long from the host"));
-        Abort();
-    }
+    if (buffer_.size() > MaxHostLineBytes) LineTooLong();
+}
+
+void NetClient::LineTooLong() {
+    buffer_.clear();
+    emit protocolError(QStringLiteral("a line too long from the host"));
+    Abort();
 }
 
 void NetClient::TooLarge() {

@@ -137,6 +137,7 @@ class NetClient : public QObject {
     void Read();
     void Handle(const std::string& line);
     void TooLarge();
+    void LineTooLong();
     void SendLine(const std::string& line);
 
     QSslSocket* socket_;

@@ -192,11 +192,27 @@ std::optional<Hello> ParseHello(std::string_view line) {
     return h;
 }
 
+std::string NameWord(std::string_view name) {
+    const std::string clean = CleanPlayerName(name);
+    if (clean.empty()) return "?";
+    std::string word;
+    for (char c : clean)
+        if (c == ' ')
+            word += "\xC2\xA0"; // U+00A0
+        else
+            word += c;
+    return word;
+}
+
 std::string HelloLine(std::string_view code, std::string_view name, std::string_view token) {
     std::string line = "hello gubra " + std::to_string(ProtocolVersion) + ' ' +
-                       NormalizeCode(code) + ' ' + std::string(name);
+                       NormalizeCode(code) + ' ' + NameWord(name);
     if (!token.empty()) (line += ' ') += token;
     return line;
+}
+
+std::string LobbyHelloLine(std::string_view name) {
+    return "hello gubra " + std::to_string(LobbyVersion) + ' ' + NameWord(name);
 }
 
 std::optional<MoveRecord> ParseMoveFields(std::string_view fields) {

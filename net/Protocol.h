@@ -118,7 +118,13 @@ struct Hello {
 // `hello gubra VERSION CODE NAME [TOKEN]`, or `hello gubra 2 NAME` (the
 // lobby's greeting: no code); nothing when the line is no greeting at all.
 std::optional<Hello> ParseHello(std::string_view line);
+// A player's name as one word of a line: cleaned as every player name (so
+// at most MaxNameLength characters), each space a no-break space, which
+// looks the same; "?" for a name that cleans to nothing.
+std::string NameWord(std::string_view name);
+// The greetings a client sends, its name as NameWord gives it.
 std::string HelloLine(std::string_view code, std::string_view name, std::string_view token = {});
+std::string LobbyHelloLine(std::string_view name);
 
 // A client's `move` fields: four decimal numbers at single spaces, without
 // signs or leading zeros. Nothing for anything else.

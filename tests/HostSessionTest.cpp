@@ -671,6 +671,30 @@ TEST(Protocol, CodesAreReadAsPeopleTypeThem) {
     EXPECT_EQ(HelloLine("k7p2q-x9m4t", "EVA"), "hello gubra 1 K7P2QX9M4T EVA");
 }
 
+// A name goes out as one word, cleaned as the host keeps names: a space in
+// it can no longer read as a token, nor a long name lengthen the greeting.
+TEST(Protocol, NamesGoOutAsOneWord) {
+    struct Case {
+        const char* typed;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"eva", "EVA"}, {"ev a", "EV\u00A0A"}, {"  ", "\u00A0\u00A0"},
+        {"", "?"},      {"\t\x01", "?"},       {"Jaroslava Nováková", "JAROS"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NameWord(c.typed), c.word) << c.typed;
+        const auto hello = ParseHello(HelloLine("ABC123", c.typed, "T0KEN"));
+        ASSERT_TRUE(hello) << c.typed;
+        EXPECT_EQ(hello->name, c.word) << c.typed;
+        EXPECT_EQ(hello->token, "T0KEN") << c.typed;
+        const auto lobby = ParseHello(LobbyHelloLine(c.typed));
+        ASSERT_TRUE(lobby) << c.typed;
+        EXPECT_EQ(lobby->name, c.word) << c.typed;
+        EXPECT_TRUE(lobby->code.empty()) << c.typed;
+    }
+}
+
 TEST(Protocol, MoveFieldsParseStrictly) {
     EXPECT_EQ(ParseMoveFields("3 2 5 4"), (MoveRecord{3, 2, 5, 4}));
     EXPECT_EQ(ParseMoveFields("0 10 16 1"), (MoveRecord{0, 10, 16, 1}));
@@ -823,6 +847,17 @@ TEST(HostSession, VersionTwoJoinsAndChats) {
     h.Say(guess, "join ZZZ999");
     EXPECT_EQ(h.Last(guess), "refused full");
     EXPECT_TRUE(h.Closed(guess));
+    // A window that looked for a server's tables here and goes counts no
+    // failed greeting against its address.
+    const int failed = h.session.FailedAttempts().failed;
+    const ConnectionId looker = h.Connect("127.0.0.4");
+    h.Say(looker, "hello gubra 2 ivo");
+    h.Say(looker, "list");
+    h.Say(looker, "bye");
+    EXPECT_TRUE(h.Closed(looker));
+    h.now += 60'000;
+    h.session.Tick();
+    EXPECT_EQ(h.session.FailedAttempts().failed, failed);
 }
 
 } // namespace

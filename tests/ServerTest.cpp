@@ -673,6 +673,33 @@ class ServerTest : public QObject {
         QVERIFY(sent < 64 * 1024 * 1024);
     }
 
+    // A host whose line is far longer than any the protocol has (here a
+    // table of the list): the client keeps none of it and ends the
+    // connection, whether the line has its end or not.
+    void aFakeHostsLongLineEndsTheConnection() {
+        for (const bool ended : {true, false}) {
+            QTcpServer fake;
+            QVERIFY(fake.listen(QHostAddress::LocalHost, 0));
+            QTcpSocket* victim = nullptr;
+            connect(&fake, &QTcpServer::newConnection, &fake,
+                    [&] { victim = fake.nextPendingConnection(); });
+            NetClient client;
+            QSignalSpy entered(&client, &NetClient::lobbyEntered);
+            QSignalSpy listed(&client, &NetClient::tablesListed);
+            QSignalSpy broken(&client, &NetClient::protocolError);
+            client.EnterLobby("127.0.0.1", fake.serverPort(), "EVA");
+            QTRY_VERIFY_WITH_TIMEOUT(victim && victim->canReadLine(), WaitMs);
+            QCOMPARE(victim->readLine(), QByteArray("hello gubra 2 EVA\n"));
+            victim->write("lobby EVA\n");
+            QTRY_COMPARE_WITH_TIMEOUT(entered.count(), 1, WaitMs);
+            client.ListTables();
+            victim->write("table " + QByteArray(4000, 'A') + (ended ? "\nlisted\n" : ""));
+            QTRY_COMPARE_WITH_TIMEOUT(broken.count(), 1, WaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(victim->state() != QAbstractSocket::ConnectedState, WaitMs);
+            QCOMPARE(listed.count(), 0);
+        }
+    }
+
     // Nobody hosts at the address and port: said so, not as a socket error.
     void joiningWhereNobodyHosts() {
         QTcpServer probe;
