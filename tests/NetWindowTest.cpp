@@ -359,6 +359,38 @@ class NetWindowTest : public QObject {
                  std::string("info: Na této adrese a portu nikdo síťovou hru nehostí."));
     }
 
+    // A host that refuses every greeting for its token, though none was
+    // offered: one refusal in a box, no second connection (before, the
+    // window joined again at once, without end). The name with a space goes
+    // out as one word.
+    void aTokenRefusedWithoutOneIsARefusal() {
+        Make();
+        QTcpServer fake;
+        QVERIFY(fake.listen(QHostAddress::LocalHost, 0));
+        QList<QTcpSocket*> peers;
+        QByteArrayList greetings;
+        connect(&fake, &QTcpServer::newConnection, &fake, [&] {
+            QTcpSocket* peer = fake.nextPendingConnection();
+            peers << peer;
+            connect(peer, &QTcpSocket::readyRead, peer, [&, peer] {
+                while (peer->canReadLine()) {
+                    const QByteArray line = peer->readLine();
+                    if (!line.startsWith("hello ")) continue;
+                    greetings << line.trimmed();
+                    peer->write("refused token\n");
+                }
+            });
+        });
+        form->JoinNetworkGame({"127.0.0.1", fake.serverPort(), "ABCDE-FGHJK", "ev a", {}});
+        QTRY_COMPARE_WITH_TIMEOUT(boxes->shown.size(), std::size_t(1), WaitMs);
+        QCOMPARE(boxes->shown.front(),
+                 std::string("info: Hostitel připojení odmítl (důvod: token)."));
+        QCOMPARE(peers.size(), 1);
+        QCOMPARE(greetings, QByteArrayList{"hello gubra 2 EV\u00A0A"});
+        QTRY_VERIFY_WITH_TIMEOUT(peers.front()->state() != QAbstractSocket::ConnectedState, WaitMs);
+        QCOMPARE(peers.size(), 1);
+    }
+
     void wrongCodeIsRefusedWithABox() {
         Make();
         Server s;

@@ -2,6 +2,7 @@
 
 #include "DialogButtons.h"
 #include "Placement.h"
+#include "PlayerNames.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -33,6 +34,8 @@ std::optional<JoinRequest> AskJoin(QWidget* parent, const JoinRequest& proposed)
     auto* code = new QLineEdit(proposed.code, &dialog);
     code->setMaxLength(net::CodeFieldLength);
     auto* name = new QLineEdit(proposed.name, &dialog);
+    // No longer than a name is kept (a character may take two units).
+    name->setMaxLength(2 * MaxNameLength);
     form->addRow(Tr(QT_TRANSLATE_NOOP("JoinDialog", "&Adresa:")), host);
     form->addRow(Tr(QT_TRANSLATE_NOOP("JoinDialog", "&Port:")), port);
     form->addRow(Tr(QT_TRANSLATE_NOOP("JoinDialog", "&Kód:")), code);

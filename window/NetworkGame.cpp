@@ -1,5 +1,7 @@
 #include "NetworkGame.h"
 
+#include "ChatPanel.h"
+
 #include <QCoreApplication>
 
 namespace gubra {
@@ -72,7 +74,11 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
                 rejoining_ = false;
                 return Gone(RefusalText(reason));
             }
-            if (reason == QLatin1String("token")) return JoinAgainWithoutToken();
+            // Once: a join without a token refused for one is the host's fault.
+            if (reason == QLatin1String("token") && tokenSent_) return JoinAgainWithoutToken();
+            // A server keeps a refused join, watch or opening in its lobby:
+            // the place there goes back to others.
+            client_.Leave();
             connected_ = false;
             window_.RefuseJoin(RefusalText(reason));
         });
@@ -136,6 +142,7 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
     });
     connect(&client_, &C::closing, this, [this] {
         Queue([this] {
+            if (!connected_ && !rejoining_) return; // said already: refused or left
             if (playing_ && !hostEnded_)
                 return LostHost(Tr(QT_TRANSLATE_NOOP(
                     "NetworkGame", "Hostitel skončil; zkouším se k němu připojit znovu…")));
@@ -173,13 +180,29 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
         });
     });
     connect(&client_, &C::said, this, [this](const QString& who, const QString& text) {
-        Queue([this, who, text] { window_.ChatSaid(who, text); });
+        QueueChat([this, who, text] { window_.ChatSaid(who, text); });
     });
     connect(&client_, &C::watcherCame, this, [this](int number, const QString& name) {
-        Queue([this, number, name] { window_.WatcherCame(number, name); });
+        QueueChat([this, number, name] { window_.WatcherCame(number, name); });
     });
     connect(&client_, &C::protocolError, this,
             [this](const QString& what) { Queue([this, what] { window_.ShowNote(what); }); });
+}
+
+void NetworkGame::QueueChat(std::function<void()> handle) {
+    // Behind an open box the chat waits with the rest, but no more of it than
+    // the chat shows: a flood from the host costs bounded memory.
+    if (chatWaiting_ >= ChatPanel::KeptLines) return;
+    ++chatWaiting_;
+    news_.Queue([this, attempt = attempt_, handle = std::move(handle)] {
+        --chatWaiting_;
+        if (attempt == attempt_) handle();
+    });
+}
+
+void NetworkGame::ClearNews() {
+    news_.Clear();
+    chatWaiting_ = 0;
 }
 
 void NetworkGame::LostHost(const QString& note) {
@@ -193,12 +216,13 @@ void NetworkGame::LostHost(const QString& note) {
 
 void NetworkGame::TryRejoin() {
     if (!rejoining_) return;
-    news_.Clear();
+    ClearNews();
     ++attempt_;
     Connect(client_.Token());
 }
 
 void NetworkGame::Connect(const QString& token) {
+    tokenSent_ = !token.isEmpty();
     // `tls:HOST` speaks TLS, trusting the pinned certificate if given.
     const auto [host, tls] = net::NetClient::SplitTls(joined_.host);
     client_.UseTls(tls, joined_.pin.toUtf8());
@@ -227,7 +251,7 @@ void NetworkGame::Join(const JoinRequest& request) {
                        request.port == joined_.port && request.code == joined_.code &&
                        !client_.Token().isEmpty();
     const QString token = again ? client_.Token() : QString();
-    news_.Clear();
+    ClearNews();
     ++attempt_;
     joined_ = request;
     connected_ = true;
@@ -295,7 +319,7 @@ void NetworkGame::Leave() {
     if (connected_) client_.Leave();
     connected_ = false;
     playing_ = false;
-    news_.Clear();
+    ClearNews();
 }
 
 } // namespace gubra

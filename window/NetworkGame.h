@@ -70,6 +70,9 @@ class NetworkGame : public QObject {
             if (attempt == attempt_) handle();
         });
     }
+    // Chat news: queued the same way, at most as much as the chat keeps.
+    void QueueChat(std::function<void()> handle);
+    void ClearNews();
     void GameReceived();
     void Moved(int player, const MoveRecord& move);
     void Gone(const QString& note);
@@ -89,6 +92,9 @@ class NetworkGame : public QObject {
     bool turnGiven_ = false;
     bool hostEnded_ = false;
     int attempt_ = 0;
+    int chatWaiting_ = 0;
+    // The join under way offered a token for a seat held before.
+    bool tokenSent_ = false;
     std::vector<int> pauses_;
     std::size_t tries_ = 0;
     bool rejoining_ = false;

@@ -17,6 +17,8 @@ StatusLine::StatusLine(QWidget* parent)
     player_->setObjectName(QStringLiteral("StatusPlayer"));
     move_->setObjectName(QStringLiteral("StatusMove"));
     places_->setObjectName(QStringLiteral("StatusPlaces"));
+    // Names may come from players elsewhere: shown as typed, never as markup.
+    for (QLabel* label : {player_, move_, places_}) label->setTextFormat(Qt::PlainText);
     layout->addWidget(swatch_);
     layout->addWidget(player_);
     layout->addWidget(move_);

@@ -166,6 +166,8 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     note_ = new QLabel(central);
     note_->setObjectName(QStringLiteral("NetworkNote"));
     note_->setWordWrap(true);
+    // A note may hold a host's words: shown as they came, never as markup.
+    note_->setTextFormat(Qt::PlainText);
     note_->setContentsMargins(4, 2, 4, 2);
     note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Two lines whatever the note says, so that a longer note never takes
