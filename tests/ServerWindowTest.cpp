@@ -101,6 +101,13 @@ class ServerWindowTest : public QObject {
         // The first table is chosen already.
         QVERIFY(row->isSelected());
         QCOMPARE(eva.Dialog()->windowTitle(), "Hrát na serveru – " + where);
+        // In English the list says the same, without asking the server again.
+        eva.A("MMJazykEn")->trigger();
+        QCOMPARE(list->topLevelItem(0)->text(5), QString("waiting for players"));
+        QCOMPARE(eva.Dialog()->Status()->text(), QString("Public tables: 1"));
+        eva.A("MMJazykCs")->trigger();
+        QCOMPARE(list->topLevelItem(0)->text(5), QString("čeká na hráče"));
+        QVERIFY(list->topLevelItem(0)->isSelected());
         eva.Button("ServerSeat")->click();
         QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
         QCOMPARE(eva.form->Network()->Seat(), 3);
@@ -204,6 +211,16 @@ class ServerWindowTest : public QObject {
             QTRY_VERIFY_WITH_TIMEOUT(w->ChatText().contains("EVA: Dobrý den"), WaitMs);
             QTRY_VERIFY_WITH_TIMEOUT(w->ChatText().contains("HRÁČ1: Vítejte"), WaitMs);
         }
+        // Looking for a server's tables at the host: said so at once, and no
+        // failed greeting counted against the address there.
+        Window ivo(scratch, "ivo2");
+        ivo.form->OpenServerDialog(QStringLiteral("127.0.0.1:%1").arg(host.form->Hosted()->Port()));
+        QTRY_VERIFY_WITH_TIMEOUT(ivo.Dialog()->Status()->text().contains("hra jednoho hostitele"),
+                                 WaitMs);
+        QVERIFY(!ivo.Button("ServerOpen")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(host.form->Hosted()->Session().Connections(), std::size_t(1),
+                                  WaitMs);
+        QCOMPARE(host.form->Hosted()->Session().FailedAttempts().failed, 0);
     }
 };
 

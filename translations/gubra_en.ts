@@ -608,6 +608,10 @@
         <source>Hrát na serveru – %1</source>
         <translation>Play on a server – %1</translation>
     </message>
+    <message>
+        <source>Na této adrese není server se stoly, ale hra jednoho hostitele; připojte se k ní v „Připojit se k síťové hře…“.</source>
+        <translation>This address hosts a single game, not a server with tables; join it with “Join a network game…”.</translation>
+    </message>
 </context>
 <context>
     <name>StatisticsWindow</name>

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "MessageBoxes.h"
 #include "NetworkGame.h"
+#include "PlayerNames.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -59,6 +60,11 @@ ServerDialog::ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<Q
     addressLabel_->setBuddy(address_);
     pinLabel_->setBuddy(pinEdit_);
     pinEdit_->setMaxLength(64);
+    // No longer than a name is kept (a character may take two units).
+    nameEdit_->setMaxLength(2 * MaxNameLength);
+    // What the server says is shown as it came, never as markup.
+    status_->setTextFormat(Qt::PlainText);
+    own_->setTextFormat(Qt::PlainText);
     status_->setWordWrap(true);
     own_->setWordWrap(true);
     own_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -116,8 +122,19 @@ ServerDialog::ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<Q
     using C = net::NetClient;
     connect(&lobby_, &C::lobbyEntered, this, [this] {
         inLobby_ = true;
-        emit addressAnswered(Address(), Pin());
+        emit addressAnswered(enteredAt_, pin_);
         lobby_.ListTables();
+    });
+    connect(&lobby_, &C::illegal, this, [this](const QString&) {
+        // A direct host's game has no list of tables. Leaving at once costs
+        // nothing there; waiting would count as a failed greeting.
+        if (!inLobby_) return;
+        inLobby_ = false;
+        lobby_.Leave();
+        status_->setText(Tr(QT_TRANSLATE_NOOP(
+            "ServerDialog", "Na této adrese není server se stoly, ale hra jednoho hostitele; "
+                            "připojte se k ní v „Připojit se k síťové hře…“.")));
+        UpdateButtons();
     });
     connect(&lobby_, &C::tablesListed, this, &ServerDialog::Listed);
     connect(&lobby_, &C::refused, this, [this](const QString& reason) {
@@ -186,6 +203,8 @@ void ServerDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         status_->clear();
         Retranslate();
+        // The list and its count in the new language.
+        if (!listed_.isEmpty() || !listedAt_.isEmpty()) Listed(listed_);
     }
     QDialog::changeEvent(event);
 }
@@ -232,6 +251,7 @@ void ServerDialog::Connect() {
     const auto [host, tls] = net::NetClient::SplitTls(where->first);
     host_ = where->first;
     port_ = where->second;
+    enteredAt_ = Address();
     pin_ = tls ? Pin() : QString();
     inLobby_ = false;
     tables_->clear();
@@ -247,6 +267,7 @@ void ServerDialog::Refresh() {
 }
 
 void ServerDialog::Listed(const QStringList& tables) {
+    listed_ = tables;
     const QString chosen = SelectedCode();
     tables_->clear();
     for (const QString& line : tables) {
@@ -267,7 +288,7 @@ void ServerDialog::Listed(const QStringList& tables) {
     if (tables_->selectedItems().isEmpty() && tables_->topLevelItemCount() > 0)
         tables_->topLevelItem(0)->setSelected(true);
     for (int c = 0; c < Columns - 1; ++c) tables_->resizeColumnToContents(c);
-    listedAt_ = Address();
+    listedAt_ = enteredAt_;
     Retitle();
     status_->setText(
         tables.isEmpty()

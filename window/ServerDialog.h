@@ -87,8 +87,10 @@ class ServerDialog : public QDialog {
     QPushButton *connect_, *refresh_, *seat_, *watch_, *open_, *close_;
     QTreeWidget* tables_;
     QString ownCode_;
-    // The address whose tables are listed.
-    QString listedAt_;
+    // The address as typed when the lobby was entered, and the one whose
+    // tables are listed (as the server listed them).
+    QString enteredAt_, listedAt_;
+    QStringList listed_;
 };
 
 } // namespace gubra
