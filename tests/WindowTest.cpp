@@ -1599,6 +1599,15 @@ class WindowTest : public QObject {
         QTest::newRow("server pinned without TLS")
             << QStringList{"--server", "h", "--pin", pin} << 2 << ""
             << "gubra: volba --pin patří k --join nebo --server tls:adresa\nPoužití";
+        QTest::newRow("server and join")
+            << QStringList{"--join", "h", "--code", "AB12cd", "--server", "s"} << 2 << ""
+            << "gubra: volba --server nejde s jinou hrou\nPoužití";
+        QTest::newRow("server and a code")
+            << QStringList{"--server", "s", "--code", "AB12cd"} << 2 << ""
+            << "gubra: volby --code a --name patří k --join\nPoužití";
+        QTest::newRow("server and a name")
+            << QStringList{"--server", "s", "--name", "EVA"} << 2 << ""
+            << "gubra: volby --code a --name patří k --join\nPoužití";
         QTest::newRow("server and continue")
             << QStringList{"--server", "h", "--continue"} << 2 << ""
             << "gubra: volba --continue nejde s jinou hrou\nPoužití";

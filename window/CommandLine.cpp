@@ -328,6 +328,8 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
         if (!files.isEmpty())
             return fail(
                 say(QT_TRANSLATE_NOOP("CommandLine", "nečekaný argument '%1'")).arg(files.first()));
+        if (parser.isSet(server))
+            return fail(say(QT_TRANSLATE_NOOP("CommandLine", "volba --server nejde s jinou hrou")));
         if (given.isEmpty())
             return fail(
                 say(QT_TRANSLATE_NOOP("CommandLine", "chybí kód hry: --code KÓD nebo GUBRA_CODE")));
@@ -343,6 +345,9 @@ int ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FIL
                 say(QT_TRANSLATE_NOOP("CommandLine", "neplatná adresa serveru '%1'")).arg(typed));
         if (!files.isEmpty() || hosting)
             return fail(say(QT_TRANSLATE_NOOP("CommandLine", "volba --server nejde s jinou hrou")));
+        if (parser.isSet(code) || parser.isSet(name))
+            return fail(
+                say(QT_TRANSLATE_NOOP("CommandLine", "volby --code a --name patří k --join")));
         serving = typed;
         if (parser.isSet(pin) && !readPin(where->first, &servingPin)) return 2;
     } else if (parser.isSet(pin)) {
