@@ -700,6 +700,39 @@ class ServerTest : public QObject {
         }
     }
 
+    // A host of version 1 only refuses the version-2 greeting: the client
+    // greets it again at once as version 1, with the same code, name and
+    // token, and tells of no refusal.
+    void anOlderHostIsJoinedWithVersionOne() {
+        QTcpServer fake;
+        QVERIFY(fake.listen(QHostAddress::LocalHost, 0));
+        QByteArrayList greetings;
+        QList<QTcpSocket*> peers;
+        connect(&fake, &QTcpServer::newConnection, &fake, [&] {
+            QTcpSocket* peer = fake.nextPendingConnection();
+            peers << peer;
+            connect(peer, &QTcpSocket::readyRead, peer, [&, peer] {
+                while (peer->canReadLine()) {
+                    const QByteArray line = peer->readLine().trimmed();
+                    greetings << line;
+                    peer->write(line.startsWith("hello gubra 2 ") ? "refused version\n"
+                                                                  : "welcome 3 TOKEN2\n");
+                }
+            });
+        });
+        NetClient client;
+        QSignalSpy refused(&client, &NetClient::refused);
+        QSignalSpy welcomed(&client, &NetClient::welcomed);
+        client.JoinWithChat("127.0.0.1", fake.serverPort(), "abcde-fghjk", "EVA", "TOKEN1");
+        QTRY_COMPARE_WITH_TIMEOUT(welcomed.count(), 1, WaitMs);
+        QCOMPARE(greetings,
+                 (QByteArrayList{"hello gubra 2 EVA", "hello gubra 1 ABCDEFGHJK EVA TOKEN1"}));
+        QCOMPARE(peers.size(), 2);
+        QCOMPARE(refused.count(), 0);
+        QVERIFY(!client.Chatting());
+        QCOMPARE(client.Seat(), 3);
+    }
+
     // Nobody hosts at the address and port: said so, not as a socket error.
     void joiningWhereNobodyHosts() {
         QTcpServer probe;

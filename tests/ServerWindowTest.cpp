@@ -34,6 +34,8 @@ struct Window : gubra::test::ScriptedWindow {
         : ScriptedWindow(
               scratch.filePath(QString::fromLatin1(name) + ".ini"), [&](GubraFormOptions& o) {
                   o.statisticsFile = scratch.filePath(QString::fromLatin1(name) + ".statistics");
+                  // A restarted server is looked for every tenth of a second.
+                  o.rejoinPausesMs = std::vector<int>(40, 100);
               }) {}
     QAction* A(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
     void ClickCell(int x, int y) {
@@ -180,6 +182,63 @@ class ServerWindowTest : public QObject {
         ivo.A("MMNovaHra")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!ivo.ChatShown(), WaitMs);
         QVERIFY(ivo.boxes.shown.empty());
+    }
+
+    // The server restarts with its tables kept: the window that opened the
+    // table, the one that sat down and the watcher all come back by
+    // themselves, the first two to their seats, the watcher to watching,
+    // and the game goes on for all three.
+    void aRestartedServerKeepsOpenerPlayerAndWatcher() {
+        QTemporaryDir data;
+        auto server = std::make_unique<Server>();
+        QVERIFY(server->Start({"--lobby", "--data", data.path()}));
+        const QString port = QString::number(server->port);
+        const QString where = "127.0.0.1:" + port;
+        Window ada(scratch, "ada3"), eva(scratch, "eva3"), ivo(scratch, "ivo3");
+        ada.form->OpenServerDialog(where);
+        QTRY_VERIFY_WITH_TIMEOUT(ada.Button("ServerOpen")->isEnabled(), WaitMs);
+        TableRequest table;
+        table.players = 2;
+        table.listed = true;
+        ada.boxes.tables.push_back(table);
+        ada.Button("ServerOpen")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(ada.form->NetworkGameShown(), WaitMs);
+        for (Window* w : {&eva, &ivo}) {
+            w->form->OpenServerDialog(where);
+            QTRY_COMPARE_WITH_TIMEOUT(w->Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
+        }
+        // One after the other: all three come from one address, which may
+        // hold only four connections in the lobby.
+        eva.Button("ServerSeat")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
+        ivo.Button("ServerWatch")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(ivo.form->NetworkGameShown(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ada.form->MayMove(), WaitMs);
+        ada.ClickCell(5, 1);
+        ada.ClickCell(6, 1);
+        for (Window* w : {&eva, &ivo})
+            QTRY_COMPARE_WITH_TIMEOUT(w->form->Flow().History.size(), std::size_t(1), WaitMs);
+
+        server->process.kill();
+        QVERIFY(server->process.waitForFinished(WaitMs));
+        for (Window* w : {&ada, &eva, &ivo})
+            QTRY_VERIFY_WITH_TIMEOUT(w->form->Network()->Rejoining(), WaitMs);
+        server = std::make_unique<Server>();
+        QVERIFY(server->Start({"--lobby", "--data", data.path(), "--port", port}));
+        for (Window* w : {&ada, &eva, &ivo})
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !w->form->Network()->Rejoining() && w->form->NetworkGameShown(), WaitMs);
+        QCOMPARE(ada.form->Network()->Seat(), 1);
+        QCOMPARE(eva.form->Network()->Seat(), 3);
+        QVERIFY(ivo.form->Network()->Watching());
+        QCOMPARE(ivo.form->Network()->Seat(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->MayMove(), WaitMs);
+        eva.ClickCell(12, 16);
+        eva.ClickCell(11, 16);
+        for (Window* w : {&ada, &ivo})
+            QTRY_COMPARE_WITH_TIMEOUT(w->form->Flow().History.size(), std::size_t(2), WaitMs);
+        QVERIFY(!ivo.form->MayMove());
+        for (Window* w : {&ada, &eva, &ivo}) QVERIFY(w->boxes.shown.empty());
     }
 
     // The host's window and a joined one talk over a direct game.
