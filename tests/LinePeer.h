@@ -8,8 +8,11 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace gubra::test {
 
@@ -151,6 +154,35 @@ struct ServerProcess {
             process.waitForFinished(WaitMs);
         }
     }
+};
+
+// A host of the test's own making on 127.0.0.1, broken or hostile as the
+// test needs: it keeps every connection it takes in `peers`; with `answer`
+// set it reads each line a peer sends into `heard` and writes back what
+// `answer` makes of it (nothing for an empty answer).
+struct FakeHost {
+    QTcpServer server;
+    QList<QTcpSocket*> peers;
+    QByteArrayList heard;
+    std::function<QByteArray(const QByteArray&)> answer;
+
+    bool Listen() {
+        if (!server.listen(QHostAddress::LocalHost, 0)) return false;
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            QTcpSocket* peer = server.nextPendingConnection();
+            peers << peer;
+            if (!answer) return;
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, [this, peer] {
+                while (peer->canReadLine()) {
+                    heard << peer->readLine().trimmed();
+                    const QByteArray reply = answer(heard.back());
+                    if (!reply.isEmpty()) peer->write(reply + '\n');
+                }
+            });
+        });
+        return true;
+    }
+    quint16 Port() const { return server.serverPort(); }
 };
 
 // A square/2 game that never ends, for runs of any length: each side's

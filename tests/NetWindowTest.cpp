@@ -17,6 +17,7 @@
 #include <QtTest>
 
 using namespace gubra;
+using gubra::test::FakeHost;
 using gubra::test::Peer;
 using gubra::test::ScriptedBoxes;
 using gubra::test::ScriptedPicker;
@@ -365,30 +366,20 @@ class NetWindowTest : public QObject {
     // out as one word.
     void aTokenRefusedWithoutOneIsARefusal() {
         Make();
-        QTcpServer fake;
-        QVERIFY(fake.listen(QHostAddress::LocalHost, 0));
-        QList<QTcpSocket*> peers;
-        QByteArrayList greetings;
-        connect(&fake, &QTcpServer::newConnection, &fake, [&] {
-            QTcpSocket* peer = fake.nextPendingConnection();
-            peers << peer;
-            connect(peer, &QTcpSocket::readyRead, peer, [&, peer] {
-                while (peer->canReadLine()) {
-                    const QByteArray line = peer->readLine();
-                    if (!line.startsWith("hello ")) continue;
-                    greetings << line.trimmed();
-                    peer->write("refused token\n");
-                }
-            });
-        });
-        form->JoinNetworkGame({"127.0.0.1", fake.serverPort(), "ABCDE-FGHJK", "ev a", {}});
+        FakeHost fake;
+        fake.answer = [](const QByteArray& line) {
+            return line.startsWith("hello ") ? QByteArray("refused token") : QByteArray();
+        };
+        QVERIFY(fake.Listen());
+        form->JoinNetworkGame({"127.0.0.1", fake.Port(), "ABCDE-FGHJK", "ev a", {}});
         QTRY_COMPARE_WITH_TIMEOUT(boxes->shown.size(), std::size_t(1), WaitMs);
         QCOMPARE(boxes->shown.front(),
                  std::string("info: Hostitel připojení odmítl (důvod: token)."));
-        QCOMPARE(peers.size(), 1);
-        QCOMPARE(greetings, QByteArrayList{"hello gubra 2 EV\u00A0A"});
-        QTRY_VERIFY_WITH_TIMEOUT(peers.front()->state() != QAbstractSocket::ConnectedState, WaitMs);
-        QCOMPARE(peers.size(), 1);
+        QCOMPARE(fake.peers.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(fake.peers.front()->state() != QAbstractSocket::ConnectedState,
+                                 WaitMs);
+        QCOMPARE(fake.heard, (QByteArrayList{"hello gubra 2 EV\u00A0A", "bye"}));
+        QCOMPARE(fake.peers.size(), 1);
     }
 
     void wrongCodeIsRefusedWithABox() {

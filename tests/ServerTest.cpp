@@ -26,6 +26,7 @@ using namespace gubra::net;
 
 namespace {
 
+using gubra::test::FakeHost;
 using gubra::test::MaxLines;
 using gubra::test::NthEndlessMove;
 using gubra::test::Peer;
