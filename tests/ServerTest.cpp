@@ -650,16 +650,13 @@ class ServerTest : public QObject {
     // A host that sends more before `ready` than any game holds: the
     // client stops keeping it and leaves.
     void aFakeHostFloodsTheClient() {
-        QTcpServer fake;
-        QVERIFY(fake.listen(QHostAddress::LocalHost, 0));
-        QTcpSocket* victim = nullptr;
-        connect(&fake, &QTcpServer::newConnection, &fake,
-                [&] { victim = fake.nextPendingConnection(); });
+        FakeHost fake;
+        QVERIFY(fake.Listen());
         NetClient client;
         QSignalSpy tooLarge(&client, &NetClient::gameTooLarge);
-        client.Join("127.0.0.1", fake.serverPort(), "ABCDEFGHJK", "EVA");
-        for (int i = 0; i < 1000 && !victim; ++i) QTest::qWait(5);
-        QVERIFY(victim);
+        client.Join("127.0.0.1", fake.Port(), "ABCDEFGHJK", "EVA");
+        QTRY_COMPARE_WITH_TIMEOUT(fake.peers.size(), 1, WaitMs);
+        QTcpSocket* victim = fake.peers.front();
         victim->write("welcome 1 TOKEN\nboard square\nplayers 2\n");
         QByteArray chunk;
         for (int i = 0; i < 1000; ++i) chunk += "move 1 3 2 5 4\n";
@@ -679,20 +676,18 @@ class ServerTest : public QObject {
     // connection, whether the line has its end or not.
     void aFakeHostsLongLineEndsTheConnection() {
         for (const bool ended : {true, false}) {
-            QTcpServer fake;
-            QVERIFY(fake.listen(QHostAddress::LocalHost, 0));
-            QTcpSocket* victim = nullptr;
-            connect(&fake, &QTcpServer::newConnection, &fake,
-                    [&] { victim = fake.nextPendingConnection(); });
+            FakeHost fake;
+            fake.answer = [](const QByteArray& line) {
+                return line == "hello gubra 2 EVA" ? QByteArray("lobby EVA") : QByteArray();
+            };
+            QVERIFY(fake.Listen());
             NetClient client;
             QSignalSpy entered(&client, &NetClient::lobbyEntered);
             QSignalSpy listed(&client, &NetClient::tablesListed);
             QSignalSpy broken(&client, &NetClient::protocolError);
-            client.EnterLobby("127.0.0.1", fake.serverPort(), "EVA");
-            QTRY_VERIFY_WITH_TIMEOUT(victim && victim->canReadLine(), WaitMs);
-            QCOMPARE(victim->readLine(), QByteArray("hello gubra 2 EVA\n"));
-            victim->write("lobby EVA\n");
+            client.EnterLobby("127.0.0.1", fake.Port(), "EVA");
             QTRY_COMPARE_WITH_TIMEOUT(entered.count(), 1, WaitMs);
+            QTcpSocket* victim = fake.peers.front();
             client.ListTables();
             victim->write("table " + QByteArray(4000, 'A') + (ended ? "\nlisted\n" : ""));
             QTRY_COMPARE_WITH_TIMEOUT(broken.count(), 1, WaitMs);
@@ -705,30 +700,20 @@ class ServerTest : public QObject {
     // greets it again at once as version 1, with the same code, name and
     // token, and tells of no refusal.
     void anOlderHostIsJoinedWithVersionOne() {
-        QTcpServer fake;
-        QVERIFY(fake.listen(QHostAddress::LocalHost, 0));
-        QByteArrayList greetings;
-        QList<QTcpSocket*> peers;
-        connect(&fake, &QTcpServer::newConnection, &fake, [&] {
-            QTcpSocket* peer = fake.nextPendingConnection();
-            peers << peer;
-            connect(peer, &QTcpSocket::readyRead, peer, [&, peer] {
-                while (peer->canReadLine()) {
-                    const QByteArray line = peer->readLine().trimmed();
-                    greetings << line;
-                    peer->write(line.startsWith("hello gubra 2 ") ? "refused version\n"
-                                                                  : "welcome 3 TOKEN2\n");
-                }
-            });
-        });
+        FakeHost fake;
+        fake.answer = [](const QByteArray& line) {
+            return QByteArray(line.startsWith("hello gubra 2 ") ? "refused version"
+                                                                : "welcome 3 TOKEN2");
+        };
+        QVERIFY(fake.Listen());
         NetClient client;
         QSignalSpy refused(&client, &NetClient::refused);
         QSignalSpy welcomed(&client, &NetClient::welcomed);
-        client.JoinWithChat("127.0.0.1", fake.serverPort(), "abcde-fghjk", "EVA", "TOKEN1");
+        client.JoinWithChat("127.0.0.1", fake.Port(), "abcde-fghjk", "EVA", "TOKEN1");
         QTRY_COMPARE_WITH_TIMEOUT(welcomed.count(), 1, WaitMs);
-        QCOMPARE(greetings,
+        QCOMPARE(fake.heard,
                  (QByteArrayList{"hello gubra 2 EVA", "hello gubra 1 ABCDEFGHJK EVA TOKEN1"}));
-        QCOMPARE(peers.size(), 2);
+        QCOMPARE(fake.peers.size(), 2);
         QCOMPARE(refused.count(), 0);
         QVERIFY(!client.Chatting());
         QCOMPARE(client.Seat(), 3);
