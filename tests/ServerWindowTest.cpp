@@ -51,6 +51,17 @@ struct Window : gubra::test::ScriptedWindow {
         form->Chat()->Input()->setText(text);
         QTest::keyClick(form->Chat()->Input(), Qt::Key_Return);
     }
+    // Opens a public table of two from the server's dialog, shown already.
+    bool OpenTableOfTwo() {
+        if (!QTest::qWaitFor([&] { return Button("ServerOpen")->isEnabled(); }, WaitMs))
+            return false;
+        TableRequest table;
+        table.players = 2;
+        table.listed = true;
+        boxes.tables.push_back(table);
+        Button("ServerOpen")->click();
+        return QTest::qWaitFor([&] { return form->NetworkGameShown(); }, WaitMs);
+    }
     QString ChatText() { return form->Chat() ? form->Chat()->Log()->toPlainText() : QString(); }
     bool ChatShown() { return form->Chat() && form->Chat()->isVisible(); }
 };
@@ -75,12 +86,7 @@ class ServerWindowTest : public QObject {
         ada.Dialog()->NameField()->setText("ada");
         QTRY_VERIFY_WITH_TIMEOUT(ada.Button("ServerOpen")->isEnabled(), WaitMs);
         QVERIFY(ada.Dialog()->Status()->text().contains("žádný veřejný stůl"));
-        TableRequest table;
-        table.players = 2;
-        table.listed = true;
-        ada.boxes.tables.push_back(table);
-        ada.Button("ServerOpen")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(ada.form->NetworkGameShown(), WaitMs);
+        QVERIFY(ada.OpenTableOfTwo());
         QCOMPARE(ada.form->Network()->Seat(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(ada.Dialog()->OwnTable()->isVisible(), WaitMs);
         const QString own = ada.Dialog()->OwnTable()->text();
@@ -196,13 +202,7 @@ class ServerWindowTest : public QObject {
         const QString where = "127.0.0.1:" + port;
         Window ada(scratch, "ada3"), eva(scratch, "eva3"), ivo(scratch, "ivo3");
         ada.form->OpenServerDialog(where);
-        QTRY_VERIFY_WITH_TIMEOUT(ada.Button("ServerOpen")->isEnabled(), WaitMs);
-        TableRequest table;
-        table.players = 2;
-        table.listed = true;
-        ada.boxes.tables.push_back(table);
-        ada.Button("ServerOpen")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(ada.form->NetworkGameShown(), WaitMs);
+        QVERIFY(ada.OpenTableOfTwo());
         for (Window* w : {&eva, &ivo}) {
             w->form->OpenServerDialog(where);
             QTRY_COMPARE_WITH_TIMEOUT(w->Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
