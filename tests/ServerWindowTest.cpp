@@ -20,7 +20,11 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 using namespace gubra;
+using gubra::test::Peer;
 using gubra::test::WaitMs;
 
 namespace {
@@ -239,6 +243,37 @@ class ServerWindowTest : public QObject {
             QTRY_COMPARE_WITH_TIMEOUT(w->form->Flow().History.size(), std::size_t(2), WaitMs);
         QVERIFY(!ivo.form->MayMove());
         for (Window* w : {&ada, &eva, &ivo}) QVERIFY(w->boxes.shown.empty());
+    }
+
+    // A table with all the watchers it may have: one more watching from a
+    // window is told so in a box, and the window is back in the lobby of
+    // nothing, free to try another table.
+    void aTableFullOfWatchersSaysSo() {
+        Server server;
+        QVERIFY(server.Start({"--lobby"}));
+        Peer ada;
+        QVERIFY(ada.Connect(server.port, "127.0.0.2"));
+        ada.Say("hello gubra 2 ada");
+        ada.Say("open square 2 public");
+        const QString opened = ada.Until("opened ");
+        QVERIFY2(opened.startsWith("opened "), qPrintable(opened));
+        std::vector<std::unique_ptr<Peer>> watchers;
+        for (int i = 0; i < 50; ++i) {
+            watchers.push_back(std::make_unique<Peer>());
+            QVERIFY(watchers.back()->Connect(server.port, QStringLiteral("127.0.3.%1").arg(i + 1)));
+            watchers.back()->Say("hello gubra 2 w");
+            watchers.back()->Say("watch " + opened.mid(7).toUtf8());
+            QCOMPARE(watchers.back()->Until("watching "), "watching " + opened.mid(7));
+        }
+        Window ivo(scratch, "ivo4");
+        ivo.form->OpenServerDialog(QStringLiteral("127.0.0.1:%1").arg(server.port));
+        QTRY_COMPARE_WITH_TIMEOUT(ivo.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
+        ivo.Button("ServerWatch")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(ivo.boxes.shown.size(), std::size_t(1), WaitMs);
+        QCOMPARE(ivo.boxes.shown.front(),
+                 std::string("info: U stolu se už dívá tolik diváků, kolik jich smí být."));
+        QVERIFY(!ivo.form->NetworkGameShown());
+        QVERIFY(ivo.Button("ServerOpen")->isEnabled());
     }
 
     // The host's window and a joined one talk over a direct game.

@@ -466,6 +466,10 @@
         <source>Server nový stůl nezaložil: má jich už nejvíc, kolik smí, nebo jich z této adresy je otevřeno nejvíc.</source>
         <translation>The server did not open a new table: it holds as many as it may, or this address has its most tables open.</translation>
     </message>
+    <message>
+        <source>U stolu se už dívá tolik diváků, kolik jich smí být.</source>
+        <translation>The table already has as many watchers as it may.</translation>
+    </message>
 </context>
 <context>
     <name>Ordinal</name>

@@ -78,9 +78,15 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
             if (reason == QLatin1String("token") && tokenSent_) return JoinAgainWithoutToken();
             // A server keeps a refused join, watch or opening in its lobby:
             // the place there goes back to others.
+            // In the lobby, a watch refused as full means the table's watchers.
+            const bool watchers = joined_.at == JoinRequest::At::Watch && client_.Chatting() &&
+                                  reason == QLatin1String("full");
             client_.Leave();
             connected_ = false;
-            window_.RefuseJoin(RefusalText(reason));
+            window_.RefuseJoin(
+                watchers ? Tr(QT_TRANSLATE_NOOP("NetworkGame", "U stolu se už dívá tolik diváků, "
+                                                               "kolik jich smí být."))
+                         : RefusalText(reason));
         });
     });
     connect(&client_, &C::cannotConnect, this, [this](int failure, const QString& detail) {
