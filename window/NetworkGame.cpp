@@ -76,11 +76,11 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
             }
             // Once: a join without a token refused for one is the host's fault.
             if (reason == QLatin1String("token") && tokenSent_) return JoinAgainWithoutToken();
-            // A server keeps a refused join, watch or opening in its lobby:
-            // the place there goes back to others.
             // In the lobby, a watch refused as full means the table's watchers.
             const bool watchers = joined_.at == JoinRequest::At::Watch && client_.Chatting() &&
                                   reason == QLatin1String("full");
+            // A server keeps a refused join, watch or opening in its lobby:
+            // the place there goes back to others.
             client_.Leave();
             connected_ = false;
             window_.RefuseJoin(
