@@ -531,7 +531,7 @@ class ServerTest : public QObject {
             {"--board", "square", "--players", "2", "--remote", "1", "--listen", "nowhere"},
             {"--board", "square", "--players", "2", "--remote", "1", "--port", "70000"},
             {"--remote", "3", "--moves", game.fileName()},
-            {"--remote", "1", "--moves", dir.filePath("missing")},
+            {"--remote", "1", "--moves", missing},
             {"--board", "square", "--players", "2", "--remote", "1", "--frobnicate", "1"},
             {"--lobby", "--tables", "0"},
             {"--lobby", "--tables", "many"},

@@ -38,11 +38,18 @@ class ShownOrResized : public QObject {
 
 } // namespace
 
+QList<QDockWidget*> TGubraForm::FloatingPanels() const {
+    QList<QDockWidget*> panels;
+    for (QDockWidget* panel :
+         {static_cast<QDockWidget*>(moveList_), static_cast<QDockWidget*>(chat_)})
+        if (panel && panel->isFloating()) panels << panel;
+    return panels;
+}
+
 QList<const QWidget*> TGubraForm::OthersBeside(const QWidget* window) const {
     QList<const QWidget*> others;
-    for (const QDockWidget* panel :
-         {static_cast<const QDockWidget*>(moveList_), static_cast<const QDockWidget*>(chat_)})
-        if (panel && panel != window && panel->isFloating()) others << panel;
+    for (const QDockWidget* panel : FloatingPanels())
+        if (panel != window) others << panel;
     for (const QWidget* dialog :
          {static_cast<const QWidget*>(serverDialog_), static_cast<const QWidget*>(hostDialog_)})
         if (dialog && dialog != window) others << dialog;
@@ -64,10 +71,8 @@ void TGubraForm::KeepBesideClear(QWidget& dialog) {
             const int left = screen()->availableGeometry().left();
             dialog.move(std::max(left, board.left() - own.width()), own.top());
         }
-        for (QDockWidget* panel :
-             {static_cast<QDockWidget*>(moveList_), static_cast<QDockWidget*>(chat_)})
-            if (panel && panel->isVisible() && panel->isFloating() &&
-                panel->frameGeometry().intersects(dialog.frameGeometry()))
+        for (QDockWidget* panel : FloatingPanels())
+            if (panel->isVisible() && panel->frameGeometry().intersects(dialog.frameGeometry()))
                 PlaceBesideOthers(*panel);
     }));
 }

@@ -400,6 +400,8 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // as a window of its own (of `size`) beside the fixed one; true when it
     // was placed anew.
     bool ShowBeside(QDockWidget& panel, QSize size);
+    // The move list and the chat where they stand as windows of their own.
+    QList<QDockWidget*> FloatingPanels() const;
     // The game's windows beside the board other than `window`: the panels
     // standing as windows of their own and the dialogs left open.
     QList<const QWidget*> OthersBeside(const QWidget* window) const;
