@@ -204,7 +204,7 @@ void ServerDialog::changeEvent(QEvent* event) {
         status_->clear();
         Retranslate();
         // The list and its count in the new language.
-        if (!listed_.isEmpty() || !listedAt_.isEmpty()) Listed(listed_);
+        if (!listedAt_.isEmpty()) Listed(listed_);
     }
     QDialog::changeEvent(event);
 }
@@ -254,7 +254,11 @@ void ServerDialog::Connect() {
     enteredAt_ = Address();
     pin_ = tls ? Pin() : QString();
     inLobby_ = false;
+    // Nothing is listed until this server answers.
     tables_->clear();
+    listed_.clear();
+    listedAt_.clear();
+    Retitle();
     status_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "Připojuji se…")));
     lobby_.UseTls(tls, pin_.toUtf8());
     lobby_.EnterLobby(host, port_, Name());
