@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -67,6 +68,14 @@ struct Window : gubra::test::ScriptedWindow {
         return QTest::qWaitFor([&] { return form->NetworkGameShown(); }, WaitMs);
     }
     QString ChatText() { return form->Chat() ? form->Chat()->Log()->toPlainText() : QString(); }
+    // The colour of the square before the chat's first line that holds `who`.
+    QColor ChatSquare(const QString& who) {
+        const QTextDocument* d = form->Chat()->Log()->document();
+        for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
+            if (b.text().contains(who))
+                return b.begin().fragment().charFormat().foreground().color();
+        return {};
+    }
     bool ChatShown() { return form->Chat() && form->Chat()->isVisible(); }
 };
 
@@ -159,6 +168,20 @@ class ServerWindowTest : public QObject {
                                           w->ChatText().contains("IVO: Hezký tah"),
                                       qPrintable(w->ChatText()), WaitMs);
         }
+        // A watcher's square is the watchers' grey, a player's his colour.
+        QCOMPARE(ada.ChatSquare("IVO:"), ChatPanel::WatcherColour());
+        QVERIFY(ada.ChatSquare("ADA:") != ChatPanel::WatcherColour());
+        // A line too long for the host is refused here with a word and kept
+        // to be shortened; the others never see it.
+        const QString tooLong = QString(61, QChar(u'č'));
+        ada.Say(tooLong);
+        QVERIFY(ada.ChatText().endsWith(ChatPanel::TooLongNote()));
+        QCOMPARE(ada.form->Chat()->Input()->text(), tooLong);
+        ada.Say(QString(60, QChar(u'č')));
+        QTRY_VERIFY_WITH_TIMEOUT(eva.ChatText().contains("ADA: " + QString(60, QChar(u'č'))),
+                                 WaitMs);
+        QVERIFY(!eva.ChatText().contains(tooLong));
+        QVERIFY(ada.form->Chat()->Input()->text().isEmpty());
         // One click hides it, the menu brings it back.
         eva.form->Chat()->close();
         QVERIFY(!eva.ChatShown());

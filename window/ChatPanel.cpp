@@ -27,8 +27,9 @@ ChatPanel::ChatPanel(QWidget* parent)
     log_->setMaximumBlockCount(KeptLines);
     // The log is read, never typed in: the keys stay with the line or the board.
     log_->setFocusPolicy(Qt::NoFocus);
-    // The host takes no more; what is longer in bytes it cuts.
-    input_->setMaxLength(int(net::MaxChatBytes));
+    // Room to type a little past the limit, so that a line too long is
+    // refused with a word rather than cut where the typing stops.
+    input_->setMaxLength(int(2 * net::MaxChatBytes));
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -40,10 +41,26 @@ ChatPanel::ChatPanel(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     connect(input_, &QLineEdit::returnPressed, this, [this] {
         const QString text = input_->text().trimmed();
+        if (text.isEmpty()) return input_->clear();
+        // The host would cut it without a word; the line stays to be shortened.
+        if (std::size_t(text.toUtf8().size()) > net::MaxChatBytes) {
+            AddNews(TooLongNote());
+            return;
+        }
         input_->clear();
-        if (!text.isEmpty()) emit sent(text);
+        emit sent(text);
     });
     Retitle();
+}
+
+QColor ChatPanel::WatcherColour() {
+    return QColor(128, 128, 128);
+}
+
+QString ChatPanel::TooLongNote() {
+    return Tr(QT_TRANSLATE_NOOP("ChatPanel",
+                                "Zpráva je delší než %1 bajtů a neodešla; zkraťte ji."))
+        .arg(net::MaxChatBytes);
 }
 
 void ChatPanel::Retitle() {

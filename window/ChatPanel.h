@@ -4,6 +4,7 @@
 // beside the fixed one; its close button hides it.
 #pragma once
 
+#include <QColor>
 #include <QDockWidget>
 
 class QLineEdit;
@@ -18,6 +19,10 @@ class ChatPanel : public QDockWidget {
     static constexpr int KeptLines = 200;
 
     explicit ChatPanel(QWidget* parent);
+    // The colour of the watchers' lines, the same grey in every style.
+    static QColor WatcherColour();
+    // Said in the log when Enter finds the line too long to send.
+    static QString TooLongNote();
     QPlainTextEdit* Log() const { return log_; }
     QLineEdit* Input() const { return input_; }
     // A line said by `who` (a name, shown as it is).

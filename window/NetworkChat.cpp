@@ -28,7 +28,7 @@ void TGubraForm::ChatSaid(const QString& who, const QString& text) {
                              : watchers_.count(number)
                                  ? watchers_[number]
                                  : Tr(QT_TRANSLATE_NOOP("ChatPanel", "divák %1")).arg(number);
-        return chat_->Add(name, palette().color(QPalette::PlaceholderText), text);
+        return chat_->Add(name, ChatPanel::WatcherColour(), text);
     }
     const int p = who.toInt();
     if (p < 1 || p > 4) return;
