@@ -2,6 +2,7 @@
 
 #include "PlayerNames.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QValidator>
 
@@ -34,6 +35,11 @@ class NameValidator : public QValidator {
 
 } // namespace
 
+QString NameLengthNote() {
+    return QCoreApplication::translate("Texts", "Jméno má nejvýše %1 znaků; delší se zkrátí.")
+        .arg(MaxNameLength);
+}
+
 TJmenaForm::TJmenaForm(TBarvyForm& barvy, QWidget* parent) : QDialog(parent), barvy_(barvy) {
     setObjectName(QStringLiteral("JmenaForm"));
     QFrame* panel =
@@ -51,6 +57,9 @@ TJmenaForm::TJmenaForm(TBarvyForm& barvy, QWidget* parent) : QDialog(parent), ba
         edit->setValidator(validator);
         edits_[n] = edit;
     }
+    // The dialog's fixed boxes leave no room for a line of text: the note is
+    // each box's tip.
+    Retip();
     setTabOrder(edits_[1], edits_[2]);
     setTabOrder(edits_[2], edits_[3]);
     setTabOrder(edits_[3], edits_[4]);
@@ -69,8 +78,15 @@ void TJmenaForm::FormActivate() {
 }
 
 void TJmenaForm::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) TranslateDialogFrame(this, Caption, ok_, storno_);
+    if (event->type() == QEvent::LanguageChange) {
+        TranslateDialogFrame(this, Caption, ok_, storno_);
+        Retip();
+    }
     QDialog::changeEvent(event);
+}
+
+void TJmenaForm::Retip() {
+    for (int n = 1; n <= 4; ++n) edits_[n]->setToolTip(NameLengthNote());
 }
 
 void TJmenaForm::showEvent(QShowEvent* event) {

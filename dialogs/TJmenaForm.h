@@ -7,6 +7,9 @@
 
 namespace gubra {
 
+// What every field for a name says of its length, in the language in use.
+QString NameLengthNote();
+
 class TJmenaForm : public QDialog {
     Q_OBJECT
   public:
@@ -23,6 +26,7 @@ class TJmenaForm : public QDialog {
     void changeEvent(QEvent* event) override;
 
   private:
+    void Retip();
     TBarvyForm& barvy_;
     std::array<QFrame*, 5> bevels_{};
     std::array<QLineEdit*, 5> edits_{};

@@ -78,8 +78,8 @@ class HostWindowTest : public QObject {
         guesser.Say("hello gubra 1 WRONG9 OTTO");
         QCOMPARE(guesser.UntilPumping("refused"), QString("refused code"));
         QTRY_VERIFY_WITH_TIMEOUT(!attempts->isHidden(), WaitMs);
-        QCOMPARE(attempts->text(), QString("Neúspěšné pokusy o připojení: 1 (poslední z "
-                                           "127.0.0.4: code). Zablokováno adres: 0."));
+        QCOMPARE(attempts->text(), QString("Neúspěšné pokusy o připojení: 1\nPoslední z "
+                                           "127.0.0.4: špatný kód hry\nZablokováno adres: 0"));
 
         Peer other;
         QVERIFY(other.Connect(host.Port()));

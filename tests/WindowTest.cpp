@@ -2,6 +2,7 @@
 // quit question, standard settings, dialogs, drawing and input.
 #include "CommandLine.h"
 #include "Game.h"
+#include "HostDialog.h"
 #include "KeyMap.h"
 #include "Language.h"
 #include "MoveNotation.h"
@@ -1272,6 +1273,13 @@ class WindowTest : public QObject {
         j.Edit(1)->clear();
         QTest::keyClicks(j.Edit(1), QStringLiteral("abcdef"));
         QCOMPARE(j.Edit(1)->text(), QStringLiteral("ABCDE"));
+        // The cut is said where the name is typed, in the language in use.
+        QCOMPARE(j.Edit(1)->toolTip(),
+                 QStringLiteral("Jméno má nejvýše 5 znaků; delší se zkrátí."));
+        A("MMJazykEn")->trigger();
+        QCOMPARE(j.Edit(4)->toolTip(),
+                 QStringLiteral("A name has at most 5 characters; a longer one is cut."));
+        A("MMJazykCs")->trigger();
         j.Edit(3)->clear();
         for (QChar ch : QStringLiteral("hráč12"))
             QTest::sendKeyEvent(QTest::Click, j.Edit(3), Qt::Key_unknown, QString(ch),
@@ -1699,6 +1707,62 @@ class WindowTest : public QObject {
         QCOMPARE(atServer.server, QStringLiteral("tls:[::1]:4000"));
         QCOMPARE(atServer.serverPin, QString(64, QChar('a')));
         QVERIFY(!atServer.join);
+    }
+    // The hosting dialog's refused greetings: the reason in words in either
+    // language, the whole text inside its label, shown before or after the
+    // dialog and at its smallest.
+    void hostingAttemptsFitAndSpeak() {
+        Make();
+        HostDialog dialog(form.get());
+        std::array<HostDialog::SeatState, 5> seats{};
+        seats[1] = {HostDialog::Seat::Here, QStringLiteral("HRÁČ1")};
+        seats[3] = {HostDialog::Seat::Waiting, QStringLiteral("HRÁČ3")};
+        dialog.Propose(HostRequest{}, seats);
+        dialog.ShowHosting(seats, 47474, QStringLiteral("127.0.0.1, 192.168.10.20, fe80::1"), true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("attempts"));
+        QVERIFY(label);
+        auto fits = [&](const char* where) {
+            QApplication::processEvents();
+            const QSize need = label->sizeHint().expandedTo(
+                QSize(0, label->hasHeightForWidth() ? label->heightForWidth(label->width()) : 0));
+            const QRect inDialog(label->mapTo(&dialog, QPoint()), label->size());
+            QVERIFY2(label->isVisible() && label->height() >= need.height() &&
+                         dialog.rect().contains(inDialog),
+                     qPrintable(QStringLiteral("%1: %2x%3 of %4x%5 needed")
+                                    .arg(where)
+                                    .arg(label->width())
+                                    .arg(label->height())
+                                    .arg(need.width())
+                                    .arg(need.height())));
+        };
+        struct Case {
+            const char* item;
+            const char* reason;
+            const char* word;
+        } cases[] = {
+            {"MMJazykCs", "code", "špatný kód hry"},
+            {"MMJazykEn", "code", "a wrong game code"},
+            {"MMJazykEn", "greeting", "a faulty greeting"},
+            {"MMJazykCs", "greeting", "chybný pozdrav"},
+        };
+        for (const Case& c : cases) {
+            A(c.item)->trigger();
+            dialog.ShowAttempts(3, QStringLiteral("[2001:db8:1234:5678::42]:54321"),
+                                QString::fromLatin1(c.reason), 1);
+            fits(c.item);
+            QVERIFY2(label->text().contains(QString::fromUtf8(c.word)), qPrintable(label->text()));
+            QVERIFY(!label->text().contains(QStringLiteral(": ") + c.reason));
+            dialog.resize(dialog.minimumSize());
+            fits("at its smallest");
+        }
+        // Shown again from the start, with the attempts already there.
+        dialog.hide();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        fits("shown again");
+        A("MMJazykCs")->trigger();
     }
     // Hosting from the command line: the seats, where to listen, and the
     // code from the environment, else a fresh one.

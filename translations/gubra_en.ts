@@ -31,6 +31,10 @@
         <source>%1 se dívá.</source>
         <translation>%1 is watching.</translation>
     </message>
+    <message>
+        <source>Zpráva je delší než %1 bajtů a neodešla; zkraťte ji.</source>
+        <translation>The message is longer than %1 bytes and was not sent; please shorten it.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -314,16 +318,32 @@
         <translation>&amp;Listen:</translation>
     </message>
     <message>
-        <source>Neúspěšné pokusy o připojení: %1 (poslední z %2: %3). Zablokováno adres: %4.</source>
-        <translation>Failed attempts to join: %1 (the last from %2: %3). Addresses locked out: %4.</translation>
-    </message>
-    <message>
         <source>Kód kratší než 10 znaků se dá snáze uhodnout.</source>
         <translation>A code shorter than 10 characters is easier to guess.</translation>
     </message>
     <message>
         <source>Kód hry musí mít 6 až 16 písmen nebo číslic bez diakritiky.</source>
         <translation>The game code must have 6 to 16 plain letters or digits.</translation>
+    </message>
+    <message>
+        <source>Neúspěšné pokusy o připojení: %1
+Poslední z %2: %3
+Zablokováno adres: %4</source>
+        <translation>Failed attempts to connect: %1
+Last from %2: %3
+Addresses locked out: %4</translation>
+    </message>
+    <message>
+        <source>špatný kód hry</source>
+        <translation>a wrong game code</translation>
+    </message>
+    <message>
+        <source>chybný pozdrav</source>
+        <translation>a faulty greeting</translation>
+    </message>
+    <message>
+        <source>jiný důvod (%1)</source>
+        <translation>another reason (%1)</translation>
     </message>
 </context>
 <context>
@@ -997,6 +1017,10 @@ line %2: %3.</translation>
     <message>
         <source>Novou hru začnete volbou Hra → Nová hra (Ctrl+N).</source>
         <translation>Start a new game with Game → New game (Ctrl+N).</translation>
+    </message>
+    <message>
+        <source>Jméno má nejvýše %1 znaků; delší se zkrátí.</source>
+        <translation>A name has at most %1 characters; a longer one is cut.</translation>
     </message>
 </context>
 <context>

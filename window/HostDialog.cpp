@@ -77,7 +77,9 @@ HostDialog::HostDialog(QWidget* parent) : QDialog(parent) {
     grid->addWidget(addresses_, 9, 1, 1, 2);
     attempts_ = new QLabel(this);
     attempts_->setObjectName(QStringLiteral("attempts"));
-    attempts_->setWordWrap(true);
+    // Its lines broken by hand: a label that wraps is given too little
+    // height when it appears in a dialog already shown.
+    attempts_->setTextFormat(Qt::PlainText);
     attempts_->hide();
     grid->addWidget(attempts_, 10, 0, 1, 3);
     message_ = new QLabel(this);
@@ -145,12 +147,21 @@ void HostDialog::ShowAttempts(int failed, const QString& lastAddress, const QStr
                               int lockOuts) {
     attempts_->setVisible(failed > 0);
     if (failed == 0) return attempts_->clear();
-    attempts_->setText(Tr(QT_TRANSLATE_NOOP("HostDialog", "Neúspěšné pokusy o připojení: %1 "
-                                                          "(poslední z %2: %3). Zablokováno "
-                                                          "adres: %4."))
+    attempts_->setText(Tr(QT_TRANSLATE_NOOP("HostDialog", "Neúspěšné pokusy o připojení: %1\n"
+                                                          "Poslední z %2: %3\n"
+                                                          "Zablokováno adres: %4"))
                            .arg(failed)
-                           .arg(lastAddress, lastReason)
+                           .arg(lastAddress, AttemptReasonText(lastReason))
                            .arg(lockOuts));
+}
+
+QString HostDialog::AttemptReasonText(const QString& reason) {
+    const auto is = [&](std::string_view word) {
+        return reason == QLatin1String(word.data(), qsizetype(word.size()));
+    };
+    if (is(net::Reason::Code)) return Tr(QT_TRANSLATE_NOOP("HostDialog", "špatný kód hry"));
+    if (is(net::Reason::Greeting)) return Tr(QT_TRANSLATE_NOOP("HostDialog", "chybný pozdrav"));
+    return Tr(QT_TRANSLATE_NOOP("HostDialog", "jiný důvod (%1)")).arg(reason);
 }
 
 void HostDialog::ShowMessage(const QString& text) {

@@ -42,6 +42,8 @@ class HostDialog : public QDialog {
     // many, the last one's address and reason word, and lock-outs.
     void ShowAttempts(int failed, const QString& lastAddress, const QString& lastReason,
                       int lockOuts);
+    // A refused greeting's reason word as the dialog names it.
+    static QString AttemptReasonText(const QString& reason);
     // A word under the fields: why hosting failed, or what happens next.
     void ShowMessage(const QString& text);
     QString Message() const;

@@ -3,11 +3,13 @@
 #include "DialogButtons.h"
 #include "Placement.h"
 #include "PlayerNames.h"
+#include "TJmenaForm.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -40,6 +42,10 @@ std::optional<JoinRequest> AskJoin(QWidget* parent, const JoinRequest& proposed)
     form->addRow(Tr(QT_TRANSLATE_NOOP("JoinDialog", "&Port:")), port);
     form->addRow(Tr(QT_TRANSLATE_NOOP("JoinDialog", "&Kód:")), code);
     form->addRow(Tr(QT_TRANSLATE_NOOP("JoinDialog", "&Jméno:")), name);
+    auto* nameNote = new QLabel(NameLengthNote(), &dialog);
+    nameNote->setObjectName(QStringLiteral("JoinNameNote"));
+    name->setToolTip(nameNote->text());
+    form->addRow(QString(), nameNote);
     auto* buttons = OkStornoButtons(dialog);
     form->addRow(buttons);
     // Only a sound code and an address can be sent.

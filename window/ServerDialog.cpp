@@ -4,6 +4,7 @@
 #include "MessageBoxes.h"
 #include "NetworkGame.h"
 #include "PlayerNames.h"
+#include "TJmenaForm.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -83,6 +84,9 @@ ServerDialog::ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<Q
     form->addRow(addressLabel_, where);
     form->addRow(pinLabel_, pinEdit_);
     form->addRow(nameLabel_, nameEdit_);
+    auto* nameNote = new QLabel(this);
+    nameNote->setObjectName(QStringLiteral("ServerNameNote"));
+    form->addRow(QString(), nameNote);
     layout->addLayout(form);
     layout->addWidget(status_);
     layout->addWidget(tables_, 1);
@@ -178,6 +182,10 @@ void ServerDialog::Retranslate() {
     addressLabel_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "&Server:")));
     pinLabel_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "&Otisk certifikátu (jen TLS):")));
     nameLabel_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "&Jméno:")));
+    if (auto* note = findChild<QLabel*>(QStringLiteral("ServerNameNote"))) {
+        note->setText(NameLengthNote());
+        nameEdit_->setToolTip(NameLengthNote());
+    }
     address_->setPlaceholderText(
         Tr(QT_TRANSLATE_NOOP("ServerDialog", "adresa[:port], tls:adresa[:port] pro TLS")));
     connect_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "&Připojit")));
