@@ -1169,6 +1169,14 @@ class WindowTest : public QObject {
             moves += table->item(r, 3)->text().toInt();
         }
         QCOMPARE(moves, int(form->Flow().History.size()));
+        // The standard names follow a change of language, and back.
+        for (const char* l : {"MMJazykEn", "MMJazykCs"}) {
+            A(l)->trigger();
+            const QString standard = QLatin1String(l) == "MMJazykEn" ? "PLR" : "HRÁČ";
+            for (int r = 0; r < 4; ++r)
+                QVERIFY2(table->item(r, 1)->text().startsWith(standard),
+                         qPrintable(table->item(r, 1)->text()));
+        }
         QVERIFY(form->WindowImage().Image() != preview);
         form->Results()->close();
         QCOMPARE(form->WindowImage().Image(), preview);
@@ -1229,6 +1237,33 @@ class WindowTest : public QObject {
                      QString::fromUtf8(l.place));
         }
         QCOMPARE(form->Flow().Settings().language, std::string("cs"));
+    }
+
+    // Standard names stored by a run in English are Czech in a run that
+    // speaks Czech, and follow every later change.
+    void standardNamesFollowTheLanguageSpoken() {
+        Make();
+        A("MMJazykEn")->trigger();
+        A("MMUlozitNastaveni")->trigger();
+        form.reset();
+        boxes = std::make_unique<ScriptedBoxes>();
+        picker = std::make_unique<ScriptedPicker>();
+        GubraFormOptions o = Options();
+        o.language = "cs";
+        form = std::make_unique<TGubraForm>(*boxes, *picker, o);
+        A("MMNovaHra")->trigger();
+        const char* names[][2] = {
+            {"MMJazykCs", "HRÁČ"}, {"MMJazykEn", "PLR"}, {"MMJazykCs", "HRÁČ"}};
+        for (const auto& n : names) {
+            A(n[0])->trigger();
+            for (int p = 1; p <= 4; ++p) {
+                const QString name = QString::fromUtf8(n[1]) + QString::number(p);
+                QCOMPARE(QString::fromStdString(form->PlayerName(p)), name);
+                QCOMPARE(form->BarvyForm().LabelCaption(p), name);
+            }
+            QVERIFY(form->windowTitle().endsWith(QString::fromUtf8(n[1]) + "1") ||
+                    form->windowTitle().contains(QString::fromUtf8(n[1]) + "1 "));
+        }
     }
 
     // "--lang" speaks for one run: the stored language stays as it was.

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <map>
 #include <memory>
 
 namespace gubra {
@@ -59,13 +60,28 @@ std::string CurrentLanguage() {
 }
 
 QString StandardNameIn(std::string_view code, int p) {
-    // The source text is Czech: with no translation it is the Czech name.
-    const char* source = QT_TRANSLATE_NOOP("Texts", "HRÁČ%1");
-    bool ok = false;
-    const std::unique_ptr<QTranslator> t = OwnTranslation(code, ok);
-    QString text = t ? t->translate("Texts", source) : QString();
-    if (text.isEmpty()) text = QString::fromUtf8(source);
-    return text.arg(p);
+    // Asked at every change of the settings: each language's translation is
+    // loaded once.
+    static std::map<std::string, QString, std::less<>> loaded;
+    auto it = loaded.find(code);
+    if (it == loaded.end()) {
+        // The source text is Czech: with no translation it is the Czech name.
+        const char* source = QT_TRANSLATE_NOOP("Texts", "HRÁČ%1");
+        bool ok = false;
+        const std::unique_ptr<QTranslator> t = OwnTranslation(code, ok);
+        QString text = t ? t->translate("Texts", source) : QString();
+        if (text.isEmpty()) text = QString::fromUtf8(source);
+        it = loaded.emplace(std::string(code), text).first;
+    }
+    return it->second.arg(p);
+}
+
+QString InLanguageInUse(const QString& name, int p) {
+    if (p < 1 || p > 4) return name;
+    for (const Language& l : Languages)
+        if (l.code != current && name == StandardNameIn(l.code, p))
+            return StandardNameIn(current, p);
+    return name;
 }
 
 } // namespace gubra

@@ -20,5 +20,8 @@ std::string CurrentLanguage();
 // The standard name of seat p in the language `code`, whichever language
 // is in use now.
 QString StandardNameIn(std::string_view code, int p);
+// `name` in the language in use when it is seat p's standard name in any
+// language; any other name as it is.
+QString InLanguageInUse(const QString& name, int p);
 
 } // namespace gubra

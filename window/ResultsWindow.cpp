@@ -1,5 +1,6 @@
 #include "ResultsWindow.h"
 
+#include "Language.h"
 #include "Texts.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,8 @@ void ResultsWindow::Fill() {
         const QString end = r.resigned    ? QCoreApplication::translate("Texts", "vzdal")
                             : r.place > 0 ? QCoreApplication::translate("Texts", "dokončil")
                                           : QString();
-        const QString items[] = {QString(), r.name, QString(), QString::number(r.moves), end};
+        const QString items[] = {QString(), InLanguageInUse(r.name, r.seat), QString(),
+                                 QString::number(r.moves), end};
         table_->setItem(i, 0, place);
         table_->setItem(i, 1, new QTableWidgetItem(items[1]));
         table_->setItem(i, 2, colour);

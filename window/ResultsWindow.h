@@ -20,6 +20,7 @@ class ResultsWindow : public QDialog {
         QColor colour;
         int moves = 0;
         bool resigned = false;
+        int seat = 0; // whose standard name follows the language
     };
     explicit ResultsWindow(QWidget* parent = nullptr);
     // The rows, shown at once where the window is shown.

@@ -434,7 +434,8 @@ void TGubraForm::ShowResults() {
     std::vector<ResultsWindow::Row> rows;
     for (const TurnFlow::SeatResult& r : flow_.Results())
         rows.push_back({r.place, QString::fromStdString(flow_.PlayerName(r.player)),
-                        QColor::fromRgb(ToQRgb(PlayerColour(r.player))), r.moves, r.resigned});
+                        QColor::fromRgb(ToQRgb(PlayerColour(r.player))), r.moves, r.resigned,
+                        r.player});
     if (!results_) {
         results_ = new ResultsWindow(this);
         connect(results_, &QDialog::finished, this, [this] { CloseResults(); });
@@ -717,7 +718,12 @@ void TGubraForm::ChooseLanguage(const std::string& code) {
 
 void TGubraForm::ApplyLanguage() {
     const std::string shown = ShownLanguage();
-    if (shown == CurrentLanguage() || !UseLanguage(shown)) return;
+    if (shown == CurrentLanguage() || !UseLanguage(shown)) {
+        // Names stored by a run in another language arrive without a change
+        // of language; the host's names in a network game are his.
+        if (!networkGame_) LocaliseStandardNames();
+        return;
+    }
     // Every widget hears of it now, not at the next turn of the event loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     Retranslate();
