@@ -7,6 +7,7 @@
 #include "RecordingView.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +18,11 @@ class ScriptedBoxes : public MessageBoxes {
   public:
     std::deque<MessageButton> answers; // OK once the script runs out
     std::vector<std::string> shown;
+    // Called as each box shows, while it is up.
+    std::function<void(const QString&)> whileShown;
     MessageButton Show(MessageKind kind, const QString& text, QWidget*) override {
         shown.push_back(std::string(KindName(kind)) + ": " + text.toStdString());
+        if (whileShown) whileShown(text);
         if (answers.empty()) return MessageButton::OK;
         const MessageButton b = answers.front();
         answers.pop_front();

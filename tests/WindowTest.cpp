@@ -1146,6 +1146,59 @@ class WindowTest : public QObject {
         QTRY_COMPARE(form->sizeHint().height(), height);
     }
 
+    // A player's place told in a box while the computer still plays: the
+    // status line says the game goes on, and at the last place that it is over.
+    void statusLineWhileAPlaceIsTold() {
+        Make();
+        A("MMStavovyRadek")->trigger();
+        // Player 1 one step from home, against a computer of the middle strength.
+        const QString file = scratch.filePath(QStringLiteral("almost.gubra"));
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(
+                "board square\nplayers 2\ncomputer 3 2\n"
+                "3 3 4 4\n14 14 13 13\n1 1 5 5\n16 16 12 12\n3 2 5 6\n14 15 12 11\n2 3 6 7\n"
+                "15 14 11 10\n2 1 6 5\n15 16 11 12\n1 2 5 8\n16 15 12 9\n5 5 7 7\n12 12 10 10\n"
+                "7 7 8 8\n14 16 12 12\n3 1 13 11\n13 13 1 1\n1 3 13 13\n16 14 12 14\n5 1 11 13\n"
+                "12 12 14 10\n1 5 15 11\n14 10 13 9\n2 2 3 3\n13 9 5 5\n4 4 4 6\n11 12 11 11\n"
+                "3 3 9 9\n12 11 8 7\n9 9 10 8\n13 14 3 2\n5 6 15 16\n13 16 5 4\n1 4 15 14\n"
+                "11 11 1 3\n3 4 13 16\n15 12 1 2\n5 2 15 12\n16 13 10 9\n4 1 5 2\n11 10 1 4\n"
+                "2 5 4 5\n12 16 11 16\n5 2 13 14\n14 13 13 12\n5 8 11 8\n16 12 12 10\n2 4 3 4\n"
+                "13 12 3 6\n3 4 13 12\n12 10 11 10\n10 8 16 16\n11 10 3 4\n4 2 6 8\n12 9 11 9\n"
+                "4 3 3 3\n12 14 10 8\n3 3 11 11\n11 9 3 1\n4 5 5 6\n13 15 11 15\n5 6 11 14\n"
+                "10 10 9 9\n8 8 7 7\n15 15 14 14\n4 6 14 16\n14 14 2 4\n6 5 6 6\n15 13 14 12\n"
+                "6 6 16 14\n14 12 2 6\n6 8 14 14\n11 16 10 16\n6 7 6 8\n10 16 4 4\n6 8 12 16\n"
+                "10 8 6 6\n7 7 8 8\n8 7 7 6\n8 8 16 12\n12 15 10 11\n11 8 11 12\n11 15 10 14\n"
+                "11 13 12 14\n9 9 9 8\n11 11 15 15\n10 9 2 1\n11 12 12 13\n10 14 9 13\n12 13 16 "
+                "15\n"
+                "9 8 8 7\n13 11 14 12\n8 7 2 3\n11 14 12 15\n9 13 8 12\n13 12 14 13\n10 11 9 10\n"
+                "15 11 15 13\n8 12 7 11\n12 15 14 15\n9 10 8 9\n12 14 13 15\n7 11 6 10\n15 12 16 "
+                "13\n"
+                "8 9 7 8\n14 12 12 14\n6 10 6 9\n13 14 12 15\n6 9 4 3\n13 13 13 14\n7 8 6 7\n"
+                "13 14 15 12\n6 7 2 5\n");
+        }
+        QVERIFY(form->OpenGameFile(file));
+        QCOMPARE(form->Status()->Text(), QStringLiteral("HRÁČ1 | Tah 115"));
+        std::vector<std::pair<std::string, QString>> seen;
+        boxes->whileShown = [&](const QString& box) {
+            seen.push_back({box.toStdString(), form->Status()->Text()});
+        };
+        ClickCell(12, 14);
+        ClickCell(13, 14);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->Flow().GameRunning(), 30000);
+        boxes->whileShown = nullptr;
+        QCOMPARE(seen.size(), std::size_t(2));
+        QCOMPARE(seen[0].first, std::string("Na 1. místě se umístil HRÁČ1."));
+        QCOMPARE(seen[0].second,
+                 QStringLiteral("Hra pokračuje po zavření zprávy. | Umístění: 1. HRÁČ1"));
+        QCOMPARE(seen[1].second, QStringLiteral("Hra skončila. | Umístění: 1. HRÁČ1, 2. HRÁČ3"));
+        // The computer played on after the first box.
+        QVERIFY(form->Flow().History.size() > 116);
+        QCOMPARE(form->Status()->Text(),
+                 QStringLiteral("Novou hru začnete volbou Hra → Nová hra (Ctrl+N)."));
+    }
+
     // "Výsledky na konci hry": after a game that ended by itself the final
     // position stays beside a window of the results; closing it, or a new
     // game, brings back the preview.
@@ -1154,8 +1207,22 @@ class WindowTest : public QObject {
         const QImage preview = form->WindowImage().Image().copy();
         A("MMVysledky")->trigger();
         for (int p = 1; p <= 4; ++p) A(QString("MMPocitac%1").arg(p).toLatin1())->trigger();
+        // While a place is told the status line says what happens next.
+        A("MMStavovyRadek")->trigger();
+        std::vector<QString> statusAtBoxes;
+        boxes->whileShown = [&](const QString&) {
+            statusAtBoxes.push_back(form->Status()->Text());
+        };
         A("MMNovaHra")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(form->Flow().Tag, 0, 30000);
+        QVERIFY(statusAtBoxes.size() == boxes->shown.size());
+        for (std::size_t i = 0; i < statusAtBoxes.size(); ++i) {
+            const bool last = i + 1 == statusAtBoxes.size();
+            QVERIFY2(statusAtBoxes[i].startsWith(last ? "Hra skončila."
+                                                      : "Hra pokračuje po zavření zprávy."),
+                     qPrintable(statusAtBoxes[i]));
+        }
+        boxes->whileShown = nullptr;
         QVERIFY(form->Results() && form->Results()->isVisible());
         QCOMPARE(form->Results()->windowTitle(), QStringLiteral("Výsledky"));
         QTableWidget* table = form->Results()->Table();

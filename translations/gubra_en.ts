@@ -1022,6 +1022,14 @@ line %2: %3.</translation>
         <source>Jméno má nejvýše %1 znaků; delší se zkrátí.</source>
         <translation>A name has at most %1 characters; a longer one is cut.</translation>
     </message>
+    <message>
+        <source>Hra skončila.</source>
+        <translation>The game is over.</translation>
+    </message>
+    <message>
+        <source>Hra pokračuje po zavření zprávy.</source>
+        <translation>The game goes on once the message is closed.</translation>
+    </message>
 </context>
 <context>
     <name>WelcomeWindow</name>

@@ -335,7 +335,12 @@ MessageButton TGubraForm::ShowMessage(const Message& message) {
         ShowNote(MessageText(message));
         return MessageButton::OK;
     }
-    return boxes_.Show(KindOf(message.what), MessageText(message), this);
+    boxUp_ = message.what;
+    UpdateStatus();
+    const MessageButton answer = boxes_.Show(KindOf(message.what), MessageText(message), this);
+    boxUp_.reset();
+    UpdateStatus();
+    return answer;
 }
 
 void TGubraForm::SetCursorShape(CursorShape shape) {
@@ -393,7 +398,15 @@ void TGubraForm::UpdateStatus() {
     if (!flow_.Settings().statusLine) return;
     StatusLine::Content c;
     const int p = ShownPlayer();
-    if (!flow_.GameRunning() || p == 0) {
+    // A place or a resignation told in a box: nobody moves, the computers
+    // included, until it closes; only a box that ends the game ends it.
+    if (boxUp_ && flow_.GameRunning() && KindOf(*boxUp_) == MessageKind::Information) {
+        const bool over = *boxUp_ == Say::PlaceTakenGameOver ||
+                          (*boxUp_ == Say::ComputerResigned &&
+                           flow_.OutCount() + 1 >= flow_.Tahy.PlayerCount);
+        c.player = StatusBoxText(over);
+        c.places = StatusPlacesText(PlacesSoFar());
+    } else if (!flow_.GameRunning() || p == 0) {
         c.player = StatusIdleText();
     } else {
         c.swatch = true;
@@ -402,13 +415,17 @@ void TGubraForm::UpdateStatus() {
         const bool computer = flow_.Kind(p) == SeatKind::Computer;
         c.player = StatusPlayerText(QString::fromStdString(flow_.PlayerName(p)), computer);
         c.move = StatusMoveText(int(flow_.History.size()) + 1);
-        std::vector<std::pair<int, QString>> places;
-        for (const TurnFlow::SeatResult& r : flow_.Results())
-            if (r.place > 0 && !r.resigned)
-                places.push_back({r.place, QString::fromStdString(flow_.PlayerName(r.player))});
-        c.places = StatusPlacesText(places);
+        c.places = StatusPlacesText(PlacesSoFar());
     }
     status_->Show(c);
+}
+
+std::vector<std::pair<int, QString>> TGubraForm::PlacesSoFar() {
+    std::vector<std::pair<int, QString>> places;
+    for (const TurnFlow::SeatResult& r : flow_.Results())
+        if (r.place > 0 && !r.resigned)
+            places.push_back({r.place, QString::fromStdString(flow_.PlayerName(r.player))});
+    return places;
 }
 
 Colour TGubraForm::PlayerColour(int p) const {

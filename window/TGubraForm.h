@@ -312,6 +312,9 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // The help page of the language in use.
     QString HelpPage() const;
     void UpdateStatus();
+    std::vector<std::pair<int, QString>> PlacesSoFar();
+    // The message whose box is up, for the status line.
+    std::optional<Say> boxUp_;
     // The player the title and status line name: the one to move, none
     // once a joined game's host has ended it or gone.
     int ShownPlayer() const;

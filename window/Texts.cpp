@@ -83,6 +83,11 @@ QString StatusIdleText() {
                                        "Novou hru začnete volbou Hra → Nová hra (Ctrl+N).");
 }
 
+QString StatusBoxText(bool over) {
+    return over ? QCoreApplication::translate("Texts", "Hra skončila.")
+                : QCoreApplication::translate("Texts", "Hra pokračuje po zavření zprávy.");
+}
+
 QString TitleText(int player, const QString& name) {
     if (player == 0) return QCoreApplication::translate("Texts", "Gubra - Preview");
     return QCoreApplication::translate("Texts", "Gubra - Preview – na tahu %1").arg(name);

@@ -24,6 +24,8 @@ QString StatusPlayerText(const QString& name, bool thinking);
 QString StatusMoveText(int number);
 QString StatusPlacesText(const std::vector<std::pair<int, QString>>& places);
 QString StatusIdleText();
+// While a place or a resignation is told in a box.
+QString StatusBoxText(bool over);
 // The window's title, naming the player to move (player 0: nobody).
 QString TitleText(int player, const QString& name);
 // Why a saved game cannot be opened, without the line it stands on.
