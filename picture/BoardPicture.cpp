@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace gubra {
@@ -48,7 +49,27 @@ void BoardPicture::RecolourPiece(Colour colour, int player) {
 
 int BoardPicture::ClearPieceRadius() const {
     const int c = scale_.CellSize;
-    return tag_ == 1 ? c * 2 / 5 : Round(0.32 * c);
+    if (tag_ == 1) return c * 2 / 5;
+    // Small stars get all the room there is: the square a piece is erased
+    // with stays clear of the diagonal neighbours' (0.87 of a cell away).
+    if (OneRing()) return std::max(Round(0.32 * c), int(0.43 * c) - 1);
+    return Round(0.32 * c);
+}
+
+bool BoardPicture::OneRing() const {
+    return look_ == PieceLook::Clear && tag_ != 1 && scale_.CellSize < 32;
+}
+
+Colour BoardPicture::OneRingColour(Colour body) {
+    // The contrast ratio of black and of white with the body; the star's
+    // pieces stand in a camp of their own colour, so it is the ground's too.
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    const double l = 0.2126 * channel(int(body & 0xFF)) + 0.7152 * channel(int(body >> 8 & 0xFF)) +
+                     0.0722 * channel(int(body >> 16 & 0xFF));
+    return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? ClearOuterRingColour : ClearInnerRingColour;
 }
 
 int BoardPicture::ClearRingWidth() const {
@@ -67,9 +88,13 @@ void BoardPicture::DrawClearPiece(Canvas& surface, Pixel centre, int player) {
         const Colour body = tag_ == 1 ? PieceColours[std::size_t(player)]
                                       : StarColours[std::size_t(player <= 3 ? player : 0)];
         const double w = ClearRingWidth();
-        sprite = Canvas::SmoothDiscs(
-            2 * r + 2,
-            {{double(r), ClearOuterRingColour}, {r - w, ClearInnerRingColour}, {r - 2 * w, body}});
+        // Two rings would leave a small star's piece a speck of its colour,
+        // a yellow one white: there it has one ring, the body the rest.
+        sprite = OneRing() ? Canvas::SmoothDiscs(2 * r + 2,
+                                                 {{double(r), OneRingColour(body)}, {r - w, body}})
+                           : Canvas::SmoothDiscs(2 * r + 2, {{double(r), ClearOuterRingColour},
+                                                             {r - w, ClearInnerRingColour},
+                                                             {r - 2 * w, body}});
     }
     surface.Blend(sprite, centre.X - r - 1, centre.Y - r - 1);
 }
@@ -189,13 +214,26 @@ void BoardPicture::DrawPath(Canvas& window, const std::vector<CellPos>& path, in
     if (path.size() < 2) return;
     const Colour colour =
         tag_ == 1 ? PieceColours[player >= 1 && player <= 4 ? player : 0] : StarPathColour;
-    window.SetPen(colour, scale_.LineWidth);
-    const Pixel start = CellCentre(path[0].x, path[0].y);
-    window.MoveTo(start.X, start.Y);
-    for (std::size_t i = 1; i < path.size(); ++i) {
-        const Pixel p = CellCentre(path[i].x, path[i].y);
-        window.LineTo(p.X, p.Y);
-    }
+    auto stroke = [&](Colour c, int width) {
+        window.SetPen(c, width);
+        const Pixel start = CellCentre(path[0].x, path[0].y);
+        window.MoveTo(start.X, start.Y);
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            const Pixel p = CellCentre(path[i].x, path[i].y);
+            window.LineTo(p.X, p.Y);
+        }
+    };
+    if (look_ != PieceLook::Clear) return stroke(colour, scale_.LineWidth);
+    // A thin line in one of a dithered tile's colours, or white over a
+    // yellow point, falls apart: the clear look's line is cased in black or
+    // white, whichever stands out from it.
+    const int w = ClearPathWidth();
+    stroke(OneRingColour(colour), w + 2);
+    stroke(colour, w);
+}
+
+int BoardPicture::ClearPathWidth() const {
+    return std::max(2, scale_.LineWidth);
 }
 
 int BoardPicture::HintRadius() const {

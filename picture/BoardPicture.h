@@ -78,6 +78,10 @@ class BoardPicture : public SetUpObserver {
     // centres) and the width of each of its two rings (at least 2).
     int ClearPieceRadius() const;
     int ClearRingWidth() const;
+    // On a star of cells under 32 pixels the clear look's piece has one
+    // ring, black or white, whichever stands out more from its body.
+    bool OneRing() const;
+    static Colour OneRingColour(Colour body);
 
     // Loads the template and the tiles from the embedded images; false when
     // one is missing.
@@ -96,8 +100,10 @@ class BoardPicture : public SetUpObserver {
     // filled dot like the marks.
     void DrawHint(Canvas& window, const std::vector<CellPos>& path);
     int HintRadius() const;
-    // The last move as a thin line from cell centre to cell centre.
+    // The last move as a thin line from cell centre to cell centre; in the
+    // clear look ClearPathWidth wide in a casing a pixel wider each side.
     void DrawPath(Canvas& window, const std::vector<CellPos>& path, int player);
+    int ClearPathWidth() const;
     Pixel CellCentre(int x, int y) const;
     // The square board's piece colours, as the last set RecolourPiece.
     std::array<Colour, 5> PieceColours{};

@@ -570,6 +570,29 @@ void ExpectRingedPiece(const Canvas& image, Pixel centre, int radius, int ring, 
             << std::hex << behind;
 }
 
+// A small star's piece of the clear look read from its centre straight up:
+// its body over all but the ring's width (a yellow piece stays yellow), then
+// one ring reaching the piece's edge, standing out by 3:1 from the body and
+// so from the camp of the body's colour the piece starts in.
+void ExpectOneRingPiece(const Canvas& image, Pixel centre, int radius, int ring, Colour body) {
+    auto near = [](Colour c, Colour to) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(c >> shift & 0xFF) - int(to >> shift & 0xFF)) > 0x30) return false;
+        return true;
+    };
+    const Colour outline = BoardPicture::OneRingColour(body);
+    int inBody = 0, inRing = 0, k = 0;
+    for (; k < radius && near(image.Pixel(centre.X, centre.Y - 1 - k), body); ++k) ++inBody;
+    for (; k < radius && near(image.Pixel(centre.X, centre.Y - 1 - k), outline); ++k) ++inRing;
+    EXPECT_GE(inBody, radius - ring) << std::hex << body;
+    EXPECT_GE(inRing, 2) << std::hex << body;
+    EXPECT_GE(k, radius - 1) << "the ring ends at the piece's edge";
+    EXPECT_GE(Contrast(body, outline), 3.0) << std::hex << body;
+    const Colour ground = image.Pixel(centre.X, centre.Y - radius - 2);
+    EXPECT_GE(std::max(Contrast(ground, outline), Contrast(ground, body)), 3.0)
+        << std::hex << ground;
+}
+
 // On the square board, on each kind of tile, in colours a player may pick
 // (mid-grey among them, where black and white stand out least).
 TEST(ClearLook, SquarePiecesRingedOnEveryTile) {
@@ -599,10 +622,11 @@ TEST(ClearLook, SquarePiecesRingedOnEveryTile) {
 }
 
 // On the star every piece, standing in its own camp's colour too, is ringed
-// and at least 60 % of the distance between hole centres wide; erasing every
-// piece leaves exactly the board without pieces.
+// and at least 60 % of the distance between hole centres wide (below 32
+// pixels with one ring, its body most of it); erasing every piece leaves
+// exactly the board without pieces.
 TEST(ClearLook, StarPiecesLargeRingedAndErasedExactly) {
-    for (int c : {16, 24, 32, 48, 80, 128}) {
+    for (int c : {16, 18, 20, 22, 24, 31, 32, 48, 80, 128}) {
         SCOPED_TRACE(c);
         const ScaleSet s = ScaleForCellSize(c);
         Drawn d(false, 3, s, PieceLook::Clear);
@@ -613,8 +637,10 @@ TEST(ClearLook, StarPiecesLargeRingedAndErasedExactly) {
         for (int player = 1; player <= 3; ++player)
             for (int i = 1; i <= d.tahy.PieceCount; ++i) {
                 const CellPos at = d.tahy.Pieces[std::size_t(player)][std::size_t(i)];
-                ExpectRingedPiece(d.Image(), StarCellCentre(s, at.x, at.y), p.ClearPieceRadius(),
-                                  p.ClearRingWidth(), p.StarColours[std::size_t(player)]);
+                EXPECT_EQ(p.OneRing(), c < 32);
+                (p.OneRing() ? ExpectOneRingPiece : ExpectRingedPiece)(
+                    d.Image(), StarCellCentre(s, at.x, at.y), p.ClearPieceRadius(),
+                    p.ClearRingWidth(), p.StarColours[std::size_t(player)]);
                 // Drawn again, nothing changes; the neighbours keep their rings.
                 p.DrawCell(at.x, at.y, p.BoardBitmap, player);
             }
@@ -625,6 +651,61 @@ TEST(ClearLook, StarPiecesLargeRingedAndErasedExactly) {
                 p.DrawCell(at.x, at.y, p.BoardBitmap, 0);
             }
         EXPECT_TRUE(d.Image().Image() == p.EmptyLayer.Image());
+    }
+}
+
+// The last move's line in the clear look, at the small cells of a resizable
+// window: every pixel of its course in its colour and, along its straight
+// runs, a casing that stands out from it on both sides, over every tile and
+// camp. Without the casing a red line over a red and black tile, or a white
+// one over a yellow point, falls apart.
+TEST(ClearLook, LastMoveLineWholeAtSmallCells) {
+    for (int c : {16, 18, 20, 22, 24}) {
+        for (bool square : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c << (square ? " square" : " star"));
+            const ScaleSet s = ScaleForCellSize(c);
+            Drawn d(square, square ? 4 : 3, s, PieceLook::Clear);
+            BoardPicture& p = *d.picture;
+            // Straight, down and slanting runs over camps and the field.
+            const std::vector<CellPos> path =
+                square ? std::vector<CellPos>{{1, 1}, {1, 4}, {5, 4}, {8, 7}, {16, 7}, {16, 16}}
+                       : std::vector<CellPos>{{10, 5}, {13, 5}, {7, 17}, {1, 5}};
+            for (int player = 1; player <= (square ? 4 : 3); ++player) {
+                SCOPED_TRACE(player);
+                Canvas window(s.ClientSize(), s.ClientSize());
+                Marks marks;
+                marks.Path = path;
+                marks.PathPlayer = player;
+                p.Paint(window, marks);
+                const Colour line = square ? p.PieceColours[std::size_t(player)] : StarPathColour;
+                const Colour casing = BoardPicture::OneRingColour(line);
+                EXPECT_GE(Contrast(line, casing), 3.0);
+                const int w = p.ClearPathWidth();
+                for (std::size_t i = 1; i < path.size(); ++i) {
+                    const Pixel a = p.CellCentre(path[i - 1].x, path[i - 1].y);
+                    const Pixel b = p.CellCentre(path[i].x, path[i].y);
+                    const int steps = std::max(std::abs(b.X - a.X), std::abs(b.Y - a.Y));
+                    int broken = 0, uncased = 0;
+                    for (int t = 0; t <= steps; ++t) {
+                        const int x = a.X + int(std::lround(double(b.X - a.X) * t / steps));
+                        const int y = a.Y + int(std::lround(double(b.Y - a.Y) * t / steps));
+                        broken += window.Pixel(x, y) != line;
+                        // Across a straight run, away from the turns: the
+                        // core's rows, then the casing.
+                        if (t < w + 2 || t > steps - w - 2) continue;
+                        const int side = w / 2 + 1;
+                        if (a.Y == b.Y)
+                            uncased += window.Pixel(x, y - side) != casing ||
+                                       window.Pixel(x, y + side - (w % 2 == 0)) != casing;
+                        else if (a.X == b.X)
+                            uncased += window.Pixel(x - side, y) != casing ||
+                                       window.Pixel(x + side - (w % 2 == 0), y) != casing;
+                    }
+                    EXPECT_EQ(broken, 0) << "segment " << i;
+                    EXPECT_EQ(uncased, 0) << "segment " << i;
+                }
+            }
+        }
     }
 }
 

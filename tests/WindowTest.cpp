@@ -1117,6 +1117,70 @@ class WindowTest : public QObject {
         QCOMPARE(f.Entry.SelY, piece.y);
     }
 
+    // The clear look on a small star of the resizable window: each piece one
+    // ring standing out from its own camp, a yellow body yellow; the last
+    // move a white line in a black casing.
+    void clearLookOnASmallStar() {
+        // The window resizable from the start, so that it may be made small.
+        Make();
+        A("MMVelikostOkna")->trigger();
+        A("MMUlozitNastaveni")->trigger();
+        form.reset();
+        Make();
+        A("MMDeskaHvezda")->trigger();
+        A("MMHraci3")->trigger();
+        A("MMPosledniTah")->trigger();
+        A("MMVyrazneFigurky")->trigger();
+        A("MMNovaHra")->trigger();
+        form->resize(16 * 20 + 10, 16 * 20 + 200);
+        QTRY_COMPARE(form->Scale().CellSize, 20);
+        QTRY_VERIFY(!form->BoardPending());
+        const BoardPicture& pic = form->Picture();
+        const int r = pic.ClearPieceRadius(), w = pic.ClearRingWidth();
+        TurnFlow& f = form->Flow();
+        const struct {
+            int player;
+            Colour body, ring;
+        } pieces[] = {{1, 0x008000, 0xFFFFFF}, {2, 0x0000FF, 0x000000}, {3, 0x00FFFF, 0x000000}};
+        for (const auto& p : pieces)
+            for (int i = 1; i <= f.Tahy.PieceCount; ++i) {
+                const CellPos at = f.Tahy.Pieces[std::size_t(p.player)][std::size_t(i)];
+                const Pixel c = pic.CellCentre(at.x, at.y);
+                // Its edges smoothed: the body's whole pixels, then the ring's.
+                for (int k = 0; k < r - w - 1; ++k) QCOMPARE(WindowPixel(c.X, c.Y - 1 - k), p.body);
+                const Colour ring = WindowPixel(c.X, c.Y - r + 1);
+                for (int shift : {0, 8, 16})
+                    QVERIFY(std::abs(int(ring >> shift & 0xFF) - int(p.ring >> shift & 0xFF)) <=
+                            0x30);
+            }
+        // A step of player 1's: the line from centre to centre, cased.
+        const CellPos from = f.Tahy.Pieces[1][15];
+        f.Entry.SelX = from.x;
+        f.Entry.SelY = from.y;
+        std::vector<CellPos> to = f.PossibleMoves();
+        f.Entry.SelX = f.Entry.SelY = 0;
+        QVERIFY(!to.empty());
+        const QSize area = form->Board()->size();
+        const QPoint offset((area.width() - 320) / 2, (area.height() - 320) / 2);
+        for (CellPos c : {from, to.front()}) {
+            const Pixel p = pic.CellCentre(c.x, c.y);
+            QTest::mouseClick(form->Board(), Qt::LeftButton, {}, offset + QPoint(p.X, p.Y));
+        }
+        QCOMPARE(f.LastPath.size(), std::size_t(2));
+        const Pixel a = pic.CellCentre(from.x, from.y), b = pic.CellCentre(to[0].x, to[0].y);
+        const int steps = std::max(std::abs(b.X - a.X), std::abs(b.Y - a.Y));
+        for (int t = 0; t <= steps; ++t) {
+            const int x = a.X + int(std::lround(double(b.X - a.X) * t / steps));
+            const int y = a.Y + int(std::lround(double(b.Y - a.Y) * t / steps));
+            QCOMPARE(WindowPixel(x, y), StarPathColour);
+        }
+        const int mx = (a.X + b.X) / 2, my = (a.Y + b.Y) / 2;
+        int casing = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) casing += WindowPixel(mx + dx, my + dy) == 0;
+        QVERIFY2(casing >= 8, qPrintable(QString::number(casing)));
+    }
+
     // "Stavový řádek": who is to move (his colour, his name, thinking for a
     // computer), the move's number; without a game how to start one. The
     // window grows by its height and the board stays as it was.
