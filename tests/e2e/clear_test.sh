@@ -3,7 +3,8 @@
 # centre straight up shows its body, then a white ring and a black one, each
 # at least 2 pixels, and one of the rings stands out by at least 3:1 (WCAG)
 # from what the piece stands on: square pieces on each of the four tiles, a
-# star piece in its own camp. Off again, the specified pieces come back.
+# star piece in its own camp. Off again, the specified pieces come back. On
+# a small star in the resizable window each piece has one ring instead.
 source "$(dirname "$0")/lib.sh" "$1"
 
 start_x 1280 1024
@@ -107,6 +108,36 @@ poll_shot outlined
 expect_pixel "$SX" $((SY - 9)) 000000 "the specified piece's outline"
 expect_pixel "$SX" $((SY - 5)) 008000 "the specified piece's body"
 expect_pixel "$SX" $((SY - 13)) 008000 "the camp around the specified piece"
+
+# A small star in the resizable window, cell size 20: one ring on each
+# piece, white on the green body, black on the yellow one, and the body the
+# rest of the piece (the board is drawn anew off the window's thread).
+keys alt+z f
+keys ctrl+u
+wait_window "Potvrzení"
+keys Return
+wait_window "Potvrzení" gone
+resizable_game
+xdotool windowsize --sync "$MAIN" 330 $((330 + MENU))
+CELL=20
+centred_board
+# Cells (7, 17) and (13, 5): offsets 31 and 5, rows 20·√3/2 apart, odd rows
+# half a cell to the right; the piece's radius is 7.
+one_ring() { # X Y BODY RING-TEST WHAT
+    local k got
+    for k in 1 2 3 4; do
+        got=$(pixel "$1" $(($2 - k)))
+        [ "$got" = "$3" ] || fail "$5: body at $k above the centre is $got, expected $3"
+    done
+    got=$(pixel "$1" $(($2 - 6)))
+    "$4" "$got" || fail "$5: the ring 6 above the centre is $got"
+}
+dark() { local v=$((16#$1)); [ $((v >> 16)) -le 48 ] && [ $((v >> 8 & 255)) -le 48 ] && [ $((v & 255)) -le 48 ]; }
+light() { local v=$((16#$1)); [ $((v >> 16)) -ge 207 ] && [ $((v >> 8 & 255)) -ge 207 ] && [ $((v & 255)) -ge 207 ]; }
+small_star() { [ "$(pixel 161 299)" = 008000 ] && [ "$(pixel 281 92)" = FFFF00 ]; }
+poll_shot small_star
+one_ring 161 299 008000 light "player 1's piece at cell size 20"
+one_ring 281 92 FFFF00 dark "player 3's yellow piece at cell size 20"
 
 keys ctrl+k
 wait_window "Potvrzení"
