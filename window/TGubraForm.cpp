@@ -401,9 +401,9 @@ void TGubraForm::UpdateStatus() {
     // A place or a resignation told in a box: nobody moves, the computers
     // included, until it closes; only a box that ends the game ends it.
     if (boxUp_ && flow_.GameRunning() && KindOf(*boxUp_) == MessageKind::Information) {
-        const bool over = *boxUp_ == Say::PlaceTakenGameOver ||
-                          (*boxUp_ == Say::ComputerResigned &&
-                           flow_.OutCount() + 1 >= flow_.Tahy.PlayerCount);
+        const bool over =
+            *boxUp_ == Say::PlaceTakenGameOver ||
+            (*boxUp_ == Say::ComputerResigned && flow_.OutCount() + 1 >= flow_.Tahy.PlayerCount);
         c.player = StatusBoxText(over);
         c.places = StatusPlacesText(PlacesSoFar());
     } else if (!flow_.GameRunning() || p == 0) {
