@@ -1888,20 +1888,25 @@ class WindowTest : public QObject {
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto* label = dialog.findChild<QLabel*>(QStringLiteral("attempts"));
-        QVERIFY(label);
+        auto* message = dialog.findChild<QLabel*>(QStringLiteral("message"));
+        QVERIFY(label && message);
+        // A why of some length under the fields too.
+        dialog.ShowMessage(QStringLiteral("Síťovou hru se nepodařilo založit: The address is "
+                                          "protected and may not be listened on by this user."));
         auto fits = [&](const char* where) {
             QApplication::processEvents();
-            const QSize need = label->sizeHint().expandedTo(
-                QSize(0, label->hasHeightForWidth() ? label->heightForWidth(label->width()) : 0));
-            const QRect inDialog(label->mapTo(&dialog, QPoint()), label->size());
-            QVERIFY2(label->isVisible() && label->height() >= need.height() &&
-                         dialog.rect().contains(inDialog),
-                     qPrintable(QStringLiteral("%1: %2x%3 of %4x%5 needed")
-                                    .arg(where)
-                                    .arg(label->width())
-                                    .arg(label->height())
-                                    .arg(need.width())
-                                    .arg(need.height())));
+            for (QLabel* l : {label, message}) {
+                // The height of its width for a label that wraps.
+                const int need =
+                    l->hasHeightForWidth() ? l->heightForWidth(l->width()) : l->sizeHint().height();
+                const QRect inDialog(l->mapTo(&dialog, QPoint()), l->size());
+                QVERIFY2(l->isVisible() && l->height() >= need && dialog.rect().contains(inDialog),
+                         qPrintable(QStringLiteral("%1, %2: %3x%4, %5 high needed")
+                                        .arg(where, l->objectName())
+                                        .arg(l->width())
+                                        .arg(l->height())
+                                        .arg(need)));
+            }
         };
         struct Case {
             const char* item;

@@ -146,13 +146,17 @@ void HostDialog::ShowHosting(const std::array<SeatState, 5>& seats, quint16 port
 void HostDialog::ShowAttempts(int failed, const QString& lastAddress, const QString& lastReason,
                               int lockOuts) {
     attempts_->setVisible(failed > 0);
-    if (failed == 0) return attempts_->clear();
+    if (failed == 0) {
+        attempts_->clear();
+        return Refit();
+    }
     attempts_->setText(Tr(QT_TRANSLATE_NOOP("HostDialog", "Neúspěšné pokusy o připojení: %1\n"
                                                           "Poslední z %2: %3\n"
                                                           "Zablokováno adres: %4"))
                            .arg(failed)
                            .arg(lastAddress, AttemptReasonText(lastReason))
                            .arg(lockOuts));
+    Refit();
 }
 
 QString HostDialog::AttemptReasonText(const QString& reason) {
@@ -166,6 +170,31 @@ QString HostDialog::AttemptReasonText(const QString& reason) {
 
 void HostDialog::ShowMessage(const QString& text) {
     message_->setText(text);
+    Refit();
+}
+
+// A window does not ask its layout for the height its wrapping labels need
+// at its width: without this they are cut at the top and bottom.
+void HostDialog::Refit() {
+    QLayout* l = layout();
+    if (!l || refitting_) return;
+    refitting_ = true;
+    l->activate();
+    const int need =
+        l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalMinimumSize().height();
+    setMinimumSize(l->totalMinimumSize().width(), need);
+    if (height() < need) resize(width(), need);
+    refitting_ = false;
+}
+
+void HostDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    Refit();
+}
+
+void HostDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Refit();
 }
 
 QString HostDialog::Message() const {
@@ -228,6 +257,7 @@ void HostDialog::Check() {
                               ? Tr(QT_TRANSLATE_NOOP("HostDialog", "Kód kratší než 10 znaků se dá "
                                                                    "snáze uhodnout."))
                               : QString());
+    Refit();
 }
 
 void HostDialog::Retranslate() {

@@ -60,11 +60,14 @@ class HostDialog : public QDialog {
 
   protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void Retranslate();
     void Check();
     void ShowSeats();
+    void Refit();
 
     QSpinBox* port_ = nullptr;
     QComboBox* listen_ = nullptr;
@@ -87,6 +90,7 @@ class HostDialog : public QDialog {
     std::array<SeatState, 5> seats_{};
     bool hosting_ = false;
     bool running_ = false;
+    bool refitting_ = false;
 };
 
 } // namespace gubra
