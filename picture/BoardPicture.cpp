@@ -60,9 +60,9 @@ bool BoardPicture::OneRing() const {
     return look_ == PieceLook::Clear && tag_ != 1 && scale_.CellSize < 32;
 }
 
-Colour BoardPicture::OneRingColour(Colour body) {
-    // The contrast ratio of black and of white with the body; the star's
-    // pieces stand in a camp of their own colour, so it is the ground's too.
+Colour BoardPicture::OutlineFor(Colour body) {
+    // The contrast ratio of black and of white with the body; a star's piece
+    // stands in a camp of its own colour, so it is the ground's too.
     auto channel = [](int v) {
         const double s = v / 255.0;
         return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
@@ -91,7 +91,7 @@ void BoardPicture::DrawClearPiece(Canvas& surface, Pixel centre, int player) {
         // Two rings would leave a small star's piece a speck of its colour,
         // a yellow one white: there it has one ring, the body the rest.
         sprite = OneRing() ? Canvas::SmoothDiscs(2 * r + 2,
-                                                 {{double(r), OneRingColour(body)}, {r - w, body}})
+                                                 {{double(r), OutlineFor(body)}, {r - w, body}})
                            : Canvas::SmoothDiscs(2 * r + 2, {{double(r), ClearOuterRingColour},
                                                              {r - w, ClearInnerRingColour},
                                                              {r - 2 * w, body}});
@@ -228,7 +228,7 @@ void BoardPicture::DrawPath(Canvas& window, const std::vector<CellPos>& path, in
     // yellow point, falls apart: the clear look's line is cased in black or
     // white, whichever stands out from it.
     const int w = ClearPathWidth();
-    stroke(OneRingColour(colour), w + 2);
+    stroke(OutlineFor(colour), w + 2);
     stroke(colour, w);
 }
 

@@ -81,7 +81,9 @@ class BoardPicture : public SetUpObserver {
     // On a star of cells under 32 pixels the clear look's piece has one
     // ring, black or white, whichever stands out more from its body.
     bool OneRing() const;
-    static Colour OneRingColour(Colour body);
+    // Black or white, whichever stands out more from `colour` (WCAG
+    // contrast): a small star piece's ring, the last-move line's casing.
+    static Colour OutlineFor(Colour colour);
 
     // Loads the template and the tiles from the embedded images; false when
     // one is missing.

@@ -580,7 +580,7 @@ void ExpectOneRingPiece(const Canvas& image, Pixel centre, int radius, int ring,
             if (std::abs(int(c >> shift & 0xFF) - int(to >> shift & 0xFF)) > 0x30) return false;
         return true;
     };
-    const Colour outline = BoardPicture::OneRingColour(body);
+    const Colour outline = BoardPicture::OutlineFor(body);
     int inBody = 0, inRing = 0, k = 0;
     for (; k < radius && near(image.Pixel(centre.X, centre.Y - 1 - k), body); ++k) ++inBody;
     for (; k < radius && near(image.Pixel(centre.X, centre.Y - 1 - k), outline); ++k) ++inRing;
@@ -678,7 +678,7 @@ TEST(ClearLook, LastMoveLineWholeAtSmallCells) {
                 marks.PathPlayer = player;
                 p.Paint(window, marks);
                 const Colour line = square ? p.PieceColours[std::size_t(player)] : StarPathColour;
-                const Colour casing = BoardPicture::OneRingColour(line);
+                const Colour casing = BoardPicture::OutlineFor(line);
                 EXPECT_GE(Contrast(line, casing), 3.0);
                 const int w = p.ClearPathWidth();
                 for (std::size_t i = 1; i < path.size(); ++i) {
