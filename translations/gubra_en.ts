@@ -998,6 +998,14 @@ line %2: %3.</translation>
         <source>Novou hru začnete volbou Hra → Nová hra (Ctrl+N).</source>
         <translation>Start a new game with Game → New game (Ctrl+N).</translation>
     </message>
+    <message>
+        <source>Tah %1 z %2 — prohlížení</source>
+        <translation>Move %1 of %2 — viewing</translation>
+    </message>
+    <message>
+        <source>Gubra - Preview – %1</source>
+        <translation>Gubra - Preview – %1</translation>
+    </message>
 </context>
 <context>
     <name>WelcomeWindow</name>
