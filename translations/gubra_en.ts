@@ -616,6 +616,18 @@
         <source>Na této adrese není server se stoly, ale hra jednoho hostitele; připojte se k ní v „Připojit se k síťové hře…“.</source>
         <translation>This address hosts a single game, not a server with tables; join it with “Join a network game…”.</translation>
     </message>
+    <message>
+        <source>Spojení se serverem se přerušilo; zkouším se připojit znovu…</source>
+        <translation>The connection to the server broke; trying to connect again…</translation>
+    </message>
+    <message>
+        <source>Server skončil; zkouším se připojit znovu…</source>
+        <translation>The server has shut down; trying to connect again…</translation>
+    </message>
+    <message>
+        <source>Server se nepodařilo znovu zastihnout; připojte se tlačítkem „Připojit“.</source>
+        <translation>The server could not be reached again; connect with “Connect”.</translation>
+    </message>
 </context>
 <context>
     <name>StatisticsWindow</name>
