@@ -33,6 +33,8 @@ MovesPanel::MovesPanel(const TurnFlow& flow, std::function<QColor(int)> colour, 
     rows_->setFocusPolicy(Qt::TabFocus);
     rows_->setUniformItemSizes(true);
     setWidget(rows_);
+    measured_ = rows_->font();
+    advances_.fill(-1);
     setFeatures(QDockWidget::NoDockWidgetFeatures);
     connect(rows_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!marking_) Chosen(row);
@@ -60,8 +62,27 @@ void MovesPanel::Chosen(int row) {
     emit previewAsked(row < 0 || last ? -1 : row + 1);
 }
 
+int MovesPanel::TextWidth(const QString& text) {
+    if (rows_->font() != measured_) {
+        measured_ = rows_->font();
+        advances_.fill(-1);
+    }
+    const QFontMetrics metrics(measured_);
+    int width = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= advances_.size()) {
+            width += metrics.horizontalAdvance(c);
+            continue;
+        }
+        short& advance = advances_[c.unicode()];
+        if (advance < 0) advance = short(metrics.horizontalAdvance(c));
+        width += advance;
+    }
+    return width;
+}
+
 void MovesPanel::Measure(int row) {
-    const int text = rows_->fontMetrics().horizontalAdvance(rows_->item(row)->text());
+    const int text = TextWidth(rows_->item(row)->text());
     if (text <= widestText_ && widestRow_ >= 0) return;
     widestText_ = text;
     widestRow_ = row;
@@ -78,9 +99,11 @@ void MovesPanel::MeasureAll() {
 int MovesPanel::WantedWidth() const {
     const int item =
         widestRow_ < 0 ? 0 : rows_->sizeHintForIndex(rows_->model()->index(widestRow_, 0)).width();
-    // The scroll bar counted always: the width would jump as it came.
+    // The scroll bar counted always: the width would jump as it came. A few
+    // pixels more for a row that kerning makes a little wider than the
+    // widest found.
     const int inside =
-        item + 2 * rows_->frameWidth() + rows_->verticalScrollBar()->sizeHint().width();
+        4 + item + 2 * rows_->frameWidth() + rows_->verticalScrollBar()->sizeHint().width();
     // The dock's own frame around the list, once it is laid out.
     const int frame = isVisible() ? std::max(0, width() - rows_->width()) : 0;
     return inside + frame;

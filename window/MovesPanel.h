@@ -9,6 +9,7 @@
 
 #include <QDockWidget>
 
+#include <array>
 #include <functional>
 
 class QListWidget;
@@ -56,6 +57,13 @@ class MovesPanel : public QDockWidget, public GameListener {
     // at each resize of the window would grow with the game.
     void Measure(int row);
     void MeasureAll();
+    // A row's text as wide as its characters' advances add up to: shaping
+    // each row whole doubled the time a saved game of thousands of moves
+    // takes to fill the list. Kerning aside, it finds the widest row, whose
+    // own width is then taken as the list lays it out.
+    int TextWidth(const QString& text);
+    std::array<short, 0x250> advances_{};
+    QFont measured_;
     const TurnFlow& flow_;
     std::function<QColor(int)> colour_;
     QListWidget* rows_;
