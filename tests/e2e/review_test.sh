@@ -5,8 +5,9 @@
 # mouse; once the results window is closed and the window has been made
 # smaller and large again, Alt+← and Alt+→ show the positions before, pixel
 # for pixel, with the title saying which move is shown. The docked list
-# shows its rows whole in the large window and takes at most a quarter of a
-# small one, on the star.
+# of that game, and of a star game opened next, takes at most a quarter of
+# a window of 520x420 and more than the narrow list of old, which cut the
+# rows, at 1300 pixels.
 source "$(dirname "$0")/lib.sh" "$1"
 
 start_x 1400 900
@@ -94,18 +95,33 @@ list_width() {
 wide=$(list_width)
 [ "$wide" -gt 180 ] && [ "$wide" -le 650 ] || fail "the list is $wide wide in a 1300-pixel window"
 
-# A star game in a small window: a quarter at most.
-keys alt+n h
-keys ctrl+n
+# Made small, the window keeps three quarters for the board; at 520x420 on
+# the star too, and 1300x740 gives the rows their room again.
+narrow_at() {
+    local width=$1 height=$2 narrow=""
+    xdotool windowsize --sync "$MAIN" "$width" "$height"
+    for _ in $(seq "$TRIES"); do
+        narrow=$(list_width)
+        client_geometry "$MAIN"
+        [ "$WIDTH" = "$width" ] && [ "$narrow" -gt 0 ] && [ "$narrow" -le $((width / 4)) ] && return 0
+        sleep 0.05
+    done
+    fail "the list is $narrow wide in a ${WIDTH}-pixel window"
+}
+narrow_at 520 420
+quit_game
+"$BUILD/gubra-selfplay" --board star --players 3 --max-moves 30 --level 1=2 --level 2=2 --level 3=2 |
+    sed -n 's/^move [0-9] //p' >"$WORK/star.moves"
+{ printf 'board star\nplayers 3\n'; cat "$WORK/star.moves"; } >"$WORK/star.gubra"
+TITLE='^Gubra - Preview' start_game "$WORK/star.gubra"
 wait_title "Gubra - Preview – na tahu HRÁČ1"
-xdotool windowsize --sync "$MAIN" 520 420
-narrow=""
+narrow_at 520 420
+xdotool windowsize --sync "$MAIN" 1300 740
 for _ in $(seq "$TRIES"); do
-    narrow=$(list_width)
-    client_geometry "$MAIN"
-    [ "$WIDTH" = 520 ] && [ "$narrow" -gt 0 ] && [ "$narrow" -le 130 ] && break
+    wide=$(list_width)
+    [ "$wide" -gt 180 ] && break
     sleep 0.05
 done
-[ "$narrow" -le 130 ] || fail "the list is $narrow wide in a ${WIDTH}-pixel window"
+[ "$wide" -gt 180 ] && [ "$wide" -le 650 ] || fail "the list is $wide wide in a 1300x740 window"
 quit_game
 echo "review: passed"
