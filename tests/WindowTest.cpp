@@ -1180,6 +1180,7 @@ class WindowTest : public QObject {
         QTRY_VERIFY(!form->BoardPending());
         // The menu sets up another game meanwhile: the list is still of its own.
         A("MMDeskaCtverec")->trigger();
+        A("MMHraci2")->trigger();
         QListWidget* rows = form->Moves()->Rows();
         QCOMPARE(rows->count(), n);
         struct Step {

@@ -583,7 +583,7 @@ void TGubraForm::DrawPreview() {
     const int board = moveList_->GameBoard();
     if (board == 0) return;
     DrawnPosition position{board, moveList_->GamePlayers(), flow_.Settings().colours,
-                           flow_.OwnersAfter(std::size_t(previewing_))};
+                           flow_.OwnersAfter(std::size_t(previewing_), moveList_->GamePlayers())};
     const BoardImages images = BoardPicture::DrawPosition(Scale(), ShownLook(), position);
     window_.CopyFrom(images.board);
     board_->update();
