@@ -746,8 +746,16 @@ void TurnFlow::HandOver(const MoveRecord& move) {
     view_.HandOverMove(Tahy.CurrentPlayer, move);
 }
 
-Grid<std::uint8_t> TurnFlow::OwnersAfter(std::size_t moves) const {
-    Grid<std::uint8_t> owner = PieceOwners(Tahy);
+Grid<std::uint8_t> TurnFlow::OwnersAfter(std::size_t moves, int players) const {
+    Grid<std::uint8_t> owner{};
+    const int count = players > 0 ? players : Tahy.PlayerCount;
+    for (int p = 1; p <= 4; ++p) {
+        if (!TakesPart(p, count)) continue;
+        for (int i = 1; i <= Tahy.PieceCount; ++i) {
+            const CellPos c = Tahy.Pieces[std::size_t(p)][std::size_t(i)];
+            owner[c.x][c.y] = std::uint8_t(p);
+        }
+    }
     // Back from the position now: each later move undone.
     for (std::size_t i = History.size(); i > moves; --i) {
         const MoveRecord& m = History[i - 1].move;

@@ -70,8 +70,9 @@ class TurnFlow {
     // The moves of this game in order, without those taken back.
     std::vector<PlayedMove> History;
     // Who stood where after the first `moves` moves of the game (after all
-    // of them where more are asked for).
-    Grid<std::uint8_t> OwnersAfter(std::size_t moves) const;
+    // of them where more are asked for). `players`: the game's count, where
+    // the menu has set up another since it ended (0: the count set now).
+    Grid<std::uint8_t> OwnersAfter(std::size_t moves, int players = 0) const;
     // Listeners are told of the game's events after the view; each stays
     // until it stops listening, and must stop before it is destroyed.
     void Listen(GameListener& listener);

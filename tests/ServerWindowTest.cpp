@@ -220,7 +220,7 @@ class ServerWindowTest : public QObject {
     // The server restarts with its tables kept: the window that opened the
     // table, the one that sat down and the watcher all come back by
     // themselves, the first two to their seats, the watcher to watching,
-    // and the game goes on for all three.
+    // and the game goes on for all three; their dialogs list it again.
     void aRestartedServerKeepsOpenerPlayerAndWatcher() {
         QTemporaryDir data;
         auto server = std::make_unique<Server>();
@@ -265,7 +265,69 @@ class ServerWindowTest : public QObject {
         for (Window* w : {&ada, &ivo})
             QTRY_COMPARE_WITH_TIMEOUT(w->form->Flow().History.size(), std::size_t(2), WaitMs);
         QVERIFY(!ivo.form->MayMove());
+        // Their dialogs, left open, list the table again by themselves.
+        for (Window* w : {&ada, &eva, &ivo}) {
+            QTRY_COMPARE_WITH_TIMEOUT(w->Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
+            QCOMPARE(w->Dialog()->Status()->text(), QString("Veřejné stoly: 1"));
+        }
         for (Window* w : {&ada, &eva, &ivo}) QVERIFY(w->boxes.shown.empty());
+    }
+
+    // The server shuts down and starts again with its tables kept: the
+    // dialog of a window without a game says so meanwhile (in either
+    // language) and lists nothing, then lists the tables again and offers
+    // a table of its own, by itself; the window whose game came back lists
+    // them too, and a seat taken from the list anew joins that game.
+    void theServersDialogFollowsARestart() {
+        QTemporaryDir data;
+        auto server = std::make_unique<Server>();
+        QVERIFY(server->Start({"--lobby", "--data", data.path()}));
+        const QString port = QString::number(server->port);
+        const QString where = "127.0.0.1:" + port;
+        Window ada(scratch, "ada5"), eva(scratch, "eva5");
+        ada.form->OpenServerDialog(where);
+        QVERIFY(ada.OpenTableOfTwo());
+        eva.form->OpenServerDialog(where);
+        QTreeWidget* list = eva.Dialog()->Tables();
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, WaitMs);
+        const QString code = list->topLevelItem(0)->text(0);
+        QVERIFY(eva.Button("ServerOpen")->isEnabled());
+
+        server->process.terminate();
+        QVERIFY(server->process.waitForFinished(WaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(eva.Dialog()->Status()->text(),
+                                  QString("Server skončil; zkouším se připojit znovu…"), WaitMs);
+        QCOMPARE(list->topLevelItemCount(), 0);
+        QCOMPARE(eva.Dialog()->windowTitle(), QString("Hrát na serveru"));
+        QVERIFY(!eva.Button("ServerOpen")->isEnabled());
+        QVERIFY(!eva.Button("ServerSeat")->isEnabled());
+        eva.A("MMJazykEn")->trigger();
+        QCOMPARE(eva.Dialog()->Status()->text(),
+                 QString("The server has shut down; trying to connect again…"));
+        eva.A("MMJazykCs")->trigger();
+        QCOMPARE(eva.Dialog()->Status()->text(),
+                 QString("Server skončil; zkouším se připojit znovu…"));
+
+        server = std::make_unique<Server>();
+        QVERIFY(server->Start({"--lobby", "--data", data.path(), "--port", port}));
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, WaitMs);
+        QCOMPARE(list->topLevelItem(0)->text(0), code);
+        QCOMPARE(list->topLevelItem(0)->text(5), QString("čeká na hráče"));
+        QTRY_VERIFY_WITH_TIMEOUT(eva.Button("ServerOpen")->isEnabled(), WaitMs);
+        QVERIFY(eva.Button("ServerSeat")->isEnabled());
+        QCOMPARE(eva.Dialog()->Status()->text(), QString("Veřejné stoly: 1"));
+        QCOMPARE(eva.Dialog()->windowTitle(), "Hrát na serveru – " + where);
+        QTRY_VERIFY_WITH_TIMEOUT(!ada.form->Network()->Rejoining() && ada.form->NetworkGameShown(),
+                                 WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ada.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
+        eva.Button("ServerSeat")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
+        QCOMPARE(eva.form->Network()->Seat(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(ada.form->MayMove(), WaitMs);
+        ada.ClickCell(5, 1);
+        ada.ClickCell(6, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(eva.form->Flow().History.size(), std::size_t(1), WaitMs);
+        for (Window* w : {&ada, &eva}) QVERIFY(w->boxes.shown.empty());
     }
 
     // A table with all the watchers it may have: one more watching from a

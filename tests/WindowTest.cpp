@@ -820,11 +820,14 @@ class WindowTest : public QObject {
             QVERIFY(!rows->hasFocus());
         }
         choose(2);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Gubra - Preview – Tah 3 z 8 — prohlížení"));
         const CellPos piece = f.Tahy.Pieces[f.Tahy.CurrentPlayer][1];
         ClickCell(piece.x, piece.y);
         QCOMPARE(f.Entry.SelX, 0); // a past board takes no input
         QCOMPARE(f.PlayRecordedMove(f.ChooseComputerMove()), MoveFault::None);
         QCOMPARE(form->Previewed(), -1);
+        QCOMPARE(form->windowTitle(), "Gubra - Preview – na tahu " +
+                                          QString::fromStdString(f.PlayerName(f.TitlePlayer())));
         QCOMPARE(rows->count(), 9);
         // Kept and opened again: the same rows.
         const QString file = scratch.filePath(QStringLiteral("list.gubra"));
@@ -1261,6 +1264,119 @@ class WindowTest : public QObject {
         QVERIFY(form->Flow().History.size() > 116);
         QCOMPARE(form->Status()->Text(),
                  QStringLiteral("Novou hru začnete volbou Hra → Nová hra (Ctrl+N)."));
+    }
+
+    // A game that ended by itself, gone through once its results are
+    // closed, after the board was drawn anew in another look: each row
+    // chosen shows its position, the last one the final position, and the
+    // title and the status line say which move is shown, in either
+    // language, until a new game.
+    void moveListStepsAFinishedGame() {
+        Make();
+        A("MMVelikostOkna")->trigger();
+        A("MMSeznamTahu")->trigger();
+        A("MMVysledky")->trigger();
+        A("MMStavovyRadek")->trigger();
+        A("MMDeskaHvezda")->trigger();
+        A("MMHraci1")->trigger();
+        A("MMNovaHra")->trigger();
+        TurnFlow& f = form->Flow();
+        std::vector<QImage> seen{form->WindowImage().Image().copy()};
+        for (int i = 0; i < 2000 && f.GameRunning(); ++i) {
+            QCOMPARE(f.PlayRecordedMove(f.ChooseComputerMove()), MoveFault::None);
+            seen.push_back(form->WindowImage().Image().copy());
+        }
+        QVERIFY(!f.GameRunning());
+        const int n = int(f.History.size());
+        QVERIFY(n >= 3);
+        QTRY_VERIFY(form->Results() && form->Results()->isVisible());
+        form->Results()->close();
+        // The board drawn anew in another look and back: the picture
+        // remembers no game then.
+        A("MMVyrazneFigurky")->trigger();
+        A("MMVyrazneFigurky")->trigger();
+        QTRY_VERIFY(!form->BoardPending());
+        // The menu sets up another game meanwhile: the list is still of its own.
+        A("MMDeskaCtverec")->trigger();
+        A("MMHraci2")->trigger();
+        QListWidget* rows = form->Moves()->Rows();
+        QCOMPARE(rows->count(), n);
+        struct Step {
+            int row;
+            const char* language;
+            QString title, status;
+        };
+        const Step steps[] = {
+            {0, "MMJazykCs", QStringLiteral("Gubra - Preview – Tah 1 z %1 — prohlížení").arg(n),
+             QStringLiteral("Tah 1 z %1 — prohlížení").arg(n)},
+            {n / 2, "MMJazykEn",
+             QStringLiteral("Gubra - Preview – Move %1 of %2 — viewing").arg(n / 2 + 1).arg(n),
+             QStringLiteral("Move %1 of %2 — viewing").arg(n / 2 + 1).arg(n)},
+            {n - 1, "MMJazykCs",
+             QStringLiteral("Gubra - Preview – Tah %1 z %1 — prohlížení").arg(n),
+             QStringLiteral("Tah %1 z %1 — prohlížení").arg(n)},
+        };
+        for (const Step& step : steps) {
+            A(step.language)->trigger();
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                              rows->visualItemRect(rows->item(step.row)).center());
+            QCOMPARE(form->Previewed(), step.row + 1);
+            QVERIFY2(form->WindowImage().Image() == seen[std::size_t(step.row + 1)],
+                     qPrintable(QStringLiteral("row %1").arg(step.row)));
+            QCOMPARE(form->windowTitle(), step.title);
+            const QString name =
+                QString::fromStdString(f.PlayerName(f.History[std::size_t(step.row)].player));
+            QCOMPARE(form->Status()->Text(), name + " | " + step.status);
+        }
+        // Back by the keys from the last row.
+        QTest::keyClick(form.get(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(form->Previewed(), n - 1);
+        QCOMPARE(form->WindowImage().Image(), seen[std::size_t(n - 1)]);
+        A("MMNovaHra")->trigger();
+        QCOMPARE(form->Previewed(), -1);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Gubra - Preview – na tahu HRÁČ1"));
+        QCOMPARE(form->Status()->Text(), QStringLiteral("HRÁČ1 | Tah 1"));
+    }
+
+    // Docked, the list is as wide as its widest row in a large window and
+    // takes at most a quarter of a small one, following the window as it
+    // changes.
+    void dockedMoveListFollowsTheWindow() {
+        Make();
+        A("MMVelikostOkna")->trigger();
+        A("MMSeznamTahu")->trigger();
+        A("MMDeskaHvezda")->trigger();
+        A("MMNovaHra")->trigger();
+        TurnFlow& f = form->Flow();
+        for (int i = 0; i < 30 && f.GameRunning(); ++i)
+            QCOMPARE(f.PlayRecordedMove(f.ChooseComputerMove()), MoveFault::None);
+        QVERIFY(f.History.size() >= 10);
+        MovesPanel* list = form->Moves();
+        QListWidget* rows = list->Rows();
+        auto whole = [&] {
+            for (int r = 0; r < rows->count(); ++r)
+                if (rows->sizeHintForIndex(rows->model()->index(r, 0)).width() >
+                    rows->viewport()->width())
+                    return false;
+            return true;
+        };
+        auto says = [&] {
+            return QStringLiteral("list %1 of %2, viewport %3")
+                .arg(list->width())
+                .arg(form->width())
+                .arg(rows->viewport()->width());
+        };
+        for (const QSize size : {QSize(1300, 740), QSize(520, 420), QSize(1300, 740)}) {
+            form->resize(size);
+            QTRY_COMPARE(form->size(), size);
+            if (size.width() >= 1000) {
+                QTRY_VERIFY2(whole() && list->width() <= size.width() / 2, qPrintable(says()));
+            } else {
+                QTRY_VERIFY2(list->width() <= size.width() / 4, qPrintable(says()));
+                QVERIFY(form->CellSizeOnScreen() >= 20);
+            }
+            QVERIFY(list->isVisible() && !list->isFloating());
+        }
     }
 
     // "Výsledky na konci hry": after a game that ended by itself the final

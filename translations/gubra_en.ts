@@ -636,6 +636,18 @@ Addresses locked out: %4</translation>
         <source>Na této adrese není server se stoly, ale hra jednoho hostitele; připojte se k ní v „Připojit se k síťové hře…“.</source>
         <translation>This address hosts a single game, not a server with tables; join it with “Join a network game…”.</translation>
     </message>
+    <message>
+        <source>Spojení se serverem se přerušilo; zkouším se připojit znovu…</source>
+        <translation>The connection to the server broke; trying to connect again…</translation>
+    </message>
+    <message>
+        <source>Server skončil; zkouším se připojit znovu…</source>
+        <translation>The server has shut down; trying to connect again…</translation>
+    </message>
+    <message>
+        <source>Server se nepodařilo znovu zastihnout; připojte se tlačítkem „Připojit“.</source>
+        <translation>The server could not be reached again; connect with “Connect”.</translation>
+    </message>
 </context>
 <context>
     <name>StatisticsWindow</name>
@@ -1025,6 +1037,14 @@ line %2: %3.</translation>
     <message>
         <source>Hra skončila.</source>
         <translation>The game is over.</translation>
+    </message>
+    <message>
+        <source>Tah %1 z %2 — prohlížení</source>
+        <translation>Move %1 of %2 — viewing</translation>
+    </message>
+    <message>
+        <source>Gubra - Preview – %1</source>
+        <translation>Gubra - Preview – %1</translation>
     </message>
     <message>
         <source>Hra pokračuje po zavření zprávy.</source>

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QListWidget>
 #include <QPixmap>
+#include <QScrollBar>
 
 namespace gubra {
 
@@ -32,6 +33,8 @@ MovesPanel::MovesPanel(const TurnFlow& flow, std::function<QColor(int)> colour, 
     rows_->setFocusPolicy(Qt::TabFocus);
     rows_->setUniformItemSizes(true);
     setWidget(rows_);
+    measured_ = rows_->font();
+    advances_.fill(-1);
     setFeatures(QDockWidget::NoDockWidgetFeatures);
     connect(rows_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!marking_) Chosen(row);
@@ -52,8 +55,58 @@ void MovesPanel::changeEvent(QEvent* event) {
 }
 
 void MovesPanel::Chosen(int row) {
-    // The last row is the game as it stands.
-    emit previewAsked(row < 0 || row + 1 >= rows_->count() ? -1 : row + 1);
+    // The last row is the game as it stands while it runs; once it has
+    // ended the board shows the preview picture, so the last row is the
+    // final position like any other.
+    const bool last = flow_.GameRunning() && row + 1 >= rows_->count();
+    emit previewAsked(row < 0 || last ? -1 : row + 1);
+}
+
+int MovesPanel::TextWidth(const QString& text) {
+    if (rows_->font() != measured_) {
+        measured_ = rows_->font();
+        advances_.fill(-1);
+    }
+    const QFontMetrics metrics(measured_);
+    int width = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= advances_.size()) {
+            width += metrics.horizontalAdvance(c);
+            continue;
+        }
+        short& advance = advances_[c.unicode()];
+        if (advance < 0) advance = short(metrics.horizontalAdvance(c));
+        width += advance;
+    }
+    return width;
+}
+
+void MovesPanel::Measure(int row) {
+    const int text = TextWidth(rows_->item(row)->text());
+    if (text <= widestText_ && widestRow_ >= 0) return;
+    widestText_ = text;
+    widestRow_ = row;
+    emit widthWanted();
+}
+
+void MovesPanel::MeasureAll() {
+    widestRow_ = -1;
+    widestText_ = 0;
+    const QSignalBlocker quiet(this);
+    for (int row = 0; row < rows_->count(); ++row) Measure(row);
+}
+
+int MovesPanel::WantedWidth() const {
+    const int item =
+        widestRow_ < 0 ? 0 : rows_->sizeHintForIndex(rows_->model()->index(widestRow_, 0)).width();
+    // The scroll bar counted always: the width would jump as it came. A few
+    // pixels more for a row that kerning makes a little wider than the
+    // widest found.
+    const int inside =
+        4 + item + 2 * rows_->frameWidth() + rows_->verticalScrollBar()->sizeHint().width();
+    // The dock's own frame around the list, once it is laid out.
+    const int frame = isVisible() ? std::max(0, width() - rows_->width()) : 0;
+    return inside + frame;
 }
 
 void MovesPanel::Mark(int moves) {
@@ -74,7 +127,11 @@ void MovesPanel::Step(int by) {
 }
 
 void MovesPanel::GameStarted() {
+    board_ = flow_.Tag;
+    players_ = flow_.Tahy.PlayerCount;
     rows_->clear();
+    MeasureAll();
+    emit widthWanted();
 }
 
 void MovesPanel::MoveMade(int player, const MoveRecord& move) {
@@ -88,6 +145,7 @@ void MovesPanel::MoveMade(int player, const MoveRecord& move) {
     auto* item = new QListWidgetItem(Swatch(colour_(player)), text);
     item->setData(Qt::UserRole, player);
     rows_->addItem(item);
+    Measure(rows_->count() - 1);
     // The game's own position again: the newest move is shown.
     Mark(0);
     // Scrolling lays out the whole list: once for a batch of moves (a saved
@@ -105,6 +163,9 @@ void MovesPanel::MoveMade(int player, const MoveRecord& move) {
 
 void MovesPanel::MovesTakenBack(std::size_t kept) {
     while (std::size_t(rows_->count()) > kept) delete rows_->takeItem(rows_->count() - 1);
+    if (widestRow_ < rows_->count()) return;
+    MeasureAll();
+    emit widthWanted();
 }
 
 void MovesPanel::AddMark(int player, const QString& mark) {
@@ -113,6 +174,7 @@ void MovesPanel::AddMark(int player, const QString& mark) {
         QListWidgetItem* item = rows_->item(row);
         if (item->data(Qt::UserRole).toInt() != player) continue;
         item->setText(Tr(QT_TRANSLATE_NOOP("MovesPanel", "%1 – %2")).arg(item->text(), mark));
+        Measure(row);
         return;
     }
 }

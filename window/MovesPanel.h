@@ -9,6 +9,7 @@
 
 #include <QDockWidget>
 
+#include <array>
 #include <functional>
 
 class QListWidget;
@@ -25,6 +26,13 @@ class MovesPanel : public QDockWidget, public GameListener {
     void Mark(int moves);
     // One row back or on from the one chosen (the last when none is).
     void Step(int by);
+    // The board (1 square, 2 star) and the players of the game listed,
+    // also once it has ended and the menu has changed.
+    int GameBoard() const { return board_; }
+    int GamePlayers() const { return players_; }
+    // The width that shows its widest row whole, scroll bar and frame
+    // included.
+    int WantedWidth() const;
 
     void GameStarted() override;
     void MoveMade(int player, const MoveRecord& move) override;
@@ -35,6 +43,8 @@ class MovesPanel : public QDockWidget, public GameListener {
   signals:
     // The board after the first `moves` moves; -1 for the game as it stands.
     void previewAsked(int moves);
+    // WantedWidth() has changed.
+    void widthWanted();
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -43,11 +53,26 @@ class MovesPanel : public QDockWidget, public GameListener {
     void Chosen(int row);
     void AddMark(int player, const QString& mark);
     void Retitle();
+    // Keeps the widest row known as rows come and go: measuring them all
+    // at each resize of the window would grow with the game.
+    void Measure(int row);
+    void MeasureAll();
+    // A row's text as wide as its characters' advances add up to: shaping
+    // each row whole doubled the time a saved game of thousands of moves
+    // takes to fill the list. Kerning aside, it finds the widest row, whose
+    // own width is then taken as the list lays it out.
+    int TextWidth(const QString& text);
+    std::array<short, 0x250> advances_{};
+    QFont measured_;
     const TurnFlow& flow_;
     std::function<QColor(int)> colour_;
     QListWidget* rows_;
     bool marking_ = false;
     bool scrollPending_ = false;
+    int board_ = 0;
+    int players_ = 0;
+    int widestRow_ = -1;
+    int widestText_ = 0;
 };
 
 } // namespace gubra

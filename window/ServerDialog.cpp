@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -124,7 +125,24 @@ ServerDialog::ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<Q
     });
 
     using C = net::NetClient;
+    reenter_ = new QTimer(this);
+    reenter_->setSingleShot(true);
+    // As a game's connection is looked for again: about a minute in all,
+    // long enough for a server to restart.
+    pauses_ = {1000, 2000, 4000, 8000, 15000, 30000};
+    connect(reenter_, &QTimer::timeout, this, [this] {
+        if (!lostWhy_ || !isVisible()) return;
+        // Bounded: a game stops joining again within about a minute.
+        if (first_ && first_())
+            return reenter_->start(pauses_[std::min(tries_, pauses_.size() - 1)]);
+        const auto [host, tls] = net::NetClient::SplitTls(host_);
+        lobby_.UseTls(tls, pin_.toUtf8());
+        lobby_.EnterLobby(host, port_, Name());
+    });
     connect(&lobby_, &C::lobbyEntered, this, [this] {
+        reenter_->stop();
+        lostWhy_ = nullptr;
+        tries_ = 0;
         inLobby_ = true;
         emit addressAnswered(enteredAt_, pin_);
         lobby_.ListTables();
@@ -143,19 +161,33 @@ ServerDialog::ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<Q
     connect(&lobby_, &C::tablesListed, this, &ServerDialog::Listed);
     connect(&lobby_, &C::refused, this, [this](const QString& reason) {
         // A refused greeting ends the connection; a refused command does not.
+        // Entering again, it is one attempt more (the lobby may be full
+        // for a moment as everybody comes back).
+        if (lostWhy_) return;
         status_->setText(RefusalText(reason));
     });
     connect(&lobby_, &C::cannotConnect, this, [this](int failure, const QString& detail) {
+        if (lostWhy_) return ReenterFailed();
         inLobby_ = false;
         status_->setText(ConnectFailureText(failure, detail));
         UpdateButtons();
     });
     connect(&lobby_, &C::disconnected, this, [this](const QString&) {
-        // The list stays; "Obnovit" connects again.
+        if (lostWhy_) {
+            // Gone again before the lobby answered (unless said already).
+            if (!reenter_->isActive()) ReenterFailed();
+            return;
+        }
+        if (inLobby_ && isVisible())
+            return LobbyLost(QT_TRANSLATE_NOOP(
+                "ServerDialog", "Spojení se serverem se přerušilo; zkouším se připojit znovu…"));
         inLobby_ = false;
         UpdateButtons();
     });
     connect(&lobby_, &C::closing, this, [this] {
+        if ((inLobby_ || lostWhy_) && isVisible())
+            return LobbyLost(
+                QT_TRANSLATE_NOOP("ServerDialog", "Server skončil; zkouším se připojit znovu…"));
         inLobby_ = false;
         status_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "Server skončil.")));
         UpdateButtons();
@@ -167,6 +199,33 @@ ServerDialog::ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<Q
 
 ServerDialog::~ServerDialog() {
     lobby_.Abort();
+}
+
+void ServerDialog::SetReenterPauses(std::vector<int> pausesMs) {
+    if (!pausesMs.empty()) pauses_ = std::move(pausesMs);
+}
+
+void ServerDialog::LobbyLost(const char* why) {
+    inLobby_ = false;
+    if (!lostWhy_) tries_ = 0;
+    lostWhy_ = why;
+    // Its tables may be gone or changed: nothing is listed until it answers.
+    tables_->clear();
+    listed_.clear();
+    listedAt_.clear();
+    Retitle();
+    status_->setText(Tr(why));
+    reenter_->start(pauses_[std::min(tries_, pauses_.size() - 1)]);
+    UpdateButtons();
+}
+
+void ServerDialog::ReenterFailed() {
+    if (++tries_ < pauses_.size()) return reenter_->start(pauses_[tries_]);
+    lostWhy_ = nullptr;
+    status_->setText(Tr(QT_TRANSLATE_NOOP(
+        "ServerDialog",
+        "Server se nepodařilo znovu zastihnout; připojte se tlačítkem „Připojit“.")));
+    UpdateButtons();
 }
 
 void ServerDialog::Retitle() {
@@ -212,13 +271,19 @@ void ServerDialog::changeEvent(QEvent* event) {
         status_->clear();
         Retranslate();
         // The list and its count in the new language.
-        if (!listedAt_.isEmpty()) Listed(listed_);
+        if (!listedAt_.isEmpty())
+            Listed(listed_);
+        else if (lostWhy_)
+            status_->setText(Tr(lostWhy_));
     }
     QDialog::changeEvent(event);
 }
 
 void ServerDialog::hideEvent(QHideEvent* event) {
     // Nobody looks at the list: the server's lobby place goes to others.
+    reenter_->stop();
+    if (lostWhy_) lobby_.Abort();
+    lostWhy_ = nullptr;
     if (inLobby_) lobby_.Leave();
     inLobby_ = false;
     UpdateButtons();
@@ -262,6 +327,8 @@ void ServerDialog::Connect() {
     enteredAt_ = Address();
     pin_ = tls ? Pin() : QString();
     inLobby_ = false;
+    reenter_->stop();
+    lostWhy_ = nullptr;
     // Nothing is listed until this server answers.
     tables_->clear();
     listed_.clear();

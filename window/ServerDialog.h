@@ -12,10 +12,12 @@
 #include <QDialog>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 
 namespace gubra {
@@ -46,6 +48,13 @@ class ServerDialog : public QDialog {
     void ShowOwnTable(const QString& code);
     // How the next table is proposed.
     void ProposeTable(const TableRequest& table) { proposed_ = table; }
+    // The pauses before each attempt to enter the lobby again after its
+    // connection went while the dialog was shown.
+    void SetReenterPauses(std::vector<int> pausesMs);
+    // While `first` holds (the window's own game joining its table again)
+    // the lobby waits: an address has few places there, and the game's
+    // comes first.
+    void ReenterAfter(std::function<bool()> first) { first_ = std::move(first); }
 
     QTreeWidget* Tables() const { return tables_; }
     QLabel* Status() const { return status_; }
@@ -72,6 +81,15 @@ class ServerDialog : public QDialog {
     // A request for the table chosen in the list (or none).
     JoinRequest Request(JoinRequest::At at) const;
     QString SelectedCode() const;
+    // The lobby went while shown: the old list goes, and it is entered
+    // again by itself after a pause; `why` says so meanwhile.
+    void LobbyLost(const char* why);
+    void ReenterFailed();
+    QTimer* reenter_;
+    std::vector<int> pauses_;
+    std::size_t tries_ = 0;
+    const char* lostWhy_ = nullptr; // while entering again
+    std::function<bool()> first_;
 
     MessageBoxes& boxes_;
     std::function<QString()> name_;

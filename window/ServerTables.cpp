@@ -31,6 +31,8 @@ void TGubraForm::OpenServerDialog(const QString& address, const QString& pin) {
             table.levels[std::size_t(p)] = own.strength;
         }
         serverDialog_->ProposeTable(table);
+        serverDialog_->SetReenterPauses(options_.rejoinPausesMs);
+        serverDialog_->ReenterAfter([this] { return network_ && network_->Rejoining(); });
         connect(serverDialog_, &ServerDialog::play, this,
                 [this](const JoinRequest& request) { JoinNetworkGame(request); });
         connect(serverDialog_, &ServerDialog::addressAnswered, this,

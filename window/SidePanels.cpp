@@ -20,7 +20,11 @@ namespace gubra {
 
 namespace {
 // A side panel docked beside the board is never narrower.
-constexpr int MinSidePanelWidth = 140;
+constexpr int MinSidePanelWidth = 100;
+// From this width of the window on, the move list may take up to half of
+// it to show its rows whole; a smaller window keeps three quarters for the
+// board.
+constexpr int NormalWindowWidth = 1000;
 
 // Calls back when the window it watches is shown or changes its size.
 class ShownOrResized : public QObject {
@@ -104,7 +108,26 @@ bool TGubraForm::ShowBeside(QDockWidget& panel, QSize size) {
         }
     }
     panel.show();
+    if (!floating && &panel == moveList_) {
+        if (!followsResize_) {
+            followsResize_ = true;
+            installEventFilter(new ShownOrResized(this, [this] { FitDockedList(true); }));
+        }
+        FitDockedList(placed);
+    }
     return placed;
+}
+
+void TGubraForm::FitDockedList(bool resized) {
+    if (!moveList_ || moveList_->isFloating() || !moveList_->isVisible()) return;
+    const int most = width() >= NormalWindowWidth ? width() / 2 : width() / 4;
+    int to = std::max(MinSidePanelWidth, std::min(moveList_->WantedWidth(), most));
+    // Rows grown during a game take only the room the board leaves: the
+    // board keeps its size until the window's does change.
+    if (!resized && to > moveList_->width())
+        to = std::min(to, moveList_->width() +
+                              std::max(0, Board()->width() - logicalScale_.ClientSize()));
+    if (moveList_->width() != to) resizeDocks({moveList_}, {to}, Qt::Horizontal);
 }
 
 } // namespace gubra

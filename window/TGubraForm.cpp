@@ -221,6 +221,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
         flow_, [this](int p) { return QColor::fromRgb(ToQRgb(PlayerColour(p))); }, this);
     moveList_->hide();
     connect(moveList_, &MovesPanel::previewAsked, this, [this](int moves) { ShowPreview(moves); });
+    connect(moveList_, &MovesPanel::widthWanted, this, [this] { FitDockedList(); });
     flow_.Listen(*moveList_);
     flow_.MMNactiStandardClick();
     LoadStoredSettings();
@@ -312,6 +313,7 @@ void TGubraForm::MoveMade(int, const MoveRecord&) {
         previewing_ = -1;
         moveList_->Mark(0);
         if (!quiet_) Paint();
+        if (!quiet_) UpdateTitle();
     }
     if (!quiet_) UpdateStatus();
     if (!quiet_ && (flow_.Settings().lastMove || !shownHint_.empty())) Paint();
@@ -406,6 +408,13 @@ void TGubraForm::UpdateStatus() {
             (*boxUp_ == Say::ComputerResigned && flow_.OutCount() + 1 >= flow_.Tahy.PlayerCount);
         c.player = StatusBoxText(over);
         c.places = StatusPlacesText(PlacesSoFar());
+    } else if (previewing_ > 0 && std::size_t(previewing_) <= flow_.History.size()) {
+        // A past position: who made the move shown, and which move it is.
+        const int mover = flow_.History[std::size_t(previewing_ - 1)].player;
+        c.swatch = true;
+        c.colour = QColor::fromRgb(ToQRgb(PlayerColour(mover)));
+        c.player = QString::fromStdString(flow_.PlayerName(mover));
+        c.move = ViewingText(previewing_, int(flow_.History.size()));
     } else if (!flow_.GameRunning() || p == 0) {
         c.player = StatusIdleText();
     } else {
@@ -430,7 +439,9 @@ std::vector<std::pair<int, QString>> TGubraForm::PlacesSoFar() {
 
 Colour TGubraForm::PlayerColour(int p) const {
     // The star keeps its fixed colours, whatever the square board's are.
-    const bool star = flow_.GameRunning() ? flow_.Tag == 2 : picture_->LastBoard() == 2;
+    const bool star = flow_.GameRunning() ? flow_.Tag == 2
+                      : moveList_         ? moveList_->GameBoard() == 2
+                                          : picture_->LastBoard() == 2;
     return star ? picture_->StarColours[std::size_t(p >= 1 && p <= 3 ? p : 0)]
                 : flow_.Settings().colours[std::size_t(p)];
 }
@@ -569,22 +580,28 @@ void TGubraForm::ApplyMoveList() {
 }
 
 void TGubraForm::ShowPreview(int moves) {
-    if (moves < 0 || std::size_t(moves) >= flow_.History.size()) {
+    // A game that has ended shows its final position only as a row chosen.
+    const std::size_t last = flow_.History.size() - (flow_.GameRunning() ? 1 : 0);
+    if (moves < 0 || flow_.History.empty() || std::size_t(moves) > last) {
         if (previewing_ < 0) return;
         previewing_ = -1;
         moveList_->Mark(0);
         Paint();
+        UpdateTitle();
         return;
     }
     previewing_ = moves;
     Paint();
+    UpdateTitle();
 }
 
 void TGubraForm::DrawPreview() {
-    const int board = flow_.GameRunning() ? flow_.Tag : picture_->LastBoard();
+    // The game listed, not the board the menu sets up now nor the picture's
+    // last, which a new scale after the game no longer knows.
+    const int board = moveList_->GameBoard();
     if (board == 0) return;
-    DrawnPosition position{board, flow_.Tahy.PlayerCount, flow_.Settings().colours,
-                           flow_.OwnersAfter(std::size_t(previewing_))};
+    DrawnPosition position{board, moveList_->GamePlayers(), flow_.Settings().colours,
+                           flow_.OwnersAfter(std::size_t(previewing_), moveList_->GamePlayers())};
     const BoardImages images = BoardPicture::DrawPosition(Scale(), ShownLook(), position);
     window_.CopyFrom(images.board);
     board_->update();
@@ -801,7 +818,8 @@ void TGubraForm::ShowTitle(int, const std::string&) {
 
 void TGubraForm::UpdateTitle() {
     const int p = ShownPlayer();
-    setWindowTitle(TitleText(p, QString::fromStdString(flow_.PlayerName(p))));
+    setWindowTitle(previewing_ >= 0 ? ViewingTitleText(previewing_, int(flow_.History.size()))
+                                    : TitleText(p, QString::fromStdString(flow_.PlayerName(p))));
     UpdateStatus();
 }
 

@@ -403,6 +403,11 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // as a window of its own (of `size`) beside the fixed one; true when it
     // was placed anew.
     bool ShowBeside(QDockWidget& panel, QSize size);
+    // The move list docked beside the board: as wide as its widest row
+    // where the window has room, at most a quarter of a small window;
+    // unless `resized`, it grows only into the room the board leaves.
+    void FitDockedList(bool resized = false);
+    bool followsResize_ = false;
     // The move list and the chat where they stand as windows of their own.
     QList<QDockWidget*> FloatingPanels() const;
     // The game's windows beside the board other than `window`: the panels

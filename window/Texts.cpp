@@ -93,6 +93,14 @@ QString TitleText(int player, const QString& name) {
     return QCoreApplication::translate("Texts", "Gubra - Preview – na tahu %1").arg(name);
 }
 
+QString ViewingText(int move, int of) {
+    return QCoreApplication::translate("Texts", "Tah %1 z %2 — prohlížení").arg(move).arg(of);
+}
+
+QString ViewingTitleText(int move, int of) {
+    return QCoreApplication::translate("Texts", "Gubra - Preview – %1").arg(ViewingText(move, of));
+}
+
 QString FaultText(const FileFault& f) {
     const QString text = QString::fromStdString(f.text);
     const QString from = Cell(f.move.FromX, f.move.FromY), to = Cell(f.move.ToX, f.move.ToY);

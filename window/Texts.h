@@ -28,6 +28,11 @@ QString StatusIdleText();
 QString StatusBoxText(bool over);
 // The window's title, naming the player to move (player 0: nobody).
 QString TitleText(int player, const QString& name);
+// Going through the move list: the board shows the position after move
+// `move` of the game's `of`, in the status line and, after the program's
+// name, in the title.
+QString ViewingText(int move, int of);
+QString ViewingTitleText(int move, int of);
 // Why a saved game cannot be opened, without the line it stands on.
 QString FaultText(const FileFault& fault);
 // "Hru ze souboru „X“ nelze otevřít: …" with the line, where there is one.

@@ -15,6 +15,12 @@
 //                                      for none
 //   probe count SHOT X Y W H RRGGBB    counts the pixels of that colour in the
 //                                      W x H area at (X, Y)
+//   probe find SHOT X0 X1 Y0 Y1 REF    the first (X, Y), Y from Y0 to Y1 and X
+//                                      from X0 to X1, where the top row of REF
+//                                      stands in SHOT; -1 -1 for none
+//   probe runs SHOT X Y DX DY N BG     along N points from (X, Y) in steps of
+//                                      (DX, DY): each run of steps whose colour
+//                                      is not BG, as "FIRST LAST", one a line
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -55,6 +61,43 @@ int main(int argc, char* argv[]) {
             last = i;
         }
         std::printf("%d %d\n", first, last);
+        return 0;
+    }
+    if (argc == 8 && std::strcmp(argv[1], "find") == 0) {
+        const QImage shot(QString::fromLocal8Bit(argv[2])), ref(QString::fromLocal8Bit(argv[7]));
+        const int x0 = std::atoi(argv[3]), x1 = std::atoi(argv[4]);
+        const int y0 = std::atoi(argv[5]), y1 = std::atoi(argv[6]);
+        if (shot.isNull() || ref.isNull()) return 2;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                bool same = true;
+                for (int i = 0; i < ref.width() && same; ++i)
+                    same = shot.valid(x + i, y) &&
+                           (shot.pixel(x + i, y) & 0xFFFFFF) == (ref.pixel(i, 0) & 0xFFFFFF);
+                if (same) {
+                    std::printf("%d %d\n", x, y);
+                    return 0;
+                }
+            }
+        std::printf("-1 -1\n");
+        return 0;
+    }
+    if (argc == 9 && std::strcmp(argv[1], "runs") == 0) {
+        const QImage image(QString::fromLocal8Bit(argv[2]));
+        if (image.isNull()) return 2;
+        const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
+        const int dx = std::atoi(argv[5]), dy = std::atoi(argv[6]), n = std::atoi(argv[7]);
+        const unsigned bg = unsigned(std::strtoul(argv[8], nullptr, 16));
+        int first = -1;
+        for (int i = 0; i <= n; ++i) {
+            const int px = x + i * dx, py = y + i * dy;
+            const bool on = i < n && image.valid(px, py) && (image.pixel(px, py) & 0xFFFFFF) != bg;
+            if (on && first < 0) first = i;
+            if (!on && first >= 0) {
+                std::printf("%d %d\n", first, i - 1);
+                first = -1;
+            }
+        }
         return 0;
     }
     if (argc == 8 && std::strcmp(argv[1], "diff") == 0) {
@@ -127,6 +170,6 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr,
                  "usage: probe grab FILE | pixel FILE X Y | pixels FILE X Y... | diff A B "
                  "X Y SIZE CELL | same SHOT X Y REF | top SHOT X Y0 Y1 REF | count SHOT X Y "
-                 "W H RRGGBB\n");
+                 "W H RRGGBB | find SHOT X0 X1 Y0 Y1 REF | runs SHOT X Y DX DY N BG\n");
     return 2;
 }
