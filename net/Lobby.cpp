@@ -279,7 +279,7 @@ void Lobby::List(ConnectionId id) {
     Send(id, "listed");
 }
 
-// `open BOARD PLAYERS [public] [computer P L]…`
+// `open BOARD PLAYERS [public] [clock M S] [computer P L]…`
 void Lobby::Open(ConnectionId id, std::string_view line) {
     const auto w = Words(line);
     const auto bad = [&] { Send(id, "illegal " + std::string(Reason::Line)); };
@@ -296,6 +296,20 @@ void Lobby::Open(ConnectionId id, std::string_view line) {
         if (w[i] == "public" && !listed) {
             listed = true;
             ++i;
+            continue;
+        }
+        if (w[i] == "clock" && !setup.clockMinutes && i + 2 < w.size()) {
+            const Whole minutes = ReadWhole(w[i + 1], MaxClockMinutes);
+            const Whole seconds = ReadWhole(w[i + 2], MaxClockSeconds);
+            const auto digits = [](std::string_view t) {
+                return t.find_first_not_of("0123456789") == std::string_view::npos;
+            };
+            if (!digits(w[i + 1]) || !digits(w[i + 2]) || minutes.kind != Whole::Ok ||
+                seconds.kind != Whole::Ok || minutes.value < 1)
+                return bad();
+            setup.clockMinutes = int(minutes.value);
+            setup.clockSeconds = int(seconds.value);
+            i += 3;
             continue;
         }
         if (w[i] != "computer" || i + 2 >= w.size() || w[i + 1].size() != 1 || w[i + 2].size() != 1)
