@@ -250,8 +250,7 @@ void HostSession::AnnounceTurn() {
     if (p < 1 || p > 4 || flow_.Place[std::size_t(p)] != 0) return;
     const std::pair<std::size_t, int> turn{flow_.History.size(), p};
     if (announced_ == turn) return;
-    if (timedTurn_ != turn && comingBack_[std::size_t(p)] && seatConn_[std::size_t(p)])
-        HandBack(p);
+    if (timedTurn_ != turn && comingBack_[std::size_t(p)] && seatConn_[std::size_t(p)]) HandBack(p);
     announced_ = turn;
     // Told again (a seat given away meanwhile), the turn keeps its time.
     if (timedTurn_ != turn) {
@@ -284,7 +283,8 @@ void HostSession::StandIn() {
         if (!setup_.remote[std::size_t(p)] || !standIn_[std::size_t(p)].empty() || left < 0 ||
             now - left < SeatGoneLimit)
             continue;
-        link_.Note("seat " + std::to_string(p) + " stood in for by the computer: its player has gone");
+        link_.Note("seat " + std::to_string(p) +
+                   " stood in for by the computer: its player has gone");
         StandInSeat(p, Reason::Away);
     }
     const int p = flow_.Tahy.CurrentPlayer;
@@ -294,7 +294,8 @@ void HostSession::StandIn() {
     if (clocks_ && clocks_->Running() == p) {
         const Millis left = clocks_->Left(p, now);
         if (left <= 0) {
-            link_.Note("seat " + std::to_string(p) + " stood in for by the computer: its time ran out");
+            link_.Note("seat " + std::to_string(p) +
+                       " stood in for by the computer: its time ran out");
             return StandInSeat(p, Reason::TimeUp);
         }
         if (left <= StandInWarning && warnedTime_ != timedTurn_) {
@@ -348,7 +349,8 @@ void HostSession::ComingBack(int seat) {
         comingBack_[std::size_t(seat)])
         return;
     comingBack_[std::size_t(seat)] = true;
-    link_.Note("seat " + std::to_string(seat) + ": its player is back and plays from his next turn");
+    link_.Note("seat " + std::to_string(seat) +
+               ": its player is back and plays from his next turn");
 }
 
 void HostSession::HandBack(int seat) {

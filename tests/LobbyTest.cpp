@@ -328,8 +328,9 @@ TEST(Lobby, StandInsAreToldAndUndone) {
 TEST(Lobby, AClockRunsOut) {
     Server s;
     const ConnectionId ada = s.Greeted("ada");
-    for (const char* bad : {"square 2 clock 0 5", "square 2 clock 181 0", "square 2 clock 5 61",
-                            "square 2 clock 5", "square 2 clock 5 +1", "square 2 clock 1 1 clock 1 1"}) {
+    for (const char* bad :
+         {"square 2 clock 0 5", "square 2 clock 181 0", "square 2 clock 5 61", "square 2 clock 5",
+          "square 2 clock 5 +1", "square 2 clock 1 1 clock 1 1"}) {
         s.Say(ada, std::string("open ") + bad);
         EXPECT_EQ(s.Last(ada), "illegal line") << bad;
     }
