@@ -407,6 +407,7 @@ void TGubraForm::UpdateStatus() {
             if (r.place > 0 && !r.resigned)
                 places.push_back({r.place, QString::fromStdString(flow_.PlayerName(r.player))});
         c.places = StatusPlacesText(places);
+        c.clocks = ClocksText();
     }
     status_->Show(c);
 }
@@ -797,6 +798,9 @@ bool TGubraForm::MayMove() const {
 
 void TGubraForm::BoardMousePress(int x, int y) {
     if (previewing_ >= 0) return; // a past position takes no moves
+    // While the host's computer plays his seat, a click says he is back.
+    if (networkGame_ && network_ && !HostingNow() && network_->StoodInHere())
+        return network_->ComeBack();
     if (networkGame_ && !MayMove()) return;
     const CellXY cell = CellAtPixel(Scale(), flow_.Tag, x, y);
     flow_.Entry.PressCell(cell.x, cell.y);
@@ -805,6 +809,8 @@ void TGubraForm::BoardMousePress(int x, int y) {
 
 void TGubraForm::BoardVirtualKey(std::uint16_t key) {
     if (previewing_ >= 0) return;
+    if (networkGame_ && network_ && !HostingNow() && network_->StoodInHere())
+        return network_->ComeBack();
     if (networkGame_ && !MayMove()) return;
     flow_.Entry.FormKeyDown(key);
     UpdateTargetMarks();
