@@ -111,7 +111,8 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
     connect(&client_, &C::turn, this, [this](int p) {
         Queue([this, p] {
             justReceived_ = false;
-            if (!playing_ || p != client_.Seat()) return;
+            // His seat's turn while the computer plays it is the computer's.
+            if (!playing_ || p != client_.Seat() || standInHere_) return;
             turnGiven_ = true;
             // Asked again: a move of his that the host did not take.
             window_.MoveNotTaken();

@@ -389,8 +389,10 @@ void TGubraForm::Paint() {
 }
 
 void TGubraForm::UpdateStatus() {
-    status_->setVisible(flow_.Settings().statusLine);
-    if (!flow_.Settings().statusLine) return;
+    // A table's clocks need a place to be seen, the setting or not.
+    const bool shown = flow_.Settings().statusLine || !ClocksText().isEmpty();
+    status_->setVisible(shown);
+    if (!shown) return;
     StatusLine::Content c;
     const int p = ShownPlayer();
     if (!flow_.GameRunning() || p == 0) {
