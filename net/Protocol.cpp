@@ -79,6 +79,7 @@ std::optional<int> SmallNumber(std::string_view s) {
 
 // A clock's milliseconds: a day at most, more than any game's clock holds.
 std::optional<std::int64_t> ClockNumber(std::string_view s) {
+    if (s.empty() || s[0] < '0' || s[0] > '9') return std::nullopt;
     const Whole w = ReadWhole(s, 86'400'000);
     if (w.kind != Whole::Ok) return std::nullopt;
     return std::int64_t(w.value);
