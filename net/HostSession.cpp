@@ -131,6 +131,25 @@ void HostSession::RestoreTokens(const std::array<std::string, 5>& tokens) {
             leftAt_[std::size_t(p)] = clock_();
 }
 
+void HostSession::RestoreClocks(const std::array<std::int64_t, 5>& left) {
+    if (!clocks_) return;
+    for (int p = 1; p <= 4; ++p)
+        if (left[std::size_t(p)] >= 0 && clocks_->IsClocked(p))
+            clocks_->Give(p, left[std::size_t(p)]);
+}
+
+void HostSession::RestoreStandIn(int seat, std::string_view reason) {
+    if (seat < 1 || seat > 4 || !setup_.remote[std::size_t(seat)] ||
+        !flow_.IsComputer[std::size_t(seat)])
+        return;
+    standIn_[std::size_t(seat)] = std::string(reason);
+    flow_.Level[std::size_t(seat)] = StandInStrength;
+    if (AllRemoteTaken()) started_ = true;
+    announced_.reset();
+    flow_.HraPocitac();
+    AnnounceTurn();
+}
+
 std::string HostSession::SeatName(int seat) const {
     if (seat < 1 || seat > 4) return {};
     return flow_.Settings().names[std::size_t(seat)];
@@ -798,7 +817,7 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
         started_ = AllRemoteTaken();
         AnnounceTurn();
     } else if (flow_.GameRunning() && !flow_.GameOver() && flow_.Tahy.CurrentPlayer == seat &&
-               flow_.Place[std::size_t(seat)] == 0) {
+               flow_.Place[std::size_t(seat)] == 0 && standIn_[std::size_t(seat)].empty()) {
         AskTurn(id, seat);
     }
 }

@@ -184,6 +184,10 @@ class HostSession : public Connections {
     // A seat with a token counts as left at that moment: a player who never
     // comes back is stood in for as if he had just gone.
     void RestoreTokens(const std::array<std::string, 5>& tokens);
+    // A kept table's clocks (each seat's time left, -1 for none) and a seat
+    // the computer stood in for, which the kept game names a computer's.
+    void RestoreClocks(const std::array<std::int64_t, 5>& left);
+    void RestoreStandIn(int seat, std::string_view reason);
 
     // Why the computer stands in for a seat's player (Reason::Away, Slow,
     // TimeUp); empty when it does not. He takes the seat back at his next

@@ -374,6 +374,54 @@ TEST(Lobby, AClockRunsOut) {
     EXPECT_TRUE(s.Has(ada, "clock 3 110000 - 60000 -"));
 }
 
+// A table with a clock and a seat stood in for, kept across a restart:
+// the clock's times as last kept, the seat still the computer's until its
+// player comes back with his token.
+TEST(Lobby, AKeptTableKeepsItsClockAndStandIns) {
+    std::optional<KeptTable> kept;
+    GameFile game;
+    std::string bobToken;
+    {
+        Server s;
+        const ConnectionId ada = s.Greeted("ada");
+        const std::string code = s.Open(ada, "square 2 clock 10 5");
+        const ConnectionId bob = s.Greeted("bob", "127.0.0.2");
+        s.Say(bob, "join " + code);
+        for (const std::string& l : s.Sent(bob))
+            if (l.rfind("welcome 3 ", 0) == 0) bobToken = l.substr(10);
+        s.Pass(20'000, {ada, bob});
+        s.Say(ada, "move 5 1 6 1");
+        s.Say(bob, "bye");
+        s.Pass(SeatGoneLimit, {ada});
+        ASSERT_TRUE(s.Has(ada, "computer 3 2 away"));
+        kept = s.lobby.Kept(code);
+        ASSERT_TRUE(kept);
+        game = s.lobby.TableSession(code)->Game();
+    }
+    std::string why;
+    const std::string text = FormatKeptTable(*kept);
+    // Bob's clock ran on after his grace.
+    EXPECT_NE(text.find("clock 10 5 585000 - 510000 -\n"), std::string::npos) << text;
+    const auto read = ParseKeptTable(FormatCode(kept->code), text, &why);
+    ASSERT_TRUE(read) << why;
+    EXPECT_EQ(FormatKeptTable(*read), text);
+    for (const char* bad : {"clock 0 5 1 - - -\n", "clock 10 5 1 - -\n", "clock 10 5 x - - -\n",
+                            "clock 10 61 - - - -\n", "clock 10 5 -1 - - -\n"})
+        EXPECT_FALSE(ParseKeptTable(kept->code, bad, &why)) << bad;
+
+    Server s;
+    ASSERT_TRUE(s.lobby.Restore(*read, game, &why)) << why;
+    HostSession* table = s.lobby.TableSession(kept->code);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->StandInReason(3), "away");
+    EXPECT_EQ(table->Clocks()->Left(1, s.now), 585'000);
+    const ConnectionId bob = s.Greeted("bob", "127.0.0.2");
+    s.Say(bob, "join " + kept->code + " " + bobToken);
+    EXPECT_TRUE(s.Has(bob, "computer 3 2 away"));
+    EXPECT_TRUE(s.Has(bob, "clock 0 585000 - 510000 -"));
+    EXPECT_TRUE(table->WillComeBack(3));
+}
+
 // A table kept across a restart comes back with its game and tokens; a
 // player who comes back takes his seat, one who never does is stood in for
 // two minutes after the restart.
