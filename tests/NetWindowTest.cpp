@@ -92,6 +92,7 @@ class NetWindowTest : public QObject {
     void cleanup() {
         form.reset();
         QFile::remove(scratch.filePath(QStringLiteral("gubra.ini")));
+        QFile::remove(scratch.filePath(QStringLiteral("statistics.txt")));
     }
 
     void joinedWindowPlaysAgainstALinePlayer() {
@@ -455,9 +456,12 @@ class NetWindowTest : public QObject {
         ClickCell(5, 4);
         ClickCell(6, 4);
         QTRY_VERIFY_WITH_TIMEOUT(fake.heard.contains("move 5 4 6 4"), WaitMs);
-        // Adam resigns, and so does she: the game is over by itself.
-        tell("move 1 5 4 6 4\nturn 3\nmove 3 13 12 15 14\nturn 1");
+        // Adam goes: the computer resigns for him, and she resigns too; the
+        // game is over by itself.
+        tell("move 1 5 4 6 4\nturn 3\ncomputer 3 2 away\nturn 3\nmove 3 13 12 15 14\nturn 1");
         QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
+        QVERIFY(form->Chat()->Log()->toPlainText().contains(
+            "The computer plays for ADAM: the player has gone."));
         ClickCell(6, 4);
         ClickCell(5, 4);
         QTRY_VERIFY_WITH_TIMEOUT(fake.heard.contains("move 6 4 5 4"), WaitMs);
@@ -468,6 +472,9 @@ class NetWindowTest : public QObject {
         QCOMPARE(eva.stoodIn, 1);
         QCOMPARE(eva.resigned, 0);
         QCOMPARE(eva.finished, 0);
+        // Nor was the computer standing in for Adam an opponent of hers.
+        QCOMPARE(form->LoadStatistics().Players().at({"ADAM", true}).stoodIn, 1);
+        QVERIFY(form->LoadStatistics().Versus().empty());
         A("MMJazykCs")->trigger();
         A("MMZvuky")->trigger();
     }

@@ -58,12 +58,15 @@ void TGubraForm::CountFinishedGame() {
             }
         return name;
     });
-    // A seat of his that the host's computer played for a while: the game
-    // was his, its place and moves were not.
-    const bool stoodIn = networkGame_ && network_ && !HostingNow() && network_->StoodInThisGame();
+    // A seat that the host's computer played for a while: the game was its
+    // player's, its place and moves were not, nor was he a computer.
+    const bool joined = networkGame_ && network_ && !HostingNow();
     const std::vector<TurnFlow::SeatResult> results = flow_.Results();
-    for (std::size_t i = 0; stoodIn && i < results.size() && i < game.seats.size(); ++i)
-        if (results[i].player == network_->Seat()) game.seats[i].stoodIn = true;
+    for (std::size_t i = 0; joined && i < results.size() && i < game.seats.size(); ++i)
+        if (network_->StoodInThisGame(results[i].player)) {
+            game.seats[i].stoodIn = true;
+            game.seats[i].computer = false;
+        }
     statistics.Count(game);
     StoreStatistics(statistics);
     if (statistics_ && statistics_->isVisible()) ShowStatistics();

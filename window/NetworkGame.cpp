@@ -297,7 +297,7 @@ void NetworkGame::GameReceived() {
     turnGiven_ = false;
     justReceived_ = true;
     // A game of its own, not the same one joined again.
-    if (!rejoining_) stoodIn_ = false;
+    if (!rejoining_) stoodIn_ = {};
     standInHere_ = comingBack_ = false;
     clockLeft_.fill(-1);
     clockRunning_ = 0;

@@ -65,10 +65,13 @@ class NetworkGame : public QObject {
     // replaces the one shown.
     bool Rejoining() const { return rejoining_; }
 
-    // The host's computer plays his seat now; in this game it did at some
-    // time (the statistics count the game as his, its place not).
+    // The host's computer plays his seat now; it stood in for a seat's
+    // player at some time of this game (the statistics count the game as
+    // his, its place not).
     bool StoodInHere() const { return standInHere_; }
-    bool StoodInThisGame() const { return stoodIn_; }
+    bool StoodInThisGame(int seat) const {
+        return seat >= 1 && seat <= 4 && stoodIn_[std::size_t(seat)];
+    }
     // He is back while the computer plays his seat: his again from his next
     // turn. Nothing when it does not, or he has asked already.
     void ComeBack();
@@ -118,7 +121,8 @@ class NetworkGame : public QObject {
     std::size_t tries_ = 0;
     bool rejoining_ = false;
     QTimer retry_;
-    bool standInHere_ = false, stoodIn_ = false, comingBack_ = false;
+    bool standInHere_ = false, comingBack_ = false;
+    std::array<bool, 5> stoodIn_{};
     // Since the game came and before any live news: a stand-in told now is
     // one he has come back to.
     bool justReceived_ = false;

@@ -71,11 +71,12 @@ void NetworkGame::ConnectStandIns() {
 
 void NetworkGame::StandIn(int player, const QString& reason) {
     if (!playing_) return;
+    stoodIn_[std::size_t(player)] = true;
     if (player != client_.Seat()) {
         window_.SeatToComputer(player);
         return window_.TableNews(OthersReason(reason, window_.SeatNameOf(player)));
     }
-    standInHere_ = stoodIn_ = true;
+    standInHere_ = true;
     turnGiven_ = false;
     // Told with the game he joined again with his token: the host has him
     // back already.
