@@ -144,6 +144,7 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
                                                         "asi starší verze); zkuste stůl bez "
                                                         "hodin.")));
             }
+            if (standInHere_) return RefusedWhileStoodIn();
             window_.ShowNote(
                 Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel tah nepřijal (%1), táhněte znovu."))
                     .arg(reason));

@@ -101,6 +101,9 @@ class NetworkGame : public QObject {
     // The host's stand-ins and clocks (StandIns.cpp).
     void ConnectStandIns();
     void StandIn(int player, const QString& reason);
+    // A move of his that crossed the computer's standing in: the host takes
+    // it for his coming back.
+    void RefusedWhileStoodIn();
     void StandInSoon(int seconds, const QString& reason);
     void Back(int player);
     void Clocks(int running, const std::array<qint64, 5>& left);

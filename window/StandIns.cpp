@@ -100,6 +100,12 @@ void NetworkGame::StandInSoon(int seconds, const QString& reason) {
     window_.AlertPlayer();
 }
 
+void NetworkGame::RefusedWhileStoodIn() {
+    comingBack_ = true;
+    window_.ShowNote(ComingBackNote());
+    window_.MoveNotTaken();
+}
+
 void NetworkGame::ComeBack() {
     if (!standInHere_ || comingBack_ || !connected_) return;
     comingBack_ = true;
