@@ -322,7 +322,8 @@ void HostSession::StandIn() {
             WarnStandIn(p, left, Reason::TimeUp);
         }
     }
-    if (!setup_.standIns || turnAt_ < 0) return;
+    // With a clock he may think as long as it gives him.
+    if (!setup_.standIns || turnAt_ < 0 || clocks_) return;
     if (now - turnAt_ >= TurnLimit) {
         link_.Note("seat " + std::to_string(p) +
                    " stood in for by the computer: no move within 5 minutes");

@@ -334,6 +334,17 @@ TEST(Lobby, AClockRunsOut) {
         s.Say(ada, std::string("open ") + bad);
         EXPECT_EQ(s.Last(ada), "illegal line") << bad;
     }
+    // With a clock, thinking longer than 5 minutes is his own affair.
+    {
+        Server t;
+        const ConnectionId eve = t.Greeted("eve");
+        const std::string slow = t.Open(eve, "square 2 clock 10 0");
+        const ConnectionId dan = t.Greeted("dan", "127.0.0.2");
+        t.Say(dan, "join " + slow);
+        t.Pass(9 * 60'000, {eve, dan});
+        EXPECT_FALSE(t.Has(dan, "computer 1 2 slow"));
+        EXPECT_TRUE(t.Has(eve, "standin 1 60 time"));
+    }
     const std::string code = s.Open(ada, "square 2 clock 2 10");
     ASSERT_FALSE(code.empty());
     ConnectionId bob = s.Greeted("bob", "127.0.0.2");
