@@ -28,11 +28,16 @@ FinishedGame FinishedGameOf(const TurnFlow& flow, const std::function<std::strin
 void Statistics::Count(const FinishedGame& game) {
     std::set<int> strengths;
     for (const FinishedGame::Seat& s : game.seats)
-        if (s.computer) strengths.insert(s.strength);
+        if (s.computer && !s.stoodIn) strengths.insert(s.strength);
     for (const FinishedGame::Seat& s : game.seats) {
         if (s.computer) continue;
         PlayerRecord& r = players_[{s.name, game.square}];
         ++r.played;
+        // The computer's place is not his.
+        if (s.stoodIn) {
+            ++r.stoodIn;
+            continue;
+        }
         const bool finished = s.place >= 1 && s.place <= 4 && !s.resigned;
         if (s.resigned) ++r.resigned;
         if (finished) {
@@ -113,11 +118,21 @@ std::string Statistics::Write() const {
         field(v.resigned);
         text += '\n';
     }
+    // A line of its own, which a reader that knows none skips.
+    for (const auto& [key, r] : players_) {
+        if (!sound(key.first) || !r.stoodIn) continue;
+        text += "stoodin";
+        field(std::string_view(key.second ? "square" : "star"));
+        field(key.first);
+        field(r.stoodIn);
+        text += '\n';
+    }
     return text;
 }
 
 Statistics Statistics::Read(std::string_view text) {
     Statistics s;
+    std::vector<std::pair<std::pair<std::string, bool>, long long>> stoodIn;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
@@ -143,12 +158,22 @@ Statistics Statistics::Read(std::string_view text) {
             // What cannot have been counted is no record.
             if (placed != r.finished || r.finished + r.resigned > r.played) continue;
             s.players_.emplace(std::pair{name, f[1] == "square"}, r);
+        } else if (f[0] == "stoodin" && n.size() == 1 && (f[1] == "square" || f[1] == "star")) {
+            stoodIn.push_back({{name, f[1] == "square"}, n[0]});
         } else if (f[0] == "versus" && n.size() == 3 && f[1].size() == 1 && f[1][0] >= '1' &&
                    f[1][0] <= '3') {
             VersusRecord v{int(n[0]), int(n[1]), int(n[2])};
             if (v.won + v.resigned > v.played) continue;
             s.versus_.emplace(std::pair{name, f[1][0] - '0'}, v);
         }
+    }
+    // Only for a player counted, and no more games than he played apart
+    // from those he finished or resigned.
+    for (const auto& [key, n] : stoodIn) {
+        const auto it = s.players_.find(key);
+        if (it == s.players_.end() || it->second.stoodIn) continue;
+        PlayerRecord& r = it->second;
+        if (n <= r.played - r.finished - r.resigned) r.stoodIn = int(n);
     }
     return s;
 }

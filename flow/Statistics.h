@@ -26,6 +26,9 @@ struct FinishedGame {
         int moves = 0;
         bool computer = false;
         int strength = 0; // a computer's strength number
+        // The computer stood in for the seat's person in a network game:
+        // counted as played, neither his place nor his moves.
+        bool stoodIn = false;
     };
     std::vector<Seat> seats;
 };
@@ -40,6 +43,7 @@ struct PlayerRecord {
     int resigned = 0;
     int finished = 0;
     long long moves = 0; // of the finished games
+    int stoodIn = 0;     // of the games played, those a computer stood in for him
     friend bool operator==(const PlayerRecord&, const PlayerRecord&) = default;
 };
 

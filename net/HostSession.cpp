@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace gubra::net {
 
@@ -24,6 +25,7 @@ HostLine GameEvent(HostLine::Kind kind, int player = 0, int number = 0, MoveReco
 HostSession::HostSession(HostSetup setup, HostLink& link, Clock clock)
     : setup_(std::move(setup)), link_(link), clock_(std::move(clock)), view_(*this), flow_(view_) {
     setup_.code = setup_.code.empty() ? RandomCode() : NormalizeCode(setup_.code);
+    if (setup_.clockMinutes > 0) clocks_.emplace(setup_.clockMinutes, setup_.clockSeconds);
 }
 
 // ---- the game ----
@@ -49,6 +51,9 @@ void HostSession::Begin() {
         flow_.SetComputer(p, true);
         flow_.Level[std::size_t(p)] = setup_.levels[std::size_t(p)];
     }
+    if (clocks_)
+        for (int p = 1; p <= 4; ++p)
+            clocks_->Clocked(p, setup_.remote[std::size_t(p)] && TakesPart(p, setup_.players));
     flow_.HraPocitac();
     EndAtLimit();
 }
@@ -93,6 +98,15 @@ bool HostSession::NextGame(const std::array<std::string, 5>& names,
     events_.clear();
     announced_.reset();
     timedTurn_.reset();
+    warnedSlow_.reset();
+    warnedTime_.reset();
+    standIn_ = {};
+    comingBack_ = {};
+    if (clocks_) {
+        clocks_.emplace(setup_.clockMinutes, setup_.clockSeconds);
+        for (int p = 1; p <= 4; ++p)
+            clocks_->Clocked(p, setup_.remote[std::size_t(p)] && TakesPart(p, setup_.players));
+    }
     // A seat whose player has gone may be taken by anyone again.
     for (int p = 1; p <= 4; ++p)
         if (!seatConn_[std::size_t(p)]) seatToken_[std::size_t(p)].clear();
@@ -115,6 +129,25 @@ void HostSession::RestoreTokens(const std::array<std::string, 5>& tokens) {
     for (int p = 1; p <= 4; ++p)
         if (!tokens[std::size_t(p)].empty() && !seatConn_[std::size_t(p)])
             leftAt_[std::size_t(p)] = clock_();
+}
+
+void HostSession::RestoreClocks(const std::array<std::int64_t, 5>& left) {
+    if (!clocks_) return;
+    for (int p = 1; p <= 4; ++p)
+        if (left[std::size_t(p)] >= 0 && clocks_->IsClocked(p))
+            clocks_->Give(p, left[std::size_t(p)]);
+}
+
+void HostSession::RestoreStandIn(int seat, std::string_view reason) {
+    if (seat < 1 || seat > 4 || !setup_.remote[std::size_t(seat)] ||
+        !flow_.IsComputer[std::size_t(seat)])
+        return;
+    standIn_[std::size_t(seat)] = std::string(reason);
+    flow_.Level[std::size_t(seat)] = StandInStrength;
+    if (AllRemoteTaken()) started_ = true;
+    announced_.reset();
+    flow_.HraPocitac();
+    AnnounceTurn();
 }
 
 std::string HostSession::SeatName(int seat) const {
@@ -190,6 +223,9 @@ bool HostSession::GiveToComputer(int seat, Strength level) {
         return false;
     setup_.remote[std::size_t(seat)] = false;
     seatToken_[std::size_t(seat)].clear();
+    standIn_[std::size_t(seat)].clear();
+    comingBack_[std::size_t(seat)] = false;
+    if (clocks_) clocks_->Clocked(seat, false);
     flow_.SetComputer(seat, true);
     flow_.Level[std::size_t(seat)] = level;
     setup_.levels[std::size_t(seat)] = level;
@@ -233,45 +269,135 @@ void HostSession::AnnounceTurn() {
     if (p < 1 || p > 4 || flow_.Place[std::size_t(p)] != 0) return;
     const std::pair<std::size_t, int> turn{flow_.History.size(), p};
     if (announced_ == turn) return;
+    if (timedTurn_ != turn && comingBack_[std::size_t(p)] && seatConn_[std::size_t(p)]) HandBack(p);
     announced_ = turn;
     // Told again (a seat given away meanwhile), the turn keeps its time.
     if (timedTurn_ != turn) {
+        const bool moved = !timedTurn_ || timedTurn_->first != turn.first;
         timedTurn_ = turn;
         turnAt_ = clock_();
+        if (clocks_) {
+            clocks_->Switch(standIn_[std::size_t(p)].empty() ? p : 0, turnAt_, moved);
+            ClockToAll();
+        }
     }
     const HostLine told = GameEvent(HostLine::Turn, p);
     const std::string line = EventLine(told);
-    if (const auto it = conns_.find(seatConn_[std::size_t(p)]); it != conns_.end())
+    if (const auto it = conns_.find(seatConn_[std::size_t(p)]);
+        it != conns_.end() && !flow_.IsComputer[std::size_t(p)])
         ++it->second.turnsAsked;
     Broadcast(line);
     link_.Told(told, line);
 }
 
 // A server's table: a seat whose player has gone too long, or who lets his
-// turn go by too long, is the computer's for the rest of the game. A player
-// still connected stays to watch.
+// turn go by too long, is the computer's until he comes back; so is a seat
+// whose clock ran out. A player still connected keeps his seat to watch and
+// to speak from.
 void HostSession::StandIn() {
     if (finished_ || !flow_.GameRunning() || flow_.GameOver()) return;
     const Millis now = clock_();
-    for (int p = 1; p <= 4; ++p) {
+    for (int p = 1; setup_.standIns && p <= 4; ++p) {
         const Millis left = leftAt_[std::size_t(p)];
-        if (!setup_.remote[std::size_t(p)] || left < 0 || now - left < SeatGoneLimit) continue;
-        link_.Note("seat " + std::to_string(p) + " given to the computer: its player has gone");
-        GiveToComputer(p, StandInStrength);
+        if (!setup_.remote[std::size_t(p)] || !standIn_[std::size_t(p)].empty() || left < 0 ||
+            now - left < SeatGoneLimit)
+            continue;
+        link_.Note("seat " + std::to_string(p) +
+                   " stood in for by the computer: its player has gone");
+        StandInSeat(p, Reason::Away);
     }
     const int p = flow_.Tahy.CurrentPlayer;
-    if (!started_ || p < 1 || p > 4 || !setup_.remote[std::size_t(p)] || turnAt_ < 0 ||
-        now - turnAt_ < TurnLimit)
+    if (!started_ || p < 1 || p > 4 || !setup_.remote[std::size_t(p)] ||
+        !standIn_[std::size_t(p)].empty() || flow_.IsComputer[std::size_t(p)] || !timedTurn_)
         return;
-    if (const ConnectionId id = seatConn_[std::size_t(p)]) {
-        Connection& c = conns_.at(id);
-        c.seat = 0;
-        c.watcher = ++watchersSeen_;
-        c.turnsAsked = 0;
-        seatConn_[std::size_t(p)] = 0;
+    if (clocks_ && clocks_->Running() == p) {
+        const Millis left = clocks_->Left(p, now);
+        if (left <= 0) {
+            link_.Note("seat " + std::to_string(p) +
+                       " stood in for by the computer: its time ran out");
+            return StandInSeat(p, Reason::TimeUp);
+        }
+        if (left <= StandInWarning && warnedTime_ != timedTurn_) {
+            warnedTime_ = timedTurn_;
+            WarnStandIn(p, left, Reason::TimeUp);
+        }
     }
-    link_.Note("seat " + std::to_string(p) + " given to the computer: no move within 5 minutes");
-    GiveToComputer(p, StandInStrength);
+    // With a clock he may think as long as it gives him.
+    if (!setup_.standIns || turnAt_ < 0 || clocks_) return;
+    if (now - turnAt_ >= TurnLimit) {
+        link_.Note("seat " + std::to_string(p) +
+                   " stood in for by the computer: no move within 5 minutes");
+        return StandInSeat(p, Reason::Slow);
+    }
+    if (now - turnAt_ >= TurnLimit - StandInWarning && warnedSlow_ != timedTurn_) {
+        warnedSlow_ = timedTurn_;
+        WarnStandIn(p, TurnLimit - (now - turnAt_), Reason::Slow);
+    }
+}
+
+void HostSession::WarnStandIn(int seat, Millis left, std::string_view reason) {
+    const ConnectionId id = seatConn_[std::size_t(seat)];
+    if (!id) return;
+    const Millis seconds = std::max<Millis>(1, (left + 999) / 1000);
+    Out(id, "standin " + std::to_string(seat) + ' ' + std::to_string(seconds) + ' ' +
+                std::string(reason));
+}
+
+void HostSession::StandInSeat(int seat, std::string_view reason) {
+    if (finished_ || !TakesPart(seat, flow_.Tahy.PlayerCount) ||
+        !standIn_[std::size_t(seat)].empty())
+        return;
+    const Millis now = clock_();
+    standIn_[std::size_t(seat)] = std::string(reason);
+    comingBack_[std::size_t(seat)] = false;
+    if (clocks_ && clocks_->Running() == seat) clocks_->Switch(0, now, false);
+    flow_.SetComputer(seat, true);
+    flow_.Level[std::size_t(seat)] = StandInStrength;
+    Broadcast("computer " + std::to_string(seat) + ' ' +
+              std::to_string(RowOf(StandInStrength).number) + ' ' + std::string(reason));
+    if (clocks_) ClockToAll();
+    // The seat no longer waits: the game may start, or its turn go on.
+    if (AllRemoteTaken()) started_ = true;
+    announced_.reset();
+    flow_.HraPocitac();
+    AnnounceTurn();
+    link_.SeatsChanged();
+}
+
+void HostSession::ComingBack(int seat) {
+    if (seat < 1 || seat > 4 || standIn_[std::size_t(seat)].empty() ||
+        comingBack_[std::size_t(seat)])
+        return;
+    comingBack_[std::size_t(seat)] = true;
+    link_.Note("seat " + std::to_string(seat) +
+               ": its player is back and plays from his next turn");
+}
+
+void HostSession::HandBack(int seat) {
+    const std::string reason = std::exchange(standIn_[std::size_t(seat)], {});
+    comingBack_[std::size_t(seat)] = false;
+    flow_.SetComputer(seat, false);
+    // The computer may have been asked already: its move is no longer wanted.
+    computerHeld_ = false;
+    // Back after his time ran out, he has a minute to go on with.
+    if (clocks_ && reason == Reason::TimeUp && clocks_->Left(seat, clock_()) < StandInWarning)
+        clocks_->Give(seat, StandInWarning);
+    link_.Note("seat " + std::to_string(seat) + " played by its player again");
+    Broadcast("back " + std::to_string(seat));
+    link_.SeatsChanged();
+}
+
+void HostSession::ClockToAll() {
+    if (clocks_) Broadcast(clocks_->Line(clock_()));
+}
+
+const std::string& HostSession::StandInReason(int seat) const {
+    static const std::string none;
+    return seat >= 1 && seat <= 4 ? standIn_[std::size_t(seat)] : none;
+}
+
+bool HostSession::WillComeBack(int seat) const {
+    return seat >= 1 && seat <= 4 && comingBack_[std::size_t(seat)];
 }
 
 void HostSession::AskTurn(ConnectionId id, int seat) {
@@ -425,7 +551,7 @@ void HostSession::Tick() {
         link_.Close(id);
         Leave(id, "silent for 45 s");
     }
-    if (setup_.standIns) StandIn();
+    if (setup_.standIns || clocks_) StandIn();
     lockOuts_.Forget(now);
 }
 
@@ -440,6 +566,10 @@ void HostSession::Leave(ConnectionId id, std::string_view why) {
         seatConn_[std::size_t(seat)] = 0;
         leftAt_[std::size_t(seat)] = clock_();
         Broadcast("left " + std::to_string(seat));
+        if (clocks_ && clocks_->Running() == seat) {
+            clocks_->Gone(seat, clock_());
+            ClockToAll();
+        }
         link_.SeatsChanged();
     } else {
         link_.Note("connection from " + peer + " gone: " + std::string(why));
@@ -506,7 +636,7 @@ void HostSession::HandleLine(ConnectionId id, std::string_view line) {
 int HostSession::FreeSeat() const {
     for (int p = 1; p <= 4; ++p)
         if (setup_.remote[std::size_t(p)] && !seatConn_[std::size_t(p)] &&
-            TakesPart(p, flow_.Tahy.PlayerCount))
+            TakesPart(p, flow_.Tahy.PlayerCount) && standIn_[std::size_t(p)].empty())
             return p;
     return 0;
 }
@@ -601,7 +731,7 @@ int HostSession::FreeSeats() const {
     int free = 0;
     for (int p = 1; p <= 4; ++p)
         free += setup_.remote[std::size_t(p)] && !seatConn_[std::size_t(p)] &&
-                TakesPart(p, flow_.Tahy.PlayerCount);
+                TakesPart(p, flow_.Tahy.PlayerCount) && standIn_[std::size_t(p)].empty();
     return free;
 }
 
@@ -676,6 +806,11 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
                flow_.Settings().names[std::size_t(seat)] + " (" + c.peer + ")");
     Out(id, "welcome " + std::to_string(seat) + ' ' + seatToken_[std::size_t(seat)]);
     SendGame(id);
+    if (!standIn_[std::size_t(seat)].empty()) ComingBack(seat);
+    if (clocks_) {
+        clocks_->Back(seat, clock_());
+        ClockToAll();
+    }
     Broadcast("joined " + std::to_string(seat) + ' ' + flow_.Settings().names[std::size_t(seat)],
               id);
     link_.SeatsChanged();
@@ -683,7 +818,7 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
         started_ = AllRemoteTaken();
         AnnounceTurn();
     } else if (flow_.GameRunning() && !flow_.GameOver() && flow_.Tahy.CurrentPlayer == seat &&
-               flow_.Place[std::size_t(seat)] == 0) {
+               flow_.Place[std::size_t(seat)] == 0 && standIn_[std::size_t(seat)].empty()) {
         AskTurn(id, seat);
     }
 }
@@ -694,6 +829,12 @@ void HostSession::SendGame(ConnectionId id) {
     for (std::string line; std::getline(header, line);) Out(id, line);
     for (const std::string& e : events_) Out(id, e);
     Out(id, "ready");
+    // Who is stood in for, in words the header's `computer` lines lack.
+    for (int p = 1; p <= 4; ++p)
+        if (!standIn_[std::size_t(p)].empty())
+            Out(id, "computer " + std::to_string(p) + ' ' +
+                        std::to_string(RowOf(StandInStrength).number) + ' ' +
+                        standIn_[std::size_t(p)]);
 }
 
 void HostSession::Command(ConnectionId id, std::string_view line) {
@@ -704,6 +845,8 @@ void HostSession::Command(ConnectionId id, std::string_view line) {
     }
     if (line.substr(0, 5) == "move ") return HandleMove(id, line.substr(5));
     if (line.substr(0, 4) == "say ") return Say(id, line.substr(4));
+    if (line == "back" && !standIn_[std::size_t(conns_.at(id).seat)].empty())
+        return ComingBack(conns_.at(id).seat);
     Out(id, "illegal " + std::string(Reason::Line));
 }
 
@@ -712,7 +855,11 @@ void HostSession::HandleMove(ConnectionId id, std::string_view fields) {
     const bool toMove = started_ && flow_.GameRunning() && !flow_.GameOver() &&
                         flow_.Tahy.CurrentPlayer == seat && flow_.Place[std::size_t(seat)] == 0 &&
                         !flow_.IsComputer[std::size_t(seat)];
-    if (!toMove) return Out(id, "illegal " + std::string(Reason::Turn));
+    if (!toMove) {
+        // A move of his while the computer stands in for him: he is back.
+        if (seat) ComingBack(seat);
+        return Out(id, "illegal " + std::string(Reason::Turn));
+    }
     const std::optional<MoveRecord> move = ParseMoveFields(fields);
     std::string_view reason = Reason::Line;
     if (move) {

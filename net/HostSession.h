@@ -7,6 +7,7 @@
 #include "GameFile.h"
 #include "Guards.h"
 #include "Protocol.h"
+#include "TableClock.h"
 #include "TurnFlow.h"
 
 #include <array>
@@ -82,6 +83,10 @@ struct HostSetup {
     // A server's table gives a seat to its computer once its player has
     // gone for SeatGoneLimit or not moved within TurnLimit of his turn.
     bool standIns = false;
+    // A clock for the seats played over the network: minutes a player and
+    // seconds more a move (0 minutes: no clock); a player whose time runs
+    // out is stood in for.
+    int clockMinutes = 0, clockSeconds = 0;
 };
 
 // Whoever decides about connections (a host's session, a server's lobby),
@@ -179,6 +184,18 @@ class HostSession : public Connections {
     // A seat with a token counts as left at that moment: a player who never
     // comes back is stood in for as if he had just gone.
     void RestoreTokens(const std::array<std::string, 5>& tokens);
+    // A kept table's clocks (each seat's time left, -1 for none) and a seat
+    // the computer stood in for, which the kept game names a computer's.
+    void RestoreClocks(const std::array<std::int64_t, 5>& left);
+    void RestoreStandIn(int seat, std::string_view reason);
+
+    // Why the computer stands in for a seat's player (Reason::Away, Slow,
+    // TimeUp); empty when it does not. He takes the seat back at his next
+    // turn once he has come back (WillComeBack).
+    const std::string& StandInReason(int seat) const;
+    bool WillComeBack(int seat) const;
+    // The table's clock, when it has one.
+    const TableClock* Clocks() const { return clocks_ ? &*clocks_ : nullptr; }
 
     // Every remote seat was taken once: the game runs.
     bool Started() const { return started_; }
@@ -299,6 +316,21 @@ class HostSession : public Connections {
     Millis turnAt_ = -1;
     std::optional<std::pair<std::size_t, int>> timedTurn_;
     void StandIn();
+    // The computer plays the seat until its player comes back: everybody
+    // told `computer P L REASON`, the player a minute before
+    // (`standin P SECONDS REASON`).
+    void StandInSeat(int seat, std::string_view reason);
+    void WarnStandIn(int seat, Millis left, std::string_view reason);
+    // The seat's player is back (a rejoin with his token, or a line of his).
+    void ComingBack(int seat);
+    // At his turn a player who came back plays again: `back P`.
+    void HandBack(int seat);
+    void ClockToAll();
+    std::array<std::string, 5> standIn_;
+    std::array<bool, 5> comingBack_{};
+    std::optional<TableClock> clocks_;
+    // The turn whose player was warned, for each reason once.
+    std::optional<std::pair<std::size_t, int>> warnedSlow_, warnedTime_;
     // The turn last announced: moves made so far and the seat.
     std::optional<std::pair<std::size_t, int>> announced_;
 };

@@ -279,7 +279,7 @@ void Lobby::List(ConnectionId id) {
     Send(id, "listed");
 }
 
-// `open BOARD PLAYERS [public] [computer P L]…`
+// `open BOARD PLAYERS [public] [clock M S] [computer P L]…`
 void Lobby::Open(ConnectionId id, std::string_view line) {
     const auto w = Words(line);
     const auto bad = [&] { Send(id, "illegal " + std::string(Reason::Line)); };
@@ -296,6 +296,20 @@ void Lobby::Open(ConnectionId id, std::string_view line) {
         if (w[i] == "public" && !listed) {
             listed = true;
             ++i;
+            continue;
+        }
+        if (w[i] == "clock" && !setup.clockMinutes && i + 2 < w.size()) {
+            const Whole minutes = ReadWhole(w[i + 1], MaxClockMinutes);
+            const Whole seconds = ReadWhole(w[i + 2], MaxClockSeconds);
+            const auto digits = [](std::string_view t) {
+                return t.find_first_not_of("0123456789") == std::string_view::npos;
+            };
+            if (!digits(w[i + 1]) || !digits(w[i + 2]) || minutes.kind != Whole::Ok ||
+                seconds.kind != Whole::Ok || minutes.value < 1)
+                return bad();
+            setup.clockMinutes = int(minutes.value);
+            setup.clockSeconds = int(seconds.value);
+            i += 3;
             continue;
         }
         if (w[i] != "computer" || i + 2 >= w.size() || w[i + 1].size() != 1 || w[i + 2].size() != 1)
@@ -428,13 +442,19 @@ bool Lobby::Restore(const KeptTable& kept, const GameFile& game, std::string* wh
     HostSetup setup;
     setup.square = game.header.square.value_or(true);
     setup.players = game.header.players.value_or(0);
+    // A person's seat that the game names a computer's was stood in for:
+    // it waits for its player again.
+    std::array<bool, 5> stoodIn{};
     for (int p = 1; p <= 4; ++p) {
         const auto i = std::size_t(p);
         if (!kept.remote[i]) continue;
-        if (!TakesPart(p, setup.players) || game.header.computer[i])
+        if (!TakesPart(p, setup.players))
             return fail("seat " + std::to_string(p) + " is no seat for a person in its game");
+        stoodIn[i] = game.header.computer[i].has_value();
         setup.remote[i] = true;
     }
+    setup.clockMinutes = kept.clockMinutes;
+    setup.clockSeconds = kept.clockSeconds;
     if (std::none_of(setup.remote.begin(), setup.remote.end(), [](bool b) { return b; }))
         return fail("no seat for a person");
     for (int p = 1; p <= 4; ++p)
@@ -443,6 +463,9 @@ bool Lobby::Restore(const KeptTable& kept, const GameFile& game, std::string* wh
     setup.start = game;
     Table& t = MakeTable(kept.code, kept.listed, kept.opener, std::move(setup));
     t.session->RestoreTokens(kept.tokens);
+    t.session->RestoreClocks(kept.clockLeft);
+    for (int p = 1; p <= 4; ++p)
+        if (stoodIn[std::size_t(p)]) t.session->RestoreStandIn(p, Reason::Away);
     link_.Note("table " + FormatCode(kept.code) + " back with " +
                std::to_string(game.moves.size()) + " moves");
     return true;
@@ -471,6 +494,12 @@ std::optional<KeptTable> Lobby::Kept(std::string_view code) {
     k.opener = t->opener;
     for (int p = 1; p <= 4; ++p) k.remote[std::size_t(p)] = t->session->Remote(p);
     k.tokens = t->session->Tokens();
+    if (const TableClock* c = t->session->Clocks()) {
+        k.clockMinutes = c->Minutes();
+        k.clockSeconds = c->Seconds();
+        for (int p = 1; p <= 4; ++p)
+            k.clockLeft[std::size_t(p)] = c->IsClocked(p) ? c->Left(p, clock_()) : -1;
+    }
     return k;
 }
 
@@ -483,6 +512,14 @@ std::string FormatKeptTable(const KeptTable& t) {
     for (int p = 1; p <= 4; ++p)
         if (!t.tokens[std::size_t(p)].empty())
             text += "token " + std::to_string(p) + ' ' + t.tokens[std::size_t(p)] + '\n';
+    if (t.clockMinutes > 0) {
+        text += "clock " + std::to_string(t.clockMinutes) + ' ' + std::to_string(t.clockSeconds);
+        for (int p = 1; p <= 4; ++p) {
+            const std::int64_t left = t.clockLeft[std::size_t(p)];
+            text += left < 0 ? std::string(" -") : ' ' + std::to_string(left);
+        }
+        text += '\n';
+    }
     return text;
 }
 
@@ -518,6 +555,20 @@ std::optional<KeptTable> ParseKeptTable(std::string_view code, std::string_view 
         } else if (w.size() == 3 && w[0] == "token" && w[1].size() == 1 && w[1][0] >= '1' &&
                    w[1][0] <= '4' && !w[2].empty()) {
             t.tokens[std::size_t(w[1][0] - '0')] = std::string(w[2]);
+        } else if (w.size() == 7 && w[0] == "clock") {
+            const Whole minutes = ReadWhole(w[1], MaxClockMinutes);
+            const Whole seconds = ReadWhole(w[2], MaxClockSeconds);
+            if (minutes.kind != Whole::Ok || seconds.kind != Whole::Ok || minutes.value < 1 ||
+                seconds.value < 0)
+                return fail(where);
+            t.clockMinutes = int(minutes.value);
+            t.clockSeconds = int(seconds.value);
+            for (std::size_t p = 1; p <= 4; ++p) {
+                if (w[p + 2] == "-") continue;
+                const Whole left = ReadWhole(w[p + 2], 86'400'000);
+                if (left.kind != Whole::Ok || left.value < 0) return fail(where);
+                t.clockLeft[p] = left.value;
+            }
         } else if (!l.empty()) {
             return fail(where);
         }

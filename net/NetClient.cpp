@@ -132,6 +132,10 @@ void NetClient::Say(const QString& text) {
     if (!clean.empty()) SendLine("say " + clean);
 }
 
+void NetClient::ComeBack() {
+    SendLine("back");
+}
+
 void NetClient::Join(const QString& host, quint16 port, const QString& code, const QString& name,
                      const QString& token) {
     Connect(host, port, HelloLine(code.toStdString(), name.toStdString(), token.toStdString()));
@@ -340,6 +344,21 @@ void NetClient::Handle(const std::string& line) {
     case HostLine::Illegal:
         emit illegal(text);
         break;
+    case HostLine::StandIn:
+        emit standIn(h->player, h->number, text);
+        break;
+    case HostLine::StandInSoon:
+        emit standInSoon(h->player, h->number, text);
+        break;
+    case HostLine::Back:
+        emit back(h->player);
+        break;
+    case HostLine::Clocks: {
+        std::array<qint64, 5> left{};
+        for (std::size_t p = 0; p < 5; ++p) left[p] = h->clocks[p];
+        emit clocks(h->player, left);
+        break;
+    }
     case HostLine::Header:
     case HostLine::Ready:
         emit protocolError(QStringLiteral("the game sent twice"));

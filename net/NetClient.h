@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 class QSslSocket;
@@ -63,6 +64,10 @@ class NetClient : public QObject {
     void WatchTable(const QString& code);
     // A line for everybody at the table who reads chat.
     void Say(const QString& text);
+
+    // The computer stands in for this seat: he is back, and plays it again
+    // from his next turn.
+    void ComeBack();
 
     // The seat's move, when turn() named its seat.
     void SendMove(const MoveRecord& move);
@@ -129,6 +134,15 @@ class NetClient : public QObject {
     // `who`: a seat's number, or `w` and a watcher's.
     void said(const QString& who, const QString& text);
     void watcherCame(int number, const QString& name);
+    // The computer stands in for a seat's player (`reason`: away, slow,
+    // time), or will in `seconds` (told to that player alone); the player
+    // plays his seat again.
+    void standIn(int player, int level, const QString& reason);
+    void standInSoon(int player, int seconds, const QString& reason);
+    void back(int player);
+    // The table's clocks: milliseconds left per seat (-1: none), `running`
+    // the seat whose clock runs (0: none), as the host counted them now.
+    void clocks(int running, const std::array<qint64, 5>& left);
 
   private:
     void Connected();

@@ -77,6 +77,14 @@ std::optional<int> SmallNumber(std::string_view s) {
     return int(w.value);
 }
 
+// A clock's milliseconds: a day at most, more than any game's clock holds.
+std::optional<std::int64_t> ClockNumber(std::string_view s) {
+    if (s.empty() || s[0] < '0' || s[0] > '9') return std::nullopt;
+    const Whole w = ReadWhole(s, 86'400'000);
+    if (w.kind != Whole::Ok) return std::nullopt;
+    return std::int64_t(w.value);
+}
+
 // Digits only, no leading zero: one way to write each number.
 std::optional<std::int32_t> StrictNumber(std::string_view s) {
     if (s.empty() || s.size() > 4 || (s.size() > 1 && s[0] == '0')) return std::nullopt;
@@ -261,6 +269,25 @@ std::optional<HostLine> ParseHostLine(std::string_view line) {
     } else if (word == "computer" && n == 3 && player(1) && number(2)) {
         h.kind = HostLine::Computer;
         h.text = std::string(line);
+    } else if (word == "computer" && n == 4 && player(1) && number(2) && !w[3].empty()) {
+        h.kind = HostLine::StandIn;
+        h.text = std::string(w[3]);
+    } else if (word == "standin" && n == 4 && player(1) && number(2) && !w[3].empty()) {
+        h.kind = HostLine::StandInSoon;
+        h.text = std::string(w[3]);
+    } else if (word == "back" && n == 2 && player(1)) {
+        h.kind = HostLine::Back;
+    } else if (word == "clock" && n == 6) {
+        const auto running = SmallNumber(w[1]);
+        if (!running || *running > 4) return std::nullopt;
+        h.kind = HostLine::Clocks;
+        h.player = *running;
+        for (std::size_t p = 1; p <= 4; ++p) {
+            if (w[p + 1] == "-") continue;
+            const auto ms = ClockNumber(w[p + 1]);
+            if (!ms) return std::nullopt;
+            h.clocks[p] = *ms;
+        }
     } else if (word == "move" && n == 6 && player(1)) {
         const auto m = ReadMoveLine(rest().substr(w[1].size() + 1), 0);
         if (!std::holds_alternative<MoveRecord>(m)) return std::nullopt;

@@ -6,6 +6,7 @@
 #include "GameFile.h"
 #include "UnitTahy.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,6 +62,14 @@ constexpr std::int64_t EmptyTableLimit = 10 * 60'000;
 constexpr std::int64_t SeatGoneLimit = 2 * 60'000;
 constexpr std::int64_t TurnLimit = 5 * 60'000;
 constexpr Strength StandInStrength = Strength::Pokrocily;
+// The player to move hears this long before he is stood in for (no move
+// in time, or his clock running out).
+constexpr std::int64_t StandInWarning = 60'000;
+// A table's clock: at most this many minutes a player and seconds a move;
+// a player whose connection went has his clock stopped for ClockGrace.
+constexpr int MaxClockMinutes = 180;
+constexpr int MaxClockSeconds = 60;
+constexpr std::int64_t ClockGrace = 30'000;
 // A chat line's text, in bytes.
 constexpr std::size_t MaxChatBytes = 120;
 
@@ -73,6 +82,8 @@ inline constexpr std::string_view Turn = "turn", Piece = "piece", Cell = "cell",
                                   Line = "line";
 // `ended REASON`: the game reached MaxNetworkMoves.
 inline constexpr std::string_view Limit = "limit";
+// `computer P L REASON`: why the computer stands in for a seat's player.
+inline constexpr std::string_view Away = "away", Slow = "slow", TimeUp = "time";
 } // namespace Reason
 
 // The words of a line split at single spaces; empty words are kept, so a
@@ -157,12 +168,19 @@ struct HostLine {
         Watching, // text = the table's code
         Said,     // text = "WHO TEXT"
         Watcher,  // number, text = name
+        // The computer stands in for a seat's player.
+        StandIn,     // player, number = level, text = reason
+        StandInSoon, // player, number = seconds, text = reason
+        Back,        // player: plays his seat again
+        Clocks,      // player = the seat whose clock runs (0 none), clocks
     };
     Kind kind = Ping;
     int player = 0;
     int number = 0;
     MoveRecord move{};
     std::string text;
+    // Clocks: milliseconds left per seat, -1 for a seat without a clock.
+    std::array<std::int64_t, 5> clocks{-1, -1, -1, -1, -1};
 };
 // Nothing for a line the protocol does not have.
 std::optional<HostLine> ParseHostLine(std::string_view line);

@@ -642,6 +642,81 @@ TEST(Protocol, HostLinesReadBack) {
     EXPECT_EQ(EventLine(*ParseHostLine("ping")), "");
 }
 
+// The stand-ins' and the clocks' lines, and what of them is no line.
+TEST(Protocol, StandInAndClockLines) {
+    struct Case {
+        const char* line;
+        HostLine::Kind kind;
+        int player, number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"computer 2 2", HostLine::Computer, 2, 2, "computer 2 2"},
+        {"computer 2 2 away", HostLine::StandIn, 2, 2, "away"},
+        {"computer 4 3 someday", HostLine::StandIn, 4, 3, "someday"}, // a reason still to come
+        {"standin 1 60 slow", HostLine::StandInSoon, 1, 60, "slow"},
+        {"back 3", HostLine::Back, 3, 0, ""},
+        {"clock 0 120000 - 90000 -", HostLine::Clocks, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const auto h = ParseHostLine(c.line);
+        ASSERT_TRUE(h) << c.line;
+        EXPECT_EQ(h->kind, c.kind) << c.line;
+        EXPECT_EQ(h->player, c.player) << c.line;
+        EXPECT_EQ(h->number, c.number) << c.line;
+        EXPECT_EQ(h->text, c.text) << c.line;
+    }
+    const auto clock = ParseHostLine("clock 3 86400000 - 0 -");
+    ASSERT_TRUE(clock);
+    EXPECT_EQ(clock->clocks, (std::array<std::int64_t, 5>{-1, 86'400'000, -1, 0, -1}));
+    for (const char* bad :
+         {"computer 2 2 ", "computer 2 2 away now", "standin 1 60", "standin 0 60 slow", "back",
+          "back 5", "back 1 2", "clock 5 1 1 1 1", "clock 1 1 1 1", "clock 1 x - - -",
+          "clock 1 -1 - - -", "clock 1 86400001 - - -", "clock 1 1 1 1 1 1"})
+        EXPECT_FALSE(ParseHostLine(bad)) << bad;
+}
+
+// A direct host's game with a clock: a player whose time runs out is stood
+// in for as at a server, warned as soon as less than a minute is left; a
+// version-1 client, still there, takes his seat back by moving.
+TEST(HostSession, AClockAtADirectHost) {
+    HostSetup setup = Remote({1, 3});
+    setup.clockMinutes = 1;
+    Host h(setup);
+    const ConnectionId eva = h.Join("EVA");
+    const ConnectionId adam = h.Join("ADAM");
+    const auto has = [&](ConnectionId id, const std::string& line) {
+        return std::find(h.Sent(id).begin(), h.Sent(id).end(), line) != h.Sent(id).end();
+    };
+    EXPECT_EQ(h.Last(eva), "turn 1");
+    EXPECT_TRUE(has(adam, "clock 1 60000 - 60000 -"));
+    h.Say(eva, MoveText(AStep(h.session)));
+    EXPECT_EQ(h.Last(adam), "turn 3");
+    // Adam answers the pings but never moves.
+    for (int i = 0; i < 6; ++i) {
+        h.now += 10'000;
+        h.Say(eva, "pong");
+        h.Say(adam, "pong");
+        h.session.Tick();
+    }
+    EXPECT_TRUE(has(adam, "standin 3 50 time"));
+    EXPECT_FALSE(has(eva, "standin 3 50 time"));
+    EXPECT_TRUE(has(eva, "computer 3 2 time"));
+    EXPECT_EQ(h.session.StandInReason(3), "time");
+    h.Say(adam, "move 12 16 11 16");
+    EXPECT_EQ(h.Last(adam), "illegal turn");
+    EXPECT_TRUE(h.session.WillComeBack(3));
+    h.RunComputers();
+    EXPECT_EQ(h.Last(eva), "turn 1");
+    h.Say(eva, MoveText(AStep(h.session)));
+    // His seat again, with a minute to go on with.
+    EXPECT_TRUE(has(eva, "back 3"));
+    EXPECT_TRUE(has(eva, "clock 3 60000 - 60000 -"));
+    EXPECT_EQ(h.Last(adam), "turn 3");
+    h.Say(adam, MoveText(AStep(h.session)));
+    EXPECT_EQ(h.Last(adam), "turn 1");
+}
+
 TEST(Protocol, CodesAreReadAsPeopleTypeThem) {
     const std::string code = RandomCode();
     ASSERT_EQ(code.size(), 10u);

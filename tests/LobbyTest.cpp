@@ -66,6 +66,25 @@ struct Server {
     }
 };
 
+// A step of the seat's that does not take back its last move (which would
+// resign).
+MoveRecord AStep(const TurnFlow& flow, int seat) {
+    MoveRecord last{};
+    for (const PlayedMove& played : flow.History)
+        if (played.player == seat) last = played.move;
+    const UnitTahy& t = flow.Tahy;
+    for (int i = 1; i <= t.PieceCount; ++i) {
+        const CellPos c = t.Pieces[std::size_t(seat)][std::size_t(i)];
+        for (std::uint8_t d = 0; d < t.DirectionCount; ++d) {
+            std::int32_t x = 0, y = 0;
+            if (!t.StepTarget(d, c.x, c.y, x, y)) continue;
+            if (last.FromX == x && last.FromY == y && last.ToX == c.x && last.ToY == c.y) continue;
+            return MoveRecord{c.x, c.y, x, y};
+        }
+    }
+    return {};
+}
+
 TEST(Lobby, OpensListsJoinsWatchesAndChats) {
     Server s;
     const ConnectionId ada = s.Greeted("ada");
@@ -242,32 +261,176 @@ TEST(Lobby, AGameAgainstTheServersComputer) {
 // and one whose player lets five minutes pass after his turn, go to the
 // server's computer at Pokročilý for the rest of the game; that player
 // stays to watch.
-TEST(Lobby, SeatsOfPlayersWhoStallGoToTheComputer) {
+// A seat whose player has gone, or lets his turn go by, is stood in for by
+// the server's computer and everybody is told why; the player to move hears
+// it a minute before. The seat stays his: he takes it back at his next
+// turn, coming back with his token or, still there, asking for it.
+TEST(Lobby, StandInsAreToldAndUndone) {
     Server s;
     const ConnectionId ada = s.Greeted("ada");
-    const std::string code = s.Open(ada, "star 3 public");
-    const ConnectionId bob = s.Greeted("bob", "127.0.0.2");
+    const std::string code = s.Open(ada, "square 2 public");
+    ConnectionId bob = s.Greeted("bob", "127.0.0.2");
     s.Say(bob, "join " + code);
-    const ConnectionId cid = s.Greeted("cid", "127.0.0.3");
-    s.Say(cid, "join " + code);
-    EXPECT_EQ(s.Last(ada), "turn 1");
-    s.Say(cid, "bye");
-    s.Pass(SeatGoneLimit - 1, {ada, bob});
-    EXPECT_FALSE(s.Has(ada, "computer 3 2"));
-    s.Pass(1, {ada, bob});
-    EXPECT_TRUE(s.Has(ada, "computer 3 2"));
-    // Ada's turn has been waiting all the while: hers goes too.
-    s.Pass(TurnLimit - SeatGoneLimit, {ada, bob});
-    EXPECT_TRUE(s.Has(bob, "computer 1 2"));
-    EXPECT_TRUE(s.Has(ada, "computer 1 2"));
+    std::string bobToken;
+    for (const std::string& l : s.Sent(bob))
+        if (l.rfind("welcome 3 ", 0) == 0) bobToken = l.substr(10);
+    s.Say(ada, "move 5 1 6 1");
+    EXPECT_EQ(s.Last(ada), "turn 3");
+    s.Say(bob, "bye");
+    s.Pass(SeatGoneLimit - 1, {ada});
+    EXPECT_FALSE(s.Has(ada, "computer 3 2 away"));
+    s.Pass(1, {ada});
+    EXPECT_TRUE(s.Has(ada, "computer 3 2 away"));
     HostSession* table = s.lobby.TableSession(code);
     ASSERT_NE(table, nullptr);
-    for (int i = 0; i < 5 && s.lobby.ComputerToMove(); ++i) s.lobby.PlayComputerMoves();
-    EXPECT_EQ(s.Last(bob), "turn 2");
-    s.Say(ada, "move 5 1 6 1");
-    EXPECT_EQ(s.Last(ada), "illegal turn");
+    // Nobody else gets the seat that waits for him.
+    const ConnectionId eve = s.Greeted("eve", "127.0.0.4");
+    s.Say(eve, "join " + code);
+    EXPECT_EQ(s.Last(eve), "refused full");
+    s.lobby.PlayComputerMoves();
+    EXPECT_EQ(s.Last(ada), "turn 1");
+
+    s.Pass(TurnLimit - StandInWarning, {ada});
+    EXPECT_TRUE(s.Has(ada, "standin 1 60 slow"));
+    EXPECT_FALSE(s.Has(ada, "computer 1 2 slow"));
+    s.Pass(StandInWarning, {ada});
+    EXPECT_TRUE(s.Has(ada, "computer 1 2 slow"));
+    // Still at her seat: she speaks for it, and asks for it back.
     s.Say(ada, "say still here");
-    EXPECT_EQ(s.Last(bob), "said w1 still here");
+    EXPECT_EQ(s.Last(ada), "said 1 still here");
+    s.Say(ada, "back");
+    EXPECT_TRUE(table->WillComeBack(1));
+    // Bob comes back with his token and is told who stands in for whom.
+    bob = s.Greeted("bob", "127.0.0.2");
+    s.Say(bob, "join " + code + " " + bobToken);
+    EXPECT_TRUE(s.Has(bob, "computer 1 2 slow"));
+    EXPECT_TRUE(s.Has(bob, "computer 3 2 away"));
+    EXPECT_TRUE(table->WillComeBack(3));
+    // Ada's turn that went goes on with the computer; at Bob's next turn
+    // his seat is his again.
+    s.lobby.PlayComputerMoves();
+    EXPECT_TRUE(s.Has(ada, "back 3"));
+    EXPECT_EQ(s.Last(bob), "turn 3");
+    EXPECT_FALSE(table->ComputerToMove());
+    EXPECT_TRUE(table->StandInReason(3).empty());
+    const MoveRecord m = AStep(table->Flow(), 3);
+    s.Say(bob, "move " + std::to_string(m.FromX) + ' ' + std::to_string(m.FromY) + ' ' +
+                   std::to_string(m.ToX) + ' ' + std::to_string(m.ToY));
+    EXPECT_TRUE(s.Has(bob, "back 1"));
+    EXPECT_EQ(s.Last(ada), "turn 1");
+    EXPECT_FALSE(table->Flow().IsComputer[1]);
+    s.Say(ada, "move 6 1 7 1");
+    EXPECT_EQ(s.Last(bob), "turn 3");
+}
+
+// A table's clock: minutes a player and seconds a move, a grace while a
+// player's line is down, and a player whose time runs out stood in for.
+TEST(Lobby, AClockRunsOut) {
+    Server s;
+    const ConnectionId ada = s.Greeted("ada");
+    for (const char* bad :
+         {"square 2 clock 0 5", "square 2 clock 181 0", "square 2 clock 5 61", "square 2 clock 5",
+          "square 2 clock 5 +1", "square 2 clock 1 1 clock 1 1"}) {
+        s.Say(ada, std::string("open ") + bad);
+        EXPECT_EQ(s.Last(ada), "illegal line") << bad;
+    }
+    // With a clock, thinking longer than 5 minutes is his own affair.
+    {
+        Server t;
+        const ConnectionId eve = t.Greeted("eve");
+        const std::string slow = t.Open(eve, "square 2 clock 10 0");
+        const ConnectionId dan = t.Greeted("dan", "127.0.0.2");
+        t.Say(dan, "join " + slow);
+        t.Pass(9 * 60'000, {eve, dan});
+        EXPECT_FALSE(t.Has(dan, "computer 1 2 slow"));
+        EXPECT_TRUE(t.Has(eve, "standin 1 60 time"));
+    }
+    const std::string code = s.Open(ada, "square 2 clock 2 10");
+    ASSERT_FALSE(code.empty());
+    ConnectionId bob = s.Greeted("bob", "127.0.0.2");
+    s.Say(bob, "join " + code);
+    EXPECT_TRUE(s.Has(bob, "clock 0 120000 - 120000 -"));
+    EXPECT_TRUE(s.Has(bob, "clock 1 120000 - 120000 -"));
+    EXPECT_EQ(s.Last(bob), "turn 1");
+    s.Pass(30'000, {ada, bob});
+    s.Say(ada, "move 5 1 6 1");
+    // 30 s gone and 10 s given for the move.
+    EXPECT_TRUE(s.Has(bob, "clock 3 100000 - 120000 -"));
+    // Bob's line goes down for a while within the grace: it costs him nothing.
+    std::string bobToken;
+    for (const std::string& l : s.Sent(bob))
+        if (l.rfind("welcome 3 ", 0) == 0) bobToken = l.substr(10);
+    s.lobby.Closed(bob);
+    s.Pass(20'000, {ada});
+    bob = s.Greeted("bob", "127.0.0.2");
+    s.Say(bob, "join " + code + " " + bobToken);
+    HostSession* table = s.lobby.TableSession(code);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->Clocks()->Left(3, s.now), 120'000);
+    EXPECT_TRUE(s.Has(bob, "clock 3 100000 - 120000 -"));
+    // A minute before his time runs out he hears of it; then the computer
+    // plays for him.
+    s.Pass(60'000, {ada, bob});
+    EXPECT_TRUE(s.Has(bob, "standin 3 60 time"));
+    s.Pass(59'000, {ada, bob});
+    EXPECT_FALSE(s.Has(ada, "computer 3 2 time"));
+    s.Pass(1'000, {ada, bob});
+    EXPECT_TRUE(s.Has(ada, "computer 3 2 time"));
+    s.lobby.PlayComputerMoves();
+    EXPECT_EQ(s.Last(ada), "turn 1");
+    // Back after his time ran out, he plays on with a minute.
+    s.Say(bob, "back");
+    s.Say(ada, "move 6 1 7 1");
+    EXPECT_TRUE(s.Has(ada, "back 3"));
+    EXPECT_TRUE(s.Has(ada, "clock 3 110000 - 60000 -"));
+}
+
+// A table with a clock and a seat stood in for, kept across a restart:
+// the clock's times as last kept, the seat still the computer's until its
+// player comes back with his token.
+TEST(Lobby, AKeptTableKeepsItsClockAndStandIns) {
+    std::optional<KeptTable> kept;
+    GameFile game;
+    std::string bobToken;
+    {
+        Server s;
+        const ConnectionId ada = s.Greeted("ada");
+        const std::string code = s.Open(ada, "square 2 clock 10 5");
+        const ConnectionId bob = s.Greeted("bob", "127.0.0.2");
+        s.Say(bob, "join " + code);
+        for (const std::string& l : s.Sent(bob))
+            if (l.rfind("welcome 3 ", 0) == 0) bobToken = l.substr(10);
+        s.Pass(20'000, {ada, bob});
+        s.Say(ada, "move 5 1 6 1");
+        s.Say(bob, "bye");
+        s.Pass(SeatGoneLimit, {ada});
+        ASSERT_TRUE(s.Has(ada, "computer 3 2 away"));
+        kept = s.lobby.Kept(code);
+        ASSERT_TRUE(kept);
+        game = s.lobby.TableSession(code)->Game();
+    }
+    std::string why;
+    const std::string text = FormatKeptTable(*kept);
+    // Bob's clock ran on after his grace.
+    EXPECT_NE(text.find("clock 10 5 585000 - 510000 -\n"), std::string::npos) << text;
+    const auto read = ParseKeptTable(FormatCode(kept->code), text, &why);
+    ASSERT_TRUE(read) << why;
+    EXPECT_EQ(FormatKeptTable(*read), text);
+    for (const char* bad : {"clock 0 5 1 - - -\n", "clock 10 5 1 - -\n", "clock 10 5 x - - -\n",
+                            "clock 10 61 - - - -\n", "clock 10 5 -1 - - -\n"})
+        EXPECT_FALSE(ParseKeptTable(kept->code, bad, &why)) << bad;
+
+    Server s;
+    ASSERT_TRUE(s.lobby.Restore(*read, game, &why)) << why;
+    HostSession* table = s.lobby.TableSession(kept->code);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->StandInReason(3), "away");
+    EXPECT_EQ(table->Clocks()->Left(1, s.now), 585'000);
+    const ConnectionId bob = s.Greeted("bob", "127.0.0.2");
+    s.Say(bob, "join " + kept->code + " " + bobToken);
+    EXPECT_TRUE(s.Has(bob, "computer 3 2 away"));
+    EXPECT_TRUE(s.Has(bob, "clock 0 585000 - 510000 -"));
+    EXPECT_TRUE(table->WillComeBack(3));
 }
 
 // A table kept across a restart comes back with its game and tokens; a
@@ -306,7 +469,7 @@ TEST(Lobby, AKeptTableComesBack) {
     EXPECT_TRUE(s.Has(ada, "move 1 5 1 6 1"));
     EXPECT_EQ(s.Last(ada), "ready");
     s.Pass(SeatGoneLimit, {ada});
-    EXPECT_TRUE(s.Has(ada, "computer 3 2"));
+    EXPECT_TRUE(s.Has(ada, "computer 3 2 away"));
     for (int i = 0; i < 5 && s.lobby.ComputerToMove(); ++i) s.lobby.PlayComputerMoves();
     EXPECT_EQ(s.Last(ada), "turn 1");
 }

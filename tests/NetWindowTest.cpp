@@ -3,13 +3,17 @@
 // his moves show on the window's board, a wrong code is refused with a box,
 // and the player's own settings come back when he leaves. Every wait has a
 // bound.
+#include "ChatPanel.h"
 #include "LinePeer.h"
 #include "NetworkGame.h"
 #include "ScriptedUi.h"
+#include "Sounds.h"
+#include "StatusLine.h"
 #include "TGubraForm.h"
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -27,6 +31,11 @@ namespace {
 
 struct Server : gubra::test::ServerProcess {
     bool Start(const QStringList& args) { return ServerProcess::Start(GUBRA_SERVER, args); }
+};
+
+struct HeardSounds : SoundPlayer {
+    std::vector<Sound> played;
+    void Play(Sound sound) override { played.push_back(sound); }
 };
 
 } // namespace
@@ -47,6 +56,7 @@ class NetWindowTest : public QObject {
         o.rejoinPausesMs = std::move(rejoinPauses);
         o.settingsFile = scratch.filePath(QStringLiteral("gubra.ini"));
         o.autosaveFile = scratch.filePath(QStringLiteral("autosave.gubra"));
+        o.statisticsFile = scratch.filePath(QStringLiteral("statistics.txt"));
         form = std::make_unique<TGubraForm>(*boxes, *picker, o);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -82,6 +92,7 @@ class NetWindowTest : public QObject {
     void cleanup() {
         form.reset();
         QFile::remove(scratch.filePath(QStringLiteral("gubra.ini")));
+        QFile::remove(scratch.filePath(QStringLiteral("statistics.txt")));
     }
 
     void joinedWindowPlaysAgainstALinePlayer() {
@@ -380,6 +391,92 @@ class NetWindowTest : public QObject {
                                  WaitMs);
         QCOMPARE(fake.heard, (QByteArrayList{"hello gubra 2 EV\u00A0A", "bye"}));
         QCOMPARE(fake.peers.size(), 1);
+    }
+
+    // At a server's table with a clock: each seat's time beside its name;
+    // the host's warning a minute before, with the alert; the computer
+    // standing in for him, said in the note line and the chat; a click on
+    // the board takes his seat back, which is his again at his next turn
+    // (said in English, switched to meanwhile); and the game, once over,
+    // counted as played but not as his place.
+    void aStandInIsToldAndTakenBackWithTheClockShown() {
+        Make();
+        HeardSounds sounds;
+        form->UseSoundPlayer(sounds);
+        A("MMZvuky")->trigger();
+        FakeHost fake;
+        fake.answer = [](const QByteArray& line) -> QByteArray {
+            if (line.startsWith("hello gubra 2 ")) return "lobby EVA";
+            if (line.startsWith("join "))
+                return "welcome 1 TOKEN\nboard square\nplayers 2\nname 1 EVA\nname 3 ADAM\n"
+                       "ready\nclock 1 120000 - 90000 -\nturn 1";
+            return {};
+        };
+        QVERIFY(fake.Listen());
+        form->JoinNetworkGame({"127.0.0.1", fake.Port(), "ABCDE-FGHJK", "EVA", {}});
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
+        QTcpSocket* host = fake.peers.front();
+        const auto tell = [&](const QByteArray& lines) {
+            host->write(lines + '\n');
+            host->flush();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(form->Status()->Text().contains("ADAM 1:30"), WaitMs);
+        QVERIFY2(form->Status()->Text().contains(QRegularExpression("EVA [12]:[0-5][0-9]")),
+                 qPrintable(form->Status()->Text()));
+
+        const std::size_t before = sounds.played.size();
+        tell("standin 1 60 slow");
+        QTRY_COMPARE_WITH_TIMEOUT(form->Note()->text(),
+                                  QString("Táhněte: za 60 s za vás začne hrát počítač."), WaitMs);
+        QVERIFY(std::find(sounds.played.begin() + long(before), sounds.played.end(),
+                          Sound::YourTurn) != sounds.played.end());
+
+        tell("computer 1 2 slow\nclock 0 120000 - 90000 -\nturn 1");
+        QTRY_VERIFY_WITH_TIMEOUT(form->Network()->StoodInHere(), WaitMs);
+        QCOMPARE(form->Note()->text(),
+                 QString("Za vás hraje počítač: 5 minut jste netáhli. Klepněte na desku a ve "
+                         "svém příštím tahu hrajete zase vy."));
+        QVERIFY(form->Chat());
+        QTRY_VERIFY_WITH_TIMEOUT(form->Chat()->Log()->toPlainText().contains(
+                                     "Za hráče EVA hraje počítač: 5 minut netáhl."),
+                                 WaitMs);
+        QVERIFY(!form->MayMove());
+        ClickCell(3, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(fake.heard.contains("back"), WaitMs);
+        QCOMPARE(form->Note()->text(), QString("Ve svém příštím tahu hrajete zase vy."));
+        // The computer's move for her, Adam's, then her seat is hers.
+        A("MMJazykEn")->trigger();
+        tell("move 1 3 2 5 4\nturn 3\nmove 3 15 14 13 12\nback 1\nclock 1 120000 - 90000 -\n"
+             "turn 1");
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
+        QCOMPARE(form->Flow().History.size(), std::size_t(2));
+        QVERIFY(!form->Network()->StoodInHere());
+        QCOMPARE(form->Note()->text(), QString("You play again."));
+        QVERIFY(form->Chat()->Log()->toPlainText().contains("EVA is back and plays again."));
+        ClickCell(5, 4);
+        ClickCell(6, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(fake.heard.contains("move 5 4 6 4"), WaitMs);
+        // Adam goes: the computer resigns for him, and she resigns too; the
+        // game is over by itself.
+        tell("move 1 5 4 6 4\nturn 3\ncomputer 3 2 away\nturn 3\nmove 3 13 12 15 14\nturn 1");
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
+        QVERIFY(form->Chat()->Log()->toPlainText().contains(
+            "The computer plays for ADAM: the player has gone."));
+        ClickCell(6, 4);
+        ClickCell(5, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(fake.heard.contains("move 6 4 5 4"), WaitMs);
+        tell("move 1 6 4 5 4");
+        QTRY_VERIFY_WITH_TIMEOUT(!form->Flow().GameRunning(), WaitMs);
+        const PlayerRecord eva = form->LoadStatistics().Players().at({"EVA", true});
+        QCOMPARE(eva.played, 1);
+        QCOMPARE(eva.stoodIn, 1);
+        QCOMPARE(eva.resigned, 0);
+        QCOMPARE(eva.finished, 0);
+        // Nor was the computer standing in for Adam an opponent of hers.
+        QCOMPARE(form->LoadStatistics().Players().at({"ADAM", true}).stoodIn, 1);
+        QVERIFY(form->LoadStatistics().Versus().empty());
+        A("MMJazykCs")->trigger();
+        A("MMZvuky")->trigger();
     }
 
     void wrongCodeIsRefusedWithABox() {

@@ -145,11 +145,21 @@ class ServerTest : public QObject {
 
         QVERIFY(solo.Connect(s.port, "127.0.0.5"));
         solo.Say("hello gubra 2 ota");
-        solo.Say("open square 2 computer 3 2");
+        // With a clock of 5 minutes and 3 seconds a move: his alone, the
+        // computer has none.
+        solo.Say("open square 2 clock 5 3 computer 3 2");
         QVERIFY(solo.Until("opened ").startsWith("opened "));
-        QCOMPARE(solo.Until("turn"), QString("turn 1"));
+        QCOMPARE(solo.Until("clock "), QString("clock 0 300000 - - -"));
+        QCOMPARE(solo.Next(), QString("clock 1 300000 - - -"));
+        QCOMPARE(solo.Next(), QString("turn 1"));
+        // Nobody stands in for him: no seat to ask back.
+        solo.Say("back");
+        QCOMPARE(solo.Next(), QString("illegal line"));
         solo.Say("move 5 1 6 1");
+        QVERIFY(solo.Until("move 1 ").startsWith("move 1 "));
+        QVERIFY(QRegularExpression("^clock 0 \\d+ - - -$").match(solo.Next()).hasMatch());
         QVERIFY(solo.Until("move 3 ").startsWith("move 3 "));
+        QVERIFY(QRegularExpression("^clock 1 \\d+ - - -$").match(solo.Next()).hasMatch());
         QCOMPARE(solo.Next(), QString("turn 1"));
         QVERIFY(s.Notes().filter("opened by EVA").size() == 1);
     }

@@ -10,6 +10,7 @@
 #include "NetworkGame.h"
 #include "ScriptedWindow.h"
 #include "ServerDialog.h"
+#include "StatusLine.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -333,6 +334,42 @@ class ServerWindowTest : public QObject {
     // A table with all the watchers it may have: one more watching from a
     // window is told so in a box, and the window is back in the lobby of
     // nothing, free to try another table.
+    // A table opened with a clock from "Založit stůl…": both windows at it
+    // show each player's time beside his name, counted at the server.
+    void aTableWithAClock() {
+        Server server;
+        QVERIFY(server.Start({"--lobby"}));
+        const QString where = QStringLiteral("127.0.0.1:%1").arg(server.port);
+        Window ada(scratch, "clockada"), eva(scratch, "clockeva");
+        ada.form->OpenServerDialog(where);
+        ada.Dialog()->NameField()->setText("ada");
+        QTRY_VERIFY_WITH_TIMEOUT(ada.Button("ServerOpen")->isEnabled(), WaitMs);
+        TableRequest table;
+        table.players = 2;
+        table.listed = true;
+        table.clockMinutes = 5;
+        table.clockSeconds = 2;
+        ada.boxes.tables.push_back(table);
+        ada.Button("ServerOpen")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(ada.form->NetworkGameShown(), WaitMs);
+        eva.form->OpenServerDialog(where);
+        eva.Dialog()->NameField()->setText("eva");
+        QTRY_COMPARE_WITH_TIMEOUT(eva.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
+        eva.Button("ServerSeat")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
+        const QRegularExpression running("ADA [45]:[0-5][0-9]  EVA 5:00$");
+        QTRY_VERIFY_WITH_TIMEOUT(running.match(ada.form->Status()->Text()).hasMatch(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(running.match(eva.form->Status()->Text()).hasMatch(), WaitMs);
+        QVERIFY(ada.form->Status()->isVisible());
+        // After her move his clock runs down, in both windows.
+        QTRY_VERIFY_WITH_TIMEOUT(ada.form->MayMove(), WaitMs);
+        ada.ClickCell(5, 1);
+        ada.ClickCell(6, 1);
+        const QRegularExpression after("ADA [45]:[0-5][0-9]  EVA 4:[0-5][0-9]$");
+        QTRY_VERIFY_WITH_TIMEOUT(after.match(ada.form->Status()->Text()).hasMatch(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(after.match(eva.form->Status()->Text()).hasMatch(), WaitMs);
+    }
+
     void aTableFullOfWatchersSaysSo() {
         Server server;
         QVERIFY(server.Start({"--lobby"}));

@@ -38,6 +38,10 @@ TEST(Statistics, WhatEachGameAdds) {
          {true, {{"EVA", 2, true, 9}, {"#3", 1, false, 30, true, 2}}},
          {1, {0, 0, 0, 0}, 1, 0, 0},
          {1, 0, 1}},
+        {"at a server's table, the computer stood in for Eva and came second",
+         {true, {{"#1", 1, false, 50}, {"EVA", 2, false, 42, false, 0, true}}},
+         {1, {0, 0, 0, 0}, 0, 0, 0, 1},
+         {}},
         {"against the Master, Eva second of four",
          {true,
           {{"#1", 1, false, 50, true, 3},
@@ -69,8 +73,9 @@ TEST(Statistics, WhatEachGameAdds) {
     Statistics s;
     for (const Case& c : cases) s.Count(c.game);
     const PlayerRecord& square = s.Players().at({"EVA", true});
-    EXPECT_EQ(square.played, 4);
+    EXPECT_EQ(square.played, 5);
     EXPECT_EQ(square.finished, 3);
+    EXPECT_EQ(square.stoodIn, 1);
     EXPECT_EQ(square.moves, 40 + 38 + 55);
     EXPECT_EQ(s.Versus().at({"EVA", 3}), (VersusRecord{1, 0, 0}));
     s.Clear();
@@ -89,12 +94,17 @@ TEST(Statistics, ADamagedLineIsLeftOut) {
                              "versus\t4\tEVA\t1\t1\t0\n"                     // no such strength
                              "versus\t2\tEVA\t1\t1\t1\n"                     // won and resigned
                              "versus\t1\tEVA\t2\t1\t0\n"
+                             "player\tstar\tIVA\t2\t1\t0\t0\t0\t0\t1\t30\n"
+                             "stoodin\tstar\tIVA\t1\n"
+                             "stoodin\tsquare\tEVA\t1\n"  // more than his unplaced games
+                             "stoodin\tstar\tNOBODY\t1\n" // no such player
                              "\xff\xfe garbage\n"
                              "player\tstar\t\t1\t1\t0\t0\t0\t0\t1\t9\n"       // no name
                              "player\tstar\tZUZANA\t2\t0\t1\t0\t0\t1\t1\t70"; // no line end
     const Statistics s = Statistics::Read(text);
-    ASSERT_EQ(s.Players().size(), 2u);
+    ASSERT_EQ(s.Players().size(), 3u);
     EXPECT_EQ(s.Players().at({"EVA", true}), (PlayerRecord{3, {1, 1, 0, 0}, 1, 2, 90}));
+    EXPECT_EQ(s.Players().at({"IVA", false}), (PlayerRecord{2, {1, 0, 0, 0}, 0, 1, 30, 1}));
     EXPECT_EQ(s.Players().at({"ZUZANA", false}), (PlayerRecord{2, {0, 1, 0, 0}, 1, 1, 70}));
     ASSERT_EQ(s.Versus().size(), 1u);
     EXPECT_EQ(s.Versus().at({"EVA", 1}), (VersusRecord{2, 1, 0}));

@@ -14,6 +14,7 @@
 #include "StatisticsWindow.h"
 #include "StatusLine.h"
 #include "TGubraForm.h"
+#include "TableDialog.h"
 #include "Texts.h"
 #include "WelcomeWindow.h"
 
@@ -29,6 +30,7 @@
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QtTest>
@@ -974,6 +976,38 @@ class WindowTest : public QObject {
             check(form->menuBar(), form->menuBar()->actions());
         }
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
+    }
+
+    // "Založit stůl…" with a clock: none shown as such, the seconds a move
+    // only with minutes, and the words the server takes for it.
+    void aTableDialogWithAClock() {
+        Make();
+        TableRequest proposed;
+        proposed.clockMinutes = 10;
+        proposed.clockSeconds = 5;
+        bool checked = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog) return;
+            auto* minutes = dialog->findChild<QSpinBox*>("TableClockMinutes");
+            auto* seconds = dialog->findChild<QSpinBox*>("TableClockSeconds");
+            if (!minutes || !seconds) {
+                dialog->close();
+                return;
+            }
+            checked = minutes->value() == 10 && seconds->value() == 5 && seconds->isEnabled();
+            minutes->setValue(0);
+            checked = checked && minutes->text() == "bez hodin" && !seconds->isEnabled();
+            minutes->setValue(15);
+            seconds->setValue(10);
+            dialog->findChild<QDialogButtonBox*>()->buttons().first()->click();
+        });
+        std::optional<TableRequest> table = AskTable(form.get(), proposed);
+        QVERIFY(checked);
+        QVERIFY(table);
+        QCOMPARE(OpenWords(*table), QString("square 2 clock 15 10"));
+        table->clockMinutes = 0;
+        QCOMPARE(OpenWords(*table), QString("square 2"));
     }
 
     // The same for the labels and buttons of the dialogs of a server's tables.

@@ -490,6 +490,70 @@ Addresses locked out: %4</translation>
         <source>U stolu se už dívá tolik diváků, kolik jich smí být.</source>
         <translation>The table already has as many watchers as it may.</translation>
     </message>
+    <message>
+        <source>Hostitel dal místo hráče %1 počítači.</source>
+        <translation>The host gave %1’s seat to the computer.</translation>
+    </message>
+    <message>
+        <source>Server takový stůl založit neumí (je asi starší verze); zkuste stůl bez hodin.</source>
+        <translation>The server cannot open such a table (it is probably an older version); try a table without a clock.</translation>
+    </message>
+    <message>
+        <source>Za hráče %1 hraje počítač: hráč odešel.</source>
+        <translation>The computer plays for %1: the player has gone.</translation>
+    </message>
+    <message>
+        <source>Za hráče %1 hraje počítač: 5 minut netáhl.</source>
+        <translation>The computer plays for %1: no move for 5 minutes.</translation>
+    </message>
+    <message>
+        <source>Za hráče %1 hraje počítač: došel mu čas.</source>
+        <translation>The computer plays for %1: his time ran out.</translation>
+    </message>
+    <message>
+        <source>Za hráče %1 hraje počítač.</source>
+        <translation>The computer plays for %1.</translation>
+    </message>
+    <message>
+        <source>Za vás hraje počítač: byli jste pryč déle než 2 minuty.</source>
+        <translation>The computer plays for you: you were gone for more than 2 minutes.</translation>
+    </message>
+    <message>
+        <source>Za vás hraje počítač: 5 minut jste netáhli.</source>
+        <translation>The computer plays for you: you made no move for 5 minutes.</translation>
+    </message>
+    <message>
+        <source>Za vás hraje počítač: došel vám čas.</source>
+        <translation>The computer plays for you: your time ran out.</translation>
+    </message>
+    <message>
+        <source>Za vás hraje počítač.</source>
+        <translation>The computer plays for you.</translation>
+    </message>
+    <message>
+        <source>Ve svém příštím tahu hrajete zase vy.</source>
+        <translation>From your next turn you play again.</translation>
+    </message>
+    <message>
+        <source>Klepněte na desku a ve svém příštím tahu hrajete zase vy.</source>
+        <translation>Click the board and from your next turn you play again.</translation>
+    </message>
+    <message>
+        <source>Táhněte: za %1 s vám dojde čas a za vás začne hrát počítač.</source>
+        <translation>Your move: in %1 s your time runs out and the computer plays for you.</translation>
+    </message>
+    <message>
+        <source>Táhněte: za %1 s za vás začne hrát počítač.</source>
+        <translation>Your move: in %1 s the computer plays for you.</translation>
+    </message>
+    <message>
+        <source>Hráč %1 je zpět a hraje zase sám.</source>
+        <translation>%1 is back and plays again.</translation>
+    </message>
+    <message>
+        <source>Hrajete zase vy.</source>
+        <translation>You play again.</translation>
+    </message>
 </context>
 <context>
     <name>Ordinal</name>
@@ -707,6 +771,10 @@ Addresses locked out: %4</translation>
         <source>Hry proti počítači podle síly</source>
         <translation>Games against the computer by strength</translation>
     </message>
+    <message>
+        <source>Za něj počítač</source>
+        <translation>Stood in for</translation>
+    </message>
 </context>
 <context>
     <name>Strength</name>
@@ -752,6 +820,22 @@ Addresses locked out: %4</translation>
     <message>
         <source>&amp;Veřejný stůl (v seznamu stolů na serveru)</source>
         <translation>P&amp;ublic table (listed on the server)</translation>
+    </message>
+    <message>
+        <source>bez hodin</source>
+        <translation>no clock</translation>
+    </message>
+    <message>
+        <source> min na hráče</source>
+        <translation> min a player</translation>
+    </message>
+    <message>
+        <source> s za tah</source>
+        <translation> s a move</translation>
+    </message>
+    <message>
+        <source>Hod&amp;iny:</source>
+        <translation>&amp;Clock:</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 // file in the data folder, and the window that shows them.
 #include "Language.h"
 #include "Languages.h"
+#include "NetworkGame.h"
 #include "Placement.h"
 #include "Settings.h"
 #include "StatisticsWindow.h"
@@ -47,7 +48,7 @@ void TGubraForm::StoreStatistics(const Statistics& statistics) {
 
 void TGubraForm::CountFinishedGame() {
     Statistics statistics = LoadStatistics();
-    statistics.Count(FinishedGameOf(flow_, [this](int p) {
+    FinishedGame game = FinishedGameOf(flow_, [this](int p) {
         const std::string name = flow_.PlayerName(p);
         for (const Language& l : Languages)
             if (name == StandardNameIn(l.code, p).toStdString()) {
@@ -56,7 +57,17 @@ void TGubraForm::CountFinishedGame() {
                 return key;
             }
         return name;
-    }));
+    });
+    // A seat that the host's computer played for a while: the game was its
+    // player's, its place and moves were not, nor was he a computer.
+    const bool joined = networkGame_ && network_ && !HostingNow();
+    const std::vector<TurnFlow::SeatResult> results = flow_.Results();
+    for (std::size_t i = 0; joined && i < results.size() && i < game.seats.size(); ++i)
+        if (network_->StoodInThisGame(results[i].player)) {
+            game.seats[i].stoodIn = true;
+            game.seats[i].computer = false;
+        }
+    statistics.Count(game);
     StoreStatistics(statistics);
     if (statistics_ && statistics_->isVisible()) ShowStatistics();
 }

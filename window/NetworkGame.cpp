@@ -110,7 +110,9 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
     });
     connect(&client_, &C::turn, this, [this](int p) {
         Queue([this, p] {
-            if (!playing_ || p != client_.Seat()) return;
+            justReceived_ = false;
+            // His seat's turn while the computer plays it is the computer's.
+            if (!playing_ || p != client_.Seat() || standInHere_) return;
             turnGiven_ = true;
             // Asked again: a move of his that the host did not take.
             window_.MoveNotTaken();
@@ -123,11 +125,26 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
     });
     connect(&client_, &C::computerSeat, this, [this](int p, int) {
         Queue([this, p] {
-            if (playing_) window_.SeatToComputer(p);
+            if (!playing_) return;
+            window_.SeatToComputer(p);
+            window_.TableNews(
+                Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel dal místo hráče %1 počítači."))
+                    .arg(window_.SeatNameOf(p)));
         });
     });
     connect(&client_, &C::illegal, this, [this](const QString& reason) {
         Queue([this, reason] {
+            // An opening a server of an older version does not know (a
+            // table with a clock): it stays in its lobby.
+            if (joined_.at == JoinRequest::At::Open && !playing_) {
+                client_.Leave();
+                connected_ = false;
+                return window_.RefuseJoin(
+                    Tr(QT_TRANSLATE_NOOP("NetworkGame", "Server takový stůl založit neumí (je "
+                                                        "asi starší verze); zkuste stůl bez "
+                                                        "hodin.")));
+            }
+            if (standInHere_) return RefusedWhileStoodIn();
             window_.ShowNote(
                 Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel tah nepřijal (%1), táhněte znovu."))
                     .arg(reason));
@@ -191,6 +208,7 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
     connect(&client_, &C::watcherCame, this, [this](int number, const QString& name) {
         QueueChat([this, number, name] { window_.WatcherCame(number, name); });
     });
+    ConnectStandIns();
     connect(&client_, &C::protocolError, this,
             [this](const QString& what) { Queue([this, what] { window_.ShowNote(what); }); });
 }
@@ -278,6 +296,13 @@ void NetworkGame::JoinAgainWithoutToken() {
 
 void NetworkGame::GameReceived() {
     turnGiven_ = false;
+    justReceived_ = true;
+    // A game of its own, not the same one joined again.
+    if (!rejoining_) stoodIn_ = {};
+    standInHere_ = comingBack_ = false;
+    clockLeft_.fill(-1);
+    clockRunning_ = 0;
+    clockTick_.stop();
     // The note of the game before ("the host ended the game", "joining
     // again") goes with it.
     if (hostEnded_ || rejoining_) window_.HideNote();
@@ -293,6 +318,7 @@ void NetworkGame::GameReceived() {
 }
 
 void NetworkGame::Moved(int player, const MoveRecord& move) {
+    justReceived_ = false;
     if (!playing_) return;
     // What comes after the move waits until it is on the board.
     news_.Hold();

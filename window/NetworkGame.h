@@ -10,9 +10,12 @@
 #include "RoomWindow.h"
 #include "UnitTahy.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include <array>
 
 #include <vector>
 
@@ -62,6 +65,19 @@ class NetworkGame : public QObject {
     // replaces the one shown.
     bool Rejoining() const { return rejoining_; }
 
+    // The host's computer plays his seat now; it stood in for a seat's
+    // player at some time of this game (the statistics count the game as
+    // his, its place not).
+    bool StoodInHere() const { return standInHere_; }
+    bool StoodInThisGame(int seat) const {
+        return seat >= 1 && seat <= 4 && stoodIn_[std::size_t(seat)];
+    }
+    // He is back while the computer plays his seat: his again from his next
+    // turn. Nothing when it does not, or he has asked already.
+    void ComeBack();
+    // Milliseconds left on a seat's clock as of now; -1 for no clock.
+    qint64 ClockLeft(int seat) const;
+
   private:
     // News of the join under way; what the connection before said is
     // dropped once another join has begun.
@@ -82,6 +98,15 @@ class NetworkGame : public QObject {
     void LostHost(const QString& note);
     void TryRejoin();
     void RejoinFailed();
+    // The host's stand-ins and clocks (StandIns.cpp).
+    void ConnectStandIns();
+    void StandIn(int player, const QString& reason);
+    // A move of his that crossed the computer's standing in: the host takes
+    // it for his coming back.
+    void RefusedWhileStoodIn();
+    void StandInSoon(int seconds, const QString& reason);
+    void Back(int player);
+    void Clocks(int running, const std::array<qint64, 5>& left);
 
     RoomWindow& window_;
     net::NetClient client_;
@@ -99,6 +124,15 @@ class NetworkGame : public QObject {
     std::size_t tries_ = 0;
     bool rejoining_ = false;
     QTimer retry_;
+    bool standInHere_ = false, comingBack_ = false;
+    std::array<bool, 5> stoodIn_{};
+    // Since the game came and before any live news: a stand-in told now is
+    // one he has come back to.
+    bool justReceived_ = false;
+    std::array<qint64, 5> clockLeft_{-1, -1, -1, -1, -1};
+    int clockRunning_ = 0;
+    QElapsedTimer clockSince_;
+    QTimer clockTick_;
 };
 
 } // namespace gubra

@@ -41,6 +41,16 @@ class RoomWindow {
     virtual void ChatSaid(const QString& /*who*/, const QString& /*text*/) {}
     virtual void WatcherCame(int /*number*/, const QString& /*name*/) {}
     virtual void TableOpened(const QString& /*code*/) {}
+    // The name a seat plays under here.
+    virtual QString SeatNameOf(int player) const { return QString::number(player); }
+    // News of the table for everybody there: in the note line and the chat.
+    virtual void TableNews(const QString& /*text*/) {}
+    // The computer no longer stands in for a seat's player elsewhere.
+    virtual void SeatBack(int /*player*/) {}
+    // The player here must act: "your turn" and the taskbar's alert.
+    virtual void AlertPlayer() {}
+    // The table's clocks changed or ticked (NetworkGame::ClockLeft).
+    virtual void ClocksChanged() {}
 
     // Hosting: the session's seats changed; it told whose turn it is (a
     // person here may now move, or the host's computer thinks); it and the

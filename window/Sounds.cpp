@@ -43,6 +43,11 @@ void GameSounds::MoveMade(int player, const MoveRecord& move) {
     });
 }
 
+void GameSounds::Alert() {
+    Play(Sound::YourTurn);
+    alert_();
+}
+
 void GameSounds::PlaceTaken(int, int) {
     Play(Sound::Place);
 }

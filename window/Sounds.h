@@ -60,6 +60,8 @@ class GameSounds : public QObject, public GameListener {
     void MoveMade(int player, const MoveRecord& move) override;
     void PlaceTaken(int player, int place) override;
     void GameEnded() override;
+    // "Your turn" and the taskbar's alert, for news the player must act on.
+    void Alert();
 
   private:
     void Play(Sound sound);

@@ -46,7 +46,7 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     setObjectName(QStringLiteral("StatistikaForm"));
     setModal(false);
     reset_->setObjectName(QStringLiteral("StatistikaVynulovat"));
-    players_->setColumnCount(9);
+    players_->setColumnCount(10);
     versus_->setColumnCount(5);
     auto* column = new QVBoxLayout(this);
     column->addWidget(players_, 2);
@@ -83,7 +83,8 @@ void StatisticsWindow::Fill() {
          Tr(QT_TRANSLATE_NOOP("StatisticsWindow", "Deska")),
          Tr(QT_TRANSLATE_NOOP("StatisticsWindow", "Her")), OrdinalText(1), OrdinalText(2),
          OrdinalText(3), OrdinalText(4), Tr(QT_TRANSLATE_NOOP("StatisticsWindow", "Vzdal")),
-         Tr(QT_TRANSLATE_NOOP("StatisticsWindow", "Tahů na hru"))});
+         Tr(QT_TRANSLATE_NOOP("StatisticsWindow", "Tahů na hru")),
+         Tr(QT_TRANSLATE_NOOP("StatisticsWindow", "Za něj počítač"))});
     players_->setAccessibleName(Tr(QT_TRANSLATE_NOOP("StatisticsWindow", "Hry podle hráčů")));
     players_->setRowCount(int(shown_.Players().size()));
     int row = 0;
@@ -97,7 +98,8 @@ void StatisticsWindow::Fill() {
                            : Tr(QT_TRANSLATE_NOOP("StatisticsWindow", "hvězda")),
                 QString::number(r.played), QString::number(r.places[0]),
                 QString::number(r.places[1]), QString::number(r.places[2]),
-                QString::number(r.places[3]), QString::number(r.resigned), average});
+                QString::number(r.places[3]), QString::number(r.resigned), average,
+                QString::number(r.stoodIn)});
     }
     versus_->setHorizontalHeaderLabels({Tr(QT_TRANSLATE_NOOP("StatisticsWindow", "Hráč")),
                                         Tr(QT_TRANSLATE_NOOP("StatisticsWindow", "Proti počítači")),

@@ -18,6 +18,7 @@ class StatusLine : public QWidget {
         QString player; // the name, or the words on how to start a game
         QString move;
         QString places;
+        QString clocks; // each clocked seat's time left
     };
     void Show(const Content& content);
     QString Text() const; // what it says, for tests
@@ -27,6 +28,7 @@ class StatusLine : public QWidget {
     QLabel* player_;
     QLabel* move_;
     QLabel* places_;
+    QLabel* clocks_;
 };
 
 } // namespace gubra

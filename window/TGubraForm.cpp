@@ -396,8 +396,10 @@ void TGubraForm::Paint() {
 }
 
 void TGubraForm::UpdateStatus() {
-    status_->setVisible(flow_.Settings().statusLine);
-    if (!flow_.Settings().statusLine) return;
+    // A table's clocks need a place to be seen, the setting or not.
+    const bool shown = flow_.Settings().statusLine || !ClocksText().isEmpty();
+    status_->setVisible(shown);
+    if (!shown) return;
     StatusLine::Content c;
     const int p = ShownPlayer();
     // A place or a resignation told in a box: nobody moves, the computers
@@ -425,6 +427,7 @@ void TGubraForm::UpdateStatus() {
         c.player = StatusPlayerText(QString::fromStdString(flow_.PlayerName(p)), computer);
         c.move = StatusMoveText(int(flow_.History.size()) + 1);
         c.places = StatusPlacesText(PlacesSoFar());
+        c.clocks = ClocksText();
     }
     status_->Show(c);
 }
@@ -838,6 +841,9 @@ bool TGubraForm::MayMove() const {
 
 void TGubraForm::BoardMousePress(int x, int y) {
     if (previewing_ >= 0) return; // a past position takes no moves
+    // While the host's computer plays his seat, a click says he is back.
+    if (networkGame_ && network_ && !HostingNow() && network_->StoodInHere())
+        return network_->ComeBack();
     if (networkGame_ && !MayMove()) return;
     const CellXY cell = CellAtPixel(Scale(), flow_.Tag, x, y);
     flow_.Entry.PressCell(cell.x, cell.y);
@@ -846,6 +852,8 @@ void TGubraForm::BoardMousePress(int x, int y) {
 
 void TGubraForm::BoardVirtualKey(std::uint16_t key) {
     if (previewing_ >= 0) return;
+    if (networkGame_ && network_ && !HostingNow() && network_->StoodInHere())
+        return network_->ComeBack();
     if (networkGame_ && !MayMove()) return;
     flow_.Entry.FormKeyDown(key);
     UpdateTargetMarks();

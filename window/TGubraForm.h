@@ -158,6 +158,14 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     void SeatToComputer(int player) override;
     // Who took a seat of the network game.
     void SetSeatName(int player, const QString& name) override;
+    // The computer's stand-ins and the table's clocks.
+    QString SeatNameOf(int player) const override;
+    void TableNews(const QString& text) override;
+    void SeatBack(int player) override;
+    void AlertPlayer() override;
+    void ClocksChanged() override;
+    // "ADA 4:32  BOB 5:00": each clocked seat's time left; empty for none.
+    QString ClocksText() const;
     // The host did not take the player's move: he moves again.
     void MoveNotTaken() override;
     // "Založit síťovou hru…": the hosting dialog, beside the board.

@@ -3,6 +3,7 @@
 #include "DialogButtons.h"
 #include "GameFile.h"
 #include "Placement.h"
+#include "Protocol.h"
 #include "UnitTahy.h"
 
 #include <QCheckBox>
@@ -12,7 +13,9 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace gubra {
 
@@ -29,6 +32,8 @@ QString OpenWords(const TableRequest& t) {
                         .arg(t.square ? QStringLiteral("square") : QStringLiteral("star"))
                         .arg(t.players);
     if (t.listed) words += QStringLiteral(" public");
+    if (t.clockMinutes > 0)
+        words += QStringLiteral(" clock %1 %2").arg(t.clockMinutes).arg(t.clockSeconds);
     for (int p = 1; p <= 4; ++p)
         if (TakesPart(p, t.players) && t.computer[std::size_t(p)])
             words += QStringLiteral(" computer %1 %2")
@@ -85,6 +90,27 @@ std::optional<TableRequest> AskTable(QWidget* parent, const TableRequest& propos
     listed->setObjectName(QStringLiteral("TablePublic"));
     listed->setChecked(proposed.listed);
     form->addRow(listed);
+    // The clock: minutes a player for the game, seconds more for each move.
+    auto* clockRow = new QWidget(&dialog);
+    auto* clockLayout = new QHBoxLayout(clockRow);
+    clockLayout->setContentsMargins(0, 0, 0, 0);
+    auto* minutes = new QSpinBox(clockRow);
+    minutes->setObjectName(QStringLiteral("TableClockMinutes"));
+    minutes->setRange(0, net::MaxClockMinutes);
+    minutes->setSpecialValueText(Tr(QT_TRANSLATE_NOOP("TableDialog", "bez hodin")));
+    minutes->setSuffix(Tr(QT_TRANSLATE_NOOP("TableDialog", " min na hráče")));
+    minutes->setValue(proposed.clockMinutes);
+    auto* seconds = new QSpinBox(clockRow);
+    seconds->setObjectName(QStringLiteral("TableClockSeconds"));
+    seconds->setRange(0, net::MaxClockSeconds);
+    seconds->setPrefix(QStringLiteral("+ "));
+    seconds->setSuffix(Tr(QT_TRANSLATE_NOOP("TableDialog", " s za tah")));
+    seconds->setValue(proposed.clockSeconds);
+    clockLayout->addWidget(minutes, 1);
+    clockLayout->addWidget(seconds, 1);
+    auto* clockLabel = new QLabel(Tr(QT_TRANSLATE_NOOP("TableDialog", "Hod&iny:")), &dialog);
+    clockLabel->setBuddy(minutes);
+    form->addRow(clockLabel, clockRow);
     auto* buttons = OkStornoButtons(dialog);
     form->addRow(buttons);
 
@@ -97,6 +123,8 @@ std::optional<TableRequest> AskTable(QWidget* parent, const TableRequest& propos
             t.levels[std::size_t(p)] = Strength(level[std::size_t(p)]->currentData().toInt());
         }
         t.listed = listed->isChecked();
+        t.clockMinutes = minutes->value();
+        t.clockSeconds = t.clockMinutes ? seconds->value() : 0;
         return t;
     };
     // Only the counts the board is laid out for, and a seat for the opener.
@@ -110,6 +138,7 @@ std::optional<TableRequest> AskTable(QWidget* parent, const TableRequest& propos
             person |= in && !t.computer[std::size_t(p)];
         }
         buttons->buttons().first()->setEnabled(person);
+        seconds->setEnabled(t.clockMinutes > 0);
     };
     auto fillPlayers = [&](int wanted) {
         const QSignalBlocker quiet(players);
@@ -127,6 +156,7 @@ std::optional<TableRequest> AskTable(QWidget* parent, const TableRequest& propos
         check();
     });
     QObject::connect(players, &QComboBox::currentIndexChanged, &dialog, check);
+    QObject::connect(minutes, &QSpinBox::valueChanged, &dialog, check);
     for (int p = 1; p <= 4; ++p)
         QObject::connect(computer[std::size_t(p)], &QCheckBox::toggled, &dialog, check);
     check();

@@ -23,9 +23,11 @@ struct TableRequest {
                                    StandardStrength, StandardStrength};
     // Listed for everybody at the server; otherwise only its code finds it.
     bool listed = false;
+    // A clock: minutes a player and seconds more a move; 0 minutes, none.
+    int clockMinutes = 0, clockSeconds = 0;
 };
 
-// "BOARD PLAYERS [public] [computer P L]…".
+// "BOARD PLAYERS [public] [clock M S] [computer P L]…".
 QString OpenWords(const TableRequest& table);
 
 // The dialog, filled with `proposed`; nothing when the player cancels. At

@@ -1,0 +1,52 @@
+#include "TableClock.h"
+
+#include "Protocol.h"
+
+#include <algorithm>
+
+namespace gubra::net {
+
+TableClock::TableClock(int minutes, int seconds) : minutes_(minutes), seconds_(seconds) {
+    left_.fill(Millis(minutes) * 60'000);
+}
+
+void TableClock::Switch(int seat, Millis now, bool moved) {
+    if (running_) {
+        left_[std::size_t(running_)] = Left(running_, now);
+        if (moved) left_[std::size_t(running_)] += Millis(seconds_) * 1000;
+    }
+    running_ = IsClocked(seat) ? seat : 0;
+    since_ = now;
+}
+
+Millis TableClock::Left(int seat, Millis now) const {
+    if (seat < 1 || seat > 4) return 0;
+    Millis left = left_[std::size_t(seat)];
+    if (seat == running_) left -= std::max<Millis>(0, now - since_);
+    return std::max<Millis>(0, left);
+}
+
+void TableClock::Gone(int seat, Millis now) {
+    if (seat != running_ || !running_) return;
+    left_[std::size_t(seat)] = Left(seat, now);
+    since_ = now + ClockGrace;
+}
+
+void TableClock::Back(int seat, Millis now) {
+    if (seat != running_ || !running_ || now >= since_) return;
+    since_ = now;
+}
+
+void TableClock::Give(int seat, Millis left) {
+    if (seat < 1 || seat > 4) return;
+    left_[std::size_t(seat)] = left;
+}
+
+std::string TableClock::Line(Millis now) const {
+    std::string line = "clock " + std::to_string(running_);
+    for (int p = 1; p <= 4; ++p)
+        line += IsClocked(p) ? ' ' + std::to_string(Left(p, now)) : std::string(" -");
+    return line;
+}
+
+} // namespace gubra::net
