@@ -470,6 +470,14 @@
         <source>U stolu se už dívá tolik diváků, kolik jich smí být.</source>
         <translation>The table already has as many watchers as it may.</translation>
     </message>
+    <message>
+        <source>Připojuji se znovu k hostiteli rozehrané hry…</source>
+        <translation>Joining the host of the game in progress again…</translation>
+    </message>
+    <message>
+        <source>%1 Hra je proto otevřena jako uložená.</source>
+        <translation>%1 The game is therefore opened as a saved game.</translation>
+    </message>
 </context>
 <context>
     <name>Ordinal</name>
@@ -1253,6 +1261,14 @@ The computer can play for any player (Settings → Computer plays for), you can 
     <message>
         <source>Váš stůl má kód %1: pošlete ho přátelům.</source>
         <translation>Your table’s code is %1: send it to your friends.</translation>
+    </message>
+    <message>
+        <source>Síťovou hru nelze obnovit: soubor „%1“ je poškozen na řádku %2. Hra je otevřena jako uložená.</source>
+        <translation>The network game cannot be taken up again: the file “%1” is damaged at line %2. The game is opened as a saved game.</translation>
+    </message>
+    <message>
+        <source>Síťovou hru nelze obnovit: soubor „%1“ je poškozen. Hra je otevřena jako uložená.</source>
+        <translation>The network game cannot be taken up again: the file “%1” is damaged. The game is opened as a saved game.</translation>
     </message>
 </context>
 </TS>

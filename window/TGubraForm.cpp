@@ -204,6 +204,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
         flow_, options_.autosaveFile.isEmpty() ? AutosavePath() : options_.autosaveFile);
     autosave_->changed = [this] { MenuChanged(MenuItem::MMPokracovat); };
     autosave_->hosting = [this] { return GameBegins(); };
+    autosave_->joined = [this] { return JoinKept(); };
     flow_.Listen(*autosave_);
     sounds_ = std::make_unique<GameSounds>(
         flow_,
