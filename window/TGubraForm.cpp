@@ -237,6 +237,8 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
 }
 
 TGubraForm::~TGubraForm() {
+    // The host's sockets outlive the autosave: nothing of theirs keeps it now.
+    if (hosted_) hosted_->seatsChanged = nullptr;
     flow_.StopListening(*autosave_);
     flow_.StopListening(*sounds_);
     flow_.StopListening(*moveList_);
