@@ -564,6 +564,16 @@ class HostWindowTest : public QObject {
         }
     }
 
+    // A name typed with a tab or a line break in it is kept on its line.
+    void aKeptNameStaysOnItsLine() {
+        KeptJoin kept;
+        kept.request = {"127.0.0.1", 5, "abc-123", "E\tV\nA", {}};
+        kept.token = "T0k";
+        const QByteArray text = FormatKeptJoin(kept);
+        QCOMPARE(text, QByteArray("host 127.0.0.1\nport 5\ncode ABC123\nname EVA\ntoken T0k\n"));
+        QVERIFY(std::holds_alternative<KeptJoin>(ParseKeptJoin(text)));
+    }
+
     // A kept hosted game whose side file is damaged is not hosted with
     // half of it: it opens as a saved game with every move, and the note
     // names the file and its line.

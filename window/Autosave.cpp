@@ -71,7 +71,8 @@ Autosave::Network Autosave::KeptNetwork() const {
             kept.damagedFile = QFileInfo(path).fileName();
             kept.damagedLine = line;
         };
-        if (!file.open(QIODevice::ReadOnly)) return damaged(0);
+        // Never a device or a pipe, whose reading might not end.
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return damaged(0);
         auto parsed = parse(file.read(MaxKeptNetworkBytes + 1));
         if (const auto* fault = std::get_if<KeptFault>(&parsed)) return damaged(fault->line);
         into = std::get<0>(std::move(parsed));

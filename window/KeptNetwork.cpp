@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 
@@ -44,12 +45,15 @@ std::optional<std::vector<Line>> Lines(const QByteArray& text) {
     return lines;
 }
 
-bool Printable(const QString& s) {
-    for (const QChar c : s)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            return false;
-    return true;
+bool Unprintable(QChar c) {
+    return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
 }
+
+bool Printable(const QString& s) {
+    return std::none_of(s.begin(), s.end(), Unprintable);
+}
+
+constexpr qsizetype MaxName = 100;
 
 std::optional<quint16> Port(const QString& s) {
     if (s.isEmpty() || s.size() > 5 || s.startsWith(QLatin1Char('0'))) return std::nullopt;
@@ -152,11 +156,14 @@ std::variant<KeptHost, KeptFault> ParseKeptHost(const QByteArray& text) {
 
 QByteArray FormatKeptJoin(const KeptJoin& kept) {
     const JoinRequest& r = kept.request;
-    QString text =
-        QStringLiteral("host %1\nport %2\ncode %3\nname %4\n")
-            .arg(r.host)
-            .arg(r.port)
-            .arg(QString::fromStdString(net::NormalizeCode(r.code.toStdString())), r.name);
+    // As typed, on one line: the host cleans it as he greets.
+    QString name = r.name;
+    name.removeIf(Unprintable);
+    QString text = QStringLiteral("host %1\nport %2\ncode %3\nname %4\n")
+                       .arg(r.host)
+                       .arg(r.port)
+                       .arg(QString::fromStdString(net::NormalizeCode(r.code.toStdString())),
+                            name.left(MaxName));
     text += r.at == JoinRequest::At::Watch ? QStringLiteral("watch\n")
                                            : QStringLiteral("token %1\n").arg(kept.token);
     if (!r.pin.isEmpty()) text += QStringLiteral("pin %1\n").arg(r.pin);
@@ -184,7 +191,7 @@ std::variant<KeptJoin, KeptFault> ParseKeptJoin(const QByteArray& text) {
             if (!IsCode(l.value)) return fault;
             kept.request.code = l.value;
         } else if (l.key == QLatin1String("name")) {
-            if (l.value.size() > 100 || !Printable(l.value)) return fault;
+            if (l.value.size() > MaxName || !Printable(l.value)) return fault;
             kept.request.name = l.value;
         } else if (l.key == QLatin1String("token")) {
             if (!IsToken(l.value) || seen.count(QStringLiteral("watch"))) return fault;
