@@ -21,11 +21,11 @@ void TGubraForm::MMPripojitSeClick() {
     if (const std::optional<JoinRequest> r = boxes_.JoinGame(this, proposed)) JoinNetworkGame(*r);
 }
 
-void TGubraForm::JoinNetworkGame(const JoinRequest& request, const QString& token) {
+void TGubraForm::JoinNetworkGame(const JoinRequest& request) {
     if (flow_.GameRunning() || HostingNow()) return;
     // Another join than the kept game's: its refusal is said as any.
     rejoinKept_.reset();
-    BeginJoin(request, token);
+    BeginJoin(request, {});
 }
 
 void TGubraForm::BeginJoin(const JoinRequest& request, const QString& token) {

@@ -142,8 +142,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
 
     // "Připojit se k síťové hře…": the dialog, then the connection.
     void MMPripojitSeClick();
-    // `token`: the seat's token of the kept game, for this host alone.
-    void JoinNetworkGame(const JoinRequest& request, const QString& token = {});
+    void JoinNetworkGame(const JoinRequest& request);
     // The joined game, once one was asked for.
     NetworkGame* Network() const { return network_; }
     // The game the host sent, played here with `seat` as the person at
@@ -286,7 +285,8 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // The kept joined game's host is not there (or would not have him):
     // the kept game opens as a saved game, with `why` said.
     void ResumeWithoutHost(const QString& why);
-    // The connection to the host as JoinNetworkGame asks.
+    // The connection to the host as JoinNetworkGame asks; `token`: the
+    // kept game's seat's, for this host alone.
     void BeginJoin(const JoinRequest& request, const QString& token);
     HostStart StartHostedGame(const HostRequest& request);
     void StopHosting();
