@@ -468,6 +468,8 @@ class HostWindowTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(host->Owner(10, 16), 3, WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(host->form->MayMove(), WaitMs);
         QVERIFY(!guest->form->MayMove());
+        // Kept once the host has sent it back.
+        QTRY_COMPARE_WITH_TIMEOUT(guest->form->Flow().History.size(), std::size_t(4), WaitMs);
 
         // Both go; the joined window, in English this time, finds no host:
         // the game opens as saved, every move there, and the note says why.
@@ -581,7 +583,9 @@ class HostWindowTest : public QObject {
         for (const auto& [text, note] :
              {std::pair<QByteArray, QString>{"port 47474\nremote 3\ncode ?\n",
                                              "„x.gubra.host“ je poškozen na řádku 3."},
-              {QByteArray(5000, 'x'), "„x.gubra.host“ je poškozen. Hra"}}) {
+              {QByteArray(5000, 'x'), "„x.gubra.host“ je poškozen. Hra"},
+              // Seat 2 takes no part in a game of two.
+              {"port 47474\nremote 2\n", "„x.gubra.host“ je poškozen. Hra"}}) {
             const QString kept = scratch.filePath("x.gubra");
             {
                 QFile game(kept);

@@ -105,12 +105,14 @@ std::optional<GameFile> TGubraForm::ReadGameFile(const QString& path) {
 bool TGubraForm::ResumeGame() {
     if (flow_.GameRunning() || HostingNow() || !autosave_->Exists()) return false;
     if (const std::optional<GameFile> game = ReadGameFile(autosave_->Path())) {
-        const Autosave::Network kept = autosave_->KeptNetwork();
+        Autosave::Network kept = autosave_->KeptNetwork();
         if (kept.host && HostsAgain(*game, *kept.host)) return true;
         if (kept.join) {
             JoinsAgain(*game, *kept.join);
             return true;
         }
+        // Remote seats that are none of its game's people: damaged as well.
+        if (kept.host) kept.damagedFile = FileName(autosave_->Path()) + QStringLiteral(".host");
         LeaveFinishedNetworkGame();
         ShowGame(*game);
         // Its network cannot be gone on with, but every move is there.
