@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 
 using namespace gubra;
+using gubra::test::FakeHost;
 using gubra::test::Peer;
 using gubra::test::WaitMs;
 
@@ -574,6 +575,35 @@ class HostWindowTest : public QObject {
         const QByteArray text = FormatKeptJoin(kept);
         QCOMPARE(text, QByteArray("host 127.0.0.1\nport 5\ncode ABC123\nname EVA\ntoken T0k\n"));
         QVERIFY(std::holds_alternative<KeptJoin>(ParseKeptJoin(text)));
+    }
+
+    // A kept joined game whose host takes the connection and never
+    // answers waits for it no longer than its bound, then opens as saved.
+    void aSilentHostKeepsNoKeptGameAway() {
+        FakeHost silent;
+        QVERIFY(silent.Listen());
+        const QString kept = scratch.filePath("silent.gubra");
+        {
+            QFile game(kept);
+            QVERIFY(game.open(QIODevice::WriteOnly));
+            game.write("board square\nplayers 2\n5 1 6 1\n");
+            QFile side(kept + ".join");
+            QVERIFY(side.open(QIODevice::WriteOnly));
+            side.write("host 127.0.0.1\nport " + QByteArray::number(silent.Port()) +
+                       "\ncode ABC123\nname EVA\ntoken Ab9\n");
+        }
+        gubra::test::ScriptedWindow w(scratch.filePath("silent.ini"), [&](GubraFormOptions& o) {
+            o.autosaveFile = kept;
+            o.keptJoinWaitMs = 300;
+        });
+        QVERIFY(w.form->ResumeGame());
+        QTRY_VERIFY_WITH_TIMEOUT(!silent.peers.isEmpty(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(w.form->Flow().GameRunning(), WaitMs);
+        QVERIFY(!w.form->NetworkGameShown());
+        QCOMPARE(w.form->Flow().History.size(), std::size_t(1));
+        QVERIFY2(w.form->Note()->text().startsWith("Hostitel neodpověděl do "),
+                 qPrintable(w.form->Note()->text()));
+        QVERIFY(w.boxes.shown.empty());
     }
 
     // A kept hosted game whose side file is damaged is not hosted with

@@ -478,6 +478,10 @@
         <source>%1 Hra je proto otevřena jako uložená.</source>
         <translation>%1 The game is therefore opened as a saved game.</translation>
     </message>
+    <message>
+        <source>Hostitel neodpověděl do %1 sekund.</source>
+        <translation>The host did not answer within %1 seconds.</translation>
+    </message>
 </context>
 <context>
     <name>Ordinal</name>

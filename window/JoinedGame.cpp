@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QTimer>
 
 namespace gubra {
 
@@ -56,9 +57,16 @@ void TGubraForm::JoinsAgain(const GameFile& game, const KeptJoin& kept) {
     // Waiting before the join begins: its answer may come at once.
     rejoinKept_ = game;
     BeginJoin(kept.request, kept.token);
-    if (rejoinKept_ && !networkGame_)
-        ShowNote(QCoreApplication::translate("NetworkGame",
-                                             "Připojuji se znovu k hostiteli rozehrané hry…"));
+    if (!rejoinKept_ || networkGame_) return;
+    ShowNote(QCoreApplication::translate("NetworkGame",
+                                         "Připojuji se znovu k hostiteli rozehrané hry…"));
+    // A host that takes the connection and says nothing keeps no game away.
+    QTimer::singleShot(options_.keptJoinWaitMs, this, [this, wait = ++rejoinWait_] {
+        if (wait != rejoinWait_ || !rejoinKept_ || networkGame_) return;
+        ResumeWithoutHost(
+            QCoreApplication::translate("NetworkGame", "Hostitel neodpověděl do %1 sekund.")
+                .arg(options_.keptJoinWaitMs / 1000));
+    });
 }
 
 void TGubraForm::ResumeWithoutHost(const QString& why) {

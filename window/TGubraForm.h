@@ -71,6 +71,9 @@ struct GubraFormOptions {
     // The pauses before each attempt to join a network game again after its
     // connection went; empty for the standard ones.
     std::vector<int> rejoinPausesMs;
+    // The longest a kept joined game, taken up again, waits for its host's
+    // game before it opens as a saved game.
+    int keptJoinWaitMs = 20'000;
 };
 
 // The options for the screen the window opens on.
@@ -466,8 +469,9 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // the code and seats' tokens it had.
     std::optional<GameFile> hostStart_;
     KeptHost hostKept_;
-    // A kept joined game waiting for its host's answer.
+    // A kept joined game waiting for its host's answer, and which wait.
     std::optional<GameFile> rejoinKept_;
+    int rejoinWait_ = 0;
     // The seats the session had taken at its last news.
     std::array<bool, 5> seatTaken_{};
     // The session's turn acted on last (game, moves made, seat): a turn
