@@ -148,8 +148,6 @@ kill_hard "$GAME_PID"
 GAME_PID=""
 start_joined --continue
 shows "$JOINED" "joined, without its host" "${moves[@]}"
-MAIN=$JOINED
-GAME_PID=$JOINED_PID
 # Text under the board: pixels other than the note line's background.
 note_shown() {
     local y span
