@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <set>
+#include <vector>
 
 namespace gubra {
 
