@@ -4,8 +4,10 @@
 // computer, and starts the next game with the same seats. Every wait has a
 // bound.
 #include "Autosave.h"
+#include "ChatPanel.h"
 #include "HostDialog.h"
 #include "HostedGame.h"
+#include "KeptNetwork.h"
 #include "LinePeer.h"
 #include "MovesPanel.h"
 #include "NetworkGame.h"
@@ -17,19 +19,30 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace gubra;
+using gubra::test::FakeHost;
 using gubra::test::Peer;
 using gubra::test::WaitMs;
 
 namespace {
 
 struct Window : gubra::test::ScriptedWindow {
-    Window(const QTemporaryDir& scratch, const char* name)
-        : ScriptedWindow(scratch.filePath(QString::fromLatin1(name) + ".ini")) {}
+    // `rejoinPauses`: a joined window's pauses before joining again; empty
+    // for the standard ones. `language`: this run's, empty for Czech.
+    Window(const QTemporaryDir& scratch, const char* name, std::vector<int> rejoinPauses = {},
+           std::string language = {})
+        : ScriptedWindow(scratch.filePath(QString::fromLatin1(name) + ".ini"),
+                         [&](GubraFormOptions& o) {
+                             o.rejoinPausesMs = rejoinPauses;
+                             o.language = language;
+                         }) {}
     QAction* A(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
     void ClickCell(int x, int y) {
         const int c = form->CellSizeOnScreen();
@@ -49,6 +62,21 @@ struct Window : gubra::test::ScriptedWindow {
         return form->HostNetworkGame(r);
     }
     quint16 Port() { return form->Hosted()->Port(); }
+    QString ChatText() { return form->Chat() ? form->Chat()->Log()->toPlainText() : QString(); }
+    void Say(const QString& text) {
+        form->Chat()->Input()->setText(text);
+        QTest::keyClick(form->Chat()->Input(), Qt::Key_Return);
+    }
+    // A side file of the kept game: its text and its permission bits.
+    QByteArray Side(const char* suffix) {
+        QFile f(form->Kept().Path() + suffix);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    int SideMode(const char* suffix) {
+        struct stat st {};
+        const QByteArray path = QFile::encodeName(form->Kept().Path() + suffix);
+        return ::stat(path.constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    }
 };
 
 } // namespace
@@ -327,77 +355,292 @@ class HostWindowTest : public QObject {
     }
 
     // A network game is kept on both sides as it goes, each window's move
-    // list following it. The joined window's game resumes as a saved game;
-    // the host's is hosted again with the same seats and a new code, and a
-    // player joining it receives the moves made before.
+    // list following it, with what takes it up again beside it, for the
+    // user's eyes alone: the host's code and its seats' tokens, the joined
+    // player's host and token. The host goes while the joined window waits
+    // and comes back with the same code: the joined window is back at its
+    // seat by itself, and the chat goes on. The joined window goes and
+    // comes back to its seat with its token, never as a copy in which it
+    // moves the host's seats; with the host gone as well the game opens as
+    // a saved one, and says so.
     void networkGamesAreKept() {
-        QByteArray firstCode;
+        auto host = std::make_unique<Window>(scratch, "host6");
+        auto guest = std::make_unique<Window>(scratch, "guest6", std::vector<int>(40, 100));
+        for (Window* w : {host.get(), guest.get()})
+            if (!w->A("MMSeznamTahu")->isChecked()) w->A("MMSeznamTahu")->trigger();
+        // A file of that name from before, readable by all, is no pattern
+        // for the secrets' file.
         {
-            Window host(scratch, "host6"), guest(scratch, "guest6");
-            for (Window* w : {&host, &guest})
-                if (!w->A("MMSeznamTahu")->isChecked()) w->A("MMSeznamTahu")->trigger();
-            host.Host();
-            firstCode = QByteArray::fromStdString(host.form->Hosted()->Session().Code());
-            guest.form->JoinNetworkGame({"127.0.0.1", host.Port(), "ABC123", "EVA", {}});
-            QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
-            host.ClickCell(5, 1);
-            host.ClickCell(6, 1);
-            QTRY_VERIFY_WITH_TIMEOUT(guest.form->MayMove(), WaitMs);
-            guest.ClickCell(12, 16);
-            guest.ClickCell(11, 16);
-            QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
-            QTRY_COMPARE_WITH_TIMEOUT(guest.form->Flow().History.size(), std::size_t(2), WaitMs);
-            for (Window* w : {&host, &guest}) {
-                QListWidget* rows = w->form->Moves()->Rows();
-                QCOMPARE(rows->count(), 2);
-                QVERIFY2(rows->item(0)->text().contains("e1-f1"),
-                         qPrintable(rows->item(0)->text()));
-                QVERIFY2(rows->item(1)->text().contains("EVA") &&
-                             rows->item(1)->text().contains("l16-k16"),
-                         qPrintable(rows->item(1)->text()));
-                QVERIFY(w->form->Kept().Exists());
-            }
-            // Both windows go without ending the game (a crash would do the same).
+            QFile old(host->form->Kept().Path() + ".host");
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("port 1\nremote 3\n");
+            old.setPermissions(old.permissions() | QFileDevice::ReadOther);
         }
-        Window guest(scratch, "guest6");
-        QVERIFY(guest.A("MMPokracovat")->isEnabled());
-        guest.A("MMPokracovat")->trigger();
-        QVERIFY(guest.form->Flow().GameRunning());
-        QVERIFY(!guest.form->NetworkGameShown());
-        QVERIFY(!guest.form->HostingNow());
-        QCOMPARE(guest.form->Flow().History.size(), std::size_t(2));
-        QCOMPARE(guest.form->PlayerName(3), std::string("EVA"));
+        host->Host();
+        const quint16 port = host->Port();
+        guest->form->JoinNetworkGame({"127.0.0.1", port, "abc-123", "EVA", {}});
+        QTRY_VERIFY_WITH_TIMEOUT(host->form->MayMove(), WaitMs);
+        host->ClickCell(5, 1);
+        host->ClickCell(6, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(guest->form->MayMove(), WaitMs);
+        guest->ClickCell(12, 16);
+        guest->ClickCell(11, 16);
+        QTRY_VERIFY_WITH_TIMEOUT(host->form->MayMove(), WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(guest->form->Flow().History.size(), std::size_t(2), WaitMs);
+        for (Window* w : {host.get(), guest.get()}) {
+            QListWidget* rows = w->form->Moves()->Rows();
+            QCOMPARE(rows->count(), 2);
+            QVERIFY2(rows->item(0)->text().contains("e1-f1"), qPrintable(rows->item(0)->text()));
+            QVERIFY2(rows->item(1)->text().contains("EVA") &&
+                         rows->item(1)->text().contains("l16-k16"),
+                     qPrintable(rows->item(1)->text()));
+            QVERIFY(w->form->Kept().Exists());
+        }
+        const QString token = guest->form->Network()->Client().Token();
+        QVERIFY(!token.isEmpty());
+        QCOMPARE(host->Side(".host"), "port " + QByteArray::number(port) +
+                                          "\nlisten 127.0.0.1\nremote 3\ncode ABC123\ntoken 3 " +
+                                          token.toLatin1() + "\n");
+        QCOMPARE(guest->Side(".join"), "host 127.0.0.1\nport " + QByteArray::number(port) +
+                                           "\ncode ABC123\nname EVA\ntoken " + token.toLatin1() +
+                                           "\n");
+        QCOMPARE(host->SideMode(".host"), 0600);
+        QCOMPARE(guest->SideMode(".join"), 0600);
+        QVERIFY(!QFile::exists(host->form->Kept().Path() + ".join"));
+        QVERIFY(!QFile::exists(guest->form->Kept().Path() + ".host"));
+        guest->Say("ahoj");
+        QTRY_VERIFY_WITH_TIMEOUT(host->ChatText().contains("ahoj"), WaitMs);
 
-        Window host(scratch, "host6");
-        host.A("MMPokracovat")->trigger();
-        QVERIFY(host.form->HostingNow());
-        QVERIFY(host.form->NetworkGameShown());
-        QCOMPARE(host.form->Flow().History.size(), std::size_t(2));
-        const net::HostSession& session = host.form->Hosted()->Session();
+        // The host goes as in a crash, without a word; the joined window
+        // tries to join again.
+        host.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(guest->form->Network()->Rejoining(), WaitMs);
+        host = std::make_unique<Window>(scratch, "host6");
+        QVERIFY(host->A("MMPokracovat")->isEnabled());
+        host->A("MMPokracovat")->trigger();
+        QVERIFY(host->form->HostingNow());
+        QCOMPARE(host->Port(), port);
+        const net::HostSession& session = host->form->Hosted()->Session();
+        QCOMPARE(session.Code(), std::string("ABC123"));
+        QCOMPARE(host->form->HostPanel()->CodeEdit()->text(), QString("ABC123"));
         QVERIFY(session.Remote(3) && !session.Remote(1));
-        QVERIFY(!session.Started());
-        const QByteArray code = QByteArray::fromStdString(session.Code());
-        QVERIFY(code != firstCode);
-        QVERIFY(!host.form->MayMove());
-        QCOMPARE(host.form->Moves()->Rows()->count(), 2);
-        Peer other;
-        QVERIFY(other.Connect(host.Port()));
-        other.Say("hello gubra 1 ABC123 ADAM");
-        QCOMPARE(other.UntilPumping("refused"), QString("refused code"));
-        Peer again;
-        QVERIFY(again.Connect(host.Port(), "127.0.0.2"));
-        again.Say("hello gubra 1 " + code + " ADAM");
-        QVERIFY(!again.UntilPumping("ready").isEmpty());
-        QVERIFY(again.seen.contains("move 1 5 1 6 1"));
-        QVERIFY(again.seen.contains("move 3 12 16 11 16"));
-        QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
-        host.ClickCell(6, 1);
-        host.ClickCell(7, 1);
-        QCOMPARE(again.UntilPumping("move "), QString("move 1 6 1 7 1"));
-        // Ended: the kept game and its seats go.
-        host.A("MMUkoncitHra")->trigger();
-        QVERIFY(!host.form->Kept().Exists());
-        QVERIFY(!QFile::exists(host.form->Kept().Path() + ".host"));
+        QCOMPARE(host->form->Flow().History.size(), std::size_t(2));
+        QCOMPARE(host->form->Moves()->Rows()->count(), 2);
+        // Back by itself, at his seat, with his token: the game goes on.
+        QTRY_VERIFY_WITH_TIMEOUT(session.SeatTaken(3), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            guest->form->Network()->Connected() && !guest->form->Network()->Rejoining(), WaitMs);
+        QCOMPARE(guest->form->Network()->Client().Token(), token);
+        QCOMPARE(guest->form->Network()->Seat(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(host->form->MayMove(), WaitMs);
+        host->ClickCell(6, 1);
+        host->ClickCell(7, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(guest->form->Flow().History.size(), std::size_t(3), WaitMs);
+        QCOMPARE(guest->Owner(7, 1), 1);
+        // The chat goes on both ways; the joined window still shows what
+        // was said before, the host's begins anew.
+        QTRY_VERIFY_WITH_TIMEOUT(guest->form->Chat() && guest->form->Chat()->isVisible(), WaitMs);
+        guest->Say("zpět");
+        QTRY_VERIFY_WITH_TIMEOUT(host->ChatText().contains("zpět"), WaitMs);
+        host->Say("vítej");
+        QTRY_VERIFY_WITH_TIMEOUT(guest->ChatText().contains("vítej"), WaitMs);
+        QVERIFY(guest->ChatText().contains("ahoj"));
+        QCOMPARE(host->Side(".host").count("token 3 " + token.toLatin1()), 1);
+
+        // The joined window goes and comes back while the host is there:
+        // his seat again, the host's seat still the host's.
+        QTRY_VERIFY_WITH_TIMEOUT(guest->form->MayMove(), WaitMs);
+        guest.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!session.SeatTaken(3), WaitMs);
+        guest = std::make_unique<Window>(scratch, "guest6");
+        guest->A("MMPokracovat")->trigger();
+        QVERIFY(!guest->form->Flow().GameRunning());
+        QVERIFY(guest->form->Note()->text().contains("Připojuji se znovu"));
+        QTRY_VERIFY_WITH_TIMEOUT(session.SeatTaken(3), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(guest->form->NetworkGameShown(), WaitMs);
+        QCOMPARE(guest->form->Network()->Client().Token(), token);
+        QCOMPARE(guest->form->Network()->Seat(), 3);
+        QCOMPARE(guest->form->Flow().History.size(), std::size_t(3));
+        QCOMPARE(guest->form->Flow().Kind(1), SeatKind::Elsewhere);
+        QVERIFY(guest->form->Note()->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(guest->form->MayMove(), WaitMs);
+        guest->ClickCell(11, 16);
+        guest->ClickCell(10, 16);
+        QTRY_COMPARE_WITH_TIMEOUT(host->Owner(10, 16), 3, WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(host->form->MayMove(), WaitMs);
+        QVERIFY(!guest->form->MayMove());
+        // Kept once the host has sent it back.
+        QTRY_COMPARE_WITH_TIMEOUT(guest->form->Flow().History.size(), std::size_t(4), WaitMs);
+
+        // Both go; the joined window, in English this time, finds no host:
+        // the game opens as saved, every move there, and the note says why.
+        guest.reset();
+        host.reset();
+        guest = std::make_unique<Window>(scratch, "guest6", std::vector<int>{}, "en");
+        guest->A("MMPokracovat")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(guest->form->Flow().GameRunning(), WaitMs);
+        QVERIFY(!guest->form->NetworkGameShown());
+        QCOMPARE(guest->form->Flow().History.size(), std::size_t(4));
+        QCOMPARE(guest->form->Flow().Kind(1), SeatKind::Person);
+        QCOMPARE(guest->form->Note()->text(),
+                 QString("Nobody hosts a network game at this address and port. The game "
+                         "is therefore opened as a saved game."));
+        QVERIFY(guest->boxes.shown.empty());
+        // A game of this computer now: nothing to join is kept beside it.
+        QTRY_VERIFY_WITH_TIMEOUT(guest->form->Kept().Exists(), WaitMs);
+        QVERIFY(!QFile::exists(guest->form->Kept().Path() + ".join"));
+        guest.reset();
+
+        // The host's kept game once more, ended: the kept game and its
+        // side file go.
+        host = std::make_unique<Window>(scratch, "host6");
+        host->A("MMPokracovat")->trigger();
+        QVERIFY(host->form->HostingNow());
+        QCOMPARE(host->form->Flow().History.size(), std::size_t(4));
+        host->A("MMUkoncitHra")->trigger();
+        QVERIFY(!host->form->Kept().Exists());
+        QVERIFY(!QFile::exists(host->form->Kept().Path() + ".host"));
+    }
+
+    // What the side files hold reads back as it was written; anything else
+    // is refused, naming its line (0: the file as a whole).
+    void sideFilesReadBackOrNameTheirFault_data() {
+        QTest::addColumn<bool>("hosting");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("line");
+        const QByteArray host = "port 47474\nlisten \nremote 2 4\ncode K7P2QX9M4T\ntoken 2 Ab9\n";
+        const QByteArray join = "host tls:[::1]\nport 1\ncode ABC123\nname E\xc2\xa0V\ntoken Ab9\n";
+        QTest::newRow("hosted") << true << host << -1;
+        QTest::newRow("hosted before codes were kept")
+            << true << QByteArray("port 1\nlisten \nremote 3\n") << -1;
+        QTest::newRow("joined") << false << join << -1;
+        QTest::newRow("watched, pinned")
+            << false
+            << "host h\nport 9\ncode ABCDEFGHJKMN\nname \nwatch\npin " + QByteArray(64, 'a') + "\n"
+            << -1;
+        QTest::newRow("port 0") << true << QByteArray("port 0\nremote 3\n") << 1;
+        QTest::newRow("port with a sign") << true << QByteArray("port +1\nremote 3\n") << 1;
+        QTest::newRow("no address")
+            << true << QByteArray("port 1\nlisten nowhere\nremote 3\n") << 2;
+        QTest::newRow("a seat twice") << true << QByteArray("port 1\nremote 3 3\n") << 2;
+        QTest::newRow("seat 5") << true << QByteArray("port 1\nremote 5\n") << 2;
+        QTest::newRow("no seats") << true << QByteArray("port 1\nremote \n") << 2;
+        QTest::newRow("a line twice") << true << QByteArray("port 1\nremote 3\nport 2\n") << 3;
+        QTest::newRow("short code") << true << QByteArray("port 1\nremote 3\ncode AB\n") << 3;
+        QTest::newRow("code as typed")
+            << true << QByteArray("port 1\nremote 3\ncode abc-123\n") << 3;
+        QTest::newRow("token of a seat here")
+            << true << QByteArray("port 1\nremote 3\ntoken 1 Ab9\n") << 3;
+        QTest::newRow("a seat's token twice")
+            << true << QByteArray("port 1\nremote 3\ntoken 3 Ab9\ntoken 3 Cd8\n") << 4;
+        QTest::newRow("token not a word")
+            << true << QByteArray("port 1\nremote 3\ntoken 3 a-b\n") << 3;
+        QTest::newRow("unknown line") << true << QByteArray("port 1\nremote 3\nsecret x\n") << 3;
+        QTest::newRow("no port") << true << QByteArray("remote 3\n") << 0;
+        QTest::newRow("no seats line") << true << QByteArray("port 1\n") << 0;
+        QTest::newRow("empty") << true << QByteArray() << 0;
+        QTest::newRow("too long") << true << host + QByteArray(4096, '\n') << 0;
+        QTest::newRow("not UTF-8") << false << QByteArray("host \xff\nport 1\n") << 0;
+        QTest::newRow("a space in the host")
+            << false << "host a b\n" + join.mid(join.indexOf("port")) << 1;
+        QTest::newRow("a control in the name") << false << QByteArray("host h\nname a\tb\n") << 2;
+        QTest::newRow("token and watch") << false << join + "watch\n" << 6;
+        QTest::newRow("no token, no watch")
+            << false << QByteArray("host h\nport 1\ncode ABC123\nname E\n") << 0;
+        QTest::newRow("short pin") << false << join + "pin abc\n" << 6;
+        QTest::newRow("no host") << false << join.mid(join.indexOf("port")) << 0;
+    }
+    void sideFilesReadBackOrNameTheirFault() {
+        QFETCH(bool, hosting);
+        QFETCH(QByteArray, text);
+        QFETCH(int, line);
+        if (hosting) {
+            const auto parsed = ParseKeptHost(text);
+            const auto* fault = std::get_if<KeptFault>(&parsed);
+            QCOMPARE(fault ? fault->line : -1, line);
+            if (!fault) QCOMPARE(FormatKeptHost(std::get<KeptHost>(parsed)), text);
+        } else {
+            const auto parsed = ParseKeptJoin(text);
+            const auto* fault = std::get_if<KeptFault>(&parsed);
+            QCOMPARE(fault ? fault->line : -1, line);
+            if (!fault) QCOMPARE(FormatKeptJoin(std::get<KeptJoin>(parsed)), text);
+        }
+    }
+
+    // A name typed with a tab or a line break in it is kept on its line.
+    void aKeptNameStaysOnItsLine() {
+        KeptJoin kept;
+        kept.request = {"127.0.0.1", 5, "abc-123", "E\tV\nA", {}};
+        kept.token = "T0k";
+        const QByteArray text = FormatKeptJoin(kept);
+        QCOMPARE(text, QByteArray("host 127.0.0.1\nport 5\ncode ABC123\nname EVA\ntoken T0k\n"));
+        QVERIFY(std::holds_alternative<KeptJoin>(ParseKeptJoin(text)));
+    }
+
+    // A kept joined game whose host takes the connection and never
+    // answers waits for it no longer than its bound, then opens as saved.
+    void aSilentHostKeepsNoKeptGameAway() {
+        FakeHost silent;
+        QVERIFY(silent.Listen());
+        const QString kept = scratch.filePath("silent.gubra");
+        {
+            QFile game(kept);
+            QVERIFY(game.open(QIODevice::WriteOnly));
+            game.write("board square\nplayers 2\n5 1 6 1\n");
+            QFile side(kept + ".join");
+            QVERIFY(side.open(QIODevice::WriteOnly));
+            side.write("host 127.0.0.1\nport " + QByteArray::number(silent.Port()) +
+                       "\ncode ABC123\nname EVA\ntoken Ab9\n");
+        }
+        gubra::test::ScriptedWindow w(scratch.filePath("silent.ini"), [&](GubraFormOptions& o) {
+            o.autosaveFile = kept;
+            o.keptJoinWaitMs = 300;
+        });
+        QVERIFY(w.form->ResumeGame());
+        QTRY_VERIFY_WITH_TIMEOUT(!silent.peers.isEmpty(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(w.form->Flow().GameRunning(), WaitMs);
+        QVERIFY(!w.form->NetworkGameShown());
+        QCOMPARE(w.form->Flow().History.size(), std::size_t(1));
+        QVERIFY2(w.form->Note()->text().startsWith("Hostitel neodpověděl do "),
+                 qPrintable(w.form->Note()->text()));
+        QVERIFY(w.boxes.shown.empty());
+    }
+
+    // A kept hosted game whose side file is damaged is not hosted with
+    // half of it: it opens as a saved game with every move, and the note
+    // names the file and its line.
+    void aDamagedSideFileOpensTheGameAsSaved() {
+        for (const auto& [text, note] :
+             {std::pair<QByteArray, QString>{"port 47474\nremote 3\ncode ?\n",
+                                             "„x.gubra.host“ je poškozen na řádku 3."},
+              {QByteArray(5000, 'x'), "„x.gubra.host“ je poškozen. Hra"},
+              // Seat 2 takes no part in a game of two.
+              {"port 47474\nremote 2\n", "„x.gubra.host“ je poškozen. Hra"}}) {
+            const QString kept = scratch.filePath("x.gubra");
+            {
+                QFile game(kept);
+                QVERIFY(game.open(QIODevice::WriteOnly));
+                game.write("board square\nplayers 2\nname 3 EVA\n5 1 6 1\n12 16 11 16\n");
+                QFile side(kept + ".host");
+                QVERIFY(side.open(QIODevice::WriteOnly));
+                side.write(text);
+            }
+            gubra::test::ScriptedWindow own(scratch.filePath("damaged.ini"),
+                                            [&](GubraFormOptions& o) { o.autosaveFile = kept; });
+            QAction* resume = own.form->findChild<QAction*>(QStringLiteral("MMPokracovat"));
+            QVERIFY(resume && resume->isEnabled());
+            resume->trigger();
+            QVERIFY(!own.form->HostingNow());
+            QVERIFY(own.form->Flow().GameRunning());
+            QCOMPARE(own.form->Flow().History.size(), std::size_t(2));
+            QCOMPARE(own.form->PlayerName(3), std::string("EVA"));
+            QVERIFY2(own.form->Note()->text().contains(note), qPrintable(own.form->Note()->text()));
+            QVERIFY(own.boxes.shown.empty());
+            // Kept as it goes on, every move still in it.
+            QFile game(kept);
+            QVERIFY(game.open(QIODevice::ReadOnly));
+            QVERIFY(game.readAll().contains("12 16 11 16"));
+        }
     }
 };
 

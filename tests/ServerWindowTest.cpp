@@ -331,6 +331,59 @@ class ServerWindowTest : public QObject {
         for (Window* w : {&ada, &eva}) QVERIFY(w->boxes.shown.empty());
     }
 
+    // Windows at a server's table go as in a crash and are taken up again
+    // with "Pokračovat v rozehrané hře": the table's opener sits at his
+    // seat again with its token, the watcher watches again, and both have
+    // the server's game, moves made meanwhile included.
+    void keptTableGamesAreTakenUpAgain() {
+        Server server;
+        QVERIFY(server.Start({"--lobby"}));
+        const QString where = "127.0.0.1:" + QString::number(server.port);
+        auto ada = std::make_unique<Window>(scratch, "ada7");
+        auto ivo = std::make_unique<Window>(scratch, "ivo7");
+        Window eva(scratch, "eva7");
+        ada->form->OpenServerDialog(where);
+        QVERIFY(ada->OpenTableOfTwo());
+        for (Window* w : {&eva, ivo.get()}) {
+            w->form->OpenServerDialog(where);
+            QTRY_COMPARE_WITH_TIMEOUT(w->Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
+        }
+        eva.Button("ServerSeat")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
+        ivo->Button("ServerWatch")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(ivo->form->NetworkGameShown(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ada->form->MayMove(), WaitMs);
+        ada->ClickCell(5, 1);
+        ada->ClickCell(6, 1);
+        for (Window* w : {ada.get(), &eva, ivo.get()})
+            QTRY_COMPARE_WITH_TIMEOUT(w->form->Flow().History.size(), std::size_t(1), WaitMs);
+        const QString token = ada->form->Network()->Client().Token();
+
+        ada.reset();
+        ivo.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->MayMove(), WaitMs);
+        eva.ClickCell(12, 16);
+        eva.ClickCell(11, 16);
+        QTRY_COMPARE_WITH_TIMEOUT(eva.form->Flow().History.size(), std::size_t(2), WaitMs);
+        ada = std::make_unique<Window>(scratch, "ada7");
+        ivo = std::make_unique<Window>(scratch, "ivo7");
+        for (Window* w : {ada.get(), ivo.get()}) {
+            QVERIFY(w->form->ResumeGame());
+            QTRY_VERIFY_WITH_TIMEOUT(w->form->NetworkGameShown(), WaitMs);
+            QCOMPARE(w->form->Flow().History.size(), std::size_t(2));
+        }
+        QCOMPARE(ada->form->Network()->Seat(), 1);
+        QCOMPARE(ada->form->Network()->Client().Token(), token);
+        QVERIFY(ivo->form->Network()->Watching());
+        QTRY_VERIFY_WITH_TIMEOUT(ada->form->MayMove(), WaitMs);
+        QVERIFY(!ivo->form->MayMove());
+        ada->ClickCell(6, 1);
+        ada->ClickCell(7, 1);
+        for (Window* w : {&eva, ivo.get()})
+            QTRY_COMPARE_WITH_TIMEOUT(w->form->Flow().History.size(), std::size_t(3), WaitMs);
+        for (Window* w : {ada.get(), &eva, ivo.get()}) QVERIFY(w->boxes.shown.empty());
+    }
+
     // A table with all the watchers it may have: one more watching from a
     // window is told so in a box, and the window is back in the lobby of
     // nothing, free to try another table.

@@ -554,6 +554,18 @@ Addresses locked out: %4</translation>
         <source>Hrajete zase vy.</source>
         <translation>You play again.</translation>
     </message>
+    <message>
+        <source>Připojuji se znovu k hostiteli rozehrané hry…</source>
+        <translation>Joining the host of the game in progress again…</translation>
+    </message>
+    <message>
+        <source>Hostitel neodpověděl do %1 sekund.</source>
+        <translation>The host did not answer within %1 seconds.</translation>
+    </message>
+    <message>
+        <source>%1 Hra je proto otevřena jako uložená.</source>
+        <translation>%1 The game is therefore opened as a saved game.</translation>
+    </message>
 </context>
 <context>
     <name>Ordinal</name>
@@ -1389,6 +1401,14 @@ The computer can play for any player (Settings → Computer plays for), you can 
     <message>
         <source>Váš stůl má kód %1: pošlete ho přátelům.</source>
         <translation>Your table’s code is %1: send it to your friends.</translation>
+    </message>
+    <message>
+        <source>Síťovou hru nelze obnovit: soubor „%1“ je poškozen na řádku %2. Hra je otevřena jako uložená.</source>
+        <translation>The network game cannot be taken up again: the file “%1” is damaged at line %2. The game is opened as a saved game.</translation>
+    </message>
+    <message>
+        <source>Síťovou hru nelze obnovit: soubor „%1“ je poškozen. Hra je otevřena jako uložená.</source>
+        <translation>The network game cannot be taken up again: the file “%1” is damaged. The game is opened as a saved game.</translation>
     </message>
 </context>
 </TS>

@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStringList>
 
 namespace gubra {
 
@@ -28,62 +26,61 @@ void Autosave::Release() {
 void Autosave::Remove() {
     journal_.reset();
     QFile::remove(HostingPath());
+    QFile::remove(JoinedPath());
+    hostWritten_.clear();
+    joinWritten_.clear();
     if (QFile::remove(path_) && changed) changed();
 }
 
 void Autosave::GameStarted() {
-    // A new game: a new file, written whole.
+    // A new game: a new file, written whole, and its side files anew.
     journal_.reset();
-    KeepHosting();
+    hostWritten_.clear();
+    joinWritten_.clear();
+    const std::optional<KeptHost> host = hosting ? hosting() : std::nullopt;
+    const std::optional<KeptJoin> join = !host && joined ? joined() : std::nullopt;
+    KeepSide(HostingPath(), host ? FormatKeptHost(*host) : QByteArray(), hostWritten_);
+    KeepSide(JoinedPath(), join ? FormatKeptJoin(*join) : QByteArray(), joinWritten_);
     Update();
 }
 
-// Three lines: "port N", "listen ADDRESS" (empty for every address) and
-// "remote P…", the seats played over the network.
-void Autosave::KeepHosting() {
-    const std::optional<HostRequest> request = hosting ? hosting() : std::nullopt;
-    if (!request) {
-        QFile::remove(HostingPath());
-        return;
-    }
-    QStringList seats;
-    for (int p = 1; p <= 4; ++p)
-        if (request->remote[std::size_t(p)]) seats << QString::number(p);
-    const QByteArray text = QStringLiteral("port %1\nlisten %2\nremote %3\n")
-                                .arg(request->port)
-                                .arg(request->listen, seats.join(QLatin1Char(' ')))
-                                .toUtf8();
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSaveFile file(HostingPath());
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size()) file.commit();
+void Autosave::HostingChanged(const std::optional<KeptHost>& now) {
+    // Only beside a game that is kept: an ended game has left nothing.
+    if (!flow_.GameRunning()) return;
+    KeepSide(HostingPath(), now ? FormatKeptHost(*now) : QByteArray(), hostWritten_);
 }
 
-std::optional<HostRequest> Autosave::KeptHosting() const {
-    QFile file(HostingPath());
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QStringList lines =
-        QString::fromUtf8(file.read(1024)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    HostRequest r;
-    bool port = false, seats = false;
-    for (const QString& line : lines) {
-        const QString key = line.section(QLatin1Char(' '), 0, 0);
-        const QString value = line.section(QLatin1Char(' '), 1);
-        if (key == QLatin1String("port")) {
-            const uint n = value.toUInt(&port);
-            port = port && n >= 1 && n <= 65535;
-            r.port = quint16(n);
-        } else if (key == QLatin1String("listen")) {
-            r.listen = value.trimmed();
-        } else if (key == QLatin1String("remote")) {
-            for (const QString& seat : value.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                const int p = seat.toInt();
-                if (p < 1 || p > 4) return std::nullopt;
-                r.remote[std::size_t(p)] = seats = true;
-            }
-        }
+void Autosave::KeepSide(const QString& path, const QByteArray& text, QByteArray& written) {
+    if (text.isEmpty()) {
+        QFile::remove(path);
+        written.clear();
+        return;
     }
-    if (!port || !seats) return std::nullopt;
-    return r;
+    if (text == written) return;
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    // One not written leaves the game kept, only not its network.
+    if (WriteSecretFile(path, text)) written = text;
+}
+
+Autosave::Network Autosave::KeptNetwork() const {
+    Network kept;
+    auto read = [&](const QString& path, auto parse, auto& into) {
+        QFile file(path);
+        if (!file.exists()) return;
+        auto damaged = [&](int line) {
+            kept.damagedFile = QFileInfo(path).fileName();
+            kept.damagedLine = line;
+        };
+        // Never a device or a pipe, whose reading might not end.
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return damaged(0);
+        auto parsed = parse(file.read(MaxKeptNetworkBytes + 1));
+        if (const auto* fault = std::get_if<KeptFault>(&parsed)) return damaged(fault->line);
+        into = std::get<0>(std::move(parsed));
+    };
+    read(HostingPath(), ParseKeptHost, kept.host);
+    // A game is either hosted or joined; the hosting tells.
+    if (!kept.host && kept.damagedFile.isEmpty()) read(JoinedPath(), ParseKeptJoin, kept.join);
+    return kept;
 }
 
 void Autosave::MoveMade(int, const MoveRecord&) {

@@ -6,7 +6,7 @@
 
 #include "GameJournal.h"
 #include "GameListener.h"
-#include "HostRequest.h"
+#include "KeptNetwork.h"
 #include "TurnFlow.h"
 
 #include <QString>
@@ -33,11 +33,23 @@ class Autosave : public GameListener {
     // Hears when the file comes or goes.
     std::function<void()> changed;
     // Asked as each game begins: whether this window hosts it, and how. A
-    // hosted game keeps its seats and listening place beside it, so that
-    // resuming it hosts it again (with a new code).
-    std::function<std::optional<HostRequest>()> hosting;
-    // The kept game's hosting, when it was hosted and the note is sound.
-    std::optional<HostRequest> KeptHosting() const;
+    // hosted game keeps its seats, listening place, code and tokens beside
+    // it, so that resuming it hosts it again as it was.
+    std::function<std::optional<KeptHost>()> hosting;
+    // Asked as each game begins: whether this window joined it, and where.
+    std::function<std::optional<KeptJoin>()> joined;
+    // The hosted game's seats changed (a token given, a seat given to the
+    // computer): kept at once, before anybody can lose them.
+    void HostingChanged(const std::optional<KeptHost>& now);
+    // What the kept game had beside it: a hosting, a join, or neither; a
+    // side file that does not read is named, with its line.
+    struct Network {
+        std::optional<KeptHost> host;
+        std::optional<KeptJoin> join;
+        QString damagedFile;
+        int damagedLine = 0;
+    };
+    Network KeptNetwork() const;
 
     void GameStarted() override;
     void MoveMade(int player, const MoveRecord& move) override;
@@ -47,12 +59,16 @@ class Autosave : public GameListener {
 
   private:
     void Update();
-    void KeepHosting();
+    // Writes a side file when its text has changed; none for no text.
+    void KeepSide(const QString& path, const QByteArray& text, QByteArray& written);
     QString HostingPath() const { return path_ + QStringLiteral(".host"); }
+    QString JoinedPath() const { return path_ + QStringLiteral(".join"); }
     const TurnFlow& flow_;
     QString path_;
     std::optional<GameJournal> journal_;
     bool held_ = false;
+    // The side files' texts as last written.
+    QByteArray hostWritten_, joinWritten_;
 };
 
 } // namespace gubra

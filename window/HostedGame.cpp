@@ -4,13 +4,16 @@
 #include <QElapsedTimer>
 #include <QNetworkInterface>
 
+#include <algorithm>
+
 namespace gubra {
 
 HostedGame::HostedGame(RoomWindow& window, QObject* parent) : QObject(parent), window_(window) {}
 
 HostedGame::~HostedGame() = default;
 
-bool HostedGame::Host(const HostRequest& request, net::HostSetup setup, QString* error) {
+bool HostedGame::Host(const HostRequest& request, net::HostSetup setup, QString* error,
+                      const std::array<std::string, 5>& tokens) {
     setup.code = request.code.toStdString();
     setup.computersByOwner = true;
     auto server = std::make_unique<net::HostServer>(std::move(setup));
@@ -44,6 +47,12 @@ bool HostedGame::Host(const HostRequest& request, net::HostSetup setup, QString*
     connect(
         server_.get(), &net::HostServer::seatsChanged, this,
         [this] { news_.Queue([this] { window_.HostSeatsChanged(); }); }, Qt::QueuedConnection);
+    connect(server_.get(), &net::HostServer::seatsChanged, this, [this] {
+        if (seatsChanged) seatsChanged();
+    });
+    // Before anybody can greet: a token kept from before takes its seat back.
+    if (std::any_of(tokens.begin(), tokens.end(), [](const std::string& t) { return !t.empty(); }))
+        Session().RestoreTokens(tokens);
     connect(
         server_.get(), &net::HostServer::said, this,
         [this](const QString& who, const QString& text) {

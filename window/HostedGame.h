@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,8 +29,13 @@ class HostedGame : public QObject {
     ~HostedGame() override;
 
     // Listens as asked and lays the first game out; false, with the
-    // reason, when it cannot listen.
-    bool Host(const HostRequest& request, net::HostSetup setup, QString* error);
+    // reason, when it cannot listen. `tokens`: the seats' tokens of a kept
+    // game hosted again, so that its players take their seats back.
+    bool Host(const HostRequest& request, net::HostSetup setup, QString* error,
+              const std::array<std::string, 5>& tokens = {});
+    // Hears at once, before any box lets the news through, when a seat was
+    // taken, left or given away: the tokens to keep have changed.
+    std::function<void()> seatsChanged;
     bool Hosting() const { return server_ != nullptr; }
     const HostRequest& Request() const { return request_; }
     quint16 Port() const;

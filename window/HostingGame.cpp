@@ -1,6 +1,7 @@
 // The window as the host of a network game: the hosting dialog, the
 // session's game shown and played here, the host's own computers thought
 // for here, and the seats as the session has them.
+#include "Autosave.h"
 #include "HostDialog.h"
 #include "HostedGame.h"
 #include "NetworkGame.h"
@@ -105,26 +106,48 @@ net::HostSetup TGubraForm::HostSetupFor(const HostRequest& r) const {
     return s;
 }
 
-bool TGubraForm::HostsAgain(const GameFile& game, HostRequest request) {
+bool TGubraForm::HostsAgain(const GameFile& game, const KeptHost& kept) {
     const int players = game.header.players.value_or(0);
     for (int p = 1; p <= 4; ++p)
-        if (request.remote[std::size_t(p)] &&
+        if (kept.request.remote[std::size_t(p)] &&
             (!TakesPart(p, players) || game.header.computer[std::size_t(p)]))
             return false;
     hostStart_ = game;
-    request.code = QString::fromStdString(net::FormatCode(net::RandomCode()));
+    hostKept_ = kept;
+    HostRequest request = kept.request;
+    // The same code, so that the joined windows find the game again.
+    request.code =
+        kept.request.code.isEmpty() ? QString::fromStdString(net::RandomCode()) : kept.request.code;
+    request.code = QString::fromStdString(net::FormatCode(request.code.toStdString()));
     LeaveFinishedNetworkGame();
     HostNetworkGame(request);
     return true;
 }
 
-std::optional<HostRequest> TGubraForm::GameBegins() {
-    // A game that begins unhosted has put the kept hosted game aside.
+std::optional<KeptHost> TGubraForm::GameBegins() {
+    // A game that begins unhosted has put the kept hosted game aside, and
+    // any other game a kept joined one waiting for its host.
+    rejoinKept_.reset();
     if (!HostingNow()) {
         hostStart_.reset();
         return std::nullopt;
     }
-    return lastHostRequest_;
+    return HostingKept();
+}
+
+std::optional<KeptHost> TGubraForm::HostingKept() const {
+    if (!HostingNow()) return std::nullopt;
+    const net::HostSession& session = hosted_->Session();
+    KeptHost kept;
+    kept.request.port = hosted_->Port();
+    kept.request.listen = lastHostRequest_.listen;
+    kept.request.code = QString::fromStdString(session.Code());
+    for (int p = 1; p <= 4; ++p) {
+        // A seat given to the computer is the computer's when the game comes back.
+        kept.request.remote[std::size_t(p)] = session.Remote(p);
+        kept.tokens[std::size_t(p)] = QString::fromStdString(session.Tokens()[std::size_t(p)]);
+    }
+    return kept;
 }
 
 // "Nová hra" while hosting: the first game, as `r` asks, or the next with
@@ -135,7 +158,10 @@ TGubraForm::HostStart TGubraForm::StartHostedGame(const HostRequest& r) {
         hostDialog_->ShowMessage(Tr(QT_TRANSLATE_NOOP("HostDialog", "Nejdříve ukončete hru.")));
         return HostStart::Refused;
     }
-    if (!hosted_) hosted_ = new HostedGame(*this, this);
+    if (!hosted_) {
+        hosted_ = new HostedGame(*this, this);
+        hosted_->seatsChanged = [this] { autosave_->HostingChanged(HostingKept()); };
+    }
     if (!HostingNow()) {
         // Seats of another board or player count are no seats of this game.
         const net::HostSetup setup = HostSetupFor(r);
@@ -158,8 +184,16 @@ TGubraForm::HostStart TGubraForm::StartHostedGame(const HostRequest& r) {
         }
         // A joined player between games leaves that host first.
         LeaveFinishedNetworkGame();
+        // The kept game's seats are theirs again who held them, under the
+        // code they know.
+        std::array<std::string, 5> tokens{};
+        if (hostStart_ && !hostKept_.request.code.isEmpty() &&
+            net::NormalizeCode(r.code.toStdString()) == hostKept_.request.code.toStdString())
+            for (int p = 1; p <= 4; ++p)
+                if (setup.remote[std::size_t(p)])
+                    tokens[std::size_t(p)] = hostKept_.tokens[std::size_t(p)].toStdString();
         QString error;
-        if (!hosted_->Host(r, setup, &error)) {
+        if (!hosted_->Host(r, setup, &error, tokens)) {
             hostDialog_->ShowMessage(
                 Tr(QT_TRANSLATE_NOOP("HostDialog", "Síťovou hru se nepodařilo založit: %1"))
                     .arg(error));
@@ -168,6 +202,7 @@ TGubraForm::HostStart TGubraForm::StartHostedGame(const HostRequest& r) {
         lastHostRequest_ = r;
         lastHostRequest_.port = hosted_->Port();
         hostStart_.reset();
+        hostKept_ = {};
         seatTaken_ = {};
         ClearChat();
     } else {

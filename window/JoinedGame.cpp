@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QTimer>
 
 namespace gubra {
 
@@ -23,6 +24,12 @@ void TGubraForm::MMPripojitSeClick() {
 
 void TGubraForm::JoinNetworkGame(const JoinRequest& request) {
     if (flow_.GameRunning() || HostingNow()) return;
+    // Another join than the kept game's: its refusal is said as any.
+    rejoinKept_.reset();
+    BeginJoin(request, {});
+}
+
+void TGubraForm::BeginJoin(const JoinRequest& request, const QString& token) {
     LeaveFinishedNetworkGame();
     if (!network_) network_ = new NetworkGame(*this, this, options_.rejoinPausesMs);
     HideNote();
@@ -30,7 +37,46 @@ void TGubraForm::JoinNetworkGame(const JoinRequest& request) {
     JoinRequest r = request;
     // Without a name of his own he plays under the first seat's name here.
     if (r.name.trimmed().isEmpty()) r.name = QString::fromStdString(flow_.PlayerName(1));
-    network_->Join(r);
+    network_->Join(r, token);
+}
+
+std::optional<KeptJoin> TGubraForm::JoinKept() const {
+    if (!networkGame_ || HostingNow() || !network_ || !network_->Connected()) return std::nullopt;
+    KeptJoin kept;
+    kept.request = network_->LastRequest();
+    if (kept.request.at == JoinRequest::At::Open) return std::nullopt;
+    if (kept.request.at == JoinRequest::At::Seat) {
+        kept.token = network_->Client().Token();
+        // A seat without a token cannot be taken back.
+        if (kept.token.isEmpty()) return std::nullopt;
+    }
+    return kept;
+}
+
+void TGubraForm::JoinsAgain(const GameFile& game, const KeptJoin& kept) {
+    // Waiting before the join begins: its answer may come at once.
+    rejoinKept_ = game;
+    BeginJoin(kept.request, kept.token);
+    if (!rejoinKept_ || networkGame_) return;
+    ShowNote(QCoreApplication::translate("NetworkGame",
+                                         "Připojuji se znovu k hostiteli rozehrané hry…"));
+    // A host that takes the connection and says nothing keeps no game away.
+    QTimer::singleShot(options_.keptJoinWaitMs, this, [this, wait = ++rejoinWait_] {
+        if (wait != rejoinWait_ || !rejoinKept_ || networkGame_) return;
+        ResumeWithoutHost(
+            QCoreApplication::translate("NetworkGame", "Hostitel neodpověděl do %1 sekund.")
+                .arg(options_.keptJoinWaitMs / 1000));
+    });
+}
+
+void TGubraForm::ResumeWithoutHost(const QString& why) {
+    if (!rejoinKept_ || flow_.GameRunning() || HostingNow()) return;
+    const GameFile game = *rejoinKept_;
+    rejoinKept_.reset();
+    LeaveFinishedNetworkGame();
+    ShowGame(game);
+    ShowNote(QCoreApplication::translate("NetworkGame", "%1 Hra je proto otevřena jako uložená.")
+                 .arg(why));
 }
 
 bool TGubraForm::StartNetworkGame(const GameFile& received, int seat) {
@@ -44,9 +90,19 @@ bool TGubraForm::StartNetworkGame(const GameFile& received, int seat) {
     const bool watching = seat == 0 && network_ && network_->Watching();
     const bool in = TakesPart(seat, received.header.players.value_or(0));
     if (in) here[std::size_t(seat)] = true;
-    if ((in || watching) && StartNetworkGame(received, here)) return true;
-    ShowNote(QCoreApplication::translate("NetworkGame",
-                                         "Hru od hostitele nelze zahrát; hra se odpojí."));
+    // The kept game has its host again: the host's game is the one played.
+    const bool kept = rejoinKept_.has_value();
+    if ((in || watching) && StartNetworkGame(received, here)) {
+        if (kept) HideNote();
+        return true;
+    }
+    const QString why =
+        QCoreApplication::translate("NetworkGame", "Hru od hostitele nelze zahrát; hra se odpojí.");
+    ShowNote(why);
+    // Once the connection is left.
+    if (rejoinKept_)
+        QMetaObject::invokeMethod(
+            this, [this, why] { ResumeWithoutHost(why); }, Qt::QueuedConnection);
     return false;
 }
 
@@ -139,9 +195,15 @@ void TGubraForm::UpdateNoteLine() {
 void TGubraForm::NetworkStateChanged() {
     UpdateTitle();
     ApplyChat();
+    // A kept joined game whose host went before sending it.
+    if (rejoinKept_ && !networkGame_ && network_ && !network_->Connected())
+        ResumeWithoutHost(note_->text());
 }
 
 void TGubraForm::RefuseJoin(const QString& text) {
+    // Resuming, he asked for his game, not for this host: the game comes
+    // anyway, and the note says why it is not the host's.
+    if (rejoinKept_) return ResumeWithoutHost(text);
     boxes_.Show(MessageKind::Information, text, this);
 }
 

@@ -267,14 +267,17 @@ void NetworkGame::RejoinFailed() {
                                              "zůstává, jak byla, a lze ji uložit.")));
 }
 
-void NetworkGame::Join(const JoinRequest& request) {
+void NetworkGame::Join(const JoinRequest& request, const QString& kept) {
     retry_.stop();
     rejoining_ = false;
     // The token takes back the seat held at the same host.
     const bool again = request.at == JoinRequest::At::Seat && request.host == joined_.host &&
                        request.port == joined_.port && request.code == joined_.code &&
                        !client_.Token().isEmpty();
-    const QString token = again ? client_.Token() : QString();
+    const QString token = request.at != JoinRequest::At::Seat ? QString()
+                          : !kept.isEmpty()                   ? kept
+                          : again                             ? client_.Token()
+                                                              : QString();
     ClearNews();
     ++attempt_;
     joined_ = request;

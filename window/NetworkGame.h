@@ -36,8 +36,9 @@ class NetworkGame : public QObject {
     NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> rejoinPausesMs = {});
 
     // Connects to the host; the same host again takes the seat back with
-    // the token of the earlier welcome.
-    void Join(const JoinRequest& request);
+    // the token of the earlier welcome, and `token` (a kept game's) the
+    // seat it names there.
+    void Join(const JoinRequest& request, const QString& token = {});
     // The window shows a game that the host decides.
     bool Playing() const { return playing_; }
     // The host is still there.

@@ -105,11 +105,26 @@ std::optional<GameFile> TGubraForm::ReadGameFile(const QString& path) {
 bool TGubraForm::ResumeGame() {
     if (flow_.GameRunning() || HostingNow() || !autosave_->Exists()) return false;
     if (const std::optional<GameFile> game = ReadGameFile(autosave_->Path())) {
-        if (const std::optional<HostRequest> hosting = autosave_->KeptHosting();
-            hosting && HostsAgain(*game, *hosting))
+        Autosave::Network kept = autosave_->KeptNetwork();
+        if (kept.host && HostsAgain(*game, *kept.host)) return true;
+        if (kept.join) {
+            JoinsAgain(*game, *kept.join);
             return true;
+        }
+        // Remote seats that are none of its game's people: damaged as well.
+        if (kept.host) kept.damagedFile = FileName(autosave_->Path()) + QStringLiteral(".host");
         LeaveFinishedNetworkGame();
         ShowGame(*game);
+        // Its network cannot be gone on with, but every move is there.
+        if (!kept.damagedFile.isEmpty())
+            ShowNote((kept.damagedLine > 0
+                          ? tr("Síťovou hru nelze obnovit: soubor „%1“ je poškozen na řádku %2. "
+                               "Hra je otevřena jako uložená.")
+                                .arg(kept.damagedFile)
+                                .arg(kept.damagedLine)
+                          : tr("Síťovou hru nelze obnovit: soubor „%1“ je poškozen. Hra je "
+                               "otevřena jako uložená.")
+                                .arg(kept.damagedFile)));
         return true;
     }
     if (boxes_.Show(MessageKind::Confirmation,

@@ -204,6 +204,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
         flow_, options_.autosaveFile.isEmpty() ? AutosavePath() : options_.autosaveFile);
     autosave_->changed = [this] { MenuChanged(MenuItem::MMPokracovat); };
     autosave_->hosting = [this] { return GameBegins(); };
+    autosave_->joined = [this] { return JoinKept(); };
     flow_.Listen(*autosave_);
     sounds_ = std::make_unique<GameSounds>(
         flow_,
@@ -237,6 +238,8 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
 }
 
 TGubraForm::~TGubraForm() {
+    // The host's sockets outlive the autosave: nothing of theirs keeps it now.
+    if (hosted_) hosted_->seatsChanged = nullptr;
     flow_.StopListening(*autosave_);
     flow_.StopListening(*sounds_);
     flow_.StopListening(*moveList_);

@@ -10,6 +10,7 @@
 #include "HostDialog.h"
 #include "HostSession.h"
 #include "JoinDialog.h"
+#include "KeptNetwork.h"
 #include "MessageBoxes.h"
 #include "RoomWindow.h"
 #include "Statistics.h"
@@ -70,6 +71,9 @@ struct GubraFormOptions {
     // The pauses before each attempt to join a network game again after its
     // connection went; empty for the standard ones.
     std::vector<int> rejoinPausesMs;
+    // The longest a kept joined game, taken up again, waits for its host's
+    // game before it opens as a saved game.
+    int keptJoinWaitMs = 20'000;
 };
 
 // The options for the screen the window opens on.
@@ -121,7 +125,9 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     std::optional<GameFile> ReadGameFile(const QString& path);
     // "Pokračovat v rozehrané hře": the game kept while it was played,
     // opened as a saved game; one that cannot be opened is deleted once
-    // the player agrees.
+    // the player agrees. A hosted game is hosted again with its code and
+    // tokens; a joined one joins its host again, and opens as a saved
+    // game only when the host is not there, saying so.
     bool ResumeGame();
     Autosave& Kept() { return *autosave_; }
     // "Seznam tahů", once made; the number of moves whose position the
@@ -274,11 +280,25 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     std::array<HostDialog::SeatState, 5> ProposedSeats() const;
     GameSettings HostedSettings() const;
     net::HostSetup HostSetupFor(const HostRequest& request) const;
-    // The kept game was hosted: hosted again with its seats and a new code.
-    // False when its seats no longer fit it (then it opens as saved).
-    bool HostsAgain(const GameFile& game, HostRequest request);
+    // The kept game was hosted: hosted again with its seats, its code (a
+    // new one where none was kept) and its seats' tokens. False when its
+    // seats no longer fit it (then it opens as saved).
+    bool HostsAgain(const GameFile& game, const KeptHost& kept);
     // Asked by the autosave as each game begins.
-    std::optional<HostRequest> GameBegins();
+    std::optional<KeptHost> GameBegins();
+    // The hosting as the session has it now, to keep beside the game.
+    std::optional<KeptHost> HostingKept() const;
+    // The join of the network game shown, to keep beside it.
+    std::optional<KeptJoin> JoinKept() const;
+    // The kept game was joined: its host is joined again with the seat's
+    // token, and the game it sends is played; the kept game waits meanwhile.
+    void JoinsAgain(const GameFile& game, const KeptJoin& kept);
+    // The kept joined game's host is not there (or would not have him):
+    // the kept game opens as a saved game, with `why` said.
+    void ResumeWithoutHost(const QString& why);
+    // The connection to the host as JoinNetworkGame asks; `token`: the
+    // kept game's seat's, for this host alone.
+    void BeginJoin(const JoinRequest& request, const QString& token);
     HostStart StartHostedGame(const HostRequest& request);
     void StopHosting();
     void GiveSeatToComputer(int seat);
@@ -461,8 +481,13 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     HostedGame* hosted_ = nullptr;
     HostDialog* hostDialog_ = nullptr;
     HostRequest lastHostRequest_;
-    // A kept hosted game, to be hosted again once listening succeeds.
+    // A kept hosted game, to be hosted again once listening succeeds, with
+    // the code and seats' tokens it had.
     std::optional<GameFile> hostStart_;
+    KeptHost hostKept_;
+    // A kept joined game waiting for its host's answer, and which wait.
+    std::optional<GameFile> rejoinKept_;
+    int rejoinWait_ = 0;
     // The seats the session had taken at its last news.
     std::array<bool, 5> seatTaken_{};
     // The session's turn acted on last (game, moves made, seat): a turn
