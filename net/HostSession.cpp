@@ -139,6 +139,7 @@ void HostSession::View::Resigned(int player) {
 void HostSession::View::GameOver() {
     session.finished_ = true;
     if (!session.ending_) session.Event(GameEvent(HostLine::Over));
+    session.OfferRematch();
 }
 
 void HostSession::Event(const HostLine& event) {
@@ -210,6 +211,7 @@ void HostSession::EndGame(std::string_view reason) {
     Broadcast(reason.empty() ? std::string("ended") : "ended " + std::string(reason));
     if (flow_.GameRunning()) flow_.MMUkoncitHraClick(true);
     finished_ = true;
+    OfferRematch();
 }
 
 void HostSession::Shutdown() {
@@ -441,6 +443,9 @@ void HostSession::Leave(ConnectionId id, std::string_view why) {
         leftAt_[std::size_t(seat)] = clock_();
         Broadcast("left " + std::to_string(seat));
         link_.SeatsChanged();
+        // He takes his agreement with him; the others may now all agree.
+        rematchAgreed_[std::size_t(seat)] = false;
+        CheckRematch();
     } else {
         link_.Note("connection from " + peer + " gone: " + std::string(why));
     }
@@ -517,7 +522,7 @@ void HostSession::Greet(ConnectionId id, std::string_view line) {
         return Refuse(id, Reason::Locked, false, "locked out");
     const std::optional<Hello> hello = ParseHello(line);
     if (!hello) return Refuse(id, Reason::Greeting, true, "no greeting");
-    if (hello->version == std::to_string(LobbyVersion) && hello->code.empty()) {
+    if ((hello->version == std::to_string(LobbyVersion) || hello->people) && hello->code.empty()) {
         if (hello->name.empty())
             return Refuse(id, Reason::Greeting, true, "a greeting without a name");
         c.lobbyName = hello->name;
@@ -556,6 +561,7 @@ void HostSession::Adopt(ConnectionId id, std::string_view peer, const Hello& hel
     c.peer = std::string(peer);
     c.opened = c.heard = c.pinged = c.lines.refilled = now;
     c.chat = chat;
+    c.people = hello.people;
     conns_[id] = std::move(c);
     Seat(id, hello);
 }
@@ -575,7 +581,8 @@ int HostSession::TokenSeat(std::string_view token) const {
     return seat;
 }
 
-bool HostSession::AddWatcher(ConnectionId id, std::string_view peer, std::string_view name) {
+bool HostSession::AddWatcher(ConnectionId id, std::string_view peer, std::string_view name,
+                             bool people) {
     if (Watchers() >= setup_.maxWatchers) return false;
     const Millis now = clock_();
     Connection c;
@@ -583,6 +590,7 @@ bool HostSession::AddWatcher(ConnectionId id, std::string_view peer, std::string
     c.peer = std::string(peer);
     c.opened = c.heard = c.pinged = c.lines.refilled = now;
     c.greeted = c.chat = true;
+    c.people = people;
     c.watcher = ++watchersSeen_;
     conns_[id] = std::move(c);
     link_.Note("watcher " + std::to_string(watchersSeen_) + ": " + std::string(name) + " (" +
@@ -694,6 +702,7 @@ void HostSession::SendGame(ConnectionId id) {
     for (std::string line; std::getline(header, line);) Out(id, line);
     for (const std::string& e : events_) Out(id, e);
     Out(id, "ready");
+    SendRematch(id);
 }
 
 void HostSession::Command(ConnectionId id, std::string_view line) {
@@ -704,6 +713,7 @@ void HostSession::Command(ConnectionId id, std::string_view line) {
     }
     if (line.substr(0, 5) == "move ") return HandleMove(id, line.substr(5));
     if (line.substr(0, 4) == "say ") return Say(id, line.substr(4));
+    if (line == "rematch") return AskRematch(id);
     Out(id, "illegal " + std::string(Reason::Line));
 }
 

@@ -82,6 +82,8 @@ struct HostSetup {
     // A server's table gives a seat to its computer once its player has
     // gone for SeatGoneLimit or not moved within TurnLimit of his turn.
     bool standIns = false;
+    // A server's table offers a rematch once its game is finished.
+    bool rematch = false;
 };
 
 // Whoever decides about connections (a host's session, a server's lobby),
@@ -125,7 +127,8 @@ class HostSession : public Connections {
     std::string_view JoinRefusal(std::string_view token) const;
     // A watcher from the lobby: sent the game so far and the live lines;
     // false, nothing sent, when MaxWatchers watch already.
-    bool AddWatcher(ConnectionId id, std::string_view peer, std::string_view name);
+    bool AddWatcher(ConnectionId id, std::string_view peer, std::string_view name,
+                    bool people = false);
     int Watchers() const;
     // Seats played over the network that nobody holds.
     int FreeSeats() const;
@@ -184,6 +187,10 @@ class HostSession : public Connections {
     bool Started() const { return started_; }
     // The game is over or ended.
     bool Finished() const { return finished_; }
+    // The finished game's rematch: who has agreed so far.
+    bool RematchAgreed(int seat) const {
+        return seat >= 1 && seat <= 4 && rematchAgreed_[std::size_t(seat)];
+    }
     // The game was ended at MaxNetworkMoves.
     bool EndedAtLimit() const { return endedAtLimit_; }
     // Greetings refused for a fault of theirs (a wrong code, a malformed or
@@ -223,6 +230,8 @@ class HostSession : public Connections {
         bool chat = false;
         // A watcher's number, 0 for a player.
         int watcher = 0;
+        // Greeted with PeopleVersion: the rematch's lines go to it.
+        bool people = false;
     };
     class View : public PlayerView {
       public:
@@ -299,6 +308,17 @@ class HostSession : public Connections {
     Millis turnAt_ = -1;
     std::optional<std::pair<std::size_t, int>> timedTurn_;
     void StandIn();
+    // The rematch of a finished game at a server's table: offered to those
+    // who take its lines, agreed seat by seat, started when every player
+    // there has agreed, the people and computers moved one seat on.
+    void OfferRematch();
+    void AskRematch(ConnectionId id);
+    void RematchTo(std::string_view line);
+    void SendRematch(ConnectionId id);
+    void CheckRematch();
+    void StartRematch();
+    bool rematchOffered_ = false;
+    std::array<bool, 5> rematchAgreed_{};
     // The turn last announced: moves made so far and the seat.
     std::optional<std::pair<std::size_t, int>> announced_;
 };

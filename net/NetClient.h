@@ -61,8 +61,15 @@ class NetClient : public QObject {
     void OpenTable(const QString& how);
     void JoinTable(const QString& code, const QString& token = {});
     void WatchTable(const QString& code);
-    // A line for everybody at the table who reads chat.
+    // A line for everybody at the table who reads chat; in a server's
+    // lobby, for everybody there.
     void Say(const QString& text);
+    // The lobby's people: who is there (peopleListed()), and an invitation
+    // of the player `name` to table `code`.
+    void Who();
+    void Invite(const QString& name, const QString& code);
+    // At a finished table: he agrees to a rematch.
+    void AskRematch();
 
     // The seat's move, when turn() named its seat.
     void SendMove(const MoveRecord& move);
@@ -129,6 +136,15 @@ class NetClient : public QObject {
     // `who`: a seat's number, or `w` and a watcher's.
     void said(const QString& who, const QString& text);
     void watcherCame(int number, const QString& name);
+    // Version 3. The finished table offers a rematch; a seat agrees to it.
+    void rematchOffered();
+    void rematchAgreed(int seat);
+    // Who is there: "NAME WHERE" each (WHERE `lobby`, `private` or a public
+    // table's code), and how many in all.
+    void peopleListed(const QStringList& people, int all);
+    void lobbySaid(const QString& name, const QString& text);
+    void invited(const QString& name, const QString& code);
+    void inviting(const QString& name);
 
   private:
     void Connected();
@@ -157,6 +173,12 @@ class NetClient : public QObject {
     std::optional<Fallback> fallback_;
     bool chatting_ = false;
     QStringList tables_; // listed so far
+    QStringList people_; // named so far
+    // The lobby's greeting of the version before, for a server that does
+    // not know this one; where the connection goes.
+    std::string olderHello_;
+    QString host_;
+    quint16 port_ = 0;
     std::string buffer_, replay_;
     GameFile game_;
     int seat_ = 0;
