@@ -89,6 +89,7 @@ std::pair<QString, bool> NetClient::SplitTls(const QString& address) {
 void NetClient::EnterLobby(const QString& host, quint16 port, const QString& name) {
     Connect(host, port, LobbyHelloLine(name.toStdString()));
     olderHello_ = LobbyHelloLine(name.toStdString(), LobbyVersion);
+    greetsPeople_ = true;
 }
 
 void NetClient::JoinWithChat(const QString& host, quint16 port, const QString& code,
@@ -158,6 +159,7 @@ void NetClient::Connect(const QString& host, quint16 port, std::string hello) {
     socket_->abort();
     hello_ = std::move(hello);
     olderHello_.clear();
+    greetsPeople_ = false;
     host_ = host;
     port_ = port;
     then_.clear();

@@ -56,6 +56,8 @@ class NetClient : public QObject {
     void Open(const QString& host, quint16 port, const QString& how, const QString& name);
     // Greeted as version 2: the table's chat reaches here and Say() goes out.
     bool Chatting() const { return chatting_; }
+    // Greeted as version 3: the lobby's people and a table's rematch.
+    bool People() const { return chatting_ && greetsPeople_; }
     void ListTables();
     // `how`: "BOARD PLAYERS [public] [computer P L]…" as the lobby takes it.
     void OpenTable(const QString& how);
@@ -177,6 +179,7 @@ class NetClient : public QObject {
     // The lobby's greeting of the version before, for a server that does
     // not know this one; where the connection goes.
     std::string olderHello_;
+    bool greetsPeople_ = false;
     QString host_;
     quint16 port_ = 0;
     std::string buffer_, replay_;

@@ -378,7 +378,7 @@ class NetWindowTest : public QObject {
         QCOMPARE(fake.peers.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(fake.peers.front()->state() != QAbstractSocket::ConnectedState,
                                  WaitMs);
-        QCOMPARE(fake.heard, (QByteArrayList{"hello gubra 2 EV\u00A0A", "bye"}));
+        QCOMPARE(fake.heard, (QByteArrayList{"hello gubra 3 EV\u00A0A", "bye"}));
         QCOMPARE(fake.peers.size(), 1);
     }
 

@@ -678,7 +678,7 @@ class ServerTest : public QObject {
         for (const bool ended : {true, false}) {
             FakeHost fake;
             fake.answer = [](const QByteArray& line) {
-                return line == "hello gubra 2 EVA" ? QByteArray("lobby EVA") : QByteArray();
+                return line == "hello gubra 3 EVA" ? QByteArray("lobby EVA") : QByteArray();
             };
             QVERIFY(fake.Listen());
             NetClient client;
@@ -696,14 +696,15 @@ class ServerTest : public QObject {
         }
     }
 
-    // A host of version 1 only refuses the version-2 greeting: the client
-    // greets it again at once as version 1, with the same code, name and
-    // token, and tells of no refusal.
+    // A host of version 1 only refuses the greetings of versions 3 and 2:
+    // the client greets it again at once in each version before, at last as
+    // version 1 with the same code, name and token, and tells of no refusal.
     void anOlderHostIsJoinedWithVersionOne() {
         FakeHost fake;
         fake.answer = [](const QByteArray& line) {
-            return QByteArray(line.startsWith("hello gubra 2 ") ? "refused version"
-                                                                : "welcome 3 TOKEN2");
+            return QByteArray(line.startsWith("hello gubra 2 ") || line.startsWith("hello gubra 3 ")
+                                  ? "refused version"
+                                  : "welcome 3 TOKEN2");
         };
         QVERIFY(fake.Listen());
         NetClient client;
@@ -711,9 +712,9 @@ class ServerTest : public QObject {
         QSignalSpy welcomed(&client, &NetClient::welcomed);
         client.JoinWithChat("127.0.0.1", fake.Port(), "abcde-fghjk", "EVA", "TOKEN1");
         QTRY_COMPARE_WITH_TIMEOUT(welcomed.count(), 1, WaitMs);
-        QCOMPARE(fake.heard,
-                 (QByteArrayList{"hello gubra 2 EVA", "hello gubra 1 ABCDEFGHJK EVA TOKEN1"}));
-        QCOMPARE(fake.peers.size(), 2);
+        QCOMPARE(fake.heard, (QByteArrayList{"hello gubra 3 EVA", "hello gubra 2 EVA",
+                                             "hello gubra 1 ABCDEFGHJK EVA TOKEN1"}));
+        QCOMPARE(fake.peers.size(), 3);
         QCOMPARE(refused.count(), 0);
         QVERIFY(!client.Chatting());
         QCOMPARE(client.Seat(), 3);

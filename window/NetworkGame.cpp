@@ -29,6 +29,14 @@ QString RefusalText(const QString& reason) {
         return Tr(QT_TRANSLATE_NOOP("NetworkGame",
                                     "Hostitel připojení odmítl: z této adresy přišlo příliš "
                                     "mnoho chybných pokusů, zkuste to znovu za minutu."));
+    if (reason == QLatin1String("busy"))
+        return Tr(QT_TRANSLATE_NOOP("NetworkGame",
+                                    "Server žádost odmítl: příliš mnoho žádostí za krátkou "
+                                    "dobu, zkuste to za chvíli."));
+    if (reason == QLatin1String("name"))
+        return Tr(QT_TRANSLATE_NOOP("NetworkGame",
+                                    "V hale serveru teď nikdo takového jména není, nebo jeho "
+                                    "okno pozvánky neumí."));
     return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel připojení odmítl (důvod: %1)."))
         .arg(reason);
 }
@@ -191,6 +199,18 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
     connect(&client_, &C::watcherCame, this, [this](int number, const QString& name) {
         QueueChat([this, number, name] { window_.WatcherCame(number, name); });
     });
+    connect(&client_, &C::rematchOffered, this, [this] {
+        Queue([this] {
+            if (!playing_) return;
+            rematchOffered_ = true;
+            window_.RematchOffered(true, !Watching() && client_.Seat() > 0);
+        });
+    });
+    connect(&client_, &C::rematchAgreed, this, [this](int seat) {
+        Queue([this, seat] {
+            if (rematchOffered_) window_.RematchAgreed(seat);
+        });
+    });
     connect(&client_, &C::protocolError, this,
             [this](const QString& what) { Queue([this, what] { window_.ShowNote(what); }); });
 }
@@ -212,6 +232,7 @@ void NetworkGame::ClearNews() {
 }
 
 void NetworkGame::LostHost(const QString& note) {
+    EndRematch();
     connected_ = false;
     rejoining_ = true;
     tries_ = 0;
@@ -257,6 +278,7 @@ void NetworkGame::Join(const JoinRequest& request) {
                        request.port == joined_.port && request.code == joined_.code &&
                        !client_.Token().isEmpty();
     const QString token = again ? client_.Token() : QString();
+    EndRematch();
     ClearNews();
     ++attempt_;
     joined_ = request;
@@ -276,7 +298,15 @@ void NetworkGame::JoinAgainWithoutToken() {
         "Hostitel už nezná vaše dřívější místo; připojujete se znovu jako nový hráč.")));
 }
 
+void NetworkGame::EndRematch() {
+    if (!rematchOffered_) return;
+    rematchOffered_ = false;
+    window_.RematchOffered(false, false);
+}
+
 void NetworkGame::GameReceived() {
+    if (rematchOffered_) window_.RematchBegan();
+    EndRematch();
     turnGiven_ = false;
     // The note of the game before ("the host ended the game", "joining
     // again") goes with it.
@@ -313,12 +343,14 @@ void NetworkGame::SendMove(const MoveRecord& move) {
 }
 
 void NetworkGame::Gone(const QString& note) {
+    EndRematch();
     connected_ = false;
     window_.ShowNote(note);
     window_.NetworkStateChanged();
 }
 
 void NetworkGame::Leave() {
+    EndRematch();
     retry_.stop();
     if (rejoining_) client_.Abort();
     rejoining_ = false;

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -92,6 +93,7 @@ ServerDialog::ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<Q
     buttons->addWidget(open_);
     layout->addLayout(buttons);
     layout->addWidget(own_);
+    BuildPeople(layout);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(close_);
@@ -124,6 +126,7 @@ ServerDialog::ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<Q
         inLobby_ = true;
         emit addressAnswered(enteredAt_, pin_);
         lobby_.ListTables();
+        AskWho();
     });
     connect(&lobby_, &C::illegal, this, [this](const QString&) {
         // A direct host's game has no list of tables. Leaving at once costs
@@ -158,7 +161,7 @@ ServerDialog::ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<Q
     });
     Retranslate();
     UpdateButtons();
-    resize(sizeHint().expandedTo(QSize(560, 380)));
+    resize(sizeHint().expandedTo(QSize(560, 520)));
 }
 
 ServerDialog::~ServerDialog() {
@@ -192,6 +195,7 @@ void ServerDialog::Retranslate() {
                               Tr(QT_TRANSLATE_NOOP("ServerDialog", "Volná místa")),
                               Tr(QT_TRANSLATE_NOOP("ServerDialog", "Diváci")),
                               Tr(QT_TRANSLATE_NOOP("ServerDialog", "Stav"))});
+    RetranslatePeople();
     if (!ownCode_.isEmpty()) ShowOwnTable(ownCode_);
     if (!inLobby_ && status_->text().isEmpty())
         status_->setText(Tr(QT_TRANSLATE_NOOP(
@@ -257,6 +261,12 @@ void ServerDialog::Connect() {
     // Nothing is listed until this server answers.
     tables_->clear();
     listed_.clear();
+    // Nobody of another server's lobby, nothing said there.
+    people_->clear();
+    peopleListed_.clear();
+    lobbyLog_->clear();
+    invitation_->hide();
+    accept_->hide();
     listedAt_.clear();
     Retitle();
     status_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "Připojuji se…")));
@@ -268,6 +278,7 @@ void ServerDialog::Connect() {
 void ServerDialog::Refresh() {
     if (!inLobby_) return Connect();
     lobby_.ListTables();
+    AskWho();
 }
 
 void ServerDialog::Listed(const QStringList& tables) {
@@ -334,6 +345,7 @@ void ServerDialog::UpdateButtons() {
     watch_->setEnabled(canPlay_ && table);
     open_->setEnabled(canPlay_ && inLobby_);
     refresh_->setEnabled(!host_.isEmpty());
+    UpdatePeopleButtons();
 }
 
 void ServerDialog::ShowOwnTable(const QString& code) {

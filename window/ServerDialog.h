@@ -15,8 +15,11 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
+class QVBoxLayout;
 
 namespace gubra {
 
@@ -46,10 +49,24 @@ class ServerDialog : public QDialog {
     void ShowOwnTable(const QString& code);
     // How the next table is proposed.
     void ProposeTable(const TableRequest& table) { proposed_ = table; }
+    // The code of the table he plays or watches at on that server (empty:
+    // none), for inviting others there.
+    void SetTableHere(std::function<QString(const QString& host, quint16 port)> table) {
+        tableHere_ = std::move(table);
+    }
 
     QTreeWidget* Tables() const { return tables_; }
     QLabel* Status() const { return status_; }
     QLabel* OwnTable() const { return own_; }
+    // The lobby's people: who is there, its chat, an invitation received.
+    QTreeWidget* People() const { return people_; }
+    QPlainTextEdit* LobbyLog() const { return lobbyLog_; }
+    QLineEdit* LobbyInput() const { return lobbyInput_; }
+    QPushButton* InviteButton() const { return invite_; }
+    QLabel* Invitation() const { return invitation_; }
+    QPushButton* AcceptButton() const { return accept_; }
+    // Who is there, asked again (at most as often as the server answers).
+    void AskWho();
 
   signals:
     // Sit at, watch or open a table: the window's network game does it.
@@ -72,6 +89,12 @@ class ServerDialog : public QDialog {
     // A request for the table chosen in the list (or none).
     JoinRequest Request(JoinRequest::At at) const;
     QString SelectedCode() const;
+    // The lobby's people, beside the tables.
+    void BuildPeople(QVBoxLayout* layout);
+    void RetranslatePeople();
+    void ListPeople(const QStringList& people, int all);
+    void UpdatePeopleButtons();
+    void InviteChosen();
 
     MessageBoxes& boxes_;
     std::function<QString()> name_;
@@ -91,6 +114,18 @@ class ServerDialog : public QDialog {
     // tables are listed (as the server listed them).
     QString enteredAt_, listedAt_;
     QStringList listed_;
+    std::function<QString(const QString&, quint16)> tableHere_;
+    QLabel *peopleLabel_ = nullptr, *lobbyLabel_ = nullptr, *invitation_ = nullptr;
+    QTreeWidget* people_ = nullptr;
+    QPlainTextEdit* lobbyLog_ = nullptr;
+    QLineEdit* lobbyInput_ = nullptr;
+    QPushButton *invite_ = nullptr, *accept_ = nullptr;
+    QTimer* whoTimer_ = nullptr;
+    qint64 whoAskedAt_ = -1;
+    // The invitation shown: from whom, to which table.
+    QString invitedBy_, invitedTo_;
+    QStringList peopleListed_;
+    int peopleAll_ = 0;
 };
 
 } // namespace gubra
