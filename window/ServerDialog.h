@@ -124,6 +124,8 @@ class ServerDialog : public QDialog {
     qint64 whoAskedAt_ = -1;
     // The invitation shown: from whom, to which table.
     QString invitedBy_, invitedTo_;
+    // The name the lobby knows him by.
+    QString lobbyName_;
     QStringList peopleListed_;
     int peopleAll_ = 0;
 };

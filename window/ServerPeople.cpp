@@ -113,6 +113,13 @@ void ServerDialog::BuildPeople(QVBoxLayout* layout) {
         emit play(r);
     });
     using C = net::NetClient;
+    connect(&lobby_, &C::lobbyEntered, this, [this](const QString& name) { lobbyName_ = name; });
+    // Others see him under the name he typed: a new name enters again.
+    connect(nameEdit_, &QLineEdit::editingFinished, this, [this] {
+        if (inLobby_ && lobby_.People() &&
+            QString::fromStdString(net::NameWord(Name().toStdString())) != lobbyName_)
+            Connect();
+    });
     connect(&lobby_, &C::peopleListed, this, &ServerDialog::ListPeople);
     connect(&lobby_, &C::lobbySaid, this, [this](const QString& name, const QString& text) {
         lobbyLog_->appendHtml(
