@@ -504,7 +504,7 @@
     </message>
     <message>
         <source>V hale serveru teď nikdo takového jména není, nebo jeho okno pozvánky neumí.</source>
-        <translation>Nobody of that name is in the server's lobby now, or his window cannot take invitations.</translation>
+        <translation>Nobody of that name is in the server&apos;s lobby now, or his window cannot take invitations.</translation>
     </message>
 </context>
 <context>
@@ -707,6 +707,18 @@
     <message>
         <source>Zvát můžete, až budete u stolu na tomto serveru.</source>
         <translation>You can invite once you are at a table on this server.</translation>
+    </message>
+    <message>
+        <source>Stoly</source>
+        <translation>Tables</translation>
+    </message>
+    <message>
+        <source>Lidé a chat (nové zprávy)</source>
+        <translation>People and chat (new messages)</translation>
+    </message>
+    <message>
+        <source>Lidé a chat</source>
+        <translation>People and chat</translation>
     </message>
 </context>
 <context>

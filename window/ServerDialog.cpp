@@ -86,14 +86,15 @@ ServerDialog::ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<Q
     form->addRow(nameLabel_, nameEdit_);
     layout->addLayout(form);
     layout->addWidget(status_);
-    layout->addWidget(tables_, 1);
+    auto* tablesPage = new QVBoxLayout;
+    tablesPage->addWidget(tables_, 1);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {seat_, watch_, refresh_}) buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(open_);
-    layout->addLayout(buttons);
+    tablesPage->addLayout(buttons);
+    BuildPeople(layout, tablesPage);
     layout->addWidget(own_);
-    BuildPeople(layout);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(close_);
@@ -161,7 +162,7 @@ ServerDialog::ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<Q
     });
     Retranslate();
     UpdateButtons();
-    resize(sizeHint().expandedTo(QSize(560, 520)));
+    resize(sizeHint().expandedTo(QSize(560, 380)));
 }
 
 ServerDialog::~ServerDialog() {

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 class QTimer;
 class QTreeWidget;
 class QVBoxLayout;
@@ -65,6 +66,7 @@ class ServerDialog : public QDialog {
     QPushButton* InviteButton() const { return invite_; }
     QLabel* Invitation() const { return invitation_; }
     QPushButton* AcceptButton() const { return accept_; }
+    QTabWidget* Tabs() const { return tabs_; }
     // Who is there, asked again (at most as often as the server answers).
     void AskWho();
 
@@ -90,7 +92,8 @@ class ServerDialog : public QDialog {
     JoinRequest Request(JoinRequest::At at) const;
     QString SelectedCode() const;
     // The lobby's people, beside the tables.
-    void BuildPeople(QVBoxLayout* layout);
+    // On a tab beside the tables' (`tables`, laid out already).
+    void BuildPeople(QVBoxLayout* layout, QVBoxLayout* tables);
     void RetranslatePeople();
     void ListPeople(const QStringList& people, int all);
     void UpdatePeopleButtons();
@@ -121,6 +124,9 @@ class ServerDialog : public QDialog {
     QLineEdit* lobbyInput_ = nullptr;
     QPushButton *invite_ = nullptr, *accept_ = nullptr;
     QTimer* whoTimer_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    // Something was said in the lobby while its tab was not shown.
+    bool unread_ = false;
     qint64 whoAskedAt_ = -1;
     // The invitation shown: from whom, to which table.
     QString invitedBy_, invitedTo_;

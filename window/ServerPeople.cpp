@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -41,14 +42,20 @@ QString WhereText(const QString& where) {
 
 } // namespace
 
-void ServerDialog::BuildPeople(QVBoxLayout* layout) {
-    peopleLabel_ = new QLabel(this);
-    lobbyLabel_ = new QLabel(this);
+void ServerDialog::BuildPeople(QVBoxLayout* layout, QVBoxLayout* tables) {
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("ServerTabs"));
+    auto* tablesPage = new QWidget;
+    tables->setContentsMargins(4, 4, 4, 4);
+    tablesPage->setLayout(tables);
+    auto* peoplePage = new QWidget;
+    peopleLabel_ = new QLabel(peoplePage);
+    lobbyLabel_ = new QLabel(peoplePage);
     invitation_ = new QLabel(this);
-    people_ = new QTreeWidget(this);
-    lobbyLog_ = new QPlainTextEdit(this);
-    lobbyInput_ = new QLineEdit(this);
-    invite_ = new QPushButton(this);
+    people_ = new QTreeWidget(peoplePage);
+    lobbyLog_ = new QPlainTextEdit(peoplePage);
+    lobbyInput_ = new QLineEdit(peoplePage);
+    invite_ = new QPushButton(peoplePage);
     accept_ = new QPushButton(this);
     whoTimer_ = new QTimer(this);
     people_->setObjectName(QStringLiteral("ServerPeople"));
@@ -76,7 +83,8 @@ void ServerDialog::BuildPeople(QVBoxLayout* layout) {
     accept_->hide();
     for (QPushButton* b : {invite_, accept_}) b->setAutoDefault(false);
 
-    auto* row = new QHBoxLayout;
+    auto* row = new QHBoxLayout(peoplePage);
+    row->setContentsMargins(4, 4, 4, 4);
     auto* who = new QVBoxLayout;
     who->addWidget(peopleLabel_);
     who->addWidget(people_, 1);
@@ -87,7 +95,16 @@ void ServerDialog::BuildPeople(QVBoxLayout* layout) {
     chat->addWidget(lobbyInput_);
     row->addLayout(who, 2);
     row->addLayout(chat, 3);
-    layout->addLayout(row, 1);
+    // On a tab of its own: the dialog stays as small as it was, with room
+    // for the chat beside the board under it.
+    tabs_->addTab(tablesPage, QString());
+    tabs_->addTab(peoplePage, QString());
+    layout->addWidget(tabs_, 1);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index != 1) return;
+        unread_ = false;
+        RetranslatePeople();
+    });
     auto* invited = new QHBoxLayout;
     invited->addWidget(invitation_, 1);
     invited->addWidget(accept_);
@@ -124,6 +141,10 @@ void ServerDialog::BuildPeople(QVBoxLayout* layout) {
     connect(&lobby_, &C::lobbySaid, this, [this](const QString& name, const QString& text) {
         lobbyLog_->appendHtml(
             QStringLiteral("<b>%1:</b> %2").arg(name.toHtmlEscaped(), text.toHtmlEscaped()));
+        if (tabs_->currentIndex() != 1 && !unread_) {
+            unread_ = true;
+            RetranslatePeople();
+        }
     });
     connect(&lobby_, &C::invited, this, [this](const QString& name, const QString& code) {
         invitedBy_ = name;
@@ -140,6 +161,10 @@ void ServerDialog::BuildPeople(QVBoxLayout* layout) {
 }
 
 void ServerDialog::RetranslatePeople() {
+    tabs_->setTabText(0, Tr(QT_TRANSLATE_NOOP("ServerDialog", "Stoly")));
+    tabs_->setTabText(1, unread_
+                             ? Tr(QT_TRANSLATE_NOOP("ServerDialog", "Lidé a chat (nové zprávy)"))
+                             : Tr(QT_TRANSLATE_NOOP("ServerDialog", "Lidé a chat")));
     peopleLabel_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "&Kdo je tu:")));
     lobbyLabel_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "C&hat v hale:")));
     invite_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "Pozvat ke s&vému stolu")));
