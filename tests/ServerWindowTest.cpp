@@ -365,6 +365,34 @@ class ServerWindowTest : public QObject {
         QCOMPARE(eva.boxes.shown, std::vector<std::string>{"confirm: EVA vzdává?"});
     }
 
+    // A server of the version before refuses version 3: the dialog greets
+    // it again as version 2 and lists its tables, asks nobody `who` and
+    // says the lobby's people and chat are not there.
+    void aServerOfTheVersionBeforeListsTablesAlone() {
+        gubra::test::FakeHost fake;
+        fake.answer = [](const QByteArray& line) {
+            if (line.startsWith("hello gubra 3 ")) return QByteArray("refused version");
+            if (line.startsWith("hello gubra 2 ")) return QByteArray("lobby EVA");
+            if (line == "list")
+                return QByteArray("table ABCD-EFGH-JKLM square 2 1 0 waiting\nlisted");
+            return QByteArray("illegal line");
+        };
+        QVERIFY(fake.Listen());
+        Window eva(scratch, "eva6");
+        eva.form->OpenServerDialog(QStringLiteral("127.0.0.1:%1").arg(fake.Port()));
+        QTRY_COMPARE_WITH_TIMEOUT(eva.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
+        QVERIFY(eva.Dialog()->Tabs()->tabText(1).contains("Lidé"));
+        QVERIFY(!eva.Dialog()->LobbyInput()->isEnabled());
+        QVERIFY(!eva.Button("ServerInvite")->isEnabled());
+        QCOMPARE(fake.heard,
+                 (QByteArrayList{"hello gubra 3 HRÁČ1", "hello gubra 2 HRÁČ1", "list"}));
+        QVERIFY(eva.Button("ServerOpen")->isEnabled());
+        const auto labels = eva.Dialog()->findChildren<QLabel*>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
+            return l->text().startsWith("Tento server neukazuje, kdo je tu");
+        }));
+    }
+
     // The host's window and a joined one talk over a direct game.
     void aHostedGameHasItsChat() {
         Window host(scratch, "host"), guest(scratch, "guest");

@@ -720,6 +720,10 @@
         <source>Lidé a chat</source>
         <translation>People and chat</translation>
     </message>
+    <message>
+        <source>Tento server neukazuje, kdo je tu, a chat v hale nemá.</source>
+        <translation>This server does not show who is here and has no lobby chat.</translation>
+    </message>
 </context>
 <context>
     <name>StatisticsWindow</name>

@@ -130,7 +130,10 @@ void ServerDialog::BuildPeople(QVBoxLayout* layout, QVBoxLayout* tables) {
         emit play(r);
     });
     using C = net::NetClient;
-    connect(&lobby_, &C::lobbyEntered, this, [this](const QString& name) { lobbyName_ = name; });
+    connect(&lobby_, &C::lobbyEntered, this, [this](const QString& name) {
+        lobbyName_ = name;
+        RetranslatePeople();
+    });
     // Others see him under the name he typed: a new name enters again.
     connect(nameEdit_, &QLineEdit::editingFinished, this, [this] {
         if (inLobby_ && lobby_.People() &&
@@ -165,7 +168,12 @@ void ServerDialog::RetranslatePeople() {
     tabs_->setTabText(1, unread_
                              ? Tr(QT_TRANSLATE_NOOP("ServerDialog", "Lidé a chat (nové zprávy)"))
                              : Tr(QT_TRANSLATE_NOOP("ServerDialog", "Lidé a chat")));
-    peopleLabel_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "&Kdo je tu:")));
+    // A server of the version before lists its tables alone.
+    peopleLabel_->setText(
+        lobby_.Chatting() && !lobby_.People()
+            ? Tr(QT_TRANSLATE_NOOP("ServerDialog", "Tento server neukazuje, kdo je tu, a chat "
+                                                   "v hale nemá."))
+            : Tr(QT_TRANSLATE_NOOP("ServerDialog", "&Kdo je tu:")));
     lobbyLabel_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "C&hat v hale:")));
     invite_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "Pozvat ke s&vému stolu")));
     accept_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "Přisednout k &němu")));
