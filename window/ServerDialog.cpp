@@ -266,6 +266,7 @@ void ServerDialog::Connect() {
     people_->clear();
     peopleListed_.clear();
     lobbyLog_->clear();
+    invitedTo_.clear();
     invitation_->hide();
     accept_->hide();
     listedAt_.clear();
