@@ -225,6 +225,76 @@ class ServerTest : public QObject {
         QVERIFY(s.Notes().filter("ZZZZZZZZZZZZ.seats left out").size() == 1);
     }
 
+    // A finished table kept across a restart still offers its rematch: the
+    // players come back with their tokens, both agree, and the new game
+    // comes one seat on over the sockets. Meanwhile the lobby's `who` names
+    // them at their public table, and the lobby's chat reaches the lobby.
+    void aRematchAfterARestartAndTheLobbysPeople() {
+        QTemporaryDir data;
+        QByteArray code;
+        QString tokenA, tokenB;
+        {
+            Server s;
+            QVERIFY(s.Start({"--lobby", "--data", data.path()}));
+            Peer a, b;
+            QVERIFY(a.Connect(s.port));
+            a.Say("hello gubra 3 eva");
+            a.Say("open square 2 public");
+            code = a.Until("opened ").mid(7).toUtf8();
+            QCOMPARE(a.Until("ready"), QString("ready"));
+            QVERIFY(b.Connect(s.port, "127.0.0.2"));
+            b.Say("hello gubra 3 adam");
+            b.Say("join " + code);
+            QCOMPARE(b.Until("turn"), QString("turn 1"));
+            tokenA = a.Token();
+            tokenB = b.Token();
+            // Both resign.
+            a.Say("move 5 1 6 1");
+            QCOMPARE(b.Until("move 1 "), QString("move 1 5 1 6 1"));
+            b.Say("move 12 16 11 16");
+            QCOMPARE(a.Until("move 3 "), QString("move 3 12 16 11 16"));
+            a.Say("move 6 1 5 1");
+            QCOMPARE(b.Until("resign"), QString("resign 1"));
+            b.Say("move 11 16 12 16");
+            QCOMPARE(a.Until("over"), QString("over"));
+            QCOMPARE(a.Next(), QString("rematch"));
+            // The table's files are written before its lines go out.
+            s.process.kill();
+            QVERIFY(s.process.waitForFinished(WaitMs));
+        }
+        Server s;
+        QVERIFY(s.Start({"--lobby", "--data", data.path()}));
+        Peer a, b, c;
+        QVERIFY(a.Connect(s.port));
+        a.Say("hello gubra 3 eva");
+        a.Say("join " + code + ' ' + tokenA.toUtf8());
+        QCOMPARE(a.Until("rematch"), QString("rematch"));
+        QVERIFY(b.Connect(s.port, "127.0.0.2"));
+        b.Say("hello gubra 3 adam");
+        b.Say("join " + code + ' ' + tokenB.toUtf8());
+        QCOMPARE(b.Until("rematch"), QString("rematch"));
+
+        QVERIFY(c.Connect(s.port, "127.0.0.3"));
+        c.Say("hello gubra 3 iva");
+        c.Say("who");
+        QCOMPARE(c.Until("people "), QString("people 3"));
+        for (const QString& l :
+             QStringList{"person IVA lobby", "person EVA " + code, "person ADAM " + code})
+            QVERIFY2(c.seen.contains(l), qPrintable(l));
+        c.Say("say Ahoj");
+        QCOMPARE(c.Next(), QString("chat IVA Ahoj"));
+
+        a.Say("rematch");
+        QCOMPARE(b.Until("rematch 1"), QString("rematch 1"));
+        b.Say("rematch");
+        QCOMPARE(a.Until("welcome "), "welcome 3 " + tokenA);
+        QCOMPARE(b.Until("welcome "), "welcome 1 " + tokenB);
+        QCOMPARE(b.Until("turn"), QString("turn 1"));
+        QVERIFY(b.seen.contains("name 1 ADAM"));
+        b.Say("move 5 1 6 1");
+        QCOMPARE(a.Until("move "), QString("move 1 5 1 6 1"));
+    }
+
     // A server of tables speaking TLS only, with a certificate the test
     // makes: a raw TLS client opens a table, the window's client joins it
     // with the pinned certificate; a wrong pin, no pin (the certificate is
