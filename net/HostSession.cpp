@@ -172,6 +172,7 @@ void HostSession::View::Resigned(int player) {
 void HostSession::View::GameOver() {
     session.finished_ = true;
     if (!session.ending_) session.Event(GameEvent(HostLine::Over));
+    session.OfferRematch();
 }
 
 void HostSession::Event(const HostLine& event) {
@@ -246,6 +247,7 @@ void HostSession::EndGame(std::string_view reason) {
     Broadcast(reason.empty() ? std::string("ended") : "ended " + std::string(reason));
     if (flow_.GameRunning()) flow_.MMUkoncitHraClick(true);
     finished_ = true;
+    OfferRematch();
 }
 
 void HostSession::Shutdown() {
@@ -337,7 +339,8 @@ void HostSession::StandIn() {
 
 void HostSession::WarnStandIn(int seat, Millis left, std::string_view reason) {
     const ConnectionId id = seatConn_[std::size_t(seat)];
-    if (!id) return;
+    const auto it = conns_.find(id);
+    if (!id || it == conns_.end() || !it->second.people) return;
     const Millis seconds = std::max<Millis>(1, (left + 999) / 1000);
     Out(id, "standin " + std::to_string(seat) + ' ' + std::to_string(seconds) + ' ' +
                 std::string(reason));
@@ -353,8 +356,9 @@ void HostSession::StandInSeat(int seat, std::string_view reason) {
     if (clocks_ && clocks_->Running() == seat) clocks_->Switch(0, now, false);
     flow_.SetComputer(seat, true);
     flow_.Level[std::size_t(seat)] = StandInStrength;
-    Broadcast("computer " + std::to_string(seat) + ' ' +
-              std::to_string(RowOf(StandInStrength).number) + ' ' + std::string(reason));
+    const std::string computer =
+        "computer " + std::to_string(seat) + ' ' + std::to_string(RowOf(StandInStrength).number);
+    ToNewer(computer + ' ' + std::string(reason), computer);
     if (clocks_) ClockToAll();
     // The seat no longer waits: the game may start, or its turn go on.
     if (AllRemoteTaken()) started_ = true;
@@ -383,12 +387,12 @@ void HostSession::HandBack(int seat) {
     if (clocks_ && reason == Reason::TimeUp && clocks_->Left(seat, clock_()) < StandInWarning)
         clocks_->Give(seat, StandInWarning);
     link_.Note("seat " + std::to_string(seat) + " played by its player again");
-    Broadcast("back " + std::to_string(seat));
+    ToNewer("back " + std::to_string(seat));
     link_.SeatsChanged();
 }
 
 void HostSession::ClockToAll() {
-    if (clocks_) Broadcast(clocks_->Line(clock_()));
+    if (clocks_) ToNewer(clocks_->Line(clock_()));
 }
 
 const std::string& HostSession::StandInReason(int seat) const {
@@ -571,6 +575,9 @@ void HostSession::Leave(ConnectionId id, std::string_view why) {
             ClockToAll();
         }
         link_.SeatsChanged();
+        // He takes his agreement with him; the others may now all agree.
+        rematchAgreed_[std::size_t(seat)] = false;
+        CheckRematch();
     } else {
         link_.Note("connection from " + peer + " gone: " + std::string(why));
     }
@@ -647,10 +654,11 @@ void HostSession::Greet(ConnectionId id, std::string_view line) {
         return Refuse(id, Reason::Locked, false, "locked out");
     const std::optional<Hello> hello = ParseHello(line);
     if (!hello) return Refuse(id, Reason::Greeting, true, "no greeting");
-    if (hello->version == std::to_string(LobbyVersion) && hello->code.empty()) {
+    if ((hello->version == std::to_string(LobbyVersion) || hello->people) && hello->code.empty()) {
         if (hello->name.empty())
             return Refuse(id, Reason::Greeting, true, "a greeting without a name");
         c.lobbyName = hello->name;
+        c.people = hello->people;
         return Out(id, "lobby " + hello->name);
     }
     Seat(id, *hello);
@@ -686,6 +694,7 @@ void HostSession::Adopt(ConnectionId id, std::string_view peer, const Hello& hel
     c.peer = std::string(peer);
     c.opened = c.heard = c.pinged = c.lines.refilled = now;
     c.chat = chat;
+    c.people = hello.people;
     conns_[id] = std::move(c);
     Seat(id, hello);
 }
@@ -705,7 +714,8 @@ int HostSession::TokenSeat(std::string_view token) const {
     return seat;
 }
 
-bool HostSession::AddWatcher(ConnectionId id, std::string_view peer, std::string_view name) {
+bool HostSession::AddWatcher(ConnectionId id, std::string_view peer, std::string_view name,
+                             bool people) {
     if (Watchers() >= setup_.maxWatchers) return false;
     const Millis now = clock_();
     Connection c;
@@ -713,6 +723,7 @@ bool HostSession::AddWatcher(ConnectionId id, std::string_view peer, std::string
     c.peer = std::string(peer);
     c.opened = c.heard = c.pinged = c.lines.refilled = now;
     c.greeted = c.chat = true;
+    c.people = people;
     c.watcher = ++watchersSeen_;
     conns_[id] = std::move(c);
     link_.Note("watcher " + std::to_string(watchersSeen_) + ": " + std::string(name) + " (" +
@@ -830,11 +841,14 @@ void HostSession::SendGame(ConnectionId id) {
     for (const std::string& e : events_) Out(id, e);
     Out(id, "ready");
     // Who is stood in for, in words the header's `computer` lines lack.
-    for (int p = 1; p <= 4; ++p)
+    const auto it = conns_.find(id);
+    const bool newer = it != conns_.end() && it->second.people;
+    for (int p = 1; newer && p <= 4; ++p)
         if (!standIn_[std::size_t(p)].empty())
             Out(id, "computer " + std::to_string(p) + ' ' +
                         std::to_string(RowOf(StandInStrength).number) + ' ' +
                         standIn_[std::size_t(p)]);
+    SendRematch(id);
 }
 
 void HostSession::Command(ConnectionId id, std::string_view line) {
@@ -847,6 +861,7 @@ void HostSession::Command(ConnectionId id, std::string_view line) {
     if (line.substr(0, 4) == "say ") return Say(id, line.substr(4));
     if (line == "back" && !standIn_[std::size_t(conns_.at(id).seat)].empty())
         return ComingBack(conns_.at(id).seat);
+    if (line == "rematch") return AskRematch(id);
     Out(id, "illegal " + std::string(Reason::Line));
 }
 
@@ -886,6 +901,13 @@ void HostSession::HandleMove(ConnectionId id, std::string_view fields) {
     if (!conns_.at(id).lines.Spend(clock_())) return Drop(id, "too many bad moves");
     Out(id, "illegal " + std::string(reason));
     AskTurn(id, seat);
+}
+
+void HostSession::ToNewer(std::string_view line, std::string_view older) {
+    std::vector<std::pair<ConnectionId, bool>> to;
+    for (const auto& [id, c] : conns_)
+        if (c.greeted && (c.people || !older.empty())) to.push_back({id, c.people});
+    for (const auto& [id, newer] : to) Out(id, newer ? line : older);
 }
 
 void HostSession::Broadcast(std::string_view line, ConnectionId except) {

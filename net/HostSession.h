@@ -87,6 +87,8 @@ struct HostSetup {
     // seconds more a move (0 minutes: no clock); a player whose time runs
     // out is stood in for.
     int clockMinutes = 0, clockSeconds = 0;
+    // A server's table offers a rematch once its game is finished.
+    bool rematch = false;
 };
 
 // Whoever decides about connections (a host's session, a server's lobby),
@@ -130,7 +132,8 @@ class HostSession : public Connections {
     std::string_view JoinRefusal(std::string_view token) const;
     // A watcher from the lobby: sent the game so far and the live lines;
     // false, nothing sent, when MaxWatchers watch already.
-    bool AddWatcher(ConnectionId id, std::string_view peer, std::string_view name);
+    bool AddWatcher(ConnectionId id, std::string_view peer, std::string_view name,
+                    bool people = false);
     int Watchers() const;
     // Seats played over the network that nobody holds.
     int FreeSeats() const;
@@ -201,6 +204,10 @@ class HostSession : public Connections {
     bool Started() const { return started_; }
     // The game is over or ended.
     bool Finished() const { return finished_; }
+    // The finished game's rematch: who has agreed so far.
+    bool RematchAgreed(int seat) const {
+        return seat >= 1 && seat <= 4 && rematchAgreed_[std::size_t(seat)];
+    }
     // The game was ended at MaxNetworkMoves.
     bool EndedAtLimit() const { return endedAtLimit_; }
     // Greetings refused for a fault of theirs (a wrong code, a malformed or
@@ -240,6 +247,8 @@ class HostSession : public Connections {
         bool chat = false;
         // A watcher's number, 0 for a player.
         int watcher = 0;
+        // Greeted with PeopleVersion: the rematch's lines go to it.
+        bool people = false;
     };
     class View : public PlayerView {
       public:
@@ -283,6 +292,10 @@ class HostSession : public Connections {
     void Drop(ConnectionId id, std::string_view why);
     void Event(const HostLine& event);
     void Broadcast(std::string_view line, ConnectionId except = 0);
+    // A line of the words a window of PeopleVersion knows (stand-ins, clocks,
+    // the rematch): an older one would show it as a line it does not know,
+    // so it is sent `older` instead, or nothing.
+    void ToNewer(std::string_view line, std::string_view older = {});
     std::array<std::string, 5> Names() const;
     // Names and colours of the setup into the flow.
     void ApplyNames();
@@ -331,6 +344,17 @@ class HostSession : public Connections {
     std::optional<TableClock> clocks_;
     // The turn whose player was warned, for each reason once.
     std::optional<std::pair<std::size_t, int>> warnedSlow_, warnedTime_;
+    // The rematch of a finished game at a server's table: offered to those
+    // who take its lines, agreed seat by seat, started when every player
+    // there has agreed, the people and computers moved one seat on.
+    void OfferRematch();
+    void AskRematch(ConnectionId id);
+    void RematchTo(std::string_view line);
+    void SendRematch(ConnectionId id);
+    void CheckRematch();
+    void StartRematch();
+    bool rematchOffered_ = false;
+    std::array<bool, 5> rematchAgreed_{};
     // The turn last announced: moves made so far and the seat.
     std::optional<std::pair<std::size_t, int>> announced_;
 };

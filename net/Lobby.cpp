@@ -225,7 +225,7 @@ void Lobby::Greet(ConnectionId id, std::string_view line) {
     if (Locked(c.address)) return Refuse(id, Reason::Locked, false, "locked out");
     const std::optional<Hello> hello = ParseHello(line);
     if (!hello) return Refuse(id, Reason::Greeting, true, "no greeting");
-    if (hello->version == std::to_string(LobbyVersion) && hello->code.empty()) {
+    if ((hello->version == std::to_string(LobbyVersion) || hello->people) && hello->code.empty()) {
         if (hello->name.empty())
             return Refuse(id, Reason::Greeting, true, "a greeting without a name");
         int mine = 0, all = 0;
@@ -234,6 +234,7 @@ void Lobby::Greet(ConnectionId id, std::string_view line) {
         if (mine >= MaxLobbyPerAddress || all >= MaxLobby)
             return Refuse(id, Reason::Full, false, "the lobby is full");
         c.name = hello->name;
+        c.people = hello->people;
         c.pinged = clock_();
         link_.Note("lobby: " + c.name + " (" + c.peer + ")");
         return Send(id, "lobby " + c.name);
@@ -262,6 +263,9 @@ void Lobby::Command(ConnectionId id, std::string_view line) {
     if (w.size() >= 2 && w.size() <= 3 && w[0] == "join")
         return Join(id, w[1], w.size() == 3 ? w[2] : std::string_view());
     if (w.size() == 2 && w[0] == "watch") return Watch(id, w[1]);
+    if (line == "who") return Who(id);
+    if (line.substr(0, 4) == "say ") return LobbySay(id, line.substr(4));
+    if (w.size() == 3 && w[0] == "invite") return Invite(id, w[1], w[2]);
     Send(id, "illegal " + std::string(Reason::Line));
 }
 
@@ -345,6 +349,7 @@ void Lobby::Open(ConnectionId id, std::string_view line) {
     hello.version = std::to_string(ProtocolVersion);
     hello.code = code;
     hello.name = c.name;
+    hello.people = c.people;
     HandOver(id, key, hello, true);
 }
 
@@ -363,6 +368,7 @@ void Lobby::Join(ConnectionId id, std::string_view code, std::string_view token)
     hello.code = t->code;
     hello.name = c.name;
     hello.token = std::string(token);
+    hello.people = c.people;
     HandOver(id, KeyOf(code), hello, true);
 }
 
@@ -376,12 +382,14 @@ void Lobby::Watch(ConnectionId id, std::string_view code) {
     c.table = KeyOf(code);
     const std::string name = c.name, peer = c.peer;
     Send(id, "watching " + FormatCode(t->code));
-    t->session->AddWatcher(id, peer, name);
+    t->session->AddWatcher(id, peer, name, c.people);
 }
 
 void Lobby::HandOver(ConnectionId id, const std::string& key, const Hello& hello, bool chat) {
     Connection& c = conns_.at(id);
     c.table = key;
+    // Named in `who` at the table, also after a version-1 greeting.
+    c.name = hello.name;
     const std::string peer = c.peer;
     tables_.at(key).session->Adopt(id, peer, hello, chat);
 }
@@ -419,6 +427,7 @@ Lobby::Table& Lobby::MakeTable(const std::string& code, bool listed, const std::
     setup.code = code;
     setup.maxWatchers = MaxWatchers;
     setup.standIns = true;
+    setup.rematch = true;
     Table& t = tables_[KeyOf(code)];
     t.code = code;
     t.listed = listed;

@@ -8,6 +8,7 @@
 
 #include "HostSession.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -97,6 +98,13 @@ class Lobby : public Connections {
         int pingsAsked = 0;
         // The key of the table it sits or watches at; empty in the lobby.
         std::string table;
+        // Greeted with PeopleVersion: the lobby's chat and invitations come
+        // here. When it last asked `who`, the invitations it sent and heard
+        // within InviteWindow, and from which address keys it heard them.
+        bool people = false;
+        Millis whoAt = -1;
+        std::deque<Millis> invitesSent, invitesHeard;
+        std::map<std::string, Millis> heardFrom;
     };
 
     std::string KeyOf(std::string_view code) const;
@@ -109,6 +117,10 @@ class Lobby : public Connections {
     void Open(ConnectionId id, std::string_view line);
     void Join(ConnectionId id, std::string_view code, std::string_view token);
     void Watch(ConnectionId id, std::string_view code);
+    // The lobby's people: who is where, the lobby's chat, invitations.
+    void Who(ConnectionId id);
+    void LobbySay(ConnectionId id, std::string_view text);
+    void Invite(ConnectionId id, std::string_view name, std::string_view code);
     // The connection sits at (or watches) the table from now on: its bytes
     // go there.
     void HandOver(ConnectionId id, const std::string& key, const Hello& hello, bool chat);

@@ -88,6 +88,8 @@ std::pair<QString, bool> NetClient::SplitTls(const QString& address) {
 
 void NetClient::EnterLobby(const QString& host, quint16 port, const QString& name) {
     Connect(host, port, LobbyHelloLine(name.toStdString()));
+    olderHello_ = LobbyHelloLine(name.toStdString(), LobbyVersion);
+    greetsPeople_ = true;
 }
 
 void NetClient::JoinWithChat(const QString& host, quint16 port, const QString& code,
@@ -136,6 +138,19 @@ void NetClient::ComeBack() {
     SendLine("back");
 }
 
+void NetClient::Who() {
+    people_.clear();
+    SendLine("who");
+}
+
+void NetClient::Invite(const QString& name, const QString& code) {
+    SendLine("invite " + NameWord(name.toStdString()) + ' ' + NormalizeCode(code.toStdString()));
+}
+
+void NetClient::AskRematch() {
+    SendLine("rematch");
+}
+
 void NetClient::Join(const QString& host, quint16 port, const QString& code, const QString& name,
                      const QString& token) {
     Connect(host, port, HelloLine(code.toStdString(), name.toStdString(), token.toStdString()));
@@ -147,6 +162,10 @@ void NetClient::Connect(const QString& host, quint16 port, std::string hello) {
     gone_ = true;
     socket_->abort();
     hello_ = std::move(hello);
+    olderHello_.clear();
+    greetsPeople_ = false;
+    host_ = host;
+    port_ = port;
     then_.clear();
     fallback_.reset();
     seat_ = 0;
@@ -295,12 +314,42 @@ void NetClient::Handle(const std::string& line) {
     case HostLine::Watcher:
         emit watcherCame(h->number, text);
         break;
+    case HostLine::Rematch:
+        if (h->player)
+            emit rematchAgreed(h->player);
+        else
+            emit rematchOffered();
+        break;
+    case HostLine::Person:
+        if (people_.size() < MaxWhoNames) people_ << text;
+        break;
+    case HostLine::People:
+        emit peopleListed(std::exchange(people_, {}), h->number);
+        break;
+    case HostLine::Chat:
+        emit lobbySaid(text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1));
+        break;
+    case HostLine::Invited:
+        emit invited(text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1));
+        break;
+    case HostLine::Inviting:
+        emit inviting(text);
+        break;
     case HostLine::Welcome:
         seat_ = h->player;
         token_ = text;
         emit welcomed(seat_, token_);
         break;
     case HostLine::Refused:
+        // A server of the version before: the same again in its words.
+        if (!olderHello_.empty() && !chatting_ && h->text == Reason::Version) {
+            const std::string then = then_, older = std::exchange(olderHello_, {});
+            const std::optional<Fallback> fallback = fallback_;
+            Connect(host_, port_, older);
+            then_ = then;
+            fallback_ = fallback;
+            return;
+        }
         // A host of version 1 only: the same join without chat.
         if (fallback_ && !chatting_ && h->text == Reason::Version) {
             const Fallback f = *fallback_;

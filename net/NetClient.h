@@ -57,13 +57,22 @@ class NetClient : public QObject {
     void Open(const QString& host, quint16 port, const QString& how, const QString& name);
     // Greeted as version 2: the table's chat reaches here and Say() goes out.
     bool Chatting() const { return chatting_; }
+    // Greeted as version 3: the lobby's people and a table's rematch.
+    bool People() const { return chatting_ && greetsPeople_; }
     void ListTables();
     // `how`: "BOARD PLAYERS [public] [computer P L]…" as the lobby takes it.
     void OpenTable(const QString& how);
     void JoinTable(const QString& code, const QString& token = {});
     void WatchTable(const QString& code);
-    // A line for everybody at the table who reads chat.
+    // A line for everybody at the table who reads chat; in a server's
+    // lobby, for everybody there.
     void Say(const QString& text);
+    // The lobby's people: who is there (peopleListed()), and an invitation
+    // of the player `name` to table `code`.
+    void Who();
+    void Invite(const QString& name, const QString& code);
+    // At a finished table: he agrees to a rematch.
+    void AskRematch();
 
     // The computer stands in for this seat: he is back, and plays it again
     // from his next turn.
@@ -143,6 +152,15 @@ class NetClient : public QObject {
     // The table's clocks: milliseconds left per seat (-1: none), `running`
     // the seat whose clock runs (0: none), as the host counted them now.
     void clocks(int running, const std::array<qint64, 5>& left);
+    // Version 3. The finished table offers a rematch; a seat agrees to it.
+    void rematchOffered();
+    void rematchAgreed(int seat);
+    // Who is there: "NAME WHERE" each (WHERE `lobby`, `private` or a public
+    // table's code), and how many in all.
+    void peopleListed(const QStringList& people, int all);
+    void lobbySaid(const QString& name, const QString& text);
+    void invited(const QString& name, const QString& code);
+    void inviting(const QString& name);
 
   private:
     void Connected();
@@ -171,6 +189,13 @@ class NetClient : public QObject {
     std::optional<Fallback> fallback_;
     bool chatting_ = false;
     QStringList tables_; // listed so far
+    QStringList people_; // named so far
+    // The lobby's greeting of the version before, for a server that does
+    // not know this one; where the connection goes.
+    std::string olderHello_;
+    bool greetsPeople_ = false;
+    QString host_;
+    quint16 port_ = 0;
     std::string buffer_, replay_;
     GameFile game_;
     int seat_ = 0;

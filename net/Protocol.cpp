@@ -189,8 +189,10 @@ std::optional<Hello> ParseHello(std::string_view line) {
     if (w.size() < 2 || w[0] != "hello" || w[1] != "gubra") return std::nullopt;
     Hello h;
     if (w.size() >= 3) h.version = std::string(w[2]);
-    if (w.size() == 4 && h.version == std::to_string(LobbyVersion)) {
+    if (w.size() == 4 &&
+        (h.version == std::to_string(LobbyVersion) || h.version == std::to_string(PeopleVersion))) {
         h.name = CleanPlayerName(w[3]);
+        h.people = h.version == std::to_string(PeopleVersion);
         return h;
     }
     if (w.size() != 5 && w.size() != 6) return h; // no code or name: malformed
@@ -219,8 +221,8 @@ std::string HelloLine(std::string_view code, std::string_view name, std::string_
     return line;
 }
 
-std::string LobbyHelloLine(std::string_view name) {
-    return "hello gubra " + std::to_string(LobbyVersion) + ' ' + NameWord(name);
+std::string LobbyHelloLine(std::string_view name, int version) {
+    return "hello gubra " + std::to_string(version) + ' ' + NameWord(name);
 }
 
 std::optional<MoveRecord> ParseMoveFields(std::string_view fields) {
@@ -322,6 +324,22 @@ std::optional<HostLine> ParseHostLine(std::string_view line) {
     } else if (word == "watcher" && n >= 3 && number(1)) {
         h.kind = HostLine::Watcher;
         h.text = std::string(line.substr(word.size() + w[1].size() + 2));
+    } else if (word == "rematch" && (n == 1 || (n == 2 && player(1)))) {
+        h.kind = HostLine::Rematch;
+    } else if (word == "person" && n == 3 && !w[1].empty() && !w[2].empty()) {
+        h.kind = HostLine::Person;
+        h.text = rest();
+    } else if (word == "people" && n == 2 && number(1)) {
+        h.kind = HostLine::People;
+    } else if (word == "chat" && n >= 3 && !w[1].empty()) {
+        h.kind = HostLine::Chat;
+        h.text = rest();
+    } else if (word == "invited" && n == 3 && !w[1].empty() && !w[2].empty()) {
+        h.kind = HostLine::Invited;
+        h.text = rest();
+    } else if (word == "inviting" && n == 2 && !w[1].empty()) {
+        h.kind = HostLine::Inviting;
+        h.text = std::string(w[1]);
     } else if (n == 1 && line == "listed") {
         h.kind = HostLine::Listed;
     } else if (n == 1 && (line == "ready" || line == "over" || line == "ended" ||

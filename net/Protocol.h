@@ -18,6 +18,9 @@ namespace gubra::net {
 constexpr int ProtocolVersion = 1;
 // Clients that also speak to a server's lobby, chat and watch.
 constexpr int LobbyVersion = 2;
+// Clients that also take the rematch's lines at a table and the lobby's
+// people: who is there, the lobby's chat, invitations.
+constexpr int PeopleVersion = 3;
 constexpr std::uint16_t StandardPort = 47474;
 // A line's bytes without its '\n'.
 constexpr std::size_t MaxLineBytes = 200;
@@ -72,6 +75,15 @@ constexpr int MaxClockSeconds = 60;
 constexpr std::int64_t ClockGrace = 30'000;
 // A chat line's text, in bytes.
 constexpr std::size_t MaxChatBytes = 120;
+// The lobby's people: a `who` names at most MaxWhoNames and is answered at
+// most once in WhoInterval; a connection sends at most MaxInvitesSent
+// invitations in InviteWindow, and a player receives at most
+// MaxInvitesHeard in that time, one of them from any one address key.
+constexpr int MaxWhoNames = 100;
+constexpr std::int64_t WhoInterval = 3'000;
+constexpr int MaxInvitesSent = 5;
+constexpr int MaxInvitesHeard = 10;
+constexpr std::int64_t InviteWindow = 60'000;
 
 // Words for `refused REASON` and `illegal REASON`.
 namespace Reason {
@@ -84,6 +96,8 @@ inline constexpr std::string_view Turn = "turn", Piece = "piece", Cell = "cell",
 inline constexpr std::string_view Limit = "limit";
 // `computer P L REASON`: why the computer stands in for a seat's player.
 inline constexpr std::string_view Away = "away", Slow = "slow", TimeUp = "time";
+// The lobby's people: asked too often, and nobody of that name to invite.
+inline constexpr std::string_view Busy = "busy", Name = "name";
 } // namespace Reason
 
 // The words of a line split at single spaces; empty words are kept, so a
@@ -125,9 +139,12 @@ struct Hello {
     std::string code;
     std::string name; // cleaned as every player name
     std::string token;
+    // Greeted the lobby with PeopleVersion: takes a table's rematch lines.
+    bool people = false;
 };
 // `hello gubra VERSION CODE NAME [TOKEN]`, or `hello gubra 2 NAME` (the
-// lobby's greeting: no code); nothing when the line is no greeting at all.
+// lobby's greeting: no code; also with PeopleVersion); nothing when the
+// line is no greeting at all.
 std::optional<Hello> ParseHello(std::string_view line);
 // A player's name as one word of a line: cleaned as every player name (so
 // at most MaxNameLength characters), each space a no-break space, which
@@ -135,7 +152,7 @@ std::optional<Hello> ParseHello(std::string_view line);
 std::string NameWord(std::string_view name);
 // The greetings a client sends, its name as NameWord gives it.
 std::string HelloLine(std::string_view code, std::string_view name, std::string_view token = {});
-std::string LobbyHelloLine(std::string_view name);
+std::string LobbyHelloLine(std::string_view name, int version = PeopleVersion);
 
 // A client's `move` fields: four decimal numbers at single spaces, without
 // signs or leading zeros. Nothing for anything else.
@@ -173,6 +190,13 @@ struct HostLine {
         StandInSoon, // player, number = seconds, text = reason
         Back,        // player: plays his seat again
         Clocks,      // player = the seat whose clock runs (0 none), clocks
+        // Version 3: the rematch and the lobby's people.
+        Rematch,  // player: that seat agrees; 0: a rematch may be asked for
+        Person,   // text = "NAME WHERE"
+        People,   // number = how many there are in all (the list is complete)
+        Chat,     // text = "NAME TEXT": the lobby's chat
+        Invited,  // text = "NAME CODE": an invitation to that table
+        Inviting, // text = the name invited
     };
     Kind kind = Ping;
     int player = 0;

@@ -626,7 +626,13 @@ TEST(Protocol, HostLinesReadBack) {
     EXPECT_EQ(ParseHostLine("joined 2 JANA K")->text, "JANA K");
     EXPECT_EQ(ParseHostLine("computer 2 3")->number, 3);
     EXPECT_EQ(ParseHostLine("name 1 EVA")->kind, HostLine::Header);
-    for (const char* bad : {"", "move 5 1 1 2 2", "turn", "turn 0", "place 1", "over now", "wat"})
+    EXPECT_EQ(ParseHostLine("rematch")->player, 0);
+    EXPECT_EQ(ParseHostLine("rematch 3")->player, 3);
+    EXPECT_EQ(ParseHostLine("people 120")->number, 120);
+    EXPECT_EQ(ParseHostLine("invited ADA ABCD-EFGH-JKLM")->text, "ADA ABCD-EFGH-JKLM");
+    for (const char* bad : {"", "move 5 1 1 2 2", "turn", "turn 0", "place 1", "over now", "wat",
+                            "rematch 5", "rematch 1 2", "people", "person ADA", "invited ADA",
+                            "chat ADA"})
         EXPECT_FALSE(ParseHostLine(bad)) << bad;
     EXPECT_TRUE(SameSecret("ABC123", "ABC123"));
     EXPECT_FALSE(SameSecret("ABC123", "ABC12"));
@@ -683,8 +689,15 @@ TEST(HostSession, AClockAtADirectHost) {
     HostSetup setup = Remote({1, 3});
     setup.clockMinutes = 1;
     Host h(setup);
-    const ConnectionId eva = h.Join("EVA");
-    const ConnectionId adam = h.Join("ADAM");
+    // Windows that know the clock's and the stand-in's lines.
+    const auto join = [&](const std::string& name, const std::string& address) {
+        const ConnectionId id = h.Connect(address);
+        h.Say(id, LobbyHelloLine(name, PeopleVersion));
+        h.Say(id, "join ABC123");
+        return id;
+    };
+    const ConnectionId eva = join("EVA", "127.0.0.1");
+    const ConnectionId adam = join("ADAM", "127.0.0.2");
     const auto has = [&](ConnectionId id, const std::string& line) {
         return std::find(h.Sent(id).begin(), h.Sent(id).end(), line) != h.Sent(id).end();
     };
@@ -903,8 +916,9 @@ namespace {
 // the same game hears no chat.
 TEST(HostSession, VersionTwoJoinsAndChats) {
     Host h(Remote({2, 3}, 3));
+    // Version 3 is taken as version 2: a direct host has no rematch.
     const ConnectionId eva = h.Connect();
-    h.Say(eva, "hello gubra 2 eva");
+    h.Say(eva, "hello gubra 3 eva");
     EXPECT_EQ(h.Last(eva), "lobby EVA");
     h.Say(eva, "list");
     EXPECT_EQ(h.Last(eva), "illegal line");
@@ -915,6 +929,8 @@ TEST(HostSession, VersionTwoJoinsAndChats) {
     h.Say(eva, "say Ahoj\u200b všem");
     EXPECT_EQ(h.Last(eva), "said 2 Ahoj všem");
     EXPECT_EQ(h.Last(old), "turn 1");
+    h.Say(eva, "rematch");
+    EXPECT_EQ(h.Last(eva), "illegal line");
     // With every seat taken any code is answered `full`, as to a version-1
     // greeting.
     const ConnectionId guess = h.Connect("127.0.0.3");

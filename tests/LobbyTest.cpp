@@ -36,9 +36,10 @@ struct Server {
         for (ConnectionId c = 1; c < next; ++c) lobby.Unsent(c, 0);
     }
     // A connection greeted in the lobby.
-    ConnectionId Greeted(const std::string& name, const std::string& address = "127.0.0.1") {
+    ConnectionId Greeted(const std::string& name, const std::string& address = "127.0.0.1",
+                         int version = 2) {
         const ConnectionId id = Connect(address);
-        Say(id, "hello gubra 2 " + name);
+        Say(id, "hello gubra " + std::to_string(version) + " " + name);
         return id;
     }
     // Opens a table; its code as printed.
@@ -187,7 +188,7 @@ TEST(Lobby, VersionOneGreetingsCodesAndLockOuts) {
     EXPECT_EQ(s.Last(wrong), "refused code");
     EXPECT_TRUE(s.Closed(wrong));
     const ConnectionId future = s.Connect("127.0.0.6");
-    s.Say(future, "hello gubra 3 eva");
+    s.Say(future, "hello gubra 4 eva");
     EXPECT_EQ(s.Last(future), "refused version");
 }
 
@@ -267,9 +268,9 @@ TEST(Lobby, AGameAgainstTheServersComputer) {
 // turn, coming back with his token or, still there, asking for it.
 TEST(Lobby, StandInsAreToldAndUndone) {
     Server s;
-    const ConnectionId ada = s.Greeted("ada");
+    const ConnectionId ada = s.Greeted("ada", "127.0.0.1", 3);
     const std::string code = s.Open(ada, "square 2 public");
-    ConnectionId bob = s.Greeted("bob", "127.0.0.2");
+    ConnectionId bob = s.Greeted("bob", "127.0.0.2", 3);
     s.Say(bob, "join " + code);
     std::string bobToken;
     for (const std::string& l : s.Sent(bob))
@@ -284,7 +285,7 @@ TEST(Lobby, StandInsAreToldAndUndone) {
     HostSession* table = s.lobby.TableSession(code);
     ASSERT_NE(table, nullptr);
     // Nobody else gets the seat that waits for him.
-    const ConnectionId eve = s.Greeted("eve", "127.0.0.4");
+    const ConnectionId eve = s.Greeted("eve", "127.0.0.4", 3);
     s.Say(eve, "join " + code);
     EXPECT_EQ(s.Last(eve), "refused full");
     s.lobby.PlayComputerMoves();
@@ -301,7 +302,7 @@ TEST(Lobby, StandInsAreToldAndUndone) {
     s.Say(ada, "back");
     EXPECT_TRUE(table->WillComeBack(1));
     // Bob comes back with his token and is told who stands in for whom.
-    bob = s.Greeted("bob", "127.0.0.2");
+    bob = s.Greeted("bob", "127.0.0.2", 3);
     s.Say(bob, "join " + code + " " + bobToken);
     EXPECT_TRUE(s.Has(bob, "computer 1 2 slow"));
     EXPECT_TRUE(s.Has(bob, "computer 3 2 away"));
@@ -321,13 +322,27 @@ TEST(Lobby, StandInsAreToldAndUndone) {
     EXPECT_FALSE(table->Flow().IsComputer[1]);
     s.Say(ada, "move 6 1 7 1");
     EXPECT_EQ(s.Last(bob), "turn 3");
+    // A window of the version before hears the stand-in in the three words
+    // it knows and none of the newer lines.
+    Server o;
+    const ConnectionId eva = o.Greeted("eva");
+    const std::string older = o.Open(eva, "square 2 clock 10 0");
+    const ConnectionId dan = o.Greeted("dan", "127.0.0.2");
+    o.Say(dan, "join " + older);
+    o.Say(eva, "move 5 1 6 1");
+    o.Say(dan, "bye");
+    o.Pass(SeatGoneLimit, {eva});
+    EXPECT_TRUE(o.Has(eva, "computer 3 2"));
+    for (const std::string& l : o.Sent(eva))
+        for (const char* newer : {"clock ", "standin ", "back ", "rematch", "computer 3 2 "})
+            EXPECT_NE(l.rfind(newer, 0), 0u) << l;
 }
 
 // A table's clock: minutes a player and seconds a move, a grace while a
 // player's line is down, and a player whose time runs out stood in for.
 TEST(Lobby, AClockRunsOut) {
     Server s;
-    const ConnectionId ada = s.Greeted("ada");
+    const ConnectionId ada = s.Greeted("ada", "127.0.0.1", 3);
     for (const char* bad :
          {"square 2 clock 0 5", "square 2 clock 181 0", "square 2 clock 5 61", "square 2 clock 5",
           "square 2 clock 5 +1", "square 2 clock 1 1 clock 1 1"}) {
@@ -337,9 +352,9 @@ TEST(Lobby, AClockRunsOut) {
     // With a clock, thinking longer than 5 minutes is his own affair.
     {
         Server t;
-        const ConnectionId eve = t.Greeted("eve");
+        const ConnectionId eve = t.Greeted("eve", "127.0.0.1", 3);
         const std::string slow = t.Open(eve, "square 2 clock 10 0");
-        const ConnectionId dan = t.Greeted("dan", "127.0.0.2");
+        const ConnectionId dan = t.Greeted("dan", "127.0.0.2", 3);
         t.Say(dan, "join " + slow);
         t.Pass(9 * 60'000, {eve, dan});
         EXPECT_FALSE(t.Has(dan, "computer 1 2 slow"));
@@ -347,7 +362,7 @@ TEST(Lobby, AClockRunsOut) {
     }
     const std::string code = s.Open(ada, "square 2 clock 2 10");
     ASSERT_FALSE(code.empty());
-    ConnectionId bob = s.Greeted("bob", "127.0.0.2");
+    ConnectionId bob = s.Greeted("bob", "127.0.0.2", 3);
     s.Say(bob, "join " + code);
     EXPECT_TRUE(s.Has(bob, "clock 0 120000 - 120000 -"));
     EXPECT_TRUE(s.Has(bob, "clock 1 120000 - 120000 -"));
@@ -362,7 +377,7 @@ TEST(Lobby, AClockRunsOut) {
         if (l.rfind("welcome 3 ", 0) == 0) bobToken = l.substr(10);
     s.lobby.Closed(bob);
     s.Pass(20'000, {ada});
-    bob = s.Greeted("bob", "127.0.0.2");
+    bob = s.Greeted("bob", "127.0.0.2", 3);
     s.Say(bob, "join " + code + " " + bobToken);
     HostSession* table = s.lobby.TableSession(code);
     ASSERT_NE(table, nullptr);
@@ -394,9 +409,9 @@ TEST(Lobby, AKeptTableKeepsItsClockAndStandIns) {
     std::string bobToken;
     {
         Server s;
-        const ConnectionId ada = s.Greeted("ada");
+        const ConnectionId ada = s.Greeted("ada", "127.0.0.1", 3);
         const std::string code = s.Open(ada, "square 2 clock 10 5");
-        const ConnectionId bob = s.Greeted("bob", "127.0.0.2");
+        const ConnectionId bob = s.Greeted("bob", "127.0.0.2", 3);
         s.Say(bob, "join " + code);
         for (const std::string& l : s.Sent(bob))
             if (l.rfind("welcome 3 ", 0) == 0) bobToken = l.substr(10);
@@ -426,7 +441,7 @@ TEST(Lobby, AKeptTableKeepsItsClockAndStandIns) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->StandInReason(3), "away");
     EXPECT_EQ(table->Clocks()->Left(1, s.now), 585'000);
-    const ConnectionId bob = s.Greeted("bob", "127.0.0.2");
+    const ConnectionId bob = s.Greeted("bob", "127.0.0.2", 3);
     s.Say(bob, "join " + kept->code + " " + bobToken);
     EXPECT_TRUE(s.Has(bob, "computer 3 2 away"));
     EXPECT_TRUE(s.Has(bob, "clock 0 585000 - 510000 -"));
@@ -442,9 +457,9 @@ TEST(Lobby, AKeptTableComesBack) {
     std::string adaToken;
     {
         Server s;
-        const ConnectionId ada = s.Greeted("ada");
+        const ConnectionId ada = s.Greeted("ada", "127.0.0.1", 3);
         const std::string code = s.Open(ada, "square 2 public");
-        const ConnectionId bob = s.Greeted("bob", "127.0.0.2");
+        const ConnectionId bob = s.Greeted("bob", "127.0.0.2", 3);
         s.Say(bob, "join " + code);
         s.Say(ada, "move 5 1 6 1");
         kept = s.lobby.Kept(code);
@@ -464,7 +479,7 @@ TEST(Lobby, AKeptTableComesBack) {
     Server s;
     ASSERT_TRUE(s.lobby.Restore(*read, game, &why)) << why;
     EXPECT_FALSE(s.lobby.Restore(*read, game, &why)); // its code is taken now
-    const ConnectionId ada = s.Greeted("ada");
+    const ConnectionId ada = s.Greeted("ada", "127.0.0.1", 3);
     s.Say(ada, "join " + kept->code + " " + adaToken);
     EXPECT_TRUE(s.Has(ada, "move 1 5 1 6 1"));
     EXPECT_EQ(s.Last(ada), "ready");
@@ -472,6 +487,226 @@ TEST(Lobby, AKeptTableComesBack) {
     EXPECT_TRUE(s.Has(ada, "computer 3 2 away"));
     for (int i = 0; i < 5 && s.lobby.ComputerToMove(); ++i) s.lobby.PlayComputerMoves();
     EXPECT_EQ(s.Last(ada), "turn 1");
+}
+
+// The token of the last welcome to `id` at `seat`.
+std::string TokenAt(Server& s, ConnectionId id, int seat) {
+    std::string token;
+    const std::string prefix = "welcome " + std::to_string(seat) + ' ';
+    for (const std::string& l : s.Sent(id))
+        if (l.rfind(prefix, 0) == 0) token = l.substr(prefix.size());
+    return token;
+}
+
+// Two people each resign: the game is over.
+void ResignBoth(Server& s, ConnectionId first, ConnectionId third) {
+    s.Say(first, "move 5 1 6 1");
+    s.Say(third, "move 12 16 11 16");
+    s.Say(first, "move 6 1 5 1");
+    s.Say(third, "move 11 16 12 16");
+}
+
+// A finished table offers a rematch to the windows that know it; when both
+// players agree they play again one seat on, each keeping his token, and
+// every watcher, of whatever version, receives the new game as a new game.
+TEST(Lobby, ARematchMovesEverybodyOneSeatOn) {
+    Server s;
+    const ConnectionId ada = s.Greeted("ada");
+    const std::string code = s.Open(ada, "square 2 public");
+    const ConnectionId bob = s.Connect("127.0.0.2");
+    s.Say(bob, "hello gubra 3 bob");
+    EXPECT_EQ(s.Last(bob), "lobby BOB");
+    s.Say(bob, "join " + code);
+    const ConnectionId eve = s.Connect("127.0.0.3");
+    s.Say(eve, "hello gubra 3 eve");
+    s.Say(eve, "watch " + code);
+    const ConnectionId old = s.Greeted("otto", "127.0.0.4"); // today's window
+    s.Say(old, "watch " + code);
+    const ConnectionId ada3 = s.Connect("127.0.0.5");
+    s.Say(ada3, "hello gubra 3 ada");
+    const std::string own = s.Open(ada3, "square 2 public");
+    const std::string adaToken = TokenAt(s, ada, 1), bobToken = TokenAt(s, bob, 3);
+    ASSERT_FALSE(bobToken.empty());
+    // Not before the game is over.
+    s.Say(bob, "rematch");
+    EXPECT_EQ(s.Last(bob), "illegal turn");
+    ResignBoth(s, ada, bob);
+    EXPECT_EQ(s.Last(bob), "rematch");
+    EXPECT_EQ(s.Last(eve), "rematch");
+    EXPECT_EQ(s.Last(ada), "over"); // greeted with version 2: no line it does not know
+    EXPECT_EQ(s.Last(old), "over");
+    s.Say(eve, "rematch");
+    EXPECT_EQ(s.Last(eve), "illegal turn"); // a watcher has no say
+    // Today's window never agrees: Ada of version 2 leaves and comes back
+    // with version 3 and her token, and hears where the rematch stands.
+    s.Say(ada, "bye");
+    const ConnectionId back = s.Connect("127.0.0.6");
+    s.Say(back, "hello gubra 3 ada");
+    s.Say(back, "join " + code + " " + adaToken);
+    EXPECT_TRUE(s.Has(back, "over"));
+    EXPECT_EQ(s.Last(back), "rematch");
+    s.Say(bob, "rematch");
+    EXPECT_EQ(s.Last(eve), "rematch 3");
+    EXPECT_EQ(s.Last(back), "rematch 3");
+    EXPECT_TRUE(s.lobby.TableSession(code)->RematchAgreed(3));
+    s.Say(back, "rematch");
+    // Bob moves first now, at seat 1; Ada plays seat 3, both with their tokens.
+    EXPECT_EQ(TokenAt(s, bob, 1), bobToken);
+    EXPECT_EQ(TokenAt(s, back, 3), adaToken);
+    for (ConnectionId c : {bob, back, eve, old}) {
+        EXPECT_TRUE(s.Has(c, "name 1 BOB")) << c;
+        EXPECT_TRUE(s.Has(c, "name 3 ADA")) << c;
+        EXPECT_EQ(s.Last(c), "turn 1") << c;
+    }
+    EXPECT_FALSE(s.lobby.TableSession(code)->Finished());
+    s.Say(bob, "move 5 1 6 1");
+    EXPECT_TRUE(s.Has(back, "move 1 5 1 6 1"));
+    s.Say(back, "move 12 16 11 16");
+    EXPECT_TRUE(s.Has(eve, "move 3 12 16 11 16"));
+    s.Say(ada3, "bye");
+    s.Say(eve, "bye");
+    const ConnectionId dan = s.Greeted("dan", "127.0.0.7");
+    s.Say(dan, "list");
+    EXPECT_TRUE(s.Has(dan, "table " + code + " square 2 0 1 playing"));
+    EXPECT_FALSE(own.empty());
+}
+
+// The server's computer agrees at once and moves on with the others; a
+// player who has left is not waited for: his seat, one on, is free, and the
+// computer takes it once he has been gone as long as at any table, unless
+// he comes back with his token.
+TEST(Lobby, ARematchWithTheComputerAndWithAPlayerGone) {
+    Server s;
+    const auto greet3 = [&](const std::string& name, const std::string& address) {
+        const ConnectionId id = s.Connect(address);
+        s.Say(id, "hello gubra 3 " + name);
+        return id;
+    };
+    const ConnectionId ada = s.Connect();
+    s.Say(ada, "hello gubra 3 ada");
+    const std::string code = s.Open(ada, "square 2 public computer 3 1");
+    s.Say(ada, "move 5 1 6 1");
+    for (int i = 0; i < 10 && s.lobby.ComputerToMove(); ++i) s.lobby.PlayComputerMoves();
+    s.Say(ada, "move 6 1 5 1");
+    for (int i = 0; i < 5000 && s.lobby.ComputerToMove(); ++i) s.lobby.PlayComputerMoves();
+    ASSERT_TRUE(s.lobby.TableSession(code)->Finished());
+    EXPECT_EQ(s.Last(ada), "rematch");
+    s.Say(ada, "rematch");
+    EXPECT_TRUE(s.Has(ada, "rematch 1"));
+    EXPECT_TRUE(s.Has(ada, "rematch 3"));
+    EXPECT_FALSE(TokenAt(s, ada, 3).empty());
+    EXPECT_TRUE(s.Has(ada, "computer 1 1"));
+    for (int i = 0; i < 10 && s.lobby.ComputerToMove(); ++i) s.lobby.PlayComputerMoves();
+    EXPECT_EQ(s.Last(ada), "turn 3");
+
+    const ConnectionId cid = s.Connect("127.0.0.3");
+    s.Say(cid, "hello gubra 3 cid");
+    const std::string other = s.Open(cid, "square 2 public");
+    const ConnectionId dan = s.Connect("127.0.0.4");
+    s.Say(dan, "hello gubra 3 dan");
+    s.Say(dan, "join " + other);
+    ResignBoth(s, cid, dan);
+    s.Say(dan, "rematch");
+    s.Say(cid, "bye");
+    // Only Dan is there, and he agreed: the new game waits for seat 3.
+    EXPECT_EQ(TokenAt(s, dan, 1), TokenAt(s, dan, 3));
+    EXPECT_FALSE(s.lobby.TableSession(other)->Started());
+    const std::string cidToken = TokenAt(s, cid, 1);
+    s.Pass(SeatGoneLimit - 10'000, {dan, ada});
+    const ConnectionId cidBack = greet3("cid", "127.0.0.3");
+    s.Say(cidBack, "join " + other + " " + cidToken);
+    EXPECT_EQ(TokenAt(s, cidBack, 3), cidToken);
+    EXPECT_EQ(s.Last(dan), "turn 1");
+    s.Say(cidBack, "bye");
+    s.Pass(SeatGoneLimit, {dan, ada});
+    EXPECT_TRUE(s.Has(dan, "computer 3 2 away"));
+}
+
+// `who` names the lobby's people and those at tables, a private table's
+// code never; it is bounded in length and in how often it is answered.
+// The lobby's chat reaches the lobby alone; invitations reach a named
+// player in the lobby, bounded per sender and per player.
+TEST(Lobby, WhoTheLobbysChatAndInvitations) {
+    Server s;
+    const auto greet3 = [&](const std::string& name, const std::string& address) {
+        const ConnectionId id = s.Connect(address);
+        s.Say(id, "hello gubra 3 " + name);
+        return id;
+    };
+    const ConnectionId ada = greet3("ada", "127.0.0.1");
+    const ConnectionId bob = greet3("bob", "127.0.0.2");
+    const ConnectionId otto = s.Greeted("otto", "127.0.0.3");
+    const ConnectionId cid = greet3("cid", "127.0.0.4");
+    const std::string open = s.Open(cid, "square 2 public");
+    const ConnectionId dan = greet3("dan", "127.0.0.5");
+    const std::string hidden = s.Open(dan, "star 3");
+    s.Say(ada, "who");
+    for (const char* l :
+         {"person ADA lobby", "person BOB lobby", "person OTTO lobby", "person DAN private"})
+        EXPECT_TRUE(s.Has(ada, l)) << l;
+    EXPECT_TRUE(s.Has(ada, "person CID " + open));
+    EXPECT_EQ(s.Last(ada), "people 5");
+    for (const std::string& l : s.Sent(ada)) EXPECT_EQ(l.find(hidden), std::string::npos);
+    s.Say(ada, "who");
+    EXPECT_EQ(s.Last(ada), "refused busy");
+    s.now += WhoInterval;
+
+    s.Say(ada, "say Ahoj\x01 všichni");
+    EXPECT_EQ(s.Last(ada), "chat ADA Ahoj všichni");
+    EXPECT_EQ(s.Last(bob), "chat ADA Ahoj všichni");
+    EXPECT_EQ(s.Last(otto), "lobby OTTO");           // version 2
+    EXPECT_NE(s.Last(cid), "chat ADA Ahoj všichni"); // at a table
+
+    // Cid's dialog, beside his table, invites Bob there.
+    const ConnectionId cidLobby = greet3("cid", "127.0.0.4");
+    s.Say(cidLobby, "invite bob " + open);
+    EXPECT_EQ(s.Last(cidLobby), "inviting BOB");
+    EXPECT_EQ(s.Last(bob), "invited CID " + open);
+    s.Say(cidLobby, "invite bob " + open);
+    EXPECT_EQ(s.Last(cidLobby), "refused busy"); // once a minute from one address
+    s.Say(cidLobby, "invite otto " + open);
+    EXPECT_EQ(s.Last(cidLobby), "refused name"); // his window would not show it
+    s.Say(cidLobby, "invite nobody " + open);
+    EXPECT_EQ(s.Last(cidLobby), "refused name");
+    s.Say(bob, "join " + open);
+    EXPECT_EQ(s.Last(bob), "turn 1");
+
+    // At most MaxInvitesSent a minute from one connection.
+    const ConnectionId eva = greet3("eva", "127.0.0.8");
+    for (int i = 0; i <= MaxInvitesSent; ++i) {
+        greet3("t" + std::to_string(i), "127.0.3." + std::to_string(i + 1));
+        s.now += 300; // within the allowance of lines
+        s.Say(eva, "invite t" + std::to_string(i) + ' ' + open);
+        EXPECT_EQ(s.Last(eva), i < MaxInvitesSent ? "inviting T" + std::to_string(i)
+                                                  : std::string("refused busy"))
+            << i;
+    }
+    s.now += InviteWindow;
+    s.Say(eva, "invite t5 " + open);
+    EXPECT_EQ(s.Last(eva), "inviting T5");
+    // At most MaxInvitesHeard a minute for one player, from any addresses.
+    for (int i = 0; i <= MaxInvitesHeard; ++i) {
+        const ConnectionId from = greet3("f", "127.0.4." + std::to_string(i + 1));
+        s.Say(from, "invite ada " + open);
+        EXPECT_EQ(s.Last(from), i < MaxInvitesHeard ? "inviting ADA" : "refused busy") << i;
+    }
+    // A code of no table counts towards the lock-out, as a join's would.
+    const ConnectionId guess = greet3("g", "127.0.0.9");
+    for (int i = 0; i < FailedGreetingsToLock; ++i) s.Say(guess, "invite ada ABCD-EFGH-JKLM");
+    EXPECT_EQ(s.Last(guess), "refused code");
+    s.Say(guess, "invite ada " + open);
+    EXPECT_EQ(s.Last(guess), "refused locked");
+
+    // The list is bounded, its count is not.
+    for (int i = 0; i < 30; ++i)
+        for (int k = 0; k < MaxLobbyPerAddress; ++k)
+            s.Greeted("m", "127.0.5." + std::to_string(i + 1));
+    s.Say(ada, "who");
+    const auto& seen = s.Sent(ada);
+    const auto persons = std::count_if(
+        seen.begin(), seen.end(), [](const std::string& l) { return l.rfind("person ", 0) == 0; });
+    EXPECT_EQ(persons, 5 + MaxWhoNames);
+    EXPECT_GT(std::stoi(s.Last(ada).substr(7)), MaxWhoNames);
 }
 
 } // namespace

@@ -389,7 +389,7 @@ class NetWindowTest : public QObject {
         QCOMPARE(fake.peers.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(fake.peers.front()->state() != QAbstractSocket::ConnectedState,
                                  WaitMs);
-        QCOMPARE(fake.heard, (QByteArrayList{"hello gubra 2 EV\u00A0A", "bye"}));
+        QCOMPARE(fake.heard, (QByteArrayList{"hello gubra 3 EV\u00A0A", "bye"}));
         QCOMPARE(fake.peers.size(), 1);
     }
 
@@ -406,7 +406,7 @@ class NetWindowTest : public QObject {
         A("MMZvuky")->trigger();
         FakeHost fake;
         fake.answer = [](const QByteArray& line) -> QByteArray {
-            if (line.startsWith("hello gubra 2 ")) return "lobby EVA";
+            if (line.startsWith("hello gubra 3 ")) return "lobby EVA";
             if (line.startsWith("join "))
                 return "welcome 1 TOKEN\nboard square\nplayers 2\nname 1 EVA\nname 3 ADAM\n"
                        "ready\nclock 1 120000 - 90000 -\nturn 1";

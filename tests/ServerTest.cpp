@@ -144,7 +144,7 @@ class ServerTest : public QObject {
         QCOMPARE(EventsOf(bob.seen), golden);
 
         QVERIFY(solo.Connect(s.port, "127.0.0.5"));
-        solo.Say("hello gubra 2 ota");
+        solo.Say("hello gubra 3 ota");
         // With a clock of 5 minutes and 3 seconds a move: his alone, the
         // computer has none.
         solo.Say("open square 2 clock 5 3 computer 3 2");
@@ -233,6 +233,76 @@ class ServerTest : public QObject {
         QCOMPARE(a.Until("over"), QString("over"));
         QCOMPARE(EventsOf(a.seen), golden);
         QVERIFY(s.Notes().filter("ZZZZZZZZZZZZ.seats left out").size() == 1);
+    }
+
+    // A finished table kept across a restart still offers its rematch: the
+    // players come back with their tokens, both agree, and the new game
+    // comes one seat on over the sockets. Meanwhile the lobby's `who` names
+    // them at their public table, and the lobby's chat reaches the lobby.
+    void aRematchAfterARestartAndTheLobbysPeople() {
+        QTemporaryDir data;
+        QByteArray code;
+        QString tokenA, tokenB;
+        {
+            Server s;
+            QVERIFY(s.Start({"--lobby", "--data", data.path()}));
+            Peer a, b;
+            QVERIFY(a.Connect(s.port));
+            a.Say("hello gubra 3 eva");
+            a.Say("open square 2 public");
+            code = a.Until("opened ").mid(7).toUtf8();
+            QCOMPARE(a.Until("ready"), QString("ready"));
+            QVERIFY(b.Connect(s.port, "127.0.0.2"));
+            b.Say("hello gubra 3 adam");
+            b.Say("join " + code);
+            QCOMPARE(b.Until("turn"), QString("turn 1"));
+            tokenA = a.Token();
+            tokenB = b.Token();
+            // Both resign.
+            a.Say("move 5 1 6 1");
+            QCOMPARE(b.Until("move 1 "), QString("move 1 5 1 6 1"));
+            b.Say("move 12 16 11 16");
+            QCOMPARE(a.Until("move 3 "), QString("move 3 12 16 11 16"));
+            a.Say("move 6 1 5 1");
+            QCOMPARE(b.Until("resign"), QString("resign 1"));
+            b.Say("move 11 16 12 16");
+            QCOMPARE(a.Until("over"), QString("over"));
+            QCOMPARE(a.Next(), QString("rematch"));
+            // The table's files are written before its lines go out.
+            s.process.kill();
+            QVERIFY(s.process.waitForFinished(WaitMs));
+        }
+        Server s;
+        QVERIFY(s.Start({"--lobby", "--data", data.path()}));
+        Peer a, b, c;
+        QVERIFY(a.Connect(s.port));
+        a.Say("hello gubra 3 eva");
+        a.Say("join " + code + ' ' + tokenA.toUtf8());
+        QCOMPARE(a.Until("rematch"), QString("rematch"));
+        QVERIFY(b.Connect(s.port, "127.0.0.2"));
+        b.Say("hello gubra 3 adam");
+        b.Say("join " + code + ' ' + tokenB.toUtf8());
+        QCOMPARE(b.Until("rematch"), QString("rematch"));
+
+        QVERIFY(c.Connect(s.port, "127.0.0.3"));
+        c.Say("hello gubra 3 iva");
+        c.Say("who");
+        QCOMPARE(c.Until("people "), QString("people 3"));
+        for (const QString& l :
+             QStringList{"person IVA lobby", "person EVA " + code, "person ADAM " + code})
+            QVERIFY2(c.seen.contains(l), qPrintable(l));
+        c.Say("say Ahoj");
+        QCOMPARE(c.Next(), QString("chat IVA Ahoj"));
+
+        a.Say("rematch");
+        QCOMPARE(b.Until("rematch 1"), QString("rematch 1"));
+        b.Say("rematch");
+        QCOMPARE(a.Until("welcome "), "welcome 3 " + tokenA);
+        QCOMPARE(b.Until("welcome "), "welcome 1 " + tokenB);
+        QCOMPARE(b.Until("turn"), QString("turn 1"));
+        QVERIFY(b.seen.contains("name 1 ADAM"));
+        b.Say("move 5 1 6 1");
+        QCOMPARE(a.Until("move "), QString("move 1 5 1 6 1"));
     }
 
     // A server of tables speaking TLS only, with a certificate the test
@@ -688,7 +758,7 @@ class ServerTest : public QObject {
         for (const bool ended : {true, false}) {
             FakeHost fake;
             fake.answer = [](const QByteArray& line) {
-                return line == "hello gubra 2 EVA" ? QByteArray("lobby EVA") : QByteArray();
+                return line == "hello gubra 3 EVA" ? QByteArray("lobby EVA") : QByteArray();
             };
             QVERIFY(fake.Listen());
             NetClient client;
@@ -706,14 +776,15 @@ class ServerTest : public QObject {
         }
     }
 
-    // A host of version 1 only refuses the version-2 greeting: the client
-    // greets it again at once as version 1, with the same code, name and
-    // token, and tells of no refusal.
+    // A host of version 1 only refuses the greetings of versions 3 and 2:
+    // the client greets it again at once in each version before, at last as
+    // version 1 with the same code, name and token, and tells of no refusal.
     void anOlderHostIsJoinedWithVersionOne() {
         FakeHost fake;
         fake.answer = [](const QByteArray& line) {
-            return QByteArray(line.startsWith("hello gubra 2 ") ? "refused version"
-                                                                : "welcome 3 TOKEN2");
+            return QByteArray(line.startsWith("hello gubra 2 ") || line.startsWith("hello gubra 3 ")
+                                  ? "refused version"
+                                  : "welcome 3 TOKEN2");
         };
         QVERIFY(fake.Listen());
         NetClient client;
@@ -721,9 +792,9 @@ class ServerTest : public QObject {
         QSignalSpy welcomed(&client, &NetClient::welcomed);
         client.JoinWithChat("127.0.0.1", fake.Port(), "abcde-fghjk", "EVA", "TOKEN1");
         QTRY_COMPARE_WITH_TIMEOUT(welcomed.count(), 1, WaitMs);
-        QCOMPARE(fake.heard,
-                 (QByteArrayList{"hello gubra 2 EVA", "hello gubra 1 ABCDEFGHJK EVA TOKEN1"}));
-        QCOMPARE(fake.peers.size(), 2);
+        QCOMPARE(fake.heard, (QByteArrayList{"hello gubra 3 EVA", "hello gubra 2 EVA",
+                                             "hello gubra 1 ABCDEFGHJK EVA TOKEN1"}));
+        QCOMPARE(fake.peers.size(), 3);
         QCOMPARE(refused.count(), 0);
         QVERIFY(!client.Chatting());
         QCOMPARE(client.Seat(), 3);

@@ -451,6 +451,123 @@ class ServerWindowTest : public QObject {
         QVERIFY(ivo.Button("ServerOpen")->isEnabled());
     }
 
+    // In "Hrát na serveru…" Eva sees who is there and talks in the lobby;
+    // Ada, at her table, invites her from the list and Eva accepts. Their
+    // game over, "Odveta" below the chat starts the same table again once
+    // both have pressed it, each a seat on: Eva now moves first.
+    void aRematchAfterAnInvitationFromTheLobby() {
+        Server server;
+        QVERIFY(server.Start({"--lobby"}));
+        const QString where = QStringLiteral("127.0.0.1:%1").arg(server.port);
+        Window ada(scratch, "ada5"), eva(scratch, "eva5");
+        for (auto [w, name] : {std::pair{&ada, "ada"}, {&eva, "eva"}}) {
+            w->form->OpenServerDialog(where);
+            QTRY_VERIFY_WITH_TIMEOUT(w->Button("ServerOpen")->isEnabled(), WaitMs);
+            // Named so in the lobby too, once typed.
+            w->Dialog()->NameField()->setText(name);
+            emit w->Dialog()->NameField()->editingFinished();
+        }
+        QVERIFY(ada.OpenTableOfTwo());
+        const auto names = [](Window& w, const QString& name, const QString& where) {
+            w.Dialog()->AskWho();
+            const QTreeWidget* people = w.Dialog()->People();
+            for (int i = 0; i < people->topLevelItemCount(); ++i)
+                if (people->topLevelItem(i)->text(0) == name &&
+                    people->topLevelItem(i)->text(1).startsWith(where))
+                    return people->topLevelItem(i);
+            return static_cast<QTreeWidgetItem*>(nullptr);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(names(eva, "ADA", "u stolu "), WaitMs);
+        QVERIFY(names(eva, "EVA", "v hale"));
+        eva.Dialog()->LobbyInput()->setText("Ahoj <i>všem</i>");
+        QTest::keyClick(eva.Dialog()->LobbyInput(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ada.Dialog()->LobbyLog()->toPlainText().contains("EVA: Ahoj <i>všem</i>"), WaitMs);
+        // Ada invites Eva to her table; Eva sits down by the invitation.
+        QTreeWidgetItem* evaHere = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((evaHere = names(ada, "EVA", "v hale")), WaitMs);
+        evaHere->setSelected(true);
+        QVERIFY(ada.Button("ServerInvite")->isEnabled());
+        ada.Button("ServerInvite")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(eva.Dialog()->Invitation()->isVisible(), WaitMs);
+        const QString code = ada.form->Network()->LastRequest().code;
+        QCOMPARE(eva.Dialog()->Invitation()->text(), QString("ADA vás zve ke stolu %1.").arg(code));
+        QTRY_VERIFY_WITH_TIMEOUT(ada.Dialog()->Status()->text().contains("Pozvánka pro EVA"),
+                                 WaitMs);
+        eva.A("MMJazykEn")->trigger();
+        QCOMPARE(eva.Dialog()->Invitation()->text(),
+                 QString("ADA invites you to table %1.").arg(code));
+        eva.A("MMJazykCs")->trigger();
+        eva.Button("ServerAccept")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
+        QCOMPARE(eva.form->Network()->Seat(), 3);
+
+        // Both resign at once: the table offers the rematch.
+        for (auto [w, from, to] :
+             {std::tuple{&ada, 5, 6}, {&eva, 12, 11}, {&ada, 6, 5}, {&eva, 11, 12}}) {
+            QTRY_VERIFY_WITH_TIMEOUT(w->form->MayMove(), WaitMs);
+            w->ClickCell(from, from < 8 ? 1 : 16);
+            w->ClickCell(to, to < 8 ? 1 : 16);
+        }
+        for (Window* w : {&ada, &eva}) {
+            QTRY_VERIFY_WITH_TIMEOUT(!w->form->Flow().GameRunning(), WaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(w->form->Chat()->Rematch()->isVisible(), WaitMs);
+            QVERIFY(w->form->Note()->text().contains("Odveta"));
+        }
+        eva.A("MMJazykEn")->trigger();
+        QCOMPARE(eva.form->Chat()->Rematch()->text(), QString("Rematch"));
+        eva.A("MMJazykCs")->trigger();
+        QCOMPARE(eva.form->Chat()->Rematch()->text(), QString("Odveta"));
+        ada.form->Chat()->Rematch()->click();
+        QCOMPARE(ada.form->Chat()->Rematch()->text(), QString("Odveta: čeká se na ostatní…"));
+        QTRY_VERIFY_WITH_TIMEOUT(eva.ChatText().contains("ADA chce odvetu."), WaitMs);
+        eva.form->Chat()->Rematch()->click();
+        for (Window* w : {&ada, &eva}) {
+            QTRY_VERIFY_WITH_TIMEOUT(w->form->Flow().GameRunning(), WaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(w->ChatText().contains("Začíná odveta."), WaitMs);
+            QVERIFY(!w->form->Chat()->Rematch()->isVisible());
+        }
+        QCOMPARE(eva.form->Network()->Seat(), 1);
+        QCOMPARE(ada.form->Network()->Seat(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->MayMove(), WaitMs);
+        QVERIFY(!ada.form->MayMove());
+        eva.ClickCell(5, 1);
+        eva.ClickCell(6, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ada.form->Flow().History.size(), std::size_t(1), WaitMs);
+        QCOMPARE(QString::fromStdString(ada.form->Flow().PlayerName(1)), QString("EVA"));
+        // No box but each one's question before he resigned.
+        QCOMPARE(ada.boxes.shown, std::vector<std::string>{"confirm: ADA vzdává?"});
+        QCOMPARE(eva.boxes.shown, std::vector<std::string>{"confirm: EVA vzdává?"});
+    }
+
+    // A server of the version before refuses version 3: the dialog greets
+    // it again as version 2 and lists its tables, asks nobody `who` and
+    // says the lobby's people and chat are not there.
+    void aServerOfTheVersionBeforeListsTablesAlone() {
+        gubra::test::FakeHost fake;
+        fake.answer = [](const QByteArray& line) {
+            if (line.startsWith("hello gubra 3 ")) return QByteArray("refused version");
+            if (line.startsWith("hello gubra 2 ")) return QByteArray("lobby EVA");
+            if (line == "list")
+                return QByteArray("table ABCD-EFGH-JKLM square 2 1 0 waiting\nlisted");
+            return QByteArray("illegal line");
+        };
+        QVERIFY(fake.Listen());
+        Window eva(scratch, "eva6");
+        eva.form->OpenServerDialog(QStringLiteral("127.0.0.1:%1").arg(fake.Port()));
+        QTRY_COMPARE_WITH_TIMEOUT(eva.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
+        QVERIFY(eva.Dialog()->Tabs()->tabText(1).contains("Lidé"));
+        QVERIFY(!eva.Dialog()->LobbyInput()->isEnabled());
+        QVERIFY(!eva.Button("ServerInvite")->isEnabled());
+        QCOMPARE(fake.heard,
+                 (QByteArrayList{"hello gubra 3 HRÁČ1", "hello gubra 2 HRÁČ1", "list"}));
+        QVERIFY(eva.Button("ServerOpen")->isEnabled());
+        const auto labels = eva.Dialog()->findChildren<QLabel*>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
+            return l->text().startsWith("Tento server neukazuje, kdo je tu");
+        }));
+    }
+
     // The host's window and a joined one talk over a direct game.
     void aHostedGameHasItsChat() {
         Window host(scratch, "host"), guest(scratch, "guest");

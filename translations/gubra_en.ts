@@ -35,6 +35,34 @@
         <source>Zpráva je delší než %1 bajtů a neodešla; zkraťte ji.</source>
         <translation>The message is longer than %1 bytes and was not sent; please shorten it.</translation>
     </message>
+    <message>
+        <source>Odveta</source>
+        <translation>Rematch</translation>
+    </message>
+    <message>
+        <source>Odveta: čeká se na ostatní…</source>
+        <translation>Rematch: waiting for the others…</translation>
+    </message>
+    <message>
+        <source>Stůl nabízí odvetu: stejní hráči, každý o místo dál. Začne, až budou souhlasit všichni, kdo u stolu hrají.</source>
+        <translation>The table offers a rematch: the same players, each one seat on. It starts once everybody playing at the table agrees.</translation>
+    </message>
+    <message>
+        <source>Hrát znovu? Stiskněte „Odveta“ pod chatem.</source>
+        <translation>Play again? Press “Rematch” below the chat.</translation>
+    </message>
+    <message>
+        <source>Hrát znovu? Zapněte Zobrazení → Chat a stiskněte „Odveta“.</source>
+        <translation>Play again? Turn on View → Chat and press “Rematch”.</translation>
+    </message>
+    <message>
+        <source>Začíná odveta.</source>
+        <translation>The rematch begins.</translation>
+    </message>
+    <message>
+        <source>%1 chce odvetu.</source>
+        <translation>%1 wants a rematch.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -566,6 +594,14 @@ Addresses locked out: %4</translation>
         <source>%1 Hra je proto otevřena jako uložená.</source>
         <translation>%1 The game is therefore opened as a saved game.</translation>
     </message>
+    <message>
+        <source>Server žádost odmítl: příliš mnoho žádostí za krátkou dobu, zkuste to za chvíli.</source>
+        <translation>The server refused: too many requests in a short time, try again in a while.</translation>
+    </message>
+    <message>
+        <source>V hale serveru teď nikdo takového jména není, nebo jeho okno pozvánky neumí.</source>
+        <translation>Nobody of that name is in the server's lobby now, or his window cannot take invitations.</translation>
+    </message>
 </context>
 <context>
     <name>Ordinal</name>
@@ -723,6 +759,78 @@ Addresses locked out: %4</translation>
     <message>
         <source>Server se nepodařilo znovu zastihnout; připojte se tlačítkem „Připojit“.</source>
         <translation>The server could not be reached again; connect with “Connect”.</translation>
+    </message>
+    <message>
+        <source>v hale</source>
+        <translation>in the lobby</translation>
+    </message>
+    <message>
+        <source>u soukromého stolu</source>
+        <translation>at a private table</translation>
+    </message>
+    <message>
+        <source>u stolu %1</source>
+        <translation>at table %1</translation>
+    </message>
+    <message>
+        <source>Pozvánka pro %1 odešla.</source>
+        <translation>The invitation to %1 has gone.</translation>
+    </message>
+    <message>
+        <source>Stoly</source>
+        <translation>Tables</translation>
+    </message>
+    <message>
+        <source>Lidé a chat (nové zprávy)</source>
+        <translation>People and chat (new messages)</translation>
+    </message>
+    <message>
+        <source>Lidé a chat</source>
+        <translation>People and chat</translation>
+    </message>
+    <message>
+        <source>Tento server neukazuje, kdo je tu, a chat v hale nemá.</source>
+        <translation>This server does not show who is here and has no lobby chat.</translation>
+    </message>
+    <message>
+        <source>&amp;Kdo je tu:</source>
+        <translation>Who is &amp;here:</translation>
+    </message>
+    <message>
+        <source>C&amp;hat v hale:</source>
+        <translation>&amp;Lobby chat:</translation>
+    </message>
+    <message>
+        <source>Pozvat ke s&amp;vému stolu</source>
+        <translation>Invite to &amp;my table</translation>
+    </message>
+    <message>
+        <source>Přisednout k &amp;němu</source>
+        <translation>&amp;Accept: sit down there</translation>
+    </message>
+    <message>
+        <source>Zpráva a Enter</source>
+        <translation>Message, then Enter</translation>
+    </message>
+    <message>
+        <source>Jméno</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Kde</source>
+        <translation>Where</translation>
+    </message>
+    <message>
+        <source>%1 vás zve ke stolu %2.</source>
+        <translation>%1 invites you to table %2.</translation>
+    </message>
+    <message>
+        <source>… a %1 dalších</source>
+        <translation>… and %1 more</translation>
+    </message>
+    <message>
+        <source>Zvát můžete, až budete u stolu na tomto serveru.</source>
+        <translation>You can invite once you are at a table on this server.</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace gubra {
@@ -19,7 +20,8 @@ QString Tr(const char* source) {
 } // namespace
 
 ChatPanel::ChatPanel(QWidget* parent)
-    : QDockWidget(parent), log_(new QPlainTextEdit), input_(new QLineEdit) {
+    : QDockWidget(parent), log_(new QPlainTextEdit), input_(new QLineEdit),
+      rematch_(new QPushButton) {
     setObjectName(QStringLiteral("Chat"));
     log_->setObjectName(QStringLiteral("ChatLog"));
     input_->setObjectName(QStringLiteral("ChatInput"));
@@ -35,6 +37,15 @@ ChatPanel::ChatPanel(QWidget* parent)
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(log_, 1);
     layout->addWidget(input_);
+    rematch_->setObjectName(QStringLiteral("ChatRematch"));
+    rematch_->setAutoDefault(false);
+    rematch_->hide();
+    layout->addWidget(rematch_);
+    connect(rematch_, &QPushButton::clicked, this, [this] {
+        rematch_->setEnabled(false);
+        Retitle();
+        emit rematchAsked();
+    });
     setWidget(body);
     setFeatures(QDockWidget::DockWidgetClosable);
     // Shown as a game begins, it leaves the keys with the board.
@@ -68,6 +79,15 @@ void ChatPanel::Retitle() {
     log_->setAccessibleName(Tr(QT_TRANSLATE_NOOP("ChatPanel", "Zprávy u stolu")));
     input_->setAccessibleName(Tr(QT_TRANSLATE_NOOP("ChatPanel", "Vaše zpráva")));
     input_->setPlaceholderText(Tr(QT_TRANSLATE_NOOP("ChatPanel", "Zpráva a Enter")));
+    rematch_->setText(rematch_->isEnabled()
+                          ? Tr(QT_TRANSLATE_NOOP("ChatPanel", "Odveta"))
+                          : Tr(QT_TRANSLATE_NOOP("ChatPanel", "Odveta: čeká se na ostatní…")));
+}
+
+void ChatPanel::OfferRematch(bool on) {
+    rematch_->setEnabled(true);
+    rematch_->setVisible(on);
+    Retitle();
 }
 
 void ChatPanel::Add(const QString& who, const QColor& colour, const QString& text) {

@@ -9,6 +9,7 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace gubra {
 
@@ -31,12 +32,18 @@ class ChatPanel : public QDockWidget {
     void AddNews(const QString& text);
     // A new table: nothing said there yet.
     void Clear();
+    // "Odveta" below the log while a finished table offers a rematch he
+    // may agree to; once pressed it waits for the others.
+    void OfferRematch(bool on);
+    QPushButton* Rematch() const { return rematch_; }
 
   signals:
     // Enter in the line: its text, not empty.
     void sent(const QString& text);
     // The close button was clicked.
     void closed();
+    // "Odveta" was pressed.
+    void rematchAsked();
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -46,6 +53,7 @@ class ChatPanel : public QDockWidget {
     void Retitle();
     QPlainTextEdit* log_;
     QLineEdit* input_;
+    QPushButton* rematch_;
 };
 
 } // namespace gubra

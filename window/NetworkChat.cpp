@@ -77,6 +77,8 @@ void TGubraForm::ApplyChat() {
         chat_ = new ChatPanel(this);
         chat_->hide();
         connect(chat_, &ChatPanel::sent, this, [this](const QString& text) { SendChat(text); });
+        connect(chat_, &ChatPanel::rematchAsked, this, [this] { AskRematch(); });
+        chat_->OfferRematch(rematchOpen_);
         // Its close button is the menu's switch.
         connect(chat_, &ChatPanel::closed, this, [this] {
             if (flow_.Settings().chat) flow_.MMZobrazeniClick(MenuItem::MMChat);

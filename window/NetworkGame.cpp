@@ -29,6 +29,14 @@ QString RefusalText(const QString& reason) {
         return Tr(QT_TRANSLATE_NOOP("NetworkGame",
                                     "Hostitel připojení odmítl: z této adresy přišlo příliš "
                                     "mnoho chybných pokusů, zkuste to znovu za minutu."));
+    if (reason == QLatin1String("busy"))
+        return Tr(QT_TRANSLATE_NOOP("NetworkGame",
+                                    "Server žádost odmítl: příliš mnoho žádostí za krátkou "
+                                    "dobu, zkuste to za chvíli."));
+    if (reason == QLatin1String("name"))
+        return Tr(QT_TRANSLATE_NOOP("NetworkGame",
+                                    "V hale serveru teď nikdo takového jména není, nebo jeho "
+                                    "okno pozvánky neumí."));
     return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel připojení odmítl (důvod: %1)."))
         .arg(reason);
 }
@@ -209,6 +217,18 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
         QueueChat([this, number, name] { window_.WatcherCame(number, name); });
     });
     ConnectStandIns();
+    connect(&client_, &C::rematchOffered, this, [this] {
+        Queue([this] {
+            if (!playing_) return;
+            rematchOffered_ = true;
+            window_.RematchOffered(true, !Watching() && client_.Seat() > 0);
+        });
+    });
+    connect(&client_, &C::rematchAgreed, this, [this](int seat) {
+        Queue([this, seat] {
+            if (rematchOffered_) window_.RematchAgreed(seat);
+        });
+    });
     connect(&client_, &C::protocolError, this,
             [this](const QString& what) { Queue([this, what] { window_.ShowNote(what); }); });
 }
@@ -230,6 +250,7 @@ void NetworkGame::ClearNews() {
 }
 
 void NetworkGame::LostHost(const QString& note) {
+    EndRematch();
     connected_ = false;
     rejoining_ = true;
     tries_ = 0;
@@ -278,6 +299,7 @@ void NetworkGame::Join(const JoinRequest& request, const QString& kept) {
                           : !kept.isEmpty()                   ? kept
                           : again                             ? client_.Token()
                                                               : QString();
+    EndRematch();
     ClearNews();
     ++attempt_;
     joined_ = request;
@@ -297,7 +319,15 @@ void NetworkGame::JoinAgainWithoutToken() {
         "Hostitel už nezná vaše dřívější místo; připojujete se znovu jako nový hráč.")));
 }
 
+void NetworkGame::EndRematch() {
+    if (!rematchOffered_) return;
+    rematchOffered_ = false;
+    window_.RematchOffered(false, false);
+}
+
 void NetworkGame::GameReceived() {
+    if (rematchOffered_) window_.RematchBegan();
+    EndRematch();
     turnGiven_ = false;
     justReceived_ = true;
     // A game of its own, not the same one joined again.
@@ -342,12 +372,14 @@ void NetworkGame::SendMove(const MoveRecord& move) {
 }
 
 void NetworkGame::Gone(const QString& note) {
+    EndRematch();
     connected_ = false;
     window_.ShowNote(note);
     window_.NetworkStateChanged();
 }
 
 void NetworkGame::Leave() {
+    EndRematch();
     retry_.stop();
     if (rejoining_) client_.Abort();
     rejoining_ = false;

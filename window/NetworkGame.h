@@ -49,6 +49,10 @@ class NetworkGame : public QObject {
     // The table's chat reaches here (the host speaks version 2).
     bool Chatting() const { return connected_ && client_.Chatting(); }
     void Say(const QString& text) { client_.Say(text); }
+    // At a server's finished table: he agrees to a rematch.
+    void AskRematch() {
+        if (connected_) client_.AskRematch();
+    }
     // The host has asked for his move and has not had it yet: before
     // that (a game still waiting for its players) his input is ignored.
     bool TurnGiven() const { return turnGiven_; }
@@ -108,6 +112,8 @@ class NetworkGame : public QObject {
     void StandInSoon(int seconds, const QString& reason);
     void Back(int player);
     void Clocks(int running, const std::array<qint64, 5>& left);
+    // The rematch offered is no longer: it began, or he left.
+    void EndRematch();
 
     RoomWindow& window_;
     net::NetClient client_;
@@ -117,6 +123,7 @@ class NetworkGame : public QObject {
     bool connected_ = false;
     bool turnGiven_ = false;
     bool hostEnded_ = false;
+    bool rematchOffered_ = false;
     int attempt_ = 0;
     int chatWaiting_ = 0;
     // The join under way offered a token for a seat held before.

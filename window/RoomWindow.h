@@ -51,6 +51,13 @@ class RoomWindow {
     virtual void AlertPlayer() {}
     // The table's clocks changed or ticked (NetworkGame::ClockLeft).
     virtual void ClocksChanged() {}
+    // A server's finished table offers a rematch (`offered` false: it began,
+    // or he left); `agree`: he plays a seat there and may agree. A seat
+    // agreed to it.
+    virtual void RematchOffered(bool /*offered*/, bool /*agree*/) {}
+    virtual void RematchAgreed(int /*seat*/) {}
+    // The rematch has begun: its game comes as the host's next game.
+    virtual void RematchBegan() {}
 
     // Hosting: the session's seats changed; it told whose turn it is (a
     // person here may now move, or the host's computer thinks); it and the

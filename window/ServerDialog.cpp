@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -90,12 +91,14 @@ ServerDialog::ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<Q
     form->addRow(QString(), nameNote);
     layout->addLayout(form);
     layout->addWidget(status_);
-    layout->addWidget(tables_, 1);
+    auto* tablesPage = new QVBoxLayout;
+    tablesPage->addWidget(tables_, 1);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {seat_, watch_, refresh_}) buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(open_);
-    layout->addLayout(buttons);
+    tablesPage->addLayout(buttons);
+    BuildPeople(layout, tablesPage);
     layout->addWidget(own_);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
@@ -146,6 +149,7 @@ ServerDialog::ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<Q
         inLobby_ = true;
         emit addressAnswered(enteredAt_, pin_);
         lobby_.ListTables();
+        AskWho();
     });
     connect(&lobby_, &C::illegal, this, [this](const QString&) {
         // A direct host's game has no list of tables. Leaving at once costs
@@ -259,6 +263,7 @@ void ServerDialog::Retranslate() {
                               Tr(QT_TRANSLATE_NOOP("ServerDialog", "Volná místa")),
                               Tr(QT_TRANSLATE_NOOP("ServerDialog", "Diváci")),
                               Tr(QT_TRANSLATE_NOOP("ServerDialog", "Stav"))});
+    RetranslatePeople();
     if (!ownCode_.isEmpty()) ShowOwnTable(ownCode_);
     if (!inLobby_ && status_->text().isEmpty())
         status_->setText(Tr(QT_TRANSLATE_NOOP(
@@ -332,6 +337,13 @@ void ServerDialog::Connect() {
     // Nothing is listed until this server answers.
     tables_->clear();
     listed_.clear();
+    // Nobody of another server's lobby, nothing said there.
+    people_->clear();
+    peopleListed_.clear();
+    lobbyLog_->clear();
+    invitedTo_.clear();
+    invitation_->hide();
+    accept_->hide();
     listedAt_.clear();
     Retitle();
     status_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "Připojuji se…")));
@@ -343,6 +355,7 @@ void ServerDialog::Connect() {
 void ServerDialog::Refresh() {
     if (!inLobby_) return Connect();
     lobby_.ListTables();
+    AskWho();
 }
 
 void ServerDialog::Listed(const QStringList& tables) {
@@ -409,6 +422,7 @@ void ServerDialog::UpdateButtons() {
     watch_->setEnabled(canPlay_ && table);
     open_->setEnabled(canPlay_ && inLobby_);
     refresh_->setEnabled(!host_.isEmpty());
+    UpdatePeopleButtons();
 }
 
 void ServerDialog::ShowOwnTable(const QString& code) {

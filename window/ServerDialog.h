@@ -16,9 +16,12 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 class QTimer;
 class QTreeWidget;
+class QVBoxLayout;
 
 namespace gubra {
 
@@ -55,10 +58,25 @@ class ServerDialog : public QDialog {
     // the lobby waits: an address has few places there, and the game's
     // comes first.
     void ReenterAfter(std::function<bool()> first) { first_ = std::move(first); }
+    // The code of the table he plays or watches at on that server (empty:
+    // none), for inviting others there.
+    void SetTableHere(std::function<QString(const QString& host, quint16 port)> table) {
+        tableHere_ = std::move(table);
+    }
 
     QTreeWidget* Tables() const { return tables_; }
     QLabel* Status() const { return status_; }
     QLabel* OwnTable() const { return own_; }
+    // The lobby's people: who is there, its chat, an invitation received.
+    QTreeWidget* People() const { return people_; }
+    QPlainTextEdit* LobbyLog() const { return lobbyLog_; }
+    QLineEdit* LobbyInput() const { return lobbyInput_; }
+    QPushButton* InviteButton() const { return invite_; }
+    QLabel* Invitation() const { return invitation_; }
+    QPushButton* AcceptButton() const { return accept_; }
+    QTabWidget* Tabs() const { return tabs_; }
+    // Who is there, asked again (at most as often as the server answers).
+    void AskWho();
 
   signals:
     // Sit at, watch or open a table: the window's network game does it.
@@ -90,6 +108,13 @@ class ServerDialog : public QDialog {
     std::size_t tries_ = 0;
     const char* lostWhy_ = nullptr; // while entering again
     std::function<bool()> first_;
+    // The lobby's people, beside the tables.
+    // On a tab beside the tables' (`tables`, laid out already).
+    void BuildPeople(QVBoxLayout* layout, QVBoxLayout* tables);
+    void RetranslatePeople();
+    void ListPeople(const QStringList& people, int all);
+    void UpdatePeopleButtons();
+    void InviteChosen();
 
     MessageBoxes& boxes_;
     std::function<QString()> name_;
@@ -109,6 +134,23 @@ class ServerDialog : public QDialog {
     // tables are listed (as the server listed them).
     QString enteredAt_, listedAt_;
     QStringList listed_;
+    std::function<QString(const QString&, quint16)> tableHere_;
+    QLabel *peopleLabel_ = nullptr, *lobbyLabel_ = nullptr, *invitation_ = nullptr;
+    QTreeWidget* people_ = nullptr;
+    QPlainTextEdit* lobbyLog_ = nullptr;
+    QLineEdit* lobbyInput_ = nullptr;
+    QPushButton *invite_ = nullptr, *accept_ = nullptr;
+    QTimer* whoTimer_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    // Something was said in the lobby while its tab was not shown.
+    bool unread_ = false;
+    qint64 whoAskedAt_ = -1;
+    // The invitation shown: from whom, to which table.
+    QString invitedBy_, invitedTo_;
+    // The name the lobby knows him by.
+    QString lobbyName_;
+    QStringList peopleListed_;
+    int peopleAll_ = 0;
 };
 
 } // namespace gubra

@@ -33,6 +33,11 @@ void TGubraForm::OpenServerDialog(const QString& address, const QString& pin) {
         serverDialog_->ProposeTable(table);
         serverDialog_->SetReenterPauses(options_.rejoinPausesMs);
         serverDialog_->ReenterAfter([this] { return network_ && network_->Rejoining(); });
+        serverDialog_->SetTableHere([this](const QString& host, quint16 port) {
+            if (!network_ || !network_->Connected() || !network_->Playing()) return QString();
+            const JoinRequest& at = network_->LastRequest();
+            return at.host == host && at.port == port ? at.code : QString();
+        });
         connect(serverDialog_, &ServerDialog::play, this,
                 [this](const JoinRequest& request) { JoinNetworkGame(request); });
         connect(serverDialog_, &ServerDialog::addressAnswered, this,

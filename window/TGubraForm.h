@@ -211,6 +211,12 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     void ChatSaid(const QString& who, const QString& text) override;
     void WatcherCame(int number, const QString& name) override;
     void TableOpened(const QString& code) override;
+    // A server's finished table offers a rematch; a seat agrees to it;
+    // he agrees ("Odveta" below the chat).
+    void RematchOffered(bool offered, bool agree) override;
+    void RematchAgreed(int seat) override;
+    void RematchBegan() override;
+    void AskRematch();
     // A line of his own for the table.
     void SendChat(const QString& text);
     // "Hrát na serveru…": the server's tables, beside the board; `address`
@@ -421,6 +427,10 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     void ApplyChat();
     // The names and colours of the table's seats, for the chat between games.
     std::array<std::pair<QString, QColor>, 5> tableSeats_{};
+    // The name of a seat at the table, also once its game is over.
+    QString TableSeatName(int seat);
+    // "Odveta" is offered to him and not yet pressed.
+    bool rematchOpen_ = false;
     void KeepTableSeats();
     // A new table: its chat begins empty.
     void ClearChat();

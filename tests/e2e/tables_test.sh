@@ -4,7 +4,8 @@
 # finds it listed and takes the free seat, a third watches it. After every
 # move each board must be the game as the picture library draws it; the
 # watcher's clicks change nothing; a line said in one window's chat shows in
-# the others' in the speaker's colour.
+# the others' in the speaker's colour. Both resign and press "Odveta": the
+# table starts again one seat on, for the watcher too.
 source "$(dirname "$0")/lib.sh" "$1"
 
 SERVER_PID=""
@@ -157,4 +158,29 @@ for pid in "$IVO_PID" "$ADA_PID"; do
 done
 # The boards stay as they were.
 for w in "$ADA" "$EVA" "$IVO"; do board_matches "$w" "$WORK/game.png" "after the chat"; done
+
+# Both resign; "Odveta" below each player's chat, pressed by both, starts
+# the table again one seat on: the boards show the start, and Eva, seat 1
+# now, makes the first move where everybody sees it.
+resign() { # process $1, main window $2, the move back $3…
+    board_matches "$2" "$WORK/game.png" "before a resignation"
+    click_cell "$3" "$4"
+    click_cell "$5" "$6"
+    wait_window "Potvrzení"
+    keys_to "$1" "^Potvrzení\$" Return
+    wait_window "Potvrzení" gone
+}
+resign "$ADA_PID" "$ADA" 6 1 5 1
+picture_of 2 "5 1 6 1" "12 16 11 16" "6 1 5 1"
+resign "$EVA_PID" "$EVA" 11 16 12 16
+agrees() { grep -q "seat $1 agrees to a rematch" "$WORK/server.err"; }
+CHECK='agrees 1' keys_until "$ADA_PID" "^Chat\$" Tab space
+CHECK='agrees 3' keys_until "$EVA_PID" "^Chat\$" Tab space
+picture_of 2
+for w in "$ADA" "$EVA" "$IVO"; do board_matches "$w" "$WORK/game.png" "the rematch's start"; done
+board_matches "$EVA" "$WORK/game.png" "eva before her first move"
+click_cell 5 1
+click_cell 6 1
+picture_of 2 "5 1 6 1"
+for w in "$EVA" "$ADA" "$IVO"; do board_matches "$w" "$WORK/game.png" "eva's first move"; done
 echo "tables: passed"

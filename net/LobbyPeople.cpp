@@ -1,0 +1,88 @@
+// The lobby's people: who is in the lobby and at which tables, the lobby's
+// own chat, and invitations of a named player to a table. Everything a
+// peer could grow is bounded: the list's length and how often it is given,
+// chat as at a table, and the invitations a connection sends and hears.
+#include "Lobby.h"
+
+#include "PlayerNames.h"
+
+namespace gubra::net {
+
+namespace {
+
+// What fell out of the window of time no longer counts.
+void ForgetOld(std::deque<Millis>& times, Millis now) {
+    while (!times.empty() && now - times.front() >= InviteWindow) times.pop_front();
+}
+
+} // namespace
+
+void Lobby::Who(ConnectionId id) {
+    Connection& c = conns_.at(id);
+    const Millis now = clock_();
+    if (c.whoAt >= 0 && now - c.whoAt < WhoInterval)
+        return RefuseCommand(id, Reason::Busy, false, "asked who is there too often");
+    c.whoAt = now;
+    // The lobby first, then the tables; a private table's code is never
+    // told, only that somebody sits at one.
+    int all = 0;
+    for (const bool inLobby : {true, false})
+        for (const auto& [other, o] : conns_) {
+            if (o.name.empty() || o.table.empty() != inLobby) continue;
+            std::string where = "lobby";
+            if (!inLobby) {
+                const auto t = tables_.find(o.table);
+                if (t == tables_.end()) continue;
+                where = t->second.listed ? FormatCode(t->second.code) : "private";
+            }
+            if (++all <= MaxWhoNames) Send(id, "person " + o.name + ' ' + where);
+        }
+    Send(id, "people " + std::to_string(all));
+}
+
+void Lobby::LobbySay(ConnectionId id, std::string_view text) {
+    const std::string clean = CleanChat(text);
+    if (clean.empty()) return;
+    const std::string line = "chat " + conns_.at(id).name + ' ' + clean;
+    std::vector<ConnectionId> to;
+    for (const auto& [other, o] : conns_)
+        if (o.table.empty() && o.people && !o.name.empty()) to.push_back(other);
+    for (ConnectionId other : to) Send(other, line);
+}
+
+void Lobby::Invite(ConnectionId id, std::string_view name, std::string_view code) {
+    Connection& c = conns_.at(id);
+    const Millis now = clock_();
+    ForgetOld(c.invitesSent, now);
+    if (int(c.invitesSent.size()) >= MaxInvitesSent)
+        return RefuseCommand(id, Reason::Busy, false, "too many invitations");
+    if (Locked(c.address)) return RefuseCommand(id, Reason::Locked, false, "locked out");
+    // The code first, counted as a join's would be: an invitation is no
+    // way to try codes.
+    const Table* t = Find(code);
+    if (!t) return RefuseCommand(id, Reason::Code, true, "an invitation to no table");
+    const std::string target = CleanPlayerName(name);
+    const std::string line = "invited " + c.name + ' ' + FormatCode(t->code);
+    bool named = false;
+    int reached = 0;
+    for (auto& [other, o] : conns_) {
+        if (other == id || !o.table.empty() || !o.people || o.name != target) continue;
+        named = true;
+        ForgetOld(o.invitesHeard, now);
+        for (auto it = o.heardFrom.begin(); it != o.heardFrom.end();)
+            it = now - it->second >= InviteWindow ? o.heardFrom.erase(it) : std::next(it);
+        // One address cannot fill a player's invitations by itself.
+        if (o.heardFrom.count(c.address) || int(o.invitesHeard.size()) >= MaxInvitesHeard) continue;
+        o.invitesHeard.push_back(now);
+        o.heardFrom[c.address] = now;
+        Send(other, line);
+        ++reached;
+    }
+    if (!named) return RefuseCommand(id, Reason::Name, false, "nobody of that name to invite");
+    if (!reached) return RefuseCommand(id, Reason::Busy, false, "invited too often already");
+    c.invitesSent.push_back(now);
+    link_.Note(c.name + " (" + c.peer + ") invites " + target + " to a table");
+    Send(id, "inviting " + target);
+}
+
+} // namespace gubra::net
