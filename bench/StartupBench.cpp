@@ -59,6 +59,8 @@ int main(int argc, char* argv[]) {
                                        {"MMDeskaHvezda", "MMHraci3"},
                                        {"MMDeskaHvezda", "MMHraci1"}};
     for (int p = 1; p <= 4; ++p) form.Flow().SetComputer(p, true);
+    // The specified computer, as these games were always measured.
+    form.findChild<QAction*>("MMSilaZacatecnik")->trigger();
     int finished = 0;
     auto play = [&](const char* const(&s)[2], int limitMs) {
         form.findChild<QAction*>(s[0])->trigger();

@@ -11,6 +11,8 @@ Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work"
+# The bench's settings and kept games, never the user's.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 for _ in $(seq 10); do "$build/startup_bench" >>"$work/runs" 2>/dev/null; done
 grep 'first frame' "$work/runs" | awk '{print $3}' | sort -n |

@@ -75,7 +75,7 @@ const Setting Table[] = {
          return true;
      }},
     {"game/strength", Type::Strength, false,
-     [](int) { return std::to_string(RowOf(StandardStrength).number); },
+     [](int) { return std::to_string(RowOf(SettingsStrength).number); },
      [](const GameSettings& s, int) { return std::to_string(RowOf(s.strength).number); },
      [](GameSettings& s, int, std::string_view t) {
          const auto n = ReadNumber(t);
@@ -119,7 +119,7 @@ const Setting Table[] = {
     Switch<&GameSettings::moveList>("view/moveList"),
     Switch<&GameSettings::sounds>("view/sounds"),
     Switch<&GameSettings::chat, true>("view/chat"),
-    Switch<&GameSettings::saveOnExit>("options/saveOnExit"),
+    Switch<&GameSettings::saveOnExit, true>("options/saveOnExit"),
     {"options/language", Type::Language, false, [](int) { return std::string(StandardLanguage); },
      [](const GameSettings& s, int) { return s.language; },
      [](GameSettings& s, int, std::string_view t) {

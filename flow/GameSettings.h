@@ -26,7 +26,7 @@ struct GameSettings {
     int players = 4;
     std::array<bool, 5> computer{}; // seats 1 to 4
     // The menu's one strength, given to every computer seat.
-    Strength strength = StandardStrength;
+    Strength strength = SettingsStrength;
     std::array<Colour, 5> colours{};
     std::array<std::string, 5> names{};
     // "Zobrazení".
@@ -48,7 +48,7 @@ struct GameSettings {
     // "Chat": the table's chat beside the board in a network game.
     bool chat = true;
     // "Při ukončení ukládat nastavení".
-    bool saveOnExit = false;
+    bool saveOnExit = true;
     std::string language;
     friend bool operator==(const GameSettings&, const GameSettings&) = default;
 };
@@ -71,7 +71,8 @@ struct Setting {
 const Setting* FindSetting(std::string_view key);
 
 // The standard settings of every start: the square board, four people, the
-// specified colours and names, everything else off, Czech.
+// specified colours and names, the computer at Pokročilý, the settings
+// stored at the end, everything else off, Czech.
 GameSettings StandardSettings();
 
 // The standard name of seat p in a language ("HRÁČ1" in Czech), written

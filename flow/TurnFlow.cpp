@@ -57,7 +57,7 @@ void TurnFlow::ShowSettings() {
 void TurnFlow::ApplySettings(const GameSettings& s) {
     settings_ = s;
     elsewhere_ = {};
-    if (!RowOf(settings_.strength).offered) settings_.strength = StandardStrength;
+    if (!RowOf(settings_.strength).offered) settings_.strength = SettingsStrength;
     if (!IsAllowedSetUp(settings_.square, settings_.players)) {
         settings_.square = true;
         settings_.players = 4;
@@ -175,7 +175,7 @@ void TurnFlow::ChooseSettings(bool square, int players) {
 
 void TurnFlow::MMSilaClick(Strength strength) {
     if (!Menu.Enabled(MenuItem::MMNastaveni)) return;
-    if (!RowOf(strength).offered) strength = StandardStrength;
+    if (!RowOf(strength).offered) strength = SettingsStrength;
     for (int p = 1; p <= 4; ++p) Level[p] = strength;
     settings_.strength = strength;
     view_.MenuChanged(MenuItem::MMSila);

@@ -48,8 +48,13 @@ inline constexpr StrengthRow Strengths[] = {
      true},
 };
 
-// The strength of the standard settings and of a seat nobody named.
+// The specified computer: the tools' seat that nobody named, and what a
+// strength no player can choose is saved as.
 inline constexpr Strength StandardStrength = Strength::Zacatecnik;
+// The strength of the standard settings, and so of every new computer seat
+// in the window: one that brings its pieces home, where the specified
+// computer gives up within its first moves.
+inline constexpr Strength SettingsStrength = Strength::Pokrocily;
 
 constexpr const StrengthRow& RowOf(Strength s) {
     for (const StrengthRow& r : Strengths)

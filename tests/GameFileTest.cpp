@@ -325,6 +325,7 @@ TEST(TakeBackLimit, StopsAtTheLatestResignation) {
     // Player 2, a Začátečník, gives up soon; the others never do.
     for (int p = 2; p <= 4; ++p) f.SetComputer(p, true);
     for (int p : {1, 3, 4}) f.Level[std::size_t(p)] = Strength::Pokrocily;
+    f.Level[2] = Strength::Zacatecnik;
     f.MMNovaHraClick();
     auto humanMove = [&] {
         const MoveRecord m = f.ChooseComputerMove();

@@ -29,7 +29,7 @@ Stored Written(const GameSettings& s) {
 TEST(GameSettings, StandardValues) {
     const Stored expected = {
         {"game/board", "square"},      {"game/players", "4"},
-        {"game/strength", "1"},        {"computer/player1", "false"},
+        {"game/strength", "2"},        {"computer/player1", "false"},
         {"computer/player2", "false"}, {"computer/player3", "false"},
         {"computer/player4", "false"}, {"colour/player1", "008000"},
         {"colour/player2", "000080"},  {"colour/player3", "FF0000"},
@@ -41,7 +41,7 @@ TEST(GameSettings, StandardValues) {
         {"view/clearPieces", "false"}, {"view/resizable", "false"},
         {"window/width", "0"},         {"window/height", "0"},
         {"view/moveList", "false"},    {"view/sounds", "false"},
-        {"view/chat", "true"},         {"options/saveOnExit", "false"},
+        {"view/chat", "true"},         {"options/saveOnExit", "true"},
         {"options/language", "cs"},
     };
     EXPECT_EQ(Written(StandardSettings()), expected);
@@ -55,7 +55,9 @@ TEST(GameSettings, EverySettingReadsBackAsStored) {
     s.strength = Strength::Mistr;
     s.colours = {0, Rgb(1, 2, 3), Rgb(255, 255, 255), 0, Rgb(10, 0, 0)};
     s.names = {"", "EVA", "ŽOFKA", "", "A B"};
-    s.possibleMoves = s.lastMove = s.animation = s.saveOnExit = true;
+    s.possibleMoves = s.lastMove = s.animation = true;
+    // Stored at the end unless the file says otherwise.
+    s.saveOnExit = false;
     s.statusLine = s.results = s.resizable = s.clearPieces = true;
     s.windowWidth = 1300;
     s.windowHeight = 900;

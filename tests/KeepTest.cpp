@@ -1,15 +1,21 @@
 // What the window keeps: settings between runs and saved games, through the
 // menus and the file dialogs, in a scratch folder of the test's own.
+#include "KeptNote.h"
+#include "Language.h"
 #include "PlayerNames.h"
 #include "ScriptedUi.h"
+#include "ServerDialog.h"
 #include "Settings.h"
 #include "TGubraForm.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSettings>
+#include <QTcpServer>
 #include <QtTest>
 
 using namespace gubra;
@@ -27,12 +33,14 @@ class KeepTest : public QObject {
 
     QString Ini() const { return scratch.filePath(QStringLiteral("gubra.ini")); }
     QString Path(const char* name) const { return scratch.filePath(QString::fromUtf8(name)); }
-    void Make() {
+    // A start of the game; `language` as --lang gives it.
+    void Make(const std::string& language = {}) {
         form.reset();
         GubraFormOptions o;
         o.computerDelayMs = 0;
         o.settingsFile = Ini();
         o.autosaveFile = Path("autosave.gubra");
+        o.language = language;
         form = std::make_unique<TGubraForm>(boxes, picker, o);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -94,7 +102,7 @@ class KeepTest : public QObject {
         QVERIFY(!A("MMMozneTahy")->isChecked());
         QCOMPARE(form->BarvyForm().FillColour(1), Rgb(1, 2, 3));
         QCOMPARE(form->PlayerName(4), std::string("ŽOFKA"));
-        QVERIFY(!A("MMUkladatNastaveni")->isChecked());
+        QVERIFY(A("MMUkladatNastaveni")->isChecked());
     }
 
     void damagedSettingsAreIgnoredOneByOne() {
@@ -113,7 +121,7 @@ class KeepTest : public QObject {
         QCOMPARE(QString::fromStdString(form->PlayerName(1)), name1);
         QCOMPARE(form->BarvyForm().FillColour(1), Colour(colour1));
         QCOMPARE(A("MMPosledniTah")->isChecked(), lastMove);
-        QVERIFY(A("MMSilaZacatecnik")->isChecked());
+        QVERIFY(A("MMSilaPokrocily")->isChecked());
         QVERIFY(boxes.shown.empty());
     }
     void damagedSettingsAreIgnoredOneByOne_data() {
@@ -200,40 +208,167 @@ class KeepTest : public QObject {
     }
 
     void storingAtTheEndIsItselfKept() {
+        auto stored = [&](const char* key) {
+            return QSettings(Ini(), QSettings::IniFormat).value(key).toString();
+        };
+        // A fresh installation stores at the end.
         Make();
-        A("MMUkladatNastaveni")->trigger();
         QVERIFY(A("MMUkladatNastaveni")->isChecked());
-        QCOMPARE(QSettings(Ini(), QSettings::IniFormat).value("options/saveOnExit").toString(),
-                 QStringLiteral("true"));
         A("MMHraci2")->trigger();
         boxes.answers = {MessageButton::OK};
         QVERIFY(form->close());
-        QCOMPARE(QSettings(Ini(), QSettings::IniFormat).value("game/players").toString(),
-                 QStringLiteral("2"));
+        QCOMPARE(stored("game/players"), QStringLiteral("2"));
+        QCOMPARE(stored("options/saveOnExit"), QStringLiteral("true"));
         Make();
         QVERIFY(A("MMUkladatNastaveni")->isChecked());
         QVERIFY(A("MMHraci2")->isChecked());
-        // Turned off, it stays off, and the end stores nothing more.
+        // Turned off, it is kept off at once, and the end stores nothing more.
         A("MMUkladatNastaveni")->trigger();
+        QVERIFY(!A("MMUkladatNastaveni")->isChecked());
+        QCOMPARE(stored("options/saveOnExit"), QStringLiteral("false"));
         A("MMHraci1")->trigger();
         boxes.answers = {MessageButton::OK};
         QVERIFY(form->close());
         Make();
         QVERIFY(!A("MMUkladatNastaveni")->isChecked());
         QVERIFY(A("MMHraci2")->isChecked());
-        // The standard settings turn it off for good too.
-        A("MMUkladatNastaveni")->trigger();
+        // The standard settings turn it on again, and that is kept at once.
         A("MMNactiStandard")->trigger();
-        QVERIFY(!A("MMUkladatNastaveni")->isChecked());
-        QCOMPARE(QSettings(Ini(), QSettings::IniFormat).value("options/saveOnExit").toString(),
-                 QStringLiteral("false"));
-        // Quitting with "Storno" stores nothing either.
-        A("MMUkladatNastaveni")->trigger();
+        QVERIFY(A("MMUkladatNastaveni")->isChecked());
+        QCOMPARE(stored("options/saveOnExit"), QStringLiteral("true"));
+        // Quitting with "Storno" stores nothing.
         A("MMHraci1")->trigger();
         boxes.answers = {MessageButton::Storno};
         QVERIFY(!form->close());
-        QCOMPARE(QSettings(Ini(), QSettings::IniFormat).value("game/players").toString(),
-                 QStringLiteral("2"));
+        QCOMPARE(stored("game/players"), QStringLiteral("2"));
+    }
+
+    // A fresh installation keeps at the end what the player changed: the
+    // language, the view, the window's size and the dialogs' fields (never
+    // a game's code, which lets anybody in), and a start brings them back;
+    // a language of one run (--lang) is not kept.
+    void theEndKeepsTheLanguageViewSizeAndFields() {
+        QTcpServer nobody; // a loopback port nobody listens on
+        QVERIFY(nobody.listen(QHostAddress::LocalHost));
+        const quint16 port = nobody.serverPort();
+        nobody.close();
+        Make();
+        A("MMJazykEn")->trigger();
+        A("MMPosledniTah")->trigger();
+        A("MMVelikostOkna")->trigger();
+        form->resize(16 * 40 + 60, 16 * 40 + 120);
+        QTRY_COMPARE(form->Flow().Settings().windowWidth, 16 * 40 + 60);
+        JoinRequest join;
+        join.host = QStringLiteral("127.0.0.1");
+        join.port = port;
+        join.code = QStringLiteral("KOD-ABC-123");
+        join.name = QStringLiteral("eva");
+        boxes.joins = {join};
+        A("MMPripojitSe")->trigger();
+        form->OpenServerDialog();
+        form->ServerPanel()->NameField()->setText(QStringLiteral("ŽOFKA"));
+        boxes.answers = {MessageButton::OK};
+        QVERIFY(form->close());
+        {
+            const QSettings stored(Ini(), QSettings::IniFormat);
+            const std::pair<const char*, QString> kept[] = {
+                {"options/language", QStringLiteral("en")},
+                {"view/lastMove", QStringLiteral("true")},
+                {"view/resizable", QStringLiteral("true")},
+                {"window/width", QString::number(16 * 40 + 60)},
+                {"window/height", QString::number(16 * 40 + 120)},
+                {"name/player1", QStringLiteral("PLR1")},
+                {"join/host", QStringLiteral("127.0.0.1")},
+                {"join/port", QString::number(port)},
+                {"join/name", QStringLiteral("eva")},
+                {"server/name", QStringLiteral("ŽOFKA")},
+            };
+            for (const auto& [key, value] : kept) QCOMPARE(stored.value(key).toString(), value);
+            QVERIFY(!ReadFile(Ini()).contains("ABC"));
+        }
+        Make();
+        QCOMPARE(CurrentLanguage(), std::string("en"));
+        QVERIFY(A("MMJazykEn")->isChecked() && A("MMPosledniTah")->isChecked());
+        QTRY_COMPARE(form->size(), QSize(16 * 40 + 60, 16 * 40 + 120));
+        A("MMPripojitSe")->trigger(); // and cancelled
+        QCOMPARE(boxes.proposedJoin.host, QStringLiteral("127.0.0.1"));
+        QCOMPARE(boxes.proposedJoin.port, port);
+        QCOMPARE(boxes.proposedJoin.name, QStringLiteral("eva"));
+        QVERIFY(boxes.proposedJoin.code.isEmpty());
+        form->OpenServerDialog();
+        QCOMPARE(form->ServerPanel()->NameField()->text(), QStringLiteral("ŽOFKA"));
+        form->ServerPanel()->close();
+        // Czech for this run: the stored English stays, names and all.
+        boxes.answers = {MessageButton::OK};
+        QVERIFY(form->close());
+        Make("cs");
+        QCOMPARE(CurrentLanguage(), std::string("cs"));
+        QCOMPARE(form->PlayerName(1), std::string("HRÁČ1"));
+        boxes.answers = {MessageButton::OK};
+        QVERIFY(form->close());
+        const QSettings stored(Ini(), QSettings::IniFormat);
+        QCOMPARE(stored.value("options/language").toString(), QStringLiteral("en"));
+        QCOMPARE(stored.value("name/player1").toString(), QStringLiteral("PLR1"));
+        form.reset();
+        UseLanguage("cs");
+    }
+
+    // Quit in the middle of a game, started again: the kept game is offered
+    // below the board and goes on with one click, in either language; once
+    // another game is under way, or with nothing kept, nothing is offered.
+    void theKeptGameIsOfferedAtEachStart() {
+        QFile::remove(Path("autosave.gubra"));
+        Make();
+        A("MMHraci2")->trigger();
+        A("MMPocitac3")->trigger();
+        A("MMSilaZacatecnik")->trigger();
+        A("MMNovaHra")->trigger();
+        ClickCell(3, 4);
+        ClickCell(4, 5);
+        QTRY_COMPARE(form->Flow().History.size(), std::size_t(2));
+        const QImage played = form->WindowImage().Image().copy();
+        boxes.answers = {MessageButton::OK};
+        QVERIFY(form->close());
+        for (const char* language : {"MMJazykCs", "MMJazykEn"}) {
+            Make();
+            A(language)->trigger();
+            const int height = form->height();
+            form->OfferKeptGame();
+            KeptNote* note = form->KeptOffer();
+            QVERIFY(note && note->isVisible());
+            QTRY_VERIFY(form->height() > height); // below the board, which keeps its size
+            QCOMPARE(form->Board()->size(), QSize(512, 512));
+            const bool czech = language == std::string("MMJazykCs");
+            QCOMPARE(note->ResumeButton()->text(),
+                     czech ? QStringLiteral("Po&kračovat") : QStringLiteral("&Continue"));
+            QVERIFY(!form->Flow().GameRunning());
+            note->ResumeButton()->click();
+            QVERIFY(form->Flow().GameRunning());
+            QVERIFY(!note->isVisible());
+            QCOMPARE(form->Flow().History.size(), std::size_t(2));
+            QCOMPARE(form->WindowImage().Image(), played);
+            QCOMPARE(form->Flow().Kind(3), SeatKind::Computer);
+            QCOMPARE(form->Flow().Level[3], Strength::Zacatecnik);
+            boxes.answers = {MessageButton::OK};
+            QVERIFY(form->close());
+        }
+        // Another game instead: the offer goes, and does not come back.
+        Make();
+        form->OfferKeptGame();
+        QVERIFY(form->KeptOffer()->isVisible());
+        A("MMNovaHra")->trigger();
+        QVERIFY(!form->KeptOffer()->isVisible());
+        boxes.answers = {MessageButton::OK};
+        A("MMUkoncitHra")->trigger();
+        QVERIFY(!form->Flow().GameRunning());
+        QVERIFY(!form->KeptOffer()->isVisible());
+        // Nothing kept: nothing offered.
+        QVERIFY(!QFile::exists(Path("autosave.gubra")));
+        Make();
+        form->OfferKeptGame();
+        QVERIFY(!form->KeptOffer()->isVisible());
+        form.reset();
+        UseLanguage("cs");
     }
 
     void aSavedGameOpensAsItWas() {

@@ -44,8 +44,11 @@ class ScriptedBoxes : public MessageBoxes {
     // Answers to the join dialog, in order; none left cancels.
     std::deque<JoinRequest> joins;
     int joinDialogs = 0;
-    std::optional<JoinRequest> JoinGame(QWidget*, const JoinRequest&) override {
+    // What the dialog was last filled with.
+    JoinRequest proposedJoin;
+    std::optional<JoinRequest> JoinGame(QWidget*, const JoinRequest& proposed) override {
         ++joinDialogs;
+        proposedJoin = proposed;
         if (joins.empty()) return std::nullopt;
         const JoinRequest r = joins.front();
         joins.pop_front();

@@ -90,21 +90,24 @@ TEST_F(Flow, BoardChoiceKeepsThePlayerCountValid) {
     EXPECT_TRUE(flow.Menu.Enabled(MI::MMPocitac4));
 }
 
+// The standard settings' strength is Pokročilý, which finishes its games.
 TEST_F(Flow, OneStrengthForEveryComputerSeat) {
-    EXPECT_EQ(flow.ChosenStrength(), Strength::Zacatecnik);
+    EXPECT_EQ(flow.ChosenStrength(), Strength::Pokrocily);
+    for (int p = 1; p <= 4; ++p) EXPECT_EQ(flow.Level[p], Strength::Pokrocily);
     flow.MMSilaClick(Strength::Mistr);
     EXPECT_EQ(flow.ChosenStrength(), Strength::Mistr);
     for (int p = 1; p <= 4; ++p) EXPECT_EQ(flow.Level[p], Strength::Mistr);
     flow.MMNovaHraClick();
-    flow.MMSilaClick(Strength::Pokrocily); // refused during a game
+    flow.MMSilaClick(Strength::Zacatecnik); // refused during a game
     EXPECT_EQ(flow.Level[1], Strength::Mistr);
     flow.MMUkoncitHraClick();
     flow.MMSilaClick(Strength::NoReverse); // a yardstick is never chosen
-    EXPECT_EQ(flow.ChosenStrength(), Strength::Zacatecnik);
-    flow.MMSilaClick(Strength::Mistr);
+    EXPECT_EQ(flow.ChosenStrength(), Strength::Pokrocily);
+    flow.MMSilaClick(Strength::Zacatecnik);
+    EXPECT_EQ(flow.Level[2], Strength::Zacatecnik);
     flow.MMNactiStandardClick();
-    EXPECT_EQ(flow.ChosenStrength(), Strength::Zacatecnik);
-    EXPECT_EQ(flow.Level[4], Strength::Zacatecnik);
+    EXPECT_EQ(flow.ChosenStrength(), Strength::Pokrocily);
+    EXPECT_EQ(flow.Level[4], Strength::Pokrocily);
 }
 
 // Before a player's first move there is no previous move at all, not a
@@ -364,6 +367,8 @@ TEST_F(Flow, TurnOrderSkipsPlayersWhoAreOut) {
 
 TEST_F(Flow, ComputerWithoutMovesResignsOnItsSecondEmptyMove) {
     Settings(true, 1);
+    // The specified computer, whose empty move this is.
+    flow.MMSilaClick(Strength::Zacatecnik);
     flow.MMNovaHraClick();
     // Fill the board but for (16, 16), which no piece of player 1 can reach.
     for (int x = 1; x <= 16; ++x)

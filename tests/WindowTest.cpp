@@ -149,7 +149,9 @@ class WindowTest : public QObject {
         QVERIFY(!A("MMVpredTah")->isEnabled());
         QVERIFY(!A("MMUlozitHru")->isEnabled());
         QVERIFY(A("MMOtevritHru")->isEnabled());
-        QVERIFY(!A("MMUkladatNastaveni")->isChecked());
+        // The settings are stored at the end unless the player says not.
+        QVERIFY(A("MMUkladatNastaveni")->isChecked());
+        QVERIFY(A("MMSilaPokrocily")->isChecked());
         QVERIFY(A("MMNastaveni")->isEnabled());
         A("MMNovaHra")->trigger();
         QVERIFY(A("MMUlozitHru")->isEnabled() && !A("MMOtevritHru")->isEnabled());
@@ -387,6 +389,9 @@ class WindowTest : public QObject {
             for (const CellPos& c : legal)
                 if (!(c == legal.back())) QVERIFY(!marked(c.x, c.y));
             form->close();
+            // The next board from the standard settings, not from those
+            // this window stored as it closed.
+            cleanup();
         }
     }
 
@@ -464,6 +469,7 @@ class WindowTest : public QObject {
             QVERIFY(f.LastPath.empty());
             QVERIFY(lineGone());
             form->close();
+            cleanup(); // the next board from the standard settings
         }
     }
 
@@ -692,7 +698,7 @@ class WindowTest : public QObject {
         Statistics s = form->LoadStatistics();
         QCOMPARE(s.Players().size(), std::size_t(1));
         QCOMPARE(s.Players().at({"#1", true}), (PlayerRecord{1, {0, 0, 0, 0}, 1, 0, 0}));
-        QCOMPARE(s.Versus().at({"#1", 1}), (VersusRecord{1, 0, 1}));
+        QCOMPARE(s.Versus().at({"#1", 2}), (VersusRecord{1, 0, 1}));
         // Ended by hand: nothing more.
         A("MMNovaHra")->trigger();
         A("MMUkoncitHra")->trigger();
@@ -703,7 +709,7 @@ class WindowTest : public QObject {
         QVERIFY(w && w->isVisible());
         QCOMPARE(w->Players()->rowCount(), 1);
         QCOMPARE(w->Players()->item(0, 0)->text(), QStringLiteral("HRÁČ1"));
-        QCOMPARE(w->Versus()->item(0, 1)->text(), QStringLiteral("Začátečník"));
+        QCOMPARE(w->Versus()->item(0, 1)->text(), QStringLiteral("Pokročilý"));
         form->ChooseLanguage("en");
         QCOMPARE(w->Players()->item(0, 0)->text(), QStringLiteral("PLR1"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Statistics"));
@@ -1486,14 +1492,17 @@ class WindowTest : public QObject {
             const char* help;
             const char* helpWord;
             const char* place;
+            const char* beginnerTip;
         };
         const Language languages[] = {
             {"MMJazykEn", "&Game", "&New game", "&Master", "Player &2",
              "Gubra - Preview – EVA to move", "PLR3", "confirm: Really end the game?", "Cancel",
-             "Gubra - Colours", "Gubra - Help", "Rules", "EVA takes 2nd place."},
+             "Gubra - Colours", "Gubra - Help", "Rules", "EVA takes 2nd place.",
+             "often resigns early"},
             {"MMJazykCs", "&Hra", "&Nová hra", "&Mistr", "hráče &2",
              "Gubra - Preview – na tahu EVA", "HRÁČ3", "confirm: Opravdu ukončit hru?", "Zrušit",
-             "Gubra - Barvy", "Gubra - Nápověda", "Pravidla", "Na 2. místě se umístil EVA."},
+             "Gubra - Barvy", "Gubra - Nápověda", "Pravidla", "Na 2. místě se umístil EVA.",
+             "často hru brzy vzdá"},
         };
         for (const Language& l : languages) {
             A(l.item)->trigger();
@@ -1501,6 +1510,8 @@ class WindowTest : public QObject {
             QCOMPARE(A("MMHra")->text(), QString::fromUtf8(l.game));
             QCOMPARE(A("MMNovaHra")->text(), QString::fromUtf8(l.newGame));
             QCOMPARE(A("MMSilaMistr")->text(), QString::fromUtf8(l.master));
+            // Začátečník's tip says how it plays, honestly.
+            QVERIFY(A("MMSilaZacatecnik")->toolTip().contains(QString::fromUtf8(l.beginnerTip)));
             QCOMPARE(A("MMPocitac2")->text(), QString::fromUtf8(l.seat2));
             QCOMPARE(form->windowTitle(), QString::fromUtf8(l.title));
             QCOMPARE(form->PlayerName(1), std::string("EVA"));
@@ -1560,6 +1571,14 @@ class WindowTest : public QObject {
         A("MMUlozitNastaveni")->trigger();
         QSettings stored(o.settingsFile, QSettings::IniFormat);
         QCOMPARE(stored.value("options/language").toString(), QStringLiteral("cs"));
+        // Nor are its standard names his, and nothing else holds at the end.
+        QCOMPARE(stored.value("name/player1").toString(), QStringLiteral("HRÁČ1"));
+        QFile::remove(o.settingsFile);
+        QVERIFY(form->close());
+        const QSettings atEnd(o.settingsFile, QSettings::IniFormat);
+        QCOMPARE(atEnd.value("options/saveOnExit").toString(), QStringLiteral("true"));
+        QCOMPARE(atEnd.value("options/language").toString(), QStringLiteral("cs"));
+        QCOMPARE(atEnd.value("name/player4").toString(), QStringLiteral("HRÁČ4"));
         // Choosing a language makes it the setting.
         A("MMJazykEn")->trigger();
         QCOMPARE(form->Flow().Settings().language, std::string("en"));

@@ -1,5 +1,7 @@
 #include "Match.h"
 
+#include "ToolOptions.h"
+
 #include "GameFile.h"
 #include "TurnFlow.h"
 
@@ -27,6 +29,19 @@ const std::string Usage =
     "                   [--write-stopped DIR]\n"
     "  levels: " +
     StrengthLegend() + ", 0 the first without its reversing move";
+
+const std::string Help =
+    "Plays many all-computer games from seeded random openings and sums them up.\n"
+    "  --board square|star   the board: square for 1, 2 or 4 players, star for 1 or 3\n"
+    "  --players N           the number of players\n"
+    "  --levels L1,...,LN    the strengths, rotated over the seats game by game\n"
+    "  --games G             the number of games\n"
+    "  --opening-plies K     random moves before the computers play (standard 4)\n"
+    "  --seed S              the seed of the first game (standard 1)\n"
+    "  --jobs J              games played at once (standard 1)\n"
+    "  --max-moves M         stops a game after M moves (standard 2000)\n"
+    "  --write-stopped DIR   saves every game stopped at the move limit in DIR\n"
+    "  --help                this help\n";
 
 struct Options {
     bool square = true;
@@ -309,6 +324,10 @@ struct Totals {
 } // namespace
 
 int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (HelpAsked(args)) {
+        out << Usage << "\n\n" << Help << std::flush;
+        return out ? 0 : 1;
+    }
     const std::optional<Options> o = Parse(args, err);
     if (!o) return 2;
     std::vector<std::vector<SeatResult>> games(std::size_t(o->games));

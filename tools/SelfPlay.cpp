@@ -28,6 +28,20 @@ const std::string Usage =
     "  levels: " +
     StrengthLegend();
 
+const std::string Help =
+    "Plays one game without a window and prints a line per event.\n"
+    "  --board square|star  the board: square for 1, 2 or 4 players, star for 1 or 3\n"
+    "  --players N          the number of players\n"
+    "  --moves FILE         moves played first, a line 'fromX fromY toX toY' each\n"
+    "                       (- reads standard input); a saved game's header may lead\n"
+    "  --max-moves M        stops the game after M moves (standard 10000)\n"
+    "  --level P=L          seat P's strength; a seat that no --level and no computer\n"
+    "                       line of the moves names plays 1 Začátečník\n"
+    "  --human P            seat P is a person, playing through --moves\n"
+    "  --png FILE           also draws the board where the game stopped\n"
+    "  --cell 24|32|48      the picture's cell size (standard 48)\n"
+    "  --help               this help\n";
+
 // Answers every box with OK and writes the game's events as lines.
 class HeadlessView : public PlayerView {
   public:
@@ -327,6 +341,10 @@ bool SavePng(const QImage& image, const std::string& path) {
 
 int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::ostream& out,
                 std::ostream& err, const SelfPlayBounds& bounds) {
+    if (HelpAsked(args)) {
+        out << Usage << "\n\n" << Help << std::flush;
+        return out ? 0 : 1;
+    }
     const std::optional<Options> o = ParseOptions(args, err);
     if (!o) return 2;
 

@@ -24,6 +24,26 @@ const std::string Usage =
     "       " +
     LobbyUsageLine() + "\n  levels: " + StrengthLegend();
 
+const std::string Help =
+    "Hosts one network game without a window; with --lobby, a server of many tables.\n"
+    "  --board square|star  the board: square for 1, 2 or 4 players, star for 1 or 3\n"
+    "  --players N          the number of players\n"
+    "  --remote P           seat P is played by whoever joins with the code\n"
+    "  --level P=L          computer seat P's strength; a seat that no --level and no\n"
+    "                       computer line of the --moves file names plays 1 Začátečník\n"
+    "  --port PORT          the port to listen on (standard 47474; 0: any free one)\n"
+    "  --listen ADDRESS     the address to listen on (standard: all of this computer's)\n"
+    "  --code CODE          the join code (standard: a random one)\n"
+    "  --moves FILE         goes on with a saved game\n"
+    "  --save FILE          keeps the game in FILE as it is played\n"
+    "  --wait SECONDS       gives up when the remote seats are not all taken in time\n"
+    "  --lobby              a server of tables, which players open, join and watch\n"
+    "  --data DIR           (--lobby) keeps every table in DIR, back at the next start\n"
+    "  --tables N           (--lobby) the most tables held at once (standard 1000)\n"
+    "  --tls-cert FILE --tls-key FILE\n"
+    "                       (--lobby) speaks TLS only, with this certificate and key\n"
+    "  --help               this help\n";
+
 struct Options {
     bool square = true;
     int players = 0;
@@ -205,6 +225,10 @@ void StopOnSignal(QTimer& watch, std::function<void()> stop) {
 }
 
 int RunServer(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (HelpAsked(args)) {
+        out << Usage << "\n\n" << Help << std::flush;
+        return out ? 0 : 1;
+    }
     if (std::find(args.begin(), args.end(), "--lobby") != args.end())
         return RunLobby(args, out, err);
     std::optional<Options> parsed = ParseOptions(args, err);

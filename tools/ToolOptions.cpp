@@ -25,4 +25,10 @@ std::string SeatLevelError(std::string_view v) {
            " to " + std::to_string(HighestStrength()) + ": '" + std::string(v) + "'";
 }
 
+bool HelpAsked(const std::vector<std::string>& args) {
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") return true;
+    return false;
+}
+
 } // namespace gubra

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace gubra {
 
@@ -18,5 +19,9 @@ std::optional<long long> OptionNumber(std::string_view text);
 std::optional<std::pair<int, Strength>> SeatLevel(std::string_view text);
 // Why `text` is no P=L.
 std::string SeatLevelError(std::string_view text);
+
+// --help (or -h) among the arguments: the tool prints its help and ends
+// well, whatever else is given.
+bool HelpAsked(const std::vector<std::string>& args);
 
 } // namespace gubra

@@ -398,6 +398,17 @@ Addresses locked out: %4</translation>
     </message>
 </context>
 <context>
+    <name>KeptNote</name>
+    <message>
+        <source>Rozehraná hra z minula čeká na dohrání.</source>
+        <translation>Your unfinished game from last time is waiting.</translation>
+    </message>
+    <message>
+        <source>Po&amp;kračovat</source>
+        <translation>&amp;Continue</translation>
+    </message>
+</context>
+<context>
     <name>MovesPanel</name>
     <message>
         <source>Seznam tahů</source>
@@ -600,7 +611,7 @@ Addresses locked out: %4</translation>
     </message>
     <message>
         <source>V hale serveru teď nikdo takového jména není, nebo jeho okno pozvánky neumí.</source>
-        <translation>Nobody of that name is in the server's lobby now, or his window cannot take invitations.</translation>
+        <translation>Nobody of that name is in the server&apos;s lobby now, or his window cannot take invitations.</translation>
     </message>
 </context>
 <context>
@@ -909,6 +920,18 @@ Addresses locked out: %4</translation>
     <message>
         <source>&amp;Mistr</source>
         <translation>&amp;Master</translation>
+    </message>
+    <message>
+        <source>Počítá jen o jeden tah dopředu a často hru brzy vzdá; jeho figurky pak zůstanou stát na desce.</source>
+        <translation>Looks only one move ahead and often resigns early; its pieces then stay where they stand.</translation>
+    </message>
+    <message>
+        <source>Plánuje dva své tahy dopředu a dovede všechny figurky do cíle.</source>
+        <translation>Plans two of its own moves ahead and brings all its pieces into the target camp.</translation>
+    </message>
+    <message>
+        <source>Plánuje celou cestu do cíle; proti jedinému soupeři zvažuje i jeho odpovědi.</source>
+        <translation>Plans the whole way to the target camp; against a single opponent it also weighs the opponent&apos;s replies.</translation>
     </message>
 </context>
 <context>

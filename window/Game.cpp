@@ -31,6 +31,10 @@ int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& o
                    nullptr);
         return 1;
     }
+    const bool plain = line.gameFile.isEmpty() && !line.join && !line.host && !line.resume &&
+                       line.server.isEmpty();
+    // Before the window is shown, so that it opens at its size with the note.
+    if (plain) form.OfferKeptGame();
     form.show();
     // Once the window is up, so that a refusal has a window to stand on.
     if (!line.gameFile.isEmpty())
@@ -43,9 +47,7 @@ int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& o
         QTimer::singleShot(0, &form, [&form, where = line.server, pin = line.serverPin] {
             form.OpenServerDialog(where, pin);
         });
-    if (line.gameFile.isEmpty() && !line.join && !line.host && !line.resume &&
-        line.server.isEmpty())
-        QTimer::singleShot(0, &form, [&form] { form.OfferWelcome(); });
+    if (plain) QTimer::singleShot(0, &form, [&form] { form.OfferWelcome(); });
     if (line.host)
         QTimer::singleShot(0, &form, [&form, host = *line.host] {
             const TGubraForm::HostStart start = form.HostNetworkGame(host);

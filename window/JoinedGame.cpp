@@ -3,18 +3,21 @@
 // from the host's.
 #include "HostedGame.h"
 #include "NetworkGame.h"
+#include "Settings.h"
 #include "TGubraForm.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QSettings>
 #include <QTimer>
 
 namespace gubra {
 
 void TGubraForm::MMPripojitSeClick() {
     if (!flow_.Menu.Enabled(MenuItem::MMNovaHra) || flow_.GameRunning() || HostingNow()) return;
-    JoinRequest proposed;
-    proposed.name = QString::fromStdString(flow_.PlayerName(1));
+    // What he joined with last, this run or before.
+    JoinRequest proposed = StoredJoin(QSettings(SettingsFile(), QSettings::IniFormat));
+    if (proposed.name.isEmpty()) proposed.name = QString::fromStdString(flow_.PlayerName(1));
     if (network_) {
         const JoinRequest& last = network_->LastRequest();
         if (!last.host.isEmpty()) proposed = last;

@@ -27,6 +27,23 @@ QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
+// What each strength is like, shown as its item's tip.
+const char* StrengthTip(Strength s) {
+    switch (s) {
+    case Strength::Zacatecnik:
+        return QT_TRANSLATE_NOOP("Strength", "Počítá jen o jeden tah dopředu a často hru brzy "
+                                             "vzdá; jeho figurky pak zůstanou stát na desce.");
+    case Strength::Pokrocily:
+        return QT_TRANSLATE_NOOP("Strength",
+                                 "Plánuje dva své tahy dopředu a dovede všechny figurky do cíle.");
+    case Strength::Mistr:
+        return QT_TRANSLATE_NOOP("Strength", "Plánuje celou cestu do cíle; proti jedinému "
+                                             "soupeři zvažuje i jeho odpovědi.");
+    default:
+        return "";
+    }
+}
+
 } // namespace
 
 void TGubraForm::AddCaption(QAction* action, const char* context, const char* source, int arg) {
@@ -175,12 +192,14 @@ void TGubraForm::CreateMenus() {
                 after([this, p] { flow_.SetComputer(p, !flow_.IsComputer[p]); }));
     }
     QMenu* sila = submenu(nastaveni, MI::MMSila, QT_TR_NOOP("&Síla počítače"));
+    sila->setToolTipsVisible(true);
     auto* strengths = new QActionGroup(this);
     for (const StrengthRow& row : Strengths) {
         if (!row.offered) continue;
         QAction* a = sila->addAction(QString());
         AddCaption(a, "Strength", row.caption);
         a->setObjectName(QStringLiteral("MMSila") + Latin1(row.key));
+        a->setToolTip(QCoreApplication::translate("Strength", StrengthTip(row.strength)));
         a->setCheckable(true);
         strengths->addAction(a);
         strengthActions_.push_back({a, row.strength});
@@ -237,8 +256,10 @@ void TGubraForm::CreateMenus() {
             &QAction::triggered, this, after([this] {
                 const bool storing = flow_.Settings().saveOnExit;
                 flow_.MMNactiStandardClick();
-                // The standard settings turn storing off; that is kept too.
-                if (storing && !flow_.Settings().saveOnExit) KeepSaveOnExit(false);
+                // The standard settings turn storing on; that is kept at
+                // once, as the check itself is.
+                if (storing != flow_.Settings().saveOnExit)
+                    KeepSaveOnExit(flow_.Settings().saveOnExit);
             }));
     connect(AddAction(moznosti, MI::MMUlozitNastaveni, QT_TR_NOOP("&Uložit nastavení")),
             &QAction::triggered, this, after([this] { MMUlozitNastaveniClick(); }));
@@ -278,6 +299,8 @@ void TGubraForm::CreateMenus() {
 
 void TGubraForm::RetranslateMenus() {
     for (const Caption& c : captions_) ApplyCaption(c);
+    for (const auto& [action, strength] : strengthActions_)
+        action->setToolTip(QCoreApplication::translate("Strength", StrengthTip(strength)));
     for (const auto& [action, code] : languageActions_) action->setChecked(code == ShownLanguage());
 }
 

@@ -5,12 +5,16 @@
 #include "TGubraForm.h"
 
 #include "Autosave.h"
+#include "Language.h"
+#include "NetworkGame.h"
+#include "ServerDialog.h"
 #include "Texts.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -146,7 +150,21 @@ void TGubraForm::ShowGame(const GameFile& game, const std::array<bool, 5>& elsew
 
 void TGubraForm::MMUlozitNastaveniClick() {
     QSettings settings(SettingsFile(), QSettings::IniFormat);
-    SettingsStored(StoreSettings(settings, OwnSettings()));
+    SettingsStored(StoreSettings(settings, StoredSettings()));
+}
+
+// A language of this run alone (--lang) is not the player's: its standard
+// names are stored as those of the language he chose.
+GameSettings TGubraForm::StoredSettings() const {
+    GameSettings own = OwnSettings();
+    const std::string shown = ShownLanguage();
+    if (shown == own.language) return own;
+    for (int p = 1; p <= 4; ++p) {
+        std::string& name = own.names[std::size_t(p)];
+        if (name == StandardNameIn(shown, p).toStdString())
+            name = StandardNameIn(own.language, p).toStdString();
+    }
+    return own;
 }
 
 void TGubraForm::SettingsStored(bool ok) {
@@ -169,10 +187,22 @@ void TGubraForm::KeepSaveOnExit(bool on) {
 void TGubraForm::LoadStoredSettings() {
     QSettings settings(SettingsFile(), QSettings::IniFormat);
     flow_.ApplySettings(ReadStoredSettings(settings, flow_.Settings()));
+    // The stored names may be the standard ones of the stored language,
+    // while this run speaks another (--lang).
+    LocaliseStandardNames();
 }
 
 void TGubraForm::StoreSettingsAtExit() {
-    if (OwnSettings().saveOnExit) MMUlozitNastaveniClick();
+    if (!OwnSettings().saveOnExit) return;
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    bool ok = StoreSettings(settings, StoredSettings());
+    // The dialogs' fields as this run left them; a dialog not used keeps
+    // what was stored.
+    if (network_ && !network_->LastRequest().host.isEmpty())
+        ok = StoreJoin(settings, network_->LastRequest()) && ok;
+    if (serverDialog_)
+        ok = StoreServerName(settings, serverDialog_->NameField()->text().trimmed()) && ok;
+    SettingsStored(ok);
 }
 
 } // namespace gubra

@@ -6,6 +6,7 @@
 #include "Settings.h"
 #include "TGubraForm.h"
 
+#include <QLineEdit>
 #include <QSettings>
 
 namespace gubra {
@@ -21,6 +22,7 @@ void TGubraForm::OpenServerDialog(const QString& address, const QString& pin) {
         const QSettings settings(SettingsFile(), QSettings::IniFormat);
         const auto [stored, pin] = StoredServer(settings);
         serverDialog_->SetAddress(stored, pin);
+        serverDialog_->NameField()->setText(StoredServerName(settings));
         // The table proposed is the game the menu sets up.
         const GameSettings own = OwnSettings();
         TableRequest table;

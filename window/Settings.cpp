@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "GameSettings.h"
+#include "PlayerNames.h"
 #include "TGubraForm.h"
 
 #include <QSettings>
@@ -60,6 +61,45 @@ std::pair<QString, QString> StoredServer(const QSettings& s) {
 bool StoreServer(QSettings& s, const QString& address, const QString& pin) {
     s.setValue(QStringLiteral("server/address"), address);
     s.setValue(QStringLiteral("server/pin"), pin);
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+namespace {
+
+// A name field holds no more than the dialogs let one type.
+QString NameField(const QSettings& s, const QString& key) {
+    return s.value(key).toString().simplified().left(2 * MaxNameLength);
+}
+
+} // namespace
+
+JoinRequest StoredJoin(const QSettings& s) {
+    JoinRequest join;
+    join.host = s.value(QStringLiteral("join/host")).toString().trimmed().left(300);
+    bool ok = false;
+    const uint port = s.value(QStringLiteral("join/port")).toString().toUInt(&ok);
+    if (ok && port >= 1 && port <= 65535) join.port = quint16(port);
+    join.name = NameField(s, QStringLiteral("join/name"));
+    if (!join.host.isEmpty()) join.pin = s.value(QStringLiteral("join/pin")).toString().left(64);
+    return join;
+}
+
+bool StoreJoin(QSettings& s, const JoinRequest& join) {
+    s.setValue(QStringLiteral("join/host"), join.host);
+    s.setValue(QStringLiteral("join/port"), QString::number(join.port));
+    s.setValue(QStringLiteral("join/name"), join.name);
+    s.setValue(QStringLiteral("join/pin"), join.pin);
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+QString StoredServerName(const QSettings& s) {
+    return NameField(s, QStringLiteral("server/name"));
+}
+
+bool StoreServerName(QSettings& s, const QString& name) {
+    s.setValue(QStringLiteral("server/name"), name);
     s.sync();
     return s.status() == QSettings::NoError;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GameSettings.h"
+#include "JoinDialog.h"
 
 #include <QString>
 
@@ -31,6 +32,14 @@ bool StoreWelcomeShown(QSettings& settings);
 // typed, and the pin of its certificate), apart from the settings.
 std::pair<QString, QString> StoredServer(const QSettings& settings);
 bool StoreServer(QSettings& settings, const QString& address, const QString& pin);
+// What the join dialog was last confirmed with (its address, port, name and
+// the pin that goes with the address), kept at the end with the settings.
+// The game's code is never kept: it lets anybody into the game.
+JoinRequest StoredJoin(const QSettings& settings);
+bool StoreJoin(QSettings& settings, const JoinRequest& join);
+// The name typed in "Hrát na serveru…", kept at the end with the settings.
+QString StoredServerName(const QSettings& settings);
+bool StoreServerName(QSettings& settings, const QString& name);
 // The stored settings over `values`.
 GameSettings ReadStoredSettings(const QSettings& settings, GameSettings values);
 

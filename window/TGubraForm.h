@@ -48,6 +48,7 @@ class SoundPlayer;
 class StatisticsWindow;
 class StatusLine;
 class WelcomeWindow;
+class KeptNote;
 
 struct GubraFormOptions {
     int screenWidth = 1024;
@@ -244,6 +245,10 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     void OfferWelcome();
     void ShowWelcome();
     WelcomeWindow* Welcome() const { return welcome_; }
+    // The kept game offered below the board, at a plain start where one is
+    // kept, until it is continued or another game is under way.
+    void OfferKeptGame();
+    KeptNote* KeptOffer() const { return keptNote_; }
     // The help window, once F1 has opened it.
     HelpWindow* Help() const { return help_; }
     void DrawCell(int x, int y, Surface surface, int player) override;
@@ -317,6 +322,8 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // host's game: the game's from before it, the view's as they are now.
     GameSettings OwnSettings() const;
     void LoadStoredSettings();
+    // His own settings as they are stored.
+    GameSettings StoredSettings() const;
     void StoreSettingsAtExit();
     // Stores at once whether the settings are stored at the end.
     void KeepSaveOnExit(bool on);
@@ -472,6 +479,9 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // then the game.
     void StartFromWelcome(bool computer);
     void UpdateWelcome();
+    KeptNote* keptNote_ = nullptr;
+    bool keptOffered_ = false;
+    void UpdateKeptOffer();
     StatusLine* status_ = nullptr;
     ResultsWindow* results_ = nullptr;
     // The final position stays on the board beside the results.

@@ -19,8 +19,8 @@ struct TableRequest {
     int players = 2;
     // The seats the server's computer plays, and at which strength.
     std::array<bool, 5> computer{};
-    std::array<Strength, 5> levels{StandardStrength, StandardStrength, StandardStrength,
-                                   StandardStrength, StandardStrength};
+    std::array<Strength, 5> levels{SettingsStrength, SettingsStrength, SettingsStrength,
+                                   SettingsStrength, SettingsStrength};
     // Listed for everybody at the server; otherwise only its code finds it.
     bool listed = false;
     // A clock: minutes a player and seconds more a move; 0 minutes, none.

@@ -37,6 +37,7 @@ void TGubraForm::ShowWelcome() {
 }
 
 void TGubraForm::UpdateWelcome() {
+    UpdateKeptOffer();
     if (!welcome_) return;
     const bool fresh = flow_.Menu.Enabled(MenuItem::MMNovaHra) &&
                        flow_.Menu.Enabled(MenuItem::MMNastaveni) && !HostingNow() && !networkGame_;

@@ -61,6 +61,13 @@ maximise() {
     fail "the window was not maximised: width $WIDTH"
 }
 
+# Each screen in a fresh home: the settings written anew, and no game left
+# from the last screen, which a start would offer below the board.
+fresh_home() {
+    write_settings "$@"
+    rm -f "$XDG_DATA_HOME"/gubra/autosave.gubra*
+}
+
 # The menu bar's height: the fixed window is the board and the menu bar.
 fixed_window_menu() {
     client_geometry
@@ -74,7 +81,7 @@ check_screen() {
     local w=$1 h=$2 ratio=${3:-10}
     start_x "$w" "$h"
     window_manager
-    write_settings
+    fresh_home
     if [ "$ratio" -eq 10 ]; then start_game; else QT_SCALE_FACTOR=1.5 start_game; fi
     fixed_window_menu
     # The fixed window offers no maximising.
@@ -100,7 +107,7 @@ check_screen 1920 1080 15
 # never one flat colour.
 start_x 1024 768
 window_manager
-write_settings
+fresh_home
 start_game
 fixed_window_menu
 resizable_game
@@ -123,7 +130,7 @@ for screen in 1920x1080 1366x768; do
     w=${screen%x*} h=${screen#*x}
     start_x "$w" "$h"
     window_manager
-    write_settings '[view]\nresizable=true\n[window]\nwidth=800\nheight=820\n'
+    fresh_home '[view]\nresizable=true\n[window]\nwidth=800\nheight=820\n'
     start_game
     stored() {
         client_geometry
@@ -140,7 +147,7 @@ done
 # The hosting dialog stands whole on a 1366x768 screen, its buttons in it.
 start_x 1366 768
 window_manager
-write_settings
+fresh_home
 start_game
 keys alt+h h
 TITLE_HOST=$(xdotool search --sync --onlyvisible --name '^Založit síťovou hru$' | head -1)

@@ -178,6 +178,9 @@ std::vector<std::string> PlayGame(std::uint64_t gameSeed, const Options& o, long
     TurnFlow flow(view);
     view.flow = &flow;
     flow.MMNactiStandardClick();
+    // The specified computer, as gubra-selfplay plays a seat nobody names:
+    // a failure replays there.
+    flow.MMSilaClick(Strength::Zacatecnik);
     flow.ChooseSettings(kind.square, kind.players);
     flow.MMNovaHraClick();
 
