@@ -7,6 +7,7 @@
 // the server's peak memory and its processor time over the moves. Rounds
 // are counted, not timed: each table makes `Rounds` moves.
 #include "LinePeer.h"
+#include "LockedStorm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,7 +21,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using gubra::test::EndlessMove;
@@ -179,6 +182,93 @@ void BM_TablesUnderLoad(benchmark::State& state) {
     state.counters["connections"] = double(address);
 }
 BENCHMARK(BM_TablesUnderLoad)->Arg(50)->Arg(200)->Arg(500)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The server under test: range(0) 0 is this build's; 1 the one named by
+// GUBRA_OLD_SERVER, for a side-by-side run against an older build.
+QString ServerOf(benchmark::State& state) {
+    return state.range(0) == 0 ? QStringLiteral(GUBRA_SERVER)
+                               : qEnvironmentVariable("GUBRA_OLD_SERVER");
+}
+
+// A move at one table, from its send to the other player's receipt, while
+// eight locked-out addresses connect range(1) times a second (each
+// connection refused `locked`), against the same with none: 2,000 moves,
+// 10 ms apart (a storm of about 20 s), median and 99th percentile, and a
+// newcomer's greeting answered after it.
+void BM_MoveDuringALockedStorm(benchmark::State& state) {
+    const QString program = ServerOf(state);
+    if (program.isEmpty()) return state.SkipWithError("GUBRA_OLD_SERVER is not set");
+    ServerProcess server;
+    if (!server.Start(program, {"--lobby"})) return state.SkipWithError("the server did not start");
+    gubra::test::Peer a, b;
+    if (!a.Connect(server.port, "127.0.0.1")) return state.SkipWithError("cannot connect");
+    a.Say("hello gubra 2 a");
+    a.Say("open square 2");
+    const QString opened = a.Until("opened ");
+    if (!opened.startsWith("opened ") || a.Until("ready") != "ready")
+        return state.SkipWithError("no table");
+    if (!b.Connect(server.port, "127.0.0.2")) return state.SkipWithError("cannot connect");
+    b.Say("hello gubra 2 b");
+    b.Say("join " + opened.mid(7).toUtf8());
+    if (b.Until("ready") != "ready") return state.SkipWithError("no join");
+    constexpr int Addresses = 8;
+    for (int i = 0; i < Addresses; ++i)
+        for (int k = 0; k < 3; ++k)
+            gubra::test::LockedStorm::Ask(server.port, gubra::test::LockedStorm::Address(i),
+                                          "hello gubra 1 AAAABBBBCCCC X\n");
+    std::unique_ptr<gubra::test::LockedStorm> storm;
+    const int rate = int(state.range(1));
+    if (rate > 0)
+        storm =
+            std::make_unique<gubra::test::LockedStorm>(server.port, Addresses, 10'000'000, rate);
+    std::vector<double> times;
+    QElapsedTimer clock;
+    clock.start();
+    long n = 0;
+    for (auto _ : state) {
+        gubra::test::Peer& mover = n % 2 == 0 ? a : b;
+        gubra::test::Peer& other = n % 2 == 0 ? b : a;
+        const QString line =
+            QString(n % 2 == 0 ? "move 1 " : "move 3 ") + gubra::test::NthEndlessMove(n);
+        const qint64 sent = clock.nsecsElapsed();
+        mover.Say(QByteArray("move ") + gubra::test::NthEndlessMove(n));
+        if (other.Until(line) != line) return state.SkipWithError(("no " + line).toUtf8());
+        const double seconds = double(clock.nsecsElapsed() - sent) * 1e-9;
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1e3);
+        ++n;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const double spent = double(clock.nsecsElapsed()) * 1e-9;
+    if (storm) storm->Stop();
+    // After the storm: a newcomer's greeting answered.
+    gubra::test::Peer late;
+    QElapsedTimer after;
+    after.start();
+    if (late.Connect(server.port, "127.0.0.9")) {
+        late.Say("hello gubra 2 late");
+        late.Next();
+    }
+    std::sort(times.begin(), times.end());
+    auto at = [&](double q) {
+        return times.empty()
+                   ? 0.0
+                   : times[std::min(times.size() - 1, std::size_t(q * double(times.size())))];
+    };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = times.empty() ? 0.0 : times.back();
+    state.counters["newcomer_ms"] = double(after.nsecsElapsed()) * 1e-6;
+    if (storm) {
+        state.counters["refused_per_s"] = double(storm->Refused()) / spent;
+        state.counters["unanswered"] = double(storm->Made() - storm->Refused());
+    }
+}
+BENCHMARK(BM_MoveDuringALockedStorm)
+    ->ArgsProduct({{0, 1}, {0, 10'000}})
+    ->Iterations(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

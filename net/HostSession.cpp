@@ -330,6 +330,10 @@ void HostSession::Opened(ConnectionId id, std::string_view address) {
     conns_[id] = std::move(c);
 }
 
+std::string_view HostSession::DoorRefusal(std::string_view address) const {
+    return lockOuts_.Locked(AddressKey(address), clock_()) ? Reason::Locked : std::string_view();
+}
+
 bool HostSession::MakeRoom(const std::string& address, std::string_view peer) {
     return MakeWaitingRoom(
         conns_, address, peer, [](const Connection& c) { return !c.greeted; },

@@ -97,6 +97,11 @@ class Connections {
     virtual void Unsent(ConnectionId id, std::size_t bytes) = 0;
     // Looks at the time: greetings, silence, pings, lock-outs.
     virtual void Tick() = 0;
+    // The reason a connection from `address` is refused as it arrives,
+    // before it is given a socket, a buffer or a timer (a locked-out
+    // address, which may connect thousands of times a second); empty lets
+    // it in to be told of in Opened.
+    virtual std::string_view DoorRefusal(std::string_view /*address*/) const { return {}; }
 };
 
 class HostSession : public Connections {
@@ -115,6 +120,7 @@ class HostSession : public Connections {
     void Closed(ConnectionId id) override;
     void Unsent(ConnectionId id, std::size_t bytes) override;
     void Tick() override;
+    std::string_view DoorRefusal(std::string_view address) const override;
 
     // A connection a server's lobby greeted and hands on: seated as a
     // version-1 greeting `hello` would seat it here (or refused and closed

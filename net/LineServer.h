@@ -61,10 +61,18 @@ class LineServer : public QObject, protected HostLink {
     void Accept();
     void Read(ConnectionId id);
     void Gone(ConnectionId id);
+    // A connection the decider refuses as it arrives: told so on its bare
+    // descriptor and closed, nothing made for it. False lets it in.
+    bool RefusedAtDoor(qintptr descriptor);
+    // The refusals at the door, noted once a second per address.
+    void NoteDoorRefusals();
+    // Closing connections whose linger is over, or all of them.
+    void Reap(bool all);
 
     // Hands out plain sockets, or sockets that begin TLS at once.
     class Listener : public QTcpServer {
       public:
+        LineServer* owner = nullptr;
         std::optional<QSslConfiguration> tls;
 
       protected:
@@ -78,7 +86,17 @@ class LineServer : public QObject, protected HostLink {
     // Closed connections that are still sending their last lines. Keyed by
     // the connection, never by the socket: a socket made later at the same
     // address must not be taken for a closing one.
-    std::map<ConnectionId, QTcpSocket*> closing_;
+    struct Closing {
+        QTcpSocket* socket;
+        Millis until;
+    };
+    std::map<ConnectionId, Closing> closing_;
+    // One timer for every lingering connection: a close arms nothing of
+    // its own, so a storm of closes leaves no timers behind.
+    QTimer linger_;
+    // Refused at the door since last noted: per address, by reason.
+    std::map<std::pair<std::string, std::string>, long> doorRefused_;
+    long doorRefusedElsewhere_ = 0;
     ConnectionId next_ = 1;
 };
 

@@ -75,6 +75,10 @@ void Lobby::Opened(ConnectionId id, std::string_view address) {
     conns_[id] = std::move(c);
 }
 
+std::string_view Lobby::DoorRefusal(std::string_view address) const {
+    return Locked(AddressKey(address)) ? Reason::Locked : std::string_view();
+}
+
 // As at a direct host: places for connections that have not greeted, per
 // address and in all; when they are full the address that holds the most
 // gives up its oldest.

@@ -48,6 +48,7 @@ class Lobby : public Connections {
     void Closed(ConnectionId id) override;
     void Unsent(ConnectionId id, std::size_t bytes) override;
     void Tick() override;
+    std::string_view DoorRefusal(std::string_view address) const override;
     // Every table and the lobby told `closing`, every connection closed.
     void Shutdown();
 
