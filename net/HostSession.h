@@ -160,6 +160,9 @@ class HostSession : public Connections {
     // first watcher's place when none is): to every version-2 client and
     // back through HostLink::Said.
     void SayHere(std::string_view text);
+    // A line of the server's own about the table (`unsaved`) to every
+    // version-2 client at it.
+    void TellChat(std::string_view line) { ToChat(line); }
 
     // A seat that waits for its player goes to the computer.
     bool GiveToComputer(int seat, Strength level);

@@ -291,6 +291,9 @@ void NetClient::Handle(const std::string& line) {
     case HostLine::Watcher:
         emit watcherCame(h->number, text);
         break;
+    case HostLine::Unsaved:
+        emit unsaved();
+        break;
     case HostLine::Welcome:
         seat_ = h->player;
         token_ = text;

@@ -129,6 +129,9 @@ class NetClient : public QObject {
     // `who`: a seat's number, or `w` and a watcher's.
     void said(const QString& who, const QString& text);
     void watcherCame(int number, const QString& name);
+    // The server can no longer keep the table's game (a full disk): what
+    // follows may be lost if it stops.
+    void unsaved();
 
   private:
     void Connected();

@@ -297,6 +297,8 @@ std::optional<HostLine> ParseHostLine(std::string_view line) {
         h.text = std::string(line.substr(word.size() + w[1].size() + 2));
     } else if (n == 1 && line == "listed") {
         h.kind = HostLine::Listed;
+    } else if (n == 1 && line == "unsaved") {
+        h.kind = HostLine::Unsaved;
     } else if (n == 1 && (line == "ready" || line == "over" || line == "ended" ||
                           line == "closing" || line == "ping")) {
         h.kind = line == "ready"     ? HostLine::Ready

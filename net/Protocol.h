@@ -157,6 +157,7 @@ struct HostLine {
         Watching, // text = the table's code
         Said,     // text = "WHO TEXT"
         Watcher,  // number, text = name
+        Unsaved,  // the server can no longer keep the table's game
     };
     Kind kind = Ping;
     int player = 0;

@@ -2,17 +2,25 @@
 // connections from locked-out addresses, a disk that fills, data files
 // damaged between runs, a server stopped and resumed. Every loop is
 // bounded in count and every wait in time.
+#include "GameFile.h"
 #include "LinePeer.h"
+#include "Lobby.h"
 #include "LockedStorm.h"
+#include "SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using gubra::test::LockedStorm;
 using gubra::test::NthEndlessMove;
 using gubra::test::Peer;
+using gubra::test::SmallDisk;
 using gubra::test::WaitMs;
 
 namespace {
@@ -23,14 +31,15 @@ struct Server : gubra::test::ServerProcess {
 
 // A table of two at `s`: `a` opens it from 127.0.0.1, `b` joins from
 // 127.0.0.2; the code as printed.
-QByteArray TableOfTwo(Server& s, Peer& a, Peer& b) {
-    if (!a.Connect(s.port)) return {};
+QByteArray TableOfTwo(Server& s, Peer& a, Peer& b, const QString& from = "127.0.0.1",
+                      const QString& other = "127.0.0.2") {
+    if (!a.Connect(s.port, from)) return {};
     a.Say("hello gubra 2 eva");
     a.Say("open square 2");
     const QString opened = a.Until("opened ");
     if (!opened.startsWith("opened ") || a.Until("ready") != "ready") return {};
     const QByteArray code = opened.mid(7).toUtf8();
-    if (!b.Connect(s.port, "127.0.0.2")) return {};
+    if (!b.Connect(s.port, other)) return {};
     b.Say("hello gubra 2 adam");
     b.Say("join " + code);
     if (b.Until("ready") != "ready") return {};
@@ -47,6 +56,16 @@ bool Move(Peer& a, Peer& b, long n) {
     mover.Say(QByteArray("move ") + NthEndlessMove(n));
     const QString line = QString(n % 2 == 0 ? "move 1 " : "move 3 ") + NthEndlessMove(n);
     return other.Until(line) == line;
+}
+
+QString Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool Write(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
 }
 
 } // namespace
@@ -91,6 +110,133 @@ class HostileServerTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!s.Notes().filter(counted).isEmpty(), WaitMs);
         const QStringList notes = s.Notes();
         QVERIFY2(notes.filter("(locked)").size() < 2000, qPrintable(QString::number(notes.size())));
+    }
+
+    // Tables play on until the disk is full: their players are told, every
+    // file stays whole (no torn move, no seats file replaced by half a
+    // one), and after a kill every table comes back with every move saved
+    // before it was told.
+    void aFullDiskIsTold() {
+        SmallDisk disk("64k");
+        if (!disk.mounted) QSKIP(qPrintable(disk.error));
+        const QString data = disk.dir.filePath("data");
+        constexpr int Tables = 3;
+        QByteArray codes[Tables];
+        QString tokens[Tables];
+        long saved[Tables], told[Tables];
+        {
+            Server s;
+            QVERIFY(s.Start({"--lobby", "--data", data}));
+            Peer a[Tables], b[Tables];
+            for (int t = 0; t < Tables; ++t) {
+                codes[t] = TableOfTwo(s, a[t], b[t], QString("127.0.5.%1").arg(t + 1),
+                                      QString("127.0.6.%1").arg(t + 1));
+                QVERIFY(!codes[t].isEmpty());
+                codes[t].replace("-", ""); // as the files are named
+                tokens[t] = a[t].Token();
+            }
+            for (int t = 0; t < Tables; ++t)
+                QTRY_VERIFY_WITH_TIMEOUT(Read(data + "/" + codes[t] + ".seats").contains("token 3"),
+                                         WaitMs);
+            disk.Fill();
+            for (int t = 0; t < Tables; ++t) {
+                long n = 0, more = -1;
+                for (; n < 3000 && more != 0; ++n, more -= more > 0) {
+                    QVERIFY(Move(a[t], b[t], n));
+                    if (more < 0 && a[t].seen.contains("unsaved")) {
+                        // Read behind the turn of the move after: the move
+                        // kept last is one of the two before.
+                        saved[t] = n;
+                        more = 10;
+                    }
+                }
+                QVERIFY2(more == 0, qPrintable(codes[t]));
+                QVERIFY(b[t].seen.contains("unsaved"));
+                told[t] = n;
+            }
+            QVERIFY(!s.Notes().filter("can no longer be saved").isEmpty());
+            s.process.kill();
+            QVERIFY(s.process.waitForFinished(WaitMs));
+        }
+        for (int t = 0; t < Tables; ++t) {
+            const QString base = data + "/" + codes[t];
+            auto parsed = gubra::ParseGameFile(Read(base + ".gubra").toStdString());
+            QVERIFY2(std::holds_alternative<gubra::GameFile>(parsed), qPrintable(base));
+            const long moves = long(std::get<gubra::GameFile>(parsed).moves.size());
+            QVERIFY2(moves >= saved[t] - 2 && moves < told[t],
+                     qPrintable(QString("%1 saved, %2 before unsaved, %3 told")
+                                    .arg(moves)
+                                    .arg(saved[t])
+                                    .arg(told[t])));
+            std::string why;
+            QVERIFY2(gubra::net::ParseKeptTable(codes[t].toStdString(),
+                                                Read(base + ".seats").toStdString(), &why),
+                     why.c_str());
+            saved[t] = moves;
+        }
+        QVERIFY(QFile::remove(disk.dir.filePath("filler")));
+        Server s;
+        QVERIFY(s.Start({"--lobby", "--data", data}));
+        for (int t = 0; t < Tables; ++t) {
+            Peer back;
+            QVERIFY(back.Connect(s.port, "127.0.5.9"));
+            back.Say("hello gubra 1 " + codes[t] + " eva " + tokens[t].toUtf8());
+            QVERIFY(back.Until("welcome 1").startsWith("welcome 1"));
+            QCOMPARE(back.Until("ready"), QString("ready"));
+            QCOMPARE(long(back.seen.filter("move ").size()), saved[t]);
+        }
+    }
+
+    // Data files damaged between runs: a torn last line, junk and an
+    // illegal move each lose only what follows them; a game without its
+    // seats file, or with a FIFO for one, comes back with its seats free;
+    // a FIFO for a game is refused, not waited on. Each is noted.
+    void damagedDataFiles() {
+        QTemporaryDir data;
+        QByteArray game = "board square\nplayers 2\n";
+        for (long n = 0; n < 6; ++n) game += QByteArray(gubra::test::NthEndlessMove(n)) + '\n';
+        const QByteArray seats = "public 0\nopener 127.0.0.1\nremote 1 3\ntoken 1 TOKENONE\n";
+        struct Case {
+            const char* code;
+            QByteArray tail;
+            bool seats;
+            const char* note;
+        };
+        const Case cases[] = {
+            {"TORNTORNTORN", "3 2 5", true, "TORNTORNTORN.gubra: line 9 and after left out"},
+            {"JUNKJUNKJUNK", "\x01junk\n5 4 6 4\n", true,
+             "JUNKJUNKJUNK.gubra: line 9 and after left out"},
+            {"MOVEMOVEMOVE", "1 1 16 16\n", true, "MOVEMOVEMOVE.gubra: line 9 and after left out"},
+            {"SEATSSEATSSE", "", false, "SEATSSEATSSE.gubra has no seats file: its seats are free"},
+            {"FIFOSFIFOSFI", "", true, "FIFOSFIFOSFI.seats not read: it is no regular file"},
+        };
+        for (const Case& c : cases) {
+            QVERIFY(Write(data.filePath(QString(c.code) + ".gubra"), game + c.tail));
+            if (c.seats && QByteArray(c.code) != "FIFOSFIFOSFI")
+                QVERIFY(Write(data.filePath(QString(c.code) + ".seats"), seats));
+        }
+        QCOMPARE(mkfifo(QFile::encodeName(data.filePath("FIFOSFIFOSFI.seats")).constData(), 0600),
+                 0);
+        QCOMPARE(mkfifo(QFile::encodeName(data.filePath("FIFOGFIFOGFI.gubra")).constData(), 0600),
+                 0);
+        QVERIFY(Write(data.filePath("FIFOGFIFOGFI.seats"), seats));
+        Server s;
+        QVERIFY(s.Start({"--lobby", "--data", data.path()}));
+        const QStringList notes = s.Notes();
+        for (const Case& c : cases) QVERIFY2(!notes.filter(c.note).isEmpty(), c.note);
+        QVERIFY(!notes.filter("FIFOGFIFOGFI.gubra left out: it is no regular file").isEmpty());
+        for (const Case& c : cases) {
+            Peer p;
+            QVERIFY(p.Connect(s.port));
+            // With the kept token where the seats were read, without where
+            // they are free.
+            const bool token = c.seats && QByteArray(c.code) != "FIFOSFIFOSFI";
+            p.Say(QByteArray("hello gubra 1 ") + c.code + " eva" + (token ? " TOKENONE" : ""));
+            QVERIFY2(p.Next().startsWith("welcome 1 "), c.code);
+            QCOMPARE(p.Until("ready"), QString("ready"));
+            QCOMPARE(p.seen.filter("move ").size(), 6);
+            p.Say("bye");
+        }
     }
 };
 

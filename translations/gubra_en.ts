@@ -31,6 +31,10 @@
         <source>%1 se dívá.</source>
         <translation>%1 is watching.</translation>
     </message>
+    <message>
+        <source>tuto hru už nelze na serveru uložit</source>
+        <translation>this game can no longer be saved on the server</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

@@ -191,6 +191,7 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
     connect(&client_, &C::watcherCame, this, [this](int number, const QString& name) {
         QueueChat([this, number, name] { window_.WatcherCame(number, name); });
     });
+    connect(&client_, &C::unsaved, this, [this] { Queue([this] { window_.TableUnsaved(); }); });
     connect(&client_, &C::protocolError, this,
             [this](const QString& what) { Queue([this, what] { window_.ShowNote(what); }); });
 }

@@ -196,6 +196,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     ChatPanel* Chat() const { return chat_; }
     void ChatSaid(const QString& who, const QString& text) override;
     void WatcherCame(int number, const QString& name) override;
+    void TableUnsaved() override;
     void TableOpened(const QString& code) override;
     // A line of his own for the table.
     void SendChat(const QString& text);
