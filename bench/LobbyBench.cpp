@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -95,11 +96,18 @@ double PeakMegabytes(qint64 pid) {
     return 0;
 }
 
+QString ServerOf(benchmark::State& state, int arg);
+
+// range(1) 1: the tables kept in a --data folder; range(2) as ServerOf's.
 void BM_TablesUnderLoad(benchmark::State& state) {
     const int tables = int(state.range(0));
+    const QString program = ServerOf(state, 2);
+    if (program.isEmpty()) return state.SkipWithError("GUBRA_OLD_SERVER is not set");
+    QTemporaryDir data;
+    QStringList args{"--lobby"};
+    if (state.range(1) == 1) args << "--data" << data.path();
     ServerProcess server;
-    if (!server.Start(GUBRA_SERVER, {"--lobby"}))
-        return state.SkipWithError("gubra-server did not start");
+    if (!server.Start(program, args)) return state.SkipWithError("gubra-server did not start");
     std::vector<Table> all(static_cast<std::size_t>(tables));
     int address = 0;
     for (int i = 0; i < tables; ++i) {
@@ -181,13 +189,21 @@ void BM_TablesUnderLoad(benchmark::State& state) {
     state.counters["server_cores"] = double(ticks) / double(sysconf(_SC_CLK_TCK)) / seconds;
     state.counters["connections"] = double(address);
 }
-BENCHMARK(BM_TablesUnderLoad)->Arg(50)->Arg(200)->Arg(500)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TablesUnderLoad)
+    ->Args({50, 0, 0})
+    ->Args({200, 0, 0})
+    ->Args({500, 0, 0})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
+    ->Args({1000, 1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
-// The server under test: range(0) 0 is this build's; 1 the one named by
+// The server under test: range(arg) 0 is this build's; 1 the one named by
 // GUBRA_OLD_SERVER, for a side-by-side run against an older build.
-QString ServerOf(benchmark::State& state) {
-    return state.range(0) == 0 ? QStringLiteral(GUBRA_SERVER)
-                               : qEnvironmentVariable("GUBRA_OLD_SERVER");
+QString ServerOf(benchmark::State& state, int arg) {
+    return state.range(arg) == 0 ? QStringLiteral(GUBRA_SERVER)
+                                 : qEnvironmentVariable("GUBRA_OLD_SERVER");
 }
 
 // A move at one table, from its send to the other player's receipt, while
@@ -196,7 +212,7 @@ QString ServerOf(benchmark::State& state) {
 // 10 ms apart (a storm of about 20 s), median and 99th percentile, and a
 // newcomer's greeting answered after it.
 void BM_MoveDuringALockedStorm(benchmark::State& state) {
-    const QString program = ServerOf(state);
+    const QString program = ServerOf(state, 0);
     if (program.isEmpty()) return state.SkipWithError("GUBRA_OLD_SERVER is not set");
     ServerProcess server;
     if (!server.Start(program, {"--lobby"})) return state.SkipWithError("the server did not start");

@@ -14,6 +14,7 @@ namespace {
 
 // What a closing connection may take to send its last lines.
 constexpr Millis LingerMs = 5000;
+constexpr Millis TickMs = 1000;
 // The addresses whose refusals at the door are noted each by name in a
 // second; the rest are counted together, so a storm from many addresses
 // cannot grow the notes or the memory.
@@ -27,8 +28,9 @@ LineServer::LineServer(QObject* parent) : QObject(parent) {
     connect(&server_, &QTcpServer::newConnection, this, &LineServer::Accept);
     linger_.setInterval(250);
     connect(&linger_, &QTimer::timeout, this, [this] { Reap(false); });
-    tick_.setInterval(1000);
+    tick_.setInterval(int(TickMs));
     connect(&tick_, &QTimer::timeout, this, [this] {
+        Now(); // a stop is left out before anybody's time is looked at
         decider_->Tick();
         // A peer that reads nothing sends no news: looked for once a second
         // (telling may close sockets, so they are listed first).
@@ -42,6 +44,15 @@ LineServer::LineServer(QObject* parent) : QObject(parent) {
         Settle();
     });
     tick_.start();
+}
+
+Millis LineServer::Now() const {
+    const Millis raw = clock_.elapsed();
+    // The loop wakes at least once a tick: a gap longer than a ping's is
+    // time the process did not run, and counts as one tick.
+    if (raw - lastRaw_ > PingInterval) stopped_ += raw - lastRaw_ - TickMs;
+    lastRaw_ = raw;
+    return raw - stopped_;
 }
 
 LineServer::~LineServer() {

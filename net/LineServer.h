@@ -52,7 +52,10 @@ class LineServer : public QObject, protected HostLink {
     virtual void Ticked() {}
     // Stops accepting and ticking.
     void StopListening();
-    Millis Now() const { return clock_.elapsed(); }
+    // The server's own time: monotonic, without the time the process did
+    // not run (stopped, or never given the processor), so that nobody is
+    // blamed for the server's silence.
+    Millis Now() const;
 
     void Send(ConnectionId id, std::string_view line) override;
     void Close(ConnectionId id) override;
@@ -81,6 +84,8 @@ class LineServer : public QObject, protected HostLink {
     Listener server_;
     Connections* decider_ = nullptr;
     QElapsedTimer clock_;
+    // The clock's last reading, and the time left out so far.
+    mutable Millis lastRaw_ = 0, stopped_ = 0;
     QTimer tick_;
     std::map<ConnectionId, QTcpSocket*> sockets_;
     // Closed connections that are still sending their last lines. Keyed by
