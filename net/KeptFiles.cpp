@@ -1,7 +1,5 @@
 #include "KeptFiles.h"
 
-#include <QMetaObject>
-
 #include <cerrno>
 #include <cstdio>
 
@@ -119,88 +117,64 @@ bool WriteAll(int fd, const std::string& text) {
 
 } // namespace
 
-bool WriteWhole(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".new";
+namespace {
+
+constexpr std::string_view BlockEnd = "end\n";
+
+} // namespace
+
+SeatsFile::SeatsFile(std::string path) : path_(std::move(path)) {}
+
+SeatsFile::~SeatsFile() {
+    CloseFile();
+}
+
+void SeatsFile::CloseFile() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool SeatsFile::Write(const std::string& seats) {
+    const std::string block = seats + std::string(BlockEnd);
+    if (fd_ >= 0 && size_ + block.size() <= MaxSeatsFileBytes) {
+        if (WriteAll(fd_, block)) {
+            size_ += block.size();
+            return true;
+        }
+        [[maybe_unused]] const int cut = ::ftruncate(fd_, off_t(size_));
+        CloseFile();
+        return false;
+    }
+    CloseFile();
+    const std::string temporary = path_ + ".new";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    // Every step must succeed before the old file is replaced: a write the
-    // disk took in part, or a sync that failed, leaves the old one.
-    const bool whole = WriteAll(fd, text) && ::fdatasync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!whole || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!WriteAll(fd, block) || ::fcntl(fd, F_SETFL, O_APPEND) != 0 ||
+        std::rename(temporary.c_str(), path_.c_str()) != 0) {
+        ::close(fd);
         std::remove(temporary.c_str());
         return false;
     }
+    fd_ = fd;
+    size_ = block.size();
     return true;
 }
 
-FileWriter::FileWriter(Done done, QObject* parent)
-    : QObject(parent), done_(std::move(done)), thread_([this] { Work(); }) {}
-
-FileWriter::~FileWriter() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-}
-
-void FileWriter::Write(const std::string& path, std::string text) {
-    {
-        std::lock_guard lock(mutex_);
-        // Only the newest text of a file still waiting is written.
-        for (auto it = jobs_.rbegin(); it != jobs_.rend(); ++it) {
-            if (it->path != path) continue;
-            if (it->text) {
-                it->text = std::move(text);
-                return;
-            }
-            break; // removed first: written again after
+std::string_view LastSeatsBlock(std::string_view text) {
+    // The end line of the last block, and of the one before it.
+    std::size_t last = std::string_view::npos, before = std::string_view::npos;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) break;
+        if (text.substr(at, end + 1 - at) == BlockEnd) {
+            before = last;
+            last = at;
         }
-        jobs_.push_back({path, std::move(text)});
+        at = end + 1;
     }
-    wake_.notify_one();
-}
-
-void FileWriter::Remove(const std::string& path) {
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back({path, std::nullopt});
-    }
-    wake_.notify_one();
-}
-
-void FileWriter::Drain() {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
-}
-
-void FileWriter::Work() {
-    for (;;) {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-        if (jobs_.empty()) {
-            idle_.notify_all();
-            return; // stopping, with nothing left to do
-        }
-        Job job = std::move(jobs_.front());
-        jobs_.pop_front();
-        busy_ = true;
-        lock.unlock();
-        bool written = true;
-        if (job.text)
-            written = WriteWhole(job.path, *job.text);
-        else
-            std::remove(job.path.c_str());
-        if (job.text)
-            QMetaObject::invokeMethod(
-                this, [this, path = job.path, written] { done_(path, written); },
-                Qt::QueuedConnection);
-        lock.lock();
-        busy_ = false;
-        if (jobs_.empty()) idle_.notify_all();
-    }
+    if (last == std::string_view::npos) return text;
+    const std::size_t start = before == std::string_view::npos ? 0 : before + BlockEnd.size();
+    return text.substr(start, last - start);
 }
 
 } // namespace gubra::net

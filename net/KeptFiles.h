@@ -1,21 +1,15 @@
 // The files a server of tables keeps its tables in, read and written so
 // that nothing a player was told is lost by a full disk, a kill or a
 // damaged file: only regular files are read, never waited on; a game with
-// a damaged tail comes back with the moves before it; the seats files are
-// written whole or not at all, on a thread of their own.
+// a damaged tail comes back with the moves before it; the seats files end
+// with the last change written whole.
 #pragma once
 
 #include "GameFile.h"
 
-#include <QObject>
-
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
+#include <string_view>
 
 namespace gubra::net {
 
@@ -36,40 +30,33 @@ struct KeptGame {
 // Nothing, with the fault in `why`, when not even the header is whole.
 std::optional<KeptGame> ReadKeptGame(std::string_view text, std::string* why);
 
-// Writes files whole (a temporary file, synced, then renamed over the old
-// one, which stays when anything fails) and removes them, one at a time in
-// the order asked, off the caller's thread. A write asked again before it
-// was done is done once, with the newer text. `done` hears each write's
-// outcome on this object's thread (never once it is gone).
-class FileWriter : public QObject {
+// A table's seats file, kept as the game file is: each change of seats or
+// tokens appended as a block of its own in one write (never synced, so the
+// network never waits for the disk, and a killed server loses none), the
+// file written whole (a temporary file renamed over it) at its first write
+// and when it grows beyond MaxSeatsFileBytes. A write the disk takes only
+// in part is cut off again and a whole one is renamed only once written:
+// the file always ends with the last block written whole.
+class SeatsFile {
   public:
-    using Done = std::function<void(const std::string& path, bool written)>;
-    explicit FileWriter(Done done, QObject* parent = nullptr);
-    // Does what is still asked, then ends.
-    ~FileWriter() override;
-
-    void Write(const std::string& path, std::string text);
-    void Remove(const std::string& path);
-    // Waits until everything asked so far is done (tests, quitting).
-    void Drain();
+    explicit SeatsFile(std::string path);
+    ~SeatsFile();
+    SeatsFile(const SeatsFile&) = delete;
+    SeatsFile& operator=(const SeatsFile&) = delete;
+    // `seats` as FormatKeptTable gives them; false when they cannot be
+    // written (tried whole at the next write).
+    bool Write(const std::string& seats);
 
   private:
-    struct Job {
-        std::string path;
-        std::optional<std::string> text; // none: remove
-    };
-    void Work();
-
-    Done done_;
-    std::mutex mutex_;
-    std::condition_variable wake_, idle_;
-    std::deque<Job> jobs_;
-    bool busy_ = false, stopping_ = false;
-    std::thread thread_;
+    void CloseFile();
+    std::string path_;
+    int fd_ = -1;
+    std::size_t size_ = 0;
 };
-
-// Writes `text` whole to `path` through a temporary file beside it, synced
-// before it replaces the old; false, the old file untouched, otherwise.
-bool WriteWhole(const std::string& path, const std::string& text);
+constexpr std::size_t MaxSeatsFileBytes = 4096;
+// The seats of a seats file: its last block that ends whole, or the whole
+// text when it has no end lines (a file of one block, as earlier servers
+// wrote it).
+std::string_view LastSeatsBlock(std::string_view text);
 
 } // namespace gubra::net

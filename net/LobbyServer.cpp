@@ -29,14 +29,6 @@ bool LobbyServer::KeepIn(const QString& folder, QString* error) {
         return false;
     }
     folder_ = folder;
-    writer_ = std::make_unique<FileWriter>(
-        [this](const std::string& path, bool written) {
-            const std::string code =
-                QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
-            if (!written) seatsText_.erase(code); // written again at its next change
-            if (lobby_.TableSession(code)) Kept(code, SeatsPart, written);
-        },
-        this);
     // FIFOs, devices and the like are listed too, so that each is noted.
     const QDir dir(folder);
     const QDir::Filters all = QDir::Files | QDir::System | QDir::Hidden;
@@ -68,8 +60,9 @@ void LobbyServer::Bring(const QString& base) {
     if (!game) return leftOut(gameName, "its game, " + why);
     std::optional<KeptTable> kept;
     if (QFileInfo::exists(QString::fromStdString(seatsPath))) {
-        const std::optional<std::string> seatsText = ReadRegularFile(seatsPath, 8192, &why);
-        if (seatsText) kept = ParseKeptTable(base.toStdString(), *seatsText, &why);
+        const std::optional<std::string> seatsText =
+            ReadRegularFile(seatsPath, 2 * MaxSeatsFileBytes, &why);
+        if (seatsText) kept = ParseKeptTable(base.toStdString(), LastSeatsBlock(*seatsText), &why);
         if (!kept) Note("kept table " + seatsName + " not read: " + why + "; its seats are free");
     } else {
         Note("kept table " + gameName + " has no seats file: its seats are free");
@@ -88,10 +81,6 @@ void LobbyServer::Bring(const QString& base) {
         Note("kept table " + gameName + ": line " + std::to_string(game->cutAt) +
              " and after left out (" + game->fault + ")");
     if (!lobby_.Restore(*kept, game->game, &why)) leftOut(gameName, why);
-}
-
-void LobbyServer::DrainWrites() {
-    if (writer_) writer_->Drain();
 }
 
 void LobbyServer::Kept(const std::string& code, Part part, bool written) {
@@ -127,22 +116,29 @@ void LobbyServer::Keep() {
         const TurnFlow& flow = table->Flow();
         Kept(code, GamePart, journal->Update(flow, flow.Settings().names, flow.Settings().colours));
         // The seats after the game, so that a table never comes back with
-        // seats and no game; only when they changed, and off this thread.
+        // seats and no game; only when they changed.
         std::string text = FormatKeptTable(*kept);
         auto [last, fresh] = seatsText_.try_emplace(code);
         if (fresh || last->second != text) {
-            last->second = text;
-            writer_->Write(base + ".seats", std::move(text));
+            auto& seats = seatsFiles_[code];
+            if (!seats) seats = std::make_unique<SeatsFile>(base + ".seats");
+            const bool written = seats->Write(text);
+            // Not written: tried again at the table's next change.
+            if (written)
+                last->second = std::move(text);
+            else
+                seatsText_.erase(last);
+            Kept(code, SeatsPart, written);
         }
     }
     for (const std::string& code : lobby_.TakeClosed()) {
         journals_.erase(code);
+        seatsFiles_.erase(code);
         seatsText_.erase(code);
         unkept_.erase(code);
-        const std::string base =
-            QFile::encodeName(dir.filePath(QString::fromStdString(code))).toStdString();
-        writer_->Remove(base + ".seats");
-        writer_->Remove(base + ".gubra");
+        const QString base = dir.filePath(QString::fromStdString(code));
+        QFile::remove(base + ".seats");
+        QFile::remove(base + ".gubra");
     }
 }
 

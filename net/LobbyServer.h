@@ -28,8 +28,6 @@ class LobbyServer : public LineServer {
     // one whose game has a damaged tail comes back with the moves before
     // it, one without its seats file with its seats free.
     bool KeepIn(const QString& folder, QString* error);
-    // Waits until every seats file asked for is written (tests, quitting).
-    void DrainWrites();
     // Tells everybody `closing` and closes every connection.
     void Quit();
 
@@ -61,12 +59,12 @@ class LobbyServer : public LineServer {
     ComputerPool pool_;
     QString folder_;
     std::map<std::string, std::unique_ptr<GameJournal>> journals_;
-    // The seats text last asked to be written, per table: a move changes
-    // no seat, so it writes no seats file.
+    std::map<std::string, std::unique_ptr<SeatsFile>> seatsFiles_;
+    // The seats last written, per table: a move changes no seat, so it
+    // writes nothing to the seats file.
     std::map<std::string, std::string> seatsText_;
     // The tables whose game or seats cannot be written now (Part bits).
     std::map<std::string, int> unkept_;
-    std::unique_ptr<FileWriter> writer_;
     std::map<std::string, Turn> asked_;
 };
 

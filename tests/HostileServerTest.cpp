@@ -3,6 +3,7 @@
 // damaged between runs, a server stopped and resumed. Every loop is
 // bounded in count and every wait in time.
 #include "GameFile.h"
+#include "KeptFiles.h"
 #include "LinePeer.h"
 #include "Lobby.h"
 #include "LockedStorm.h"
@@ -169,8 +170,9 @@ class HostileServerTest : public QObject {
                                     .arg(saved[t])
                                     .arg(told[t])));
             std::string why;
-            QVERIFY2(gubra::net::ParseKeptTable(codes[t].toStdString(),
-                                                Read(base + ".seats").toStdString(), &why),
+            QVERIFY2(gubra::net::ParseKeptTable(
+                         codes[t].toStdString(),
+                         gubra::net::LastSeatsBlock(Read(base + ".seats").toStdString()), &why),
                      why.c_str());
             saved[t] = moves;
         }
@@ -188,7 +190,8 @@ class HostileServerTest : public QObject {
     }
 
     // Data files damaged between runs: a torn last line, junk and an
-    // illegal move each lose only what follows them; a game without its
+    // illegal move each lose only what follows them; a seats file whose
+    // last change is torn keeps the change before; a game without its
     // seats file, or with a FIFO for one, comes back with its seats free;
     // a FIFO for a game is refused, not waited on. Each is noted.
     void damagedDataFiles() {
@@ -196,27 +199,32 @@ class HostileServerTest : public QObject {
         QByteArray game = "board square\nplayers 2\n";
         for (long n = 0; n < 6; ++n) game += QByteArray(gubra::test::NthEndlessMove(n)) + '\n';
         const QByteArray seats = "public 0\nopener 127.0.0.1\nremote 1 3\ntoken 1 TOKENONE\n";
+        enum Seats { Kept, Torn, None, Fifo };
         struct Case {
             const char* code;
             QByteArray tail;
-            bool seats;
+            Seats seats;
             const char* note;
         };
         const Case cases[] = {
-            {"TORNTORNTORN", "3 2 5", true, "TORNTORNTORN.gubra: line 9 and after left out"},
-            {"JUNKJUNKJUNK", "\x01junk\n5 4 6 4\n", true,
+            {"TORNTORNTORN", "3 2 5", Kept, "TORNTORNTORN.gubra: line 9 and after left out"},
+            {"JUNKJUNKJUNK", "\x01junk\n5 4 6 4\n", Kept,
              "JUNKJUNKJUNK.gubra: line 9 and after left out"},
-            {"MOVEMOVEMOVE", "1 1 16 16\n", true, "MOVEMOVEMOVE.gubra: line 9 and after left out"},
-            {"SEATSSEATSSE", "", false, "SEATSSEATSSE.gubra has no seats file: its seats are free"},
-            {"FIFOSFIFOSFI", "", true, "FIFOSFIFOSFI.seats not read: it is no regular file"},
+            {"MOVEMOVEMOVE", "1 1 16 16\n", Kept, "MOVEMOVEMOVE.gubra: line 9 and after left out"},
+            {"SEATSTORNSEA", "", Torn, "table SEAT-STOR-NSEA back with 6 moves"},
+            {"SEATSSEATSSE", "", None, "SEATSSEATSSE.gubra has no seats file: its seats are free"},
+            {"FIFOSFIFOSFI", "", Fifo, "FIFOSFIFOSFI.seats not read: it is no regular file"},
         };
         for (const Case& c : cases) {
-            QVERIFY(Write(data.filePath(QString(c.code) + ".gubra"), game + c.tail));
-            if (c.seats && QByteArray(c.code) != "FIFOSFIFOSFI")
-                QVERIFY(Write(data.filePath(QString(c.code) + ".seats"), seats));
+            const QString base = data.filePath(QString(c.code));
+            QVERIFY(Write(base + ".gubra", game + c.tail));
+            if (c.seats == Kept) QVERIFY(Write(base + ".seats", seats));
+            // The change after the first cut off in its middle.
+            if (c.seats == Torn)
+                QVERIFY(Write(base + ".seats", seats + "end\npublic 1\nremote 1 3\ntoken 1 OT"));
+            if (c.seats == Fifo)
+                QCOMPARE(mkfifo(QFile::encodeName(base + ".seats").constData(), 0600), 0);
         }
-        QCOMPARE(mkfifo(QFile::encodeName(data.filePath("FIFOSFIFOSFI.seats")).constData(), 0600),
-                 0);
         QCOMPARE(mkfifo(QFile::encodeName(data.filePath("FIFOGFIFOGFI.gubra")).constData(), 0600),
                  0);
         QVERIFY(Write(data.filePath("FIFOGFIFOGFI.seats"), seats));
@@ -230,7 +238,7 @@ class HostileServerTest : public QObject {
             QVERIFY(p.Connect(s.port));
             // With the kept token where the seats were read, without where
             // they are free.
-            const bool token = c.seats && QByteArray(c.code) != "FIFOSFIFOSFI";
+            const bool token = c.seats == Kept || c.seats == Torn;
             p.Say(QByteArray("hello gubra 1 ") + c.code + " eva" + (token ? " TOKENONE" : ""));
             QVERIFY2(p.Next().startsWith("welcome 1 "), c.code);
             QCOMPARE(p.Until("ready"), QString("ready"));
