@@ -125,37 +125,32 @@ constexpr std::string_view BlockEnd = "end\n";
 
 SeatsFile::SeatsFile(std::string path) : path_(std::move(path)) {}
 
-SeatsFile::~SeatsFile() {
-    CloseFile();
-}
-
-void SeatsFile::CloseFile() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
-
 bool SeatsFile::Write(const std::string& seats) {
     const std::string block = seats + std::string(BlockEnd);
-    if (fd_ >= 0 && size_ + block.size() <= MaxSeatsFileBytes) {
-        if (WriteAll(fd_, block)) {
+    // Opened for each change, which is rare: a table holds no file open
+    // for its seats.
+    if (whole_ && size_ + block.size() <= MaxSeatsFileBytes) {
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd >= 0 && WriteAll(fd, block)) {
             size_ += block.size();
-            return true;
+            return ::close(fd) == 0;
         }
-        [[maybe_unused]] const int cut = ::ftruncate(fd_, off_t(size_));
-        CloseFile();
+        if (fd >= 0) {
+            [[maybe_unused]] const int cut = ::ftruncate(fd, off_t(size_));
+            ::close(fd);
+        }
+        whole_ = false;
         return false;
     }
-    CloseFile();
     const std::string temporary = path_ + ".new";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    if (!WriteAll(fd, block) || ::fcntl(fd, F_SETFL, O_APPEND) != 0 ||
-        std::rename(temporary.c_str(), path_.c_str()) != 0) {
-        ::close(fd);
+    const bool written = WriteAll(fd, block);
+    if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path_.c_str()) != 0) {
         std::remove(temporary.c_str());
         return false;
     }
-    fd_ = fd;
+    whole_ = true;
     size_ = block.size();
     return true;
 }

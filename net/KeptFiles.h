@@ -40,17 +40,14 @@ std::optional<KeptGame> ReadKeptGame(std::string_view text, std::string* why);
 class SeatsFile {
   public:
     explicit SeatsFile(std::string path);
-    ~SeatsFile();
-    SeatsFile(const SeatsFile&) = delete;
-    SeatsFile& operator=(const SeatsFile&) = delete;
     // `seats` as FormatKeptTable gives them; false when they cannot be
     // written (tried whole at the next write).
     bool Write(const std::string& seats);
 
   private:
-    void CloseFile();
     std::string path_;
-    int fd_ = -1;
+    // The file was written whole in this run, and is this long.
+    bool whole_ = false;
     std::size_t size_ = 0;
 };
 constexpr std::size_t MaxSeatsFileBytes = 4096;
