@@ -592,7 +592,10 @@ bool HostSession::AddWatcher(ConnectionId id, std::string_view peer, std::string
     link_.Note("watcher " + std::to_string(watchersSeen_) + ": " + std::string(name) + " (" +
                std::string(peer) + ")");
     SendGame(id);
-    ToChat("watcher " + std::to_string(watchersSeen_) + ' ' + std::string(name));
+    // Watchers coming and going cannot flood the players: beyond the
+    // allowance they come unannounced.
+    if (watcherLines_.Spend(now))
+        ToChat("watcher " + std::to_string(watchersSeen_) + ' ' + std::string(name));
     return true;
 }
 

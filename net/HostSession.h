@@ -302,6 +302,8 @@ class HostSession : public Connections {
     bool started_ = false, finished_ = false, computerHeld_ = false, ending_ = false;
     bool endedAtLimit_ = false;
     int watchersSeen_ = 0;
+    // The `watcher` lines a table may still send: a burst, then a few a second.
+    LineAllowance watcherLines_;
     // When each seat's player left (-1: he holds it, or nobody ever did),
     // and when the turn last announced was.
     std::array<Millis, 5> leftAt_{-1, -1, -1, -1, -1};

@@ -248,9 +248,7 @@ void Lobby::Greet(ConnectionId id, std::string_view line) {
         return Refuse(id, Reason::Greeting, true, "a greeting without a code or a name");
     const Table* t = Find(hello->code);
     if (!t) return Refuse(id, Reason::Code, true, "a code of no table");
-    // A full private table answers as no table: its code stays unconfirmed.
-    if (!t->listed && t->session->JoinRefusal(hello->token) == Reason::Full)
-        return Refuse(id, Reason::Code, true, "a code of no table");
+    if (Hidden(*t, hello->token)) return Refuse(id, Reason::Code, true, "a code of no table");
     HandOver(id, KeyOf(hello->code), *hello, false);
 }
 
@@ -343,10 +341,8 @@ void Lobby::Join(ConnectionId id, std::string_view code, std::string_view token)
     if (Locked(c.address)) return RefuseCommand(id, Reason::Locked, false, "locked out");
     Table* t = Find(code);
     if (!t) return RefuseCommand(id, Reason::Code, true, "a code of no table");
+    if (Hidden(*t, token)) return RefuseCommand(id, Reason::Code, true, "a code of no table");
     const std::string_view refusal = t->session->JoinRefusal(token);
-    // A full private table answers as no table: its code stays unconfirmed.
-    if (refusal == Reason::Full && !t->listed)
-        return RefuseCommand(id, Reason::Code, true, "a code of no table");
     if (!refusal.empty()) return RefuseCommand(id, refusal, false, "no seat for it");
     Hello hello;
     hello.version = std::to_string(ProtocolVersion);
@@ -360,13 +356,19 @@ void Lobby::Watch(ConnectionId id, std::string_view code) {
     Connection& c = conns_.at(id);
     if (Locked(c.address)) return RefuseCommand(id, Reason::Locked, false, "locked out");
     Table* t = Find(code);
-    if (!t) return RefuseCommand(id, Reason::Code, true, "a code of no table");
+    if (!t || Hidden(*t, {})) return RefuseCommand(id, Reason::Code, true, "a code of no table");
     if (t->session->Watchers() >= MaxWatchers)
         return RefuseCommand(id, Reason::Full, false, "the table has its most watchers");
     c.table = KeyOf(code);
     const std::string name = c.name, peer = c.peer;
     Send(id, "watching " + FormatCode(t->code));
     t->session->AddWatcher(id, peer, name);
+}
+
+// A full private table answers whatever would not seat its player (no
+// token, a wrong one, a watch) as no table: its code stays unconfirmed.
+bool Lobby::Hidden(const Table& t, std::string_view token) const {
+    return !t.listed && t.session->FreeSeats() == 0 && !t.session->JoinRefusal(token).empty();
 }
 
 void Lobby::HandOver(ConnectionId id, const std::string& key, const Hello& hello, bool chat) {

@@ -105,6 +105,7 @@ class Lobby : public Connections {
     void Open(ConnectionId id, std::string_view line);
     void Join(ConnectionId id, std::string_view code, std::string_view token);
     void Watch(ConnectionId id, std::string_view code);
+    bool Hidden(const Table& t, std::string_view token) const;
     // The connection sits at (or watches) the table from now on: its bytes
     // go there.
     void HandOver(ConnectionId id, const std::string& key, const Hello& hello, bool chat);

@@ -19,7 +19,7 @@ namespace gubra::net {
 class LobbyServer : public LineServer {
     Q_OBJECT
   public:
-    // `threads` for the computers' searches; 0: one a core.
+    // `threads` for the computers' searches; 0: one a core it may run on.
     explicit LobbyServer(LobbySetup setup, int threads = 0, QObject* parent = nullptr);
     Lobby& Tables() { return lobby_; }
     // Keeps every table's game and seats in `folder` (made if need be), and

@@ -15,8 +15,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QElapsedTimer>
+
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <memory>
+#include <vector>
 
 using gubra::test::LockedStorm;
 using gubra::test::NthEndlessMove;
@@ -245,6 +251,93 @@ class HostileServerTest : public QObject {
             QCOMPARE(p.seen.filter("move ").size(), 6);
             p.Say("bye");
         }
+    }
+
+    // A full private table reads as a wrong code to whatever would not
+    // seat its player: a join with a token of no seat, a watch, a
+    // version-1 greeting with such a token. Its player's own token still
+    // gets in.
+    void aFullPrivateTableReadsAsAWrongCode() {
+        Server s;
+        QVERIFY(s.Start({"--lobby"}));
+        Peer a, b;
+        const QByteArray code = TableOfTwo(s, a, b);
+        QVERIFY(!code.isEmpty());
+        const QByteArray probes[] = {"join %1 SOMETOKEN", "watch %1", "join %1",
+                                     "hello gubra 1 %1 otto SOMETOKEN"};
+        int address = 0;
+        for (const QByteArray& probe : probes)
+            for (const QByteArray& tried : {code, QByteArray("AAAA-BBBB-CCCC")}) {
+                Peer p;
+                QVERIFY(p.Connect(s.port, QString("127.0.7.%1").arg(++address)));
+                if (!probe.startsWith("hello")) {
+                    p.Say("hello gubra 2 otto");
+                    QCOMPARE(p.Next(), QString("lobby OTTO"));
+                }
+                p.Say(QByteArray(probe).replace("%1", tried));
+                QVERIFY2(p.Next() == "refused code", probe.constData());
+            }
+        Peer back;
+        QVERIFY(back.Connect(s.port, "127.0.7.99"));
+        back.Say("hello gubra 2 eva");
+        back.Say("join " + code + ' ' + a.Token().toUtf8());
+        QVERIFY(back.Until("welcome 1 ").startsWith("welcome 1 "));
+    }
+
+    // Forty watchers arriving at once from forty addresses: the players
+    // are told of a burst of them and then a few a second, not of each.
+    void watchersArrivingAtOnceAreToldInMeasure() {
+        Server s;
+        QVERIFY(s.Start({"--lobby"}));
+        Peer a;
+        QVERIFY(a.Connect(s.port));
+        a.Say("hello gubra 2 eva");
+        a.Say("open square 2 public");
+        const QString opened = a.Until("opened ");
+        QVERIFY2(opened.startsWith("opened "), qPrintable(opened));
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<std::unique_ptr<Peer>> watchers;
+        for (int i = 0; i < 40; ++i) {
+            watchers.push_back(std::make_unique<Peer>());
+            QVERIFY(watchers.back()->Connect(s.port, QString("127.0.8.%1").arg(i + 1)));
+            watchers.back()->Say("hello gubra 2 w");
+            watchers.back()->Say("watch " + opened.mid(7).toUtf8());
+            QCOMPARE(watchers.back()->Until("watching "), "watching " + opened.mid(7));
+        }
+        const qint64 seconds = clock.elapsed() / 1000 + 1;
+        a.Say("say done");
+        QCOMPARE(a.Until("said 1"), QString("said 1 done"));
+        const qsizetype told = a.seen.filter(QRegularExpression("^watcher \\d+ W$")).size();
+        QVERIFY2(told >= 10 && told <= 10 + 5 * seconds, qPrintable(QString::number(told)));
+    }
+
+    // The computers' threads are as many as the cores the server may run
+    // on: one more for a second allowed core.
+    void theComputersThreadsFollowTheAffinity() {
+        cpu_set_t mine;
+        CPU_ZERO(&mine);
+        QCOMPARE(sched_getaffinity(0, sizeof mine, &mine), 0);
+        std::vector<int> cores;
+        for (int c = 0; c < CPU_SETSIZE && cores.size() < 2; ++c)
+            if (CPU_ISSET(c, &mine)) cores.push_back(c);
+        if (cores.size() < 2) QSKIP("this test may run on one core only");
+        auto threadsOn = [&](std::size_t allowed) {
+            Server s;
+            s.process.setChildProcessModifier([&cores, allowed] {
+                cpu_set_t set;
+                CPU_ZERO(&set);
+                for (std::size_t i = 0; i < allowed; ++i) CPU_SET(cores[i], &set);
+                sched_setaffinity(0, sizeof set, &set);
+            });
+            if (!s.Start({"--lobby"})) return -1;
+            return int(QDir(QString("/proc/%1/task").arg(s.process.processId()))
+                           .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                           .size());
+        };
+        const int one = threadsOn(1), two = threadsOn(2);
+        QVERIFY(one > 0);
+        QCOMPARE(two - one, 1);
     }
 };
 
