@@ -5,6 +5,9 @@
 #include <QSslKey>
 #include <QSslSocket>
 
+#include <QDir>
+
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +22,9 @@ constexpr Millis TickMs = 1000;
 // second; the rest are counted together, so a storm from many addresses
 // cannot grow the notes or the memory.
 constexpr std::size_t DoorNotesPerSecond = 64;
+// Files kept free below the open-file limit: for the data files, a
+// rewrite's temporary file, and a refusal's own accepted socket.
+constexpr std::size_t FileReserve = 64;
 
 } // namespace
 
@@ -112,7 +118,10 @@ bool LineServer::RefusedAtDoor(qintptr descriptor) {
     if (getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&peer), &size) != 0) return false;
     const QString address = QHostAddress(reinterpret_cast<sockaddr*>(&peer)).toString();
     const std::string text = address.toStdString();
-    const std::string_view reason = decider_->DoorRefusal(text);
+    std::string_view reason = decider_->DoorRefusal(text);
+    if (reason.empty() && fileLimit_ > 0 &&
+        filesAtStart_ + sockets_.size() + closing_.size() + FilesHeld() + FileReserve >= fileLimit_)
+        reason = Reason::Full;
     if (reason.empty()) return false;
     // What the peer sent already is read first, so that the close is a
     // plain one and the refusal reaches it; a fresh socket takes a line
@@ -155,6 +164,12 @@ bool LineServer::Listen(const QHostAddress& address, quint16 port, QString* erro
     // that a storm of refused connections leaves room for a newcomer.
     server_.setMaxPendingConnections(64);
     server_.setListenBacklogSize(1024);
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        fileLimit_ = std::size_t(files.rlim_cur);
+    filesAtStart_ = std::size_t(QDir(QStringLiteral("/proc/self/fd"))
+                                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                                    .size());
     if (server_.listen(address, port)) return true;
     if (error) *error = server_.errorString();
     return false;

@@ -50,6 +50,8 @@ class LineServer : public QObject, protected HostLink {
     virtual void Settle() = 0;
     // Once a second, after the decider's own look at the time.
     virtual void Ticked() {}
+    // Files the derived server holds open besides the sockets (kept games).
+    virtual std::size_t FilesHeld() const { return 0; }
     // Stops accepting and ticking.
     void StopListening();
     // The server's own time: monotonic, without the time the process did
@@ -103,6 +105,9 @@ class LineServer : public QObject, protected HostLink {
     std::map<std::pair<std::string, std::string>, long> doorRefused_;
     long doorRefusedElsewhere_ = 0;
     ConnectionId next_ = 1;
+    // The open-file limit, and the files held when listening began: near
+    // the limit a newcomer is refused `full` rather than never answered.
+    std::size_t fileLimit_ = 0, filesAtStart_ = 0;
 };
 
 } // namespace gubra::net

@@ -65,6 +65,11 @@ HostSession* Lobby::TableSession(std::string_view code) {
 void Lobby::Opened(ConnectionId id, std::string_view address) {
     const std::string key = AddressKey(address);
     if (Locked(key)) return RefuseAtOnce(link_, id, address, Reason::Locked, "locked out");
+    const auto held = std::count_if(conns_.begin(), conns_.end(),
+                                    [&](const auto& e) { return e.second.address == key; });
+    if (held >= MaxConnectionsPerAddress)
+        return RefuseAtOnce(link_, id, address, Reason::Full,
+                            "its address holds its most connections");
     if (!MakeRoom(key, address))
         return RefuseAtOnce(link_, id, address, Reason::Full,
                             "too many connections that have not greeted");
@@ -232,10 +237,16 @@ void Lobby::Greet(ConnectionId id, std::string_view line) {
     if (hello->version == std::to_string(LobbyVersion) && hello->code.empty()) {
         if (hello->name.empty())
             return Refuse(id, Reason::Greeting, true, "a greeting without a name");
-        int mine = 0, all = 0;
-        for (const auto& [other, o] : conns_)
-            if (o.table.empty() && !o.name.empty()) ++all, mine += o.address == c.address;
-        if (mine >= MaxLobbyPerAddress || all >= MaxLobby)
+        // Given as the waiting places are: an address holding none always
+        // gets one, from the oldest of the address holding the most.
+        const std::string address = c.address, peer = c.peer;
+        if (!MakeWaitingRoom(
+                conns_, address, peer,
+                [](const Connection& o) { return o.table.empty() && !o.name.empty(); },
+                [this](ConnectionId other, const std::string& why) {
+                    Refuse(other, Reason::Full, false, why);
+                },
+                MaxLobbyPerAddress, MaxLobby))
             return Refuse(id, Reason::Full, false, "the lobby is full");
         c.name = hello->name;
         c.pinged = clock_();
@@ -359,7 +370,14 @@ void Lobby::Watch(ConnectionId id, std::string_view code) {
     if (!t || Hidden(*t, {})) return RefuseCommand(id, Reason::Code, true, "a code of no table");
     if (t->session->Watchers() >= MaxWatchers)
         return RefuseCommand(id, Reason::Full, false, "the table has its most watchers");
-    c.table = KeyOf(code);
+    const std::string key = KeyOf(code);
+    int here = 0, all = 0;
+    for (const auto& [other, o] : conns_)
+        if (o.watching && o.address == c.address) ++all, here += o.table == key;
+    if (here >= MaxWatchersPerAddress || all >= MaxWatchingPerAddress)
+        return RefuseCommand(id, Reason::Full, false, "its address watches its most");
+    c.table = key;
+    c.watching = true;
     const std::string name = c.name, peer = c.peer;
     Send(id, "watching " + FormatCode(t->code));
     t->session->AddWatcher(id, peer, name);

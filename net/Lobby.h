@@ -93,6 +93,7 @@ class Lobby : public Connections {
         int pingsAsked = 0;
         // The key of the table it sits or watches at; empty in the lobby.
         std::string table;
+        bool watching = false;
     };
 
     std::string KeyOf(std::string_view code) const;

@@ -37,6 +37,7 @@ class LobbyServer : public LineServer {
   private:
     void Settle() override;
     void Ticked() override;
+    std::size_t FilesHeld() const override { return journals_.size(); }
     void Note(std::string_view text) override;
 
     // A computer's turn at a table: thought of once.

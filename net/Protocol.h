@@ -53,6 +53,11 @@ constexpr int MaxWatchers = 50;
 // Connections greeted in the lobby and not yet at a table.
 constexpr int MaxLobbyPerAddress = 4;
 constexpr int MaxLobby = 256;
+// What one address key may hold on a server of tables: watchers at one
+// table and in all, and connections of every kind together.
+constexpr int MaxWatchersPerAddress = 4;
+constexpr int MaxWatchingPerAddress = 16;
+constexpr int MaxConnectionsPerAddress = 32;
 // A table nobody is connected to closes after this.
 constexpr std::int64_t EmptyTableLimit = 10 * 60'000;
 // At a server's table a seat whose player has gone this long, or who has

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -338,6 +339,115 @@ class HostileServerTest : public QObject {
         const int one = threadsOn(1), two = threadsOn(2);
         QVERIFY(one > 0);
         QCOMPARE(two - one, 1);
+    }
+
+    // 64 addresses hold every lobby place: a newcomer from another address
+    // still gets one (the oldest of an address holding the most is
+    // refused `full`), and a player who dropped comes back the window's
+    // way, greeting the lobby and joining with his token.
+    void lobbyPlacesAreGivenFairly() {
+        Server s;
+        QVERIFY(s.Start({"--lobby"}));
+        Peer a, b;
+        const QByteArray code = TableOfTwo(s, a, b);
+        QVERIFY(!code.isEmpty());
+        const QByteArray token = b.Token().toUtf8();
+        b.socket.abort();
+        QCOMPARE(a.Until("left 3"), QString("left 3"));
+        std::vector<std::unique_ptr<Peer>> holders;
+        for (int i = 0; i < 256; ++i) {
+            holders.push_back(std::make_unique<Peer>());
+            QVERIFY(holders.back()->Connect(s.port, QString("127.0.10.%1").arg(i / 4 + 1)));
+            holders.back()->Say("hello gubra 2 w");
+            QCOMPARE(holders.back()->Next(), QString("lobby W"));
+        }
+        Peer newcomer, back;
+        QVERIFY(newcomer.Connect(s.port, "127.0.11.1"));
+        newcomer.Say("hello gubra 2 nova");
+        QCOMPARE(newcomer.Next(), QString("lobby NOVA"));
+        QCOMPARE(holders.front()->Next(), QString("refused full"));
+        QVERIFY(back.Connect(s.port, "127.0.0.2"));
+        back.Say("hello gubra 2 adam");
+        QCOMPARE(back.Next(), QString("lobby ADAM"));
+        back.Say("join " + code + ' ' + token);
+        QCOMPARE(back.Next(), "welcome 3 " + token);
+    }
+
+    // One address watching: four at a table, sixteen in all; the next is
+    // refused `full` and stays in the lobby.
+    void oneAddressWatchesInMeasure() {
+        Server s;
+        QVERIFY(s.Start({"--lobby"}));
+        std::vector<std::unique_ptr<Peer>> peers;
+        auto peer = [&](const QString& from) {
+            peers.push_back(std::make_unique<Peer>());
+            return peers.back()->Connect(s.port, from) ? peers.back().get() : nullptr;
+        };
+        QByteArray codes[5];
+        for (int t = 0; t < 5; ++t) {
+            Peer* opener = peer(QString("127.0.13.%1").arg(t + 1));
+            QVERIFY(opener);
+            opener->Say("hello gubra 2 eva");
+            opener->Say("open square 2 public");
+            codes[t] = opener->Until("opened ").mid(7).toUtf8();
+            QVERIFY(!codes[t].isEmpty());
+        }
+        auto watch = [&](int t) {
+            Peer* w = peer("127.0.12.1");
+            if (!w) return QString();
+            w->Say("hello gubra 2 w");
+            if (w->Next() != "lobby W") return QString();
+            w->Say("watch " + codes[t]);
+            return w->Next();
+        };
+        for (int t = 0; t < 4; ++t)
+            for (int i = 0; i < 4; ++i) QCOMPARE(watch(t), "watching " + codes[t]);
+        QCOMPARE(watch(0), QString("refused full"));
+        QCOMPARE(watch(4), QString("refused full"));
+    }
+
+    // A server whose open-file limit is low: connections beyond what it
+    // can hold are refused `full`, each with its line, never left without
+    // an answer.
+    void nearTheFileLimitEveryoneIsAnswered() {
+        Server s;
+        s.process.setChildProcessModifier([] {
+            rlimit files{200, 200};
+            setrlimit(RLIMIT_NOFILE, &files);
+        });
+        QVERIFY(s.Start({"--lobby"}));
+        // One after the other, each greeting before the next comes, so that
+        // only the files bind; each kept open, with a bounded wait for its
+        // answer.
+        constexpr int Count = 200;
+        std::vector<int> held;
+        int in = 0, full = 0;
+        for (int i = 0; i < Count; ++i) {
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            QVERIFY(fd >= 0);
+            held.push_back(fd);
+            timeval timeout{2, 0};
+            setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+            setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+            sockaddr_in from{}, to{};
+            from.sin_family = to.sin_family = AF_INET;
+            from.sin_addr.s_addr = htonl(0x7F000E01u + std::uint32_t(i / 4));
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            to.sin_port = htons(s.port);
+            QVERIFY(bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0);
+            std::string answer;
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+                send(fd, "hello gubra 2 w\n", 16, MSG_NOSIGNAL) == 16) {
+                char buffer[64];
+                const auto n = recv(fd, buffer, sizeof buffer, 0);
+                if (n > 0) answer.assign(buffer, std::size_t(n));
+            }
+            in += answer == "lobby W\n";
+            full += answer == "refused full\n";
+        }
+        for (int fd : held) close(fd);
+        QCOMPARE(in + full, Count);
+        QVERIFY2(full > 0 && in > 100, qPrintable(QString("%1 in, %2 full").arg(in).arg(full)));
     }
 };
 
