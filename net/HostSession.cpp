@@ -80,7 +80,12 @@ void HostSession::LayOut() {
 }
 
 bool HostSession::AllRemoteTaken() const {
-    return FreeSeat() == 0;
+    // A seat held for its player's token is not taken: the game waits.
+    for (int p = 1; p <= 4; ++p)
+        if (setup_.remote[std::size_t(p)] && !seatConn_[std::size_t(p)] &&
+            TakesPart(p, flow_.Tahy.PlayerCount))
+            return false;
+    return true;
 }
 
 bool HostSession::NextGame(const std::array<std::string, 5>& names,
@@ -510,9 +515,17 @@ void HostSession::HandleLine(ConnectionId id, std::string_view line) {
 int HostSession::FreeSeat() const {
     for (int p = 1; p <= 4; ++p)
         if (setup_.remote[std::size_t(p)] && !seatConn_[std::size_t(p)] &&
-            TakesPart(p, flow_.Tahy.PlayerCount))
+            TakesPart(p, flow_.Tahy.PlayerCount) && !HeldForToken(p))
             return p;
     return 0;
+}
+
+// At a server's table a dropped player's seat waits for his token alone
+// for a while: a stranger polling the list cannot take it from him.
+bool HostSession::HeldForToken(int seat) const {
+    const auto p = std::size_t(seat);
+    return setup_.standIns && !seatToken_[p].empty() && leftAt_[p] >= 0 &&
+           clock_() - leftAt_[p] < SeatHoldLimit;
 }
 
 void HostSession::Greet(ConnectionId id, std::string_view line) {
@@ -608,7 +621,7 @@ int HostSession::FreeSeats() const {
     int free = 0;
     for (int p = 1; p <= 4; ++p)
         free += setup_.remote[std::size_t(p)] && !seatConn_[std::size_t(p)] &&
-                TakesPart(p, flow_.Tahy.PlayerCount);
+                TakesPart(p, flow_.Tahy.PlayerCount) && !HeldForToken(p);
     return free;
 }
 

@@ -285,6 +285,7 @@ class HostSession : public Connections {
     int TokenSeat(std::string_view token) const;
     // The lowest remote seat nobody holds; 0 for none.
     int FreeSeat() const;
+    bool HeldForToken(int seat) const;
 
     HostSetup setup_;
     HostLink& link_;

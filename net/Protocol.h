@@ -64,6 +64,8 @@ constexpr std::int64_t EmptyTableLimit = 10 * 60'000;
 // not moved this long after his turn, goes to the server's computer at
 // StandInStrength, so that nobody can stall a table.
 constexpr std::int64_t SeatGoneLimit = 2 * 60'000;
+// ... and until then, at a server's table, only his token takes it.
+constexpr std::int64_t SeatHoldLimit = SeatGoneLimit;
 constexpr std::int64_t TurnLimit = 5 * 60'000;
 constexpr Strength StandInStrength = Strength::Pokrocily;
 // A chat line's text, in bytes.

@@ -449,6 +449,42 @@ class HostileServerTest : public QObject {
         QCOMPARE(in + full, Count);
         QVERIFY2(full > 0 && in > 100, qPrintable(QString("%1 in, %2 full").arg(in).arg(full)));
     }
+
+    // A player drops from a public table: the stranger who polls the list
+    // sees no free seat and cannot take his, nor can a watcher; his token
+    // takes it back.
+    void aDroppedPlayersSeatWaitsForHim() {
+        Server s;
+        QVERIFY(s.Start({"--lobby"}));
+        Peer a, b, stranger, watcher, back;
+        QVERIFY(a.Connect(s.port));
+        a.Say("hello gubra 2 eva");
+        a.Say("open square 2 public");
+        const QByteArray code = a.Until("opened ").mid(7).toUtf8();
+        QVERIFY(!code.isEmpty());
+        QVERIFY(b.Connect(s.port, "127.0.0.2"));
+        b.Say("hello gubra 2 adam");
+        b.Say("join " + code);
+        QCOMPARE(b.Until("ready"), QString("ready"));
+        const QByteArray token = b.Token().toUtf8();
+        b.socket.abort();
+        QCOMPARE(a.Until("left 3"), QString("left 3"));
+        QVERIFY(stranger.Connect(s.port, "127.0.0.3"));
+        stranger.Say("hello gubra 2 otto");
+        stranger.Say("list");
+        QCOMPARE(stranger.Until("table "), "table " + code + " square 2 0 0 playing");
+        stranger.Say("join " + code);
+        QCOMPARE(stranger.Until("refused"), QString("refused full"));
+        QVERIFY(watcher.Connect(s.port, "127.0.0.4"));
+        watcher.Say("hello gubra 2 iva");
+        watcher.Say("watch " + code);
+        QCOMPARE(watcher.Until("ready"), QString("ready"));
+        watcher.Say(QByteArray("move ") + NthEndlessMove(1));
+        QCOMPARE(watcher.Until("illegal"), QString("illegal turn"));
+        QVERIFY(back.Connect(s.port, "127.0.0.2"));
+        back.Say("hello gubra 1 " + code + " adam " + token);
+        QCOMPARE(back.Next(), "welcome 3 " + token);
+    }
 };
 
 QTEST_GUILESS_MAIN(HostileServerTest)

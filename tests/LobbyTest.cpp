@@ -160,8 +160,12 @@ TEST(Lobby, VersionOneGreetingsCodesAndLockOuts) {
     s.now += LockOutWindow;
     s.lobby.Tick();
     const ConnectionId later = s.Greeted("guess", "127.0.0.9");
+    EXPECT_EQ(s.Last(later), "lobby GUESS");
+    // Its players were found silent meanwhile; their seats wait for their
+    // tokens, so the private table is still full and, watched, reads as no
+    // table too.
     s.Say(later, "watch " + code);
-    EXPECT_TRUE(s.Has(later, "watching " + code));
+    EXPECT_EQ(s.Last(later), "refused code");
 
     const ConnectionId wrong = s.Connect("127.0.0.5");
     s.Say(wrong, "hello gubra 1 ZZZZZZZZZZZZ eva");
