@@ -98,7 +98,10 @@ double PeakMegabytes(qint64 pid) {
 
 QString ServerOf(benchmark::State& state, int arg);
 
-// range(1) 1: the tables kept in a --data folder; range(2) as ServerOf's.
+// range(1) 1: the tables kept in a --data folder; range(2) as ServerOf's;
+// range(3) 1 or 2: the tables public, and 256 lobby connections (four from
+// each of 64 addresses) asking for the list 4.5 times a second each, all
+// within the rate, reading it (1) or never reading (2).
 void BM_TablesUnderLoad(benchmark::State& state) {
     const int tables = int(state.range(0));
     const QString program = ServerOf(state, 2);
@@ -115,7 +118,8 @@ void BM_TablesUnderLoad(benchmark::State& state) {
         for (auto& c : t.side) c = std::make_unique<Client>();
         if (!t.side[0]->Connect(server.port, AddressOf(address++)))
             return state.SkipWithError("cannot connect");
-        t.side[0]->socket.write("hello gubra 2 a\nopen square 2\n");
+        t.side[0]->socket.write(state.range(3) > 0 ? "hello gubra 2 a\nopen square 2 public\n"
+                                                   : "hello gubra 2 a\nopen square 2\n");
         const QByteArray opened = t.side[0]->Until("opened ");
         if (opened.isEmpty()) return state.SkipWithError("no table opened");
         const QByteArray code = opened.mid(7);
@@ -131,6 +135,30 @@ void BM_TablesUnderLoad(benchmark::State& state) {
             if (t.watcher->Until("ready").isEmpty()) return state.SkipWithError("no watch");
         }
     }
+    std::vector<std::unique_ptr<Client>> listers;
+    if (state.range(3) > 0)
+        for (int i = 0; i < 256; ++i) {
+            listers.push_back(std::make_unique<Client>());
+            Client& l = *listers.back();
+            if (!l.Connect(server.port, QStringLiteral("127.2.0.%1").arg(i / 4 + 1)))
+                return state.SkipWithError("cannot connect");
+            l.socket.write("hello gubra 2 l\n");
+            if (l.Until("lobby ").isEmpty()) return state.SkipWithError("no lobby");
+            if (state.range(3) == 1)
+                QObject::connect(&l.socket, &QTcpSocket::readyRead,
+                                 [&l] { l.Pump([](const QByteArray&) {}); });
+            else
+                l.socket.setReadBufferSize(4096); // what it never reads stays in the kernel
+        }
+    long listsAsked = 0;
+    auto askLists = [&](qint64 nanos) {
+        // 256 × 4.5 a second, round the connections.
+        const long due = long(double(nanos) * 1e-9 * 256 * 4.5);
+        for (; !listers.empty() && listsAsked < due; ++listsAsked) {
+            QTcpSocket& socket = listers[std::size_t(listsAsked % 256)]->socket;
+            if (socket.state() == QAbstractSocket::ConnectedState) socket.write("list\n");
+        }
+    };
     std::vector<double> latencies;
     latencies.reserve(std::size_t(tables) * Rounds);
     QElapsedTimer clock;
@@ -159,8 +187,10 @@ void BM_TablesUnderLoad(benchmark::State& state) {
         for (int round = 0; round < Rounds; ++round) {
             for (int i = 0; i < tables; ++i) {
                 const qint64 due = (qint64(round) * 1000 + qint64(i) * 1000 / tables) * 1'000'000;
-                while (clock.nsecsElapsed() < due)
+                while (clock.nsecsElapsed() < due) {
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                    askLists(clock.nsecsElapsed());
+                }
                 Table& t = all[std::size_t(i)];
                 if (t.sentAt >= 0) continue; // the last move has not arrived: skipped
                 const int side = int(t.moves % 2);
@@ -187,15 +217,26 @@ void BM_TablesUnderLoad(benchmark::State& state) {
     state.counters["moves"] = double(latencies.size());
     state.counters["server_mb"] = PeakMegabytes(server.process.processId());
     state.counters["server_cores"] = double(ticks) / double(sysconf(_SC_CLK_TCK)) / seconds;
-    state.counters["connections"] = double(address);
+    state.counters["connections"] = double(address + int(listers.size()));
+    if (!listers.empty()) {
+        state.counters["lists_asked"] = double(listsAsked);
+        state.counters["listers_left"] =
+            double(std::count_if(listers.begin(), listers.end(), [](const auto& l) {
+                return l->socket.state() == QAbstractSocket::ConnectedState;
+            }));
+    }
 }
 BENCHMARK(BM_TablesUnderLoad)
-    ->Args({50, 0, 0})
-    ->Args({200, 0, 0})
-    ->Args({500, 0, 0})
-    ->Args({1000, 0, 0})
-    ->Args({1000, 1, 0})
-    ->Args({1000, 1, 1})
+    ->Args({50, 0, 0, 0})
+    ->Args({200, 0, 0, 0})
+    ->Args({500, 0, 0, 0})
+    ->Args({1000, 0, 0, 0})
+    ->Args({1000, 1, 0, 0})
+    ->Args({1000, 1, 1, 0})
+    ->Args({1000, 0, 0, 1})
+    ->Args({1000, 0, 1, 1})
+    ->Args({1000, 0, 0, 2})
+    ->Args({1000, 0, 1, 2})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -29,7 +29,8 @@ using Clock = std::function<Millis()>;
 class HostLink {
   public:
     virtual ~HostLink() = default;
-    // One line, without its '\n'.
+    // One line, without its '\n' (a server's list: its lines joined by
+    // '\n', in one piece).
     virtual void Send(ConnectionId id, std::string_view line) = 0;
     // Ends the connection once what was sent has gone out. The session has
     // forgotten it already and expects no Closed for it.

@@ -26,8 +26,12 @@ class Lobby::TableLink : public HostLink {
             lobby_.turned_.push_back(code_);
         else
             lobby_.changed_.push_back(code_);
+        if (event.kind == HostLine::Over) lobby_.listDirty_ = true;
     }
-    void SeatsChanged() override { lobby_.changed_.push_back(code_); }
+    void SeatsChanged() override {
+        lobby_.changed_.push_back(code_);
+        lobby_.listDirty_ = true;
+    }
 
   private:
     Lobby& lobby_;
@@ -135,6 +139,11 @@ void Lobby::Unsent(ConnectionId id, std::size_t bytes) {
     const auto it = conns_.find(id);
     if (it == conns_.end()) return;
     if (!it->second.table.empty()) return tables_.at(it->second.table).session->Unsent(id, bytes);
+    it->second.unsent = bytes;
+    if (it->second.listWanted && bytes < HostSession::SendWindow) {
+        it->second.listWanted = false;
+        SendList(id);
+    }
     if (bytes > MaxUnreadOutput) {
         link_.Note("connection from " + it->second.peer + " gone: it did not read what was sent");
         Forget(id);
@@ -200,6 +209,7 @@ void Lobby::Tick() {
         link_.Note("table " + FormatCode(code) + " closed: nobody for 10 minutes");
         tables_.erase(key);
         closed_.push_back(code);
+        listDirty_ = true;
     }
     lockOuts_.Forget(now);
 }
@@ -279,17 +289,37 @@ void Lobby::Command(ConnectionId id, std::string_view line) {
 }
 
 void Lobby::List(ConnectionId id) {
-    for (const auto& [key, t] : tables_) {
-        if (!t.listed) continue;
-        const HostSession& s = *t.session;
-        const char* state = s.Finished() ? "over" : s.Started() ? "playing" : "waiting";
-        Send(id, "table " + FormatCode(t.code) + ' ' +
+    Connection& c = conns_.at(id);
+    // One list at a time goes to a client that does not read: the next
+    // waits for it, however often it is asked for.
+    if (c.unsent >= HostSession::SendWindow) {
+        c.listWanted = true;
+        return;
+    }
+    SendList(id);
+}
+
+void Lobby::SendList(ConnectionId id) {
+    const Millis now = clock_();
+    if (listDirty_ || now - listBuilt_ >= 1000) {
+        listDirty_ = false;
+        listBuilt_ = now;
+        list_.clear();
+        for (const auto& [key, t] : tables_) {
+            if (!t.listed) continue;
+            const HostSession& s = *t.session;
+            const char* state = s.Finished() ? "over" : s.Started() ? "playing" : "waiting";
+            list_ += "table " + FormatCode(t.code) + ' ' +
                      (s.Flow().Tahy.IsSquareBoard() ? "square" : "star") + ' ' +
                      std::to_string(s.Flow().Tahy.PlayerCount) + ' ' +
                      std::to_string(s.FreeSeats()) + ' ' + std::to_string(s.Watchers()) + ' ' +
-                     state);
+                     state + '\n';
+        }
+        list_ += "listed";
     }
-    Send(id, "listed");
+    // The lines in one piece: the sockets' owner sends it as it is.
+    conns_.at(id).unsent += list_.size() + 1;
+    Send(id, list_);
 }
 
 // `open BOARD PLAYERS [public] [computer P L]…`
@@ -437,6 +467,7 @@ Lobby::Table& Lobby::MakeTable(const std::string& code, bool listed, const std::
     t.session = std::make_unique<HostSession>(std::move(setup), *t.link, clock_);
     t.session->Begin();
     changed_.push_back(code);
+    listDirty_ = true;
     return t;
 }
 

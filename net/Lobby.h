@@ -94,6 +94,10 @@ class Lobby : public Connections {
         // The key of the table it sits or watches at; empty in the lobby.
         std::string table;
         bool watching = false;
+        // Sent it has not read as far as known, and a `list` that waits
+        // for it to read the one before.
+        std::size_t unsent = 0;
+        bool listWanted = false;
     };
 
     std::string KeyOf(std::string_view code) const;
@@ -131,6 +135,12 @@ class Lobby : public Connections {
     std::map<ConnectionId, Connection> conns_;
     LockOuts lockOuts_;
     std::vector<std::string> changed_, closed_, turned_;
+    // The list as every lobby client receives it, built once per change
+    // (and at most a second old, for the watchers' counts) and shared.
+    std::string list_;
+    bool listDirty_ = true;
+    Millis listBuilt_ = 0;
+    void SendList(ConnectionId id);
     Table& MakeTable(const std::string& code, bool listed, const std::string& opener,
                      HostSetup setup);
 };
