@@ -94,7 +94,7 @@ std::string_view Lobby::DoorRefusal(std::string_view address) const {
 bool Lobby::MakeRoom(const std::string& address, std::string_view peer) {
     return MakeWaitingRoom(
         conns_, address, peer,
-        [](const Connection& c) { return c.table.empty() && c.name.empty(); },
+        [](const Connection& c) { return c.table.empty() && (c.name.empty() || c.provisional); },
         [this](ConnectionId other, const std::string& why) {
             Refuse(other, Reason::Full, false, why);
         });
@@ -173,7 +173,7 @@ void Lobby::Tick() {
     std::vector<ConnectionId> late, silent, pinged;
     for (auto& [id, c] : conns_) {
         if (!c.table.empty()) continue;
-        if (c.name.empty()) {
+        if (c.name.empty() || c.provisional) {
             if (now - c.opened >= GreetingTimeout) late.push_back(id);
         } else if (now - c.heard >= SilenceLimit) {
             silent.push_back(id);
@@ -184,7 +184,12 @@ void Lobby::Tick() {
         }
     }
     for (ConnectionId id : pinged) Send(id, "ping");
-    for (ConnectionId id : late) Refuse(id, Reason::Greeting, true, "no greeting within 10 s");
+    for (ConnectionId id : late) {
+        if (conns_.at(id).provisional)
+            Refuse(id, Reason::Full, false, "the lobby is full");
+        else
+            Refuse(id, Reason::Greeting, true, "no greeting within 10 s");
+    }
     for (ConnectionId id : silent) {
         const auto it = conns_.find(id);
         if (it == conns_.end()) continue;
@@ -236,6 +241,7 @@ void Lobby::HandleLine(ConnectionId id, std::string_view line) {
     }
     if (!c.lines.Spend(clock_())) return Drop(id, "too many lines");
     if (c.name.empty()) return Greet(id, line);
+    if (c.provisional) return ComeBack(id, line);
     Command(id, line);
 }
 
@@ -252,12 +258,19 @@ void Lobby::Greet(ConnectionId id, std::string_view line) {
         const std::string address = c.address, peer = c.peer;
         if (!MakeWaitingRoom(
                 conns_, address, peer,
-                [](const Connection& o) { return o.table.empty() && !o.name.empty(); },
+                [](const Connection& o) {
+                    return o.table.empty() && !o.name.empty() && !o.provisional;
+                },
                 [this](ConnectionId other, const std::string& why) {
                     Refuse(other, Reason::Full, false, why);
                 },
-                MaxLobbyPerAddress, MaxLobby))
-            return Refuse(id, Reason::Full, false, "the lobby is full");
+                MaxLobbyPerAddress, MaxLobby)) {
+            // Without a place it may still be a player coming back by the
+            // window's way, whose `join` with his token comes next.
+            c.provisional = true;
+            c.name = hello->name;
+            return Send(id, "lobby " + c.name);
+        }
         c.name = hello->name;
         c.pinged = clock_();
         link_.Note("lobby: " + c.name + " (" + c.peer + ")");
@@ -271,6 +284,15 @@ void Lobby::Greet(ConnectionId id, std::string_view line) {
     if (!t) return Refuse(id, Reason::Code, true, "a code of no table");
     if (Hidden(*t, hello->token)) return Refuse(id, Reason::Code, true, "a code of no table");
     HandOver(id, KeyOf(hello->code), *hello, false);
+}
+
+void Lobby::ComeBack(ConnectionId id, std::string_view line) {
+    const auto w = Words(line);
+    if (line == "bye") return Forget(id);
+    if (w.size() == 3 && w[0] == "join") Join(id, w[1], w[2]);
+    const auto it = conns_.find(id);
+    if (it != conns_.end() && it->second.table.empty())
+        Refuse(id, Reason::Full, false, "the lobby is full");
 }
 
 void Lobby::Command(ConnectionId id, std::string_view line) {

@@ -98,6 +98,9 @@ class Lobby : public Connections {
         // for it to read the one before.
         std::size_t unsent = 0;
         bool listWanted = false;
+        // Greeted when the lobby had no place for it: it keeps its waiting
+        // place and may only `join` with a token (a player coming back).
+        bool provisional = false;
     };
 
     std::string KeyOf(std::string_view code) const;
@@ -106,6 +109,7 @@ class Lobby : public Connections {
     void HandleLine(ConnectionId id, std::string_view line);
     void Greet(ConnectionId id, std::string_view line);
     void Command(ConnectionId id, std::string_view line);
+    void ComeBack(ConnectionId id, std::string_view line);
     void List(ConnectionId id);
     void Open(ConnectionId id, std::string_view line);
     void Join(ConnectionId id, std::string_view code, std::string_view token);

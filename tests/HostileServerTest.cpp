@@ -366,11 +366,27 @@ class HostileServerTest : public QObject {
         newcomer.Say("hello gubra 2 nova");
         QCOMPARE(newcomer.Next(), QString("lobby NOVA"));
         QCOMPARE(holders.front()->Next(), QString("refused full"));
+        // From an address whose four lobby places are taken (his own
+        // list open in four windows, say).
+        std::vector<std::unique_ptr<Peer>> his;
+        for (int i = 0; i < 4; ++i) {
+            his.push_back(std::make_unique<Peer>());
+            QVERIFY(his.back()->Connect(s.port, "127.0.0.2"));
+            his.back()->Say("hello gubra 2 adam");
+            QCOMPARE(his.back()->Next(), QString("lobby ADAM"));
+        }
         QVERIFY(back.Connect(s.port, "127.0.0.2"));
         back.Say("hello gubra 2 adam");
         QCOMPARE(back.Next(), QString("lobby ADAM"));
         back.Say("join " + code + ' ' + token);
         QCOMPARE(back.Next(), "welcome 3 " + token);
+        // Anything else without a place is refused.
+        Peer more;
+        QVERIFY(more.Connect(s.port, "127.0.0.2"));
+        more.Say("hello gubra 2 adam");
+        QCOMPARE(more.Next(), QString("lobby ADAM"));
+        more.Say("list");
+        QCOMPARE(more.Next(), QString("refused full"));
     }
 
     // One address watching: four at a table, sixteen in all; the next is

@@ -237,7 +237,10 @@ TEST(Lobby, LimitsOfTablesWatchersAndTheLobby) {
     // Four in the lobby per address.
     for (int i = 0; i < MaxLobbyPerAddress; ++i) s.Greeted("x", "127.0.0.7");
     const ConnectionId fifth = s.Greeted("x", "127.0.0.7");
+    // Without a place only a player coming back with his token gets on.
+    s.Say(fifth, "list");
     EXPECT_EQ(s.Last(fifth), "refused full");
+    EXPECT_TRUE(s.Closed(fifth));
 }
 
 // One person against the server's computer, played to the end; the table
