@@ -79,12 +79,19 @@ bool GameJournal::Rewrite(const std::string& text) {
         return false;
     }
     fd_ = fd;
+    size_ = text.size();
     return true;
 }
 
 bool GameJournal::Append(const std::string& text) {
-    if (WriteAll(fd_, text)) return true;
-    // Whatever went wrong, the next update writes the whole file again.
+    if (WriteAll(fd_, text)) {
+        size_ += text.size();
+        return true;
+    }
+    // A full disk may take part of the lines: they go again, so that the
+    // file ends with the last whole move. Whatever went wrong, the next
+    // update writes the whole file again.
+    [[maybe_unused]] const int cut = ::ftruncate(fd_, off_t(size_));
     CloseFile();
     return false;
 }

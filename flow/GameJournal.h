@@ -5,7 +5,8 @@
 // write. The file is never waited on to reach the disk. A process killed at
 // any moment leaves a file that opens as a saved game with every move it had
 // appended; a whole rewrite goes to a temporary file first and replaces the
-// old one at once.
+// old one at once, and only once it was written whole. An append the disk
+// takes only in part is cut off again: the file never ends in half a move.
 #pragma once
 
 #include "TurnFlow.h"
@@ -38,6 +39,8 @@ class GameJournal {
     std::size_t moves_ = 0;
     MoveRecord last_{}; // the last move written
     int fd_ = -1;
+    // The file's length up to its last whole line.
+    std::size_t size_ = 0;
 };
 
 } // namespace gubra

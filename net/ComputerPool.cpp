@@ -5,10 +5,22 @@
 
 #include <algorithm>
 
+#include <sched.h>
+
 namespace gubra::net {
 
+int UsableCores() {
+    // The cores this process may run on (taskset, cgroups' cpusets), which
+    // may be far fewer than the machine has.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return CPU_COUNT(&allowed);
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 ComputerPool::ComputerPool(int threads, QObject* parent) : QObject(parent) {
-    const int n = threads > 0 ? threads : int(std::max(1u, std::thread::hardware_concurrency()));
+    const int n = threads > 0 ? threads : UsableCores();
     for (int i = 0; i < n; ++i) threads_.emplace_back([this] { Work(); });
 }
 

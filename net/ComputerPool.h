@@ -17,9 +17,12 @@
 
 namespace gubra::net {
 
+// The cores this process may run on; at least 1.
+int UsableCores();
+
 class ComputerPool : public QObject {
   public:
-    // `threads` 0: one a core.
+    // `threads` 0: one a core the process may run on.
     explicit ComputerPool(int threads = 0, QObject* parent = nullptr);
     ~ComputerPool() override;
 

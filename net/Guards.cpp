@@ -53,13 +53,14 @@ bool LineAllowance::Spend(Millis now) {
     return true;
 }
 
-WaitingPlace PlaceFor(const std::map<std::string, int>& held, const std::string& key) {
+WaitingPlace PlaceFor(const std::map<std::string, int>& held, const std::string& key, int perKey,
+                      int all) {
     const auto mine = held.find(key);
     const int own = mine == held.end() ? 0 : mine->second;
-    if (own >= MaxUngreetedPerAddress) return {};
+    if (own >= perKey) return {};
     const int waiting = std::accumulate(held.begin(), held.end(), 0,
                                         [](int sum, const auto& e) { return sum + e.second; });
-    if (waiting < MaxUngreeted) return {true, {}};
+    if (waiting < all) return {true, {}};
     // The places are full: the key that holds the most gives up its oldest,
     // so no set of addresses can starve another.
     const auto most = std::max_element(

@@ -52,7 +52,9 @@ struct WaitingPlace {
     bool allowed = false;
     std::string giveWay;
 };
-WaitingPlace PlaceFor(const std::map<std::string, int>& held, const std::string& key);
+// `perKey` and `all` are the places' limits, the waiting places' unless told.
+WaitingPlace PlaceFor(const std::map<std::string, int>& held, const std::string& key,
+                      int perKey = MaxUngreetedPerAddress, int all = MaxUngreeted);
 
 // A waiting place for one more connection from `key` among `conns` (id to
 // connection, oldest first, each with its `address` key), of which those
@@ -61,11 +63,11 @@ WaitingPlace PlaceFor(const std::map<std::string, int>& held, const std::string&
 // way where the places are full. `peer` names the newcomer.
 template <class Conns, class Waits, class GiveUp>
 bool MakeWaitingRoom(const Conns& conns, const std::string& key, std::string_view peer, Waits waits,
-                     GiveUp giveUp) {
+                     GiveUp giveUp, int perKey = MaxUngreetedPerAddress, int all = MaxUngreeted) {
     std::map<std::string, int> held;
     for (const auto& [id, c] : conns)
         if (waits(c)) ++held[c.address];
-    const WaitingPlace place = PlaceFor(held, key);
+    const WaitingPlace place = PlaceFor(held, key, perKey, all);
     if (place.giveWay.empty()) return place.allowed;
     for (const auto& [id, c] : conns) {
         if (!waits(c) || c.address != place.giveWay) continue;

@@ -85,7 +85,13 @@ void HostSession::LayOut() {
 }
 
 bool HostSession::AllRemoteTaken() const {
-    return FreeSeat() == 0;
+    // A seat held for its player's token is not taken: the game waits. One
+    // the computer stands in for is: the computer plays it.
+    for (int p = 1; p <= 4; ++p)
+        if (setup_.remote[std::size_t(p)] && !seatConn_[std::size_t(p)] &&
+            TakesPart(p, flow_.Tahy.PlayerCount) && standIn_[std::size_t(p)].empty())
+            return false;
+    return true;
 }
 
 bool HostSession::NextGame(const std::array<std::string, 5>& names,
@@ -460,6 +466,10 @@ void HostSession::Opened(ConnectionId id, std::string_view address) {
     conns_[id] = std::move(c);
 }
 
+std::string_view HostSession::DoorRefusal(std::string_view address) const {
+    return lockOuts_.Locked(AddressKey(address), clock_()) ? Reason::Locked : std::string_view();
+}
+
 bool HostSession::MakeRoom(const std::string& address, std::string_view peer) {
     return MakeWaitingRoom(
         conns_, address, peer, [](const Connection& c) { return !c.greeted; },
@@ -643,9 +653,18 @@ void HostSession::HandleLine(ConnectionId id, std::string_view line) {
 int HostSession::FreeSeat() const {
     for (int p = 1; p <= 4; ++p)
         if (setup_.remote[std::size_t(p)] && !seatConn_[std::size_t(p)] &&
-            TakesPart(p, flow_.Tahy.PlayerCount) && standIn_[std::size_t(p)].empty())
+            TakesPart(p, flow_.Tahy.PlayerCount) && standIn_[std::size_t(p)].empty() &&
+            !HeldForToken(p))
             return p;
     return 0;
+}
+
+// At a server's table a dropped player's seat waits for his token alone
+// for a while: a stranger polling the list cannot take it from him.
+bool HostSession::HeldForToken(int seat) const {
+    const auto p = std::size_t(seat);
+    return setup_.standIns && !seatToken_[p].empty() && leftAt_[p] >= 0 &&
+           clock_() - leftAt_[p] < SeatHoldLimit;
 }
 
 void HostSession::Greet(ConnectionId id, std::string_view line) {
@@ -729,7 +748,10 @@ bool HostSession::AddWatcher(ConnectionId id, std::string_view peer, std::string
     link_.Note("watcher " + std::to_string(watchersSeen_) + ": " + std::string(name) + " (" +
                std::string(peer) + ")");
     SendGame(id);
-    ToChat("watcher " + std::to_string(watchersSeen_) + ' ' + std::string(name));
+    // Watchers coming and going cannot flood the players: beyond the
+    // allowance they come unannounced.
+    if (watcherLines_.Spend(now))
+        ToChat("watcher " + std::to_string(watchersSeen_) + ' ' + std::string(name));
     return true;
 }
 
@@ -742,7 +764,8 @@ int HostSession::FreeSeats() const {
     int free = 0;
     for (int p = 1; p <= 4; ++p)
         free += setup_.remote[std::size_t(p)] && !seatConn_[std::size_t(p)] &&
-                TakesPart(p, flow_.Tahy.PlayerCount) && standIn_[std::size_t(p)].empty();
+                TakesPart(p, flow_.Tahy.PlayerCount) && standIn_[std::size_t(p)].empty() &&
+                !HeldForToken(p);
     return free;
 }
 

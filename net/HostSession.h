@@ -30,7 +30,8 @@ using Clock = std::function<Millis()>;
 class HostLink {
   public:
     virtual ~HostLink() = default;
-    // One line, without its '\n'.
+    // One line, without its '\n' (a server's list: its lines joined by
+    // '\n', in one piece).
     virtual void Send(ConnectionId id, std::string_view line) = 0;
     // Ends the connection once what was sent has gone out. The session has
     // forgotten it already and expects no Closed for it.
@@ -104,6 +105,11 @@ class Connections {
     virtual void Unsent(ConnectionId id, std::size_t bytes) = 0;
     // Looks at the time: greetings, silence, pings, lock-outs.
     virtual void Tick() = 0;
+    // The reason a connection from `address` is refused as it arrives,
+    // before it is given a socket, a buffer or a timer (a locked-out
+    // address, which may connect thousands of times a second); empty lets
+    // it in to be told of in Opened.
+    virtual std::string_view DoorRefusal(std::string_view /*address*/) const { return {}; }
 };
 
 class HostSession : public Connections {
@@ -122,6 +128,7 @@ class HostSession : public Connections {
     void Closed(ConnectionId id) override;
     void Unsent(ConnectionId id, std::size_t bytes) override;
     void Tick() override;
+    std::string_view DoorRefusal(std::string_view address) const override;
 
     // A connection a server's lobby greeted and hands on: seated as a
     // version-1 greeting `hello` would seat it here (or refused and closed
@@ -162,6 +169,9 @@ class HostSession : public Connections {
     // first watcher's place when none is): to every version-2 client and
     // back through HostLink::Said.
     void SayHere(std::string_view text);
+    // A line of the server's own about the table (`unsaved`) to every
+    // version-2 client at it.
+    void TellChat(std::string_view line) { ToChat(line); }
 
     // A seat that waits for its player goes to the computer.
     bool GiveToComputer(int seat, Strength level);
@@ -306,6 +316,7 @@ class HostSession : public Connections {
     int TokenSeat(std::string_view token) const;
     // The lowest remote seat nobody holds; 0 for none.
     int FreeSeat() const;
+    bool HeldForToken(int seat) const;
 
     HostSetup setup_;
     HostLink& link_;
@@ -323,6 +334,8 @@ class HostSession : public Connections {
     bool started_ = false, finished_ = false, computerHeld_ = false, ending_ = false;
     bool endedAtLimit_ = false;
     int watchersSeen_ = 0;
+    // The `watcher` lines a table may still send: a burst, then a few a second.
+    LineAllowance watcherLines_;
     // When each seat's player left (-1: he holds it, or nobody ever did),
     // and when the turn last announced was.
     std::array<Millis, 5> leftAt_{-1, -1, -1, -1, -1};

@@ -5,20 +5,38 @@
 #include <QSslKey>
 #include <QSslSocket>
 
+#include <QDir>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace gubra::net {
 
 namespace {
 
 // What a closing connection may take to send its last lines.
-constexpr int LingerMs = 5000;
+constexpr Millis LingerMs = 5000;
+constexpr Millis TickMs = 1000;
+// The addresses whose refusals at the door are noted each by name in a
+// second; the rest are counted together, so a storm from many addresses
+// cannot grow the notes or the memory.
+constexpr std::size_t DoorNotesPerSecond = 64;
+// Files kept free below the open-file limit: for the data files, a
+// rewrite's temporary file, and a refusal's own accepted socket.
+constexpr std::size_t FileReserve = 64;
 
 } // namespace
 
 LineServer::LineServer(QObject* parent) : QObject(parent) {
     clock_.start();
+    server_.owner = this;
     connect(&server_, &QTcpServer::newConnection, this, &LineServer::Accept);
-    tick_.setInterval(1000);
+    linger_.setInterval(250);
+    connect(&linger_, &QTimer::timeout, this, [this] { Reap(false); });
+    tick_.setInterval(int(TickMs));
     connect(&tick_, &QTimer::timeout, this, [this] {
+        Now(); // a stop is left out before anybody's time is looked at
         decider_->Tick();
         // A peer that reads nothing sends no news: looked for once a second
         // (telling may close sockets, so they are listed first).
@@ -27,15 +45,25 @@ LineServer::LineServer(QObject* parent) : QObject(parent) {
             if (std::size_t(s->bytesToWrite()) > MaxUnreadOutput)
                 backlog.emplace_back(id, std::size_t(s->bytesToWrite()));
         for (const auto& [id, bytes] : backlog) decider_->Unsent(id, bytes);
+        NoteDoorRefusals();
         Ticked();
         Settle();
     });
     tick_.start();
 }
 
+Millis LineServer::Now() const {
+    const Millis raw = clock_.elapsed();
+    // The loop wakes at least once a tick: a gap longer than a ping's is
+    // time the process did not run, and counts as one tick.
+    if (raw - lastRaw_ > PingInterval) stopped_ += raw - lastRaw_ - TickMs;
+    lastRaw_ = raw;
+    return raw - stopped_;
+}
+
 LineServer::~LineServer() {
     for (auto& [id, s] : sockets_) s->disconnect(this);
-    for (auto& [id, s] : closing_) s->disconnect(this);
+    for (auto& [id, c] : closing_) c.socket->disconnect(this);
 }
 
 bool LineServer::UseTls(const QString& certificateFile, const QString& keyFile, QString* error) {
@@ -72,6 +100,7 @@ QByteArray LineServer::Pin() const {
 }
 
 void LineServer::Listener::incomingConnection(qintptr descriptor) {
+    if (owner->RefusedAtDoor(descriptor)) return;
     if (!tls) return QTcpServer::incomingConnection(descriptor);
     auto* socket = new QSslSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
@@ -83,10 +112,64 @@ void LineServer::Listener::incomingConnection(qintptr descriptor) {
     addPendingConnection(socket);
 }
 
+bool LineServer::RefusedAtDoor(qintptr descriptor) {
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    if (getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&peer), &size) != 0) return false;
+    const QString address = QHostAddress(reinterpret_cast<sockaddr*>(&peer)).toString();
+    const std::string text = address.toStdString();
+    std::string_view reason = decider_->DoorRefusal(text);
+    if (reason.empty() && fileLimit_ > 0 &&
+        filesAtStart_ + sockets_.size() + closing_.size() + FilesHeld() + FileReserve >= fileLimit_)
+        reason = Reason::Full;
+    if (reason.empty()) return false;
+    // What the peer sent already is read first, so that the close is a
+    // plain one and the refusal reaches it; a fresh socket takes a line
+    // this short whole. Before a TLS handshake there is no way to say it:
+    // such a peer is only closed.
+    char discard[4096];
+    for (int i = 0; i < 4 && recv(int(descriptor), discard, sizeof discard, MSG_DONTWAIT) > 0;
+         ++i) {
+    }
+    if (!server_.tls) {
+        const std::string line = "refused " + std::string(reason) + '\n';
+        [[maybe_unused]] const auto sent =
+            send(int(descriptor), line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    }
+    close(int(descriptor));
+    const auto key = std::make_pair(text, std::string(reason));
+    if (doorRefused_.size() < DoorNotesPerSecond || doorRefused_.count(key))
+        ++doorRefused_[key];
+    else
+        ++doorRefusedElsewhere_;
+    return true;
+}
+
+void LineServer::NoteDoorRefusals() {
+    for (const auto& [key, count] : doorRefused_) {
+        std::string note = "refused " + key.first + " (" + key.second + ")";
+        if (count > 1) note += " " + std::to_string(count) + " times in the last second";
+        Note(note);
+    }
+    if (doorRefusedElsewhere_ > 0)
+        Note("refused " + std::to_string(doorRefusedElsewhere_) +
+             " more connections from other addresses in the last second");
+    doorRefused_.clear();
+    doorRefusedElsewhere_ = 0;
+}
+
 bool LineServer::Listen(const QHostAddress& address, quint16 port, QString* error) {
     // Bad peers cost a socket each until refused; they are refused quickly,
-    // the backlog only smooths bursts.
+    // the backlog only smooths bursts. The system's queue is long enough
+    // that a storm of refused connections leaves room for a newcomer.
     server_.setMaxPendingConnections(64);
+    server_.setListenBacklogSize(1024);
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        fileLimit_ = std::size_t(files.rlim_cur);
+    filesAtStart_ = std::size_t(QDir(QStringLiteral("/proc/self/fd"))
+                                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                                    .size());
     if (server_.listen(address, port)) return true;
     if (error) *error = server_.errorString();
     return false;
@@ -95,6 +178,7 @@ bool LineServer::Listen(const QHostAddress& address, quint16 port, QString* erro
 void LineServer::StopListening() {
     server_.close();
     tick_.stop();
+    NoteDoorRefusals();
 }
 
 void LineServer::Accept() {
@@ -153,23 +237,39 @@ void LineServer::Close(ConnectionId id) {
     QTcpSocket* s = it->second;
     sockets_.erase(it);
     s->disconnect(this);
-    closing_[id] = s;
-    auto done = [this, id] {
+    closing_[id] = {s, Now() + LingerMs};
+    if (!linger_.isActive()) linger_.start();
+    // Gone with the socket: nothing outlives the connection.
+    connect(s, &QTcpSocket::disconnected, this, [this, id] {
         const auto c = closing_.find(id);
         if (c == closing_.end()) return;
-        QTcpSocket* socket = c->second;
+        QTcpSocket* socket = c->second.socket;
         closing_.erase(c);
+        socket->disconnect(this);
+        socket->deleteLater();
+    });
+    // A peer that never reads would keep the socket for ever.
+    if (s->bytesToWrite() > qint64(MaxUnreadOutput))
+        closing_[id].until = Now();
+    else
+        s->disconnectFromHost();
+    if (closing_.count(id) && closing_[id].until <= Now()) Reap(false);
+}
+
+void LineServer::Reap(bool all) {
+    const Millis now = Now();
+    for (auto c = closing_.begin(); c != closing_.end();) {
+        if (!all && c->second.until > now) {
+            ++c;
+            continue;
+        }
+        QTcpSocket* socket = c->second.socket;
+        c = closing_.erase(c);
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
-    };
-    connect(s, &QTcpSocket::disconnected, this, done);
-    // A peer that never reads would keep the socket for ever.
-    QTimer::singleShot(LingerMs, this, done);
-    if (s->bytesToWrite() > qint64(MaxUnreadOutput))
-        done();
-    else
-        s->disconnectFromHost();
+    }
+    if (closing_.empty()) linger_.stop();
 }
 
 } // namespace gubra::net

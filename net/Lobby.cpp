@@ -26,8 +26,12 @@ class Lobby::TableLink : public HostLink {
             lobby_.turned_.push_back(code_);
         else
             lobby_.changed_.push_back(code_);
+        if (event.kind == HostLine::Over) lobby_.listDirty_ = true;
     }
-    void SeatsChanged() override { lobby_.changed_.push_back(code_); }
+    void SeatsChanged() override {
+        lobby_.changed_.push_back(code_);
+        lobby_.listDirty_ = true;
+    }
 
   private:
     Lobby& lobby_;
@@ -65,6 +69,11 @@ HostSession* Lobby::TableSession(std::string_view code) {
 void Lobby::Opened(ConnectionId id, std::string_view address) {
     const std::string key = AddressKey(address);
     if (Locked(key)) return RefuseAtOnce(link_, id, address, Reason::Locked, "locked out");
+    const auto held = std::count_if(conns_.begin(), conns_.end(),
+                                    [&](const auto& e) { return e.second.address == key; });
+    if (held >= MaxConnectionsPerAddress)
+        return RefuseAtOnce(link_, id, address, Reason::Full,
+                            "its address holds its most connections");
     if (!MakeRoom(key, address))
         return RefuseAtOnce(link_, id, address, Reason::Full,
                             "too many connections that have not greeted");
@@ -75,13 +84,17 @@ void Lobby::Opened(ConnectionId id, std::string_view address) {
     conns_[id] = std::move(c);
 }
 
+std::string_view Lobby::DoorRefusal(std::string_view address) const {
+    return Locked(AddressKey(address)) ? Reason::Locked : std::string_view();
+}
+
 // As at a direct host: places for connections that have not greeted, per
 // address and in all; when they are full the address that holds the most
 // gives up its oldest.
 bool Lobby::MakeRoom(const std::string& address, std::string_view peer) {
     return MakeWaitingRoom(
         conns_, address, peer,
-        [](const Connection& c) { return c.table.empty() && c.name.empty(); },
+        [](const Connection& c) { return c.table.empty() && (c.name.empty() || c.provisional); },
         [this](ConnectionId other, const std::string& why) {
             Refuse(other, Reason::Full, false, why);
         });
@@ -126,6 +139,11 @@ void Lobby::Unsent(ConnectionId id, std::size_t bytes) {
     const auto it = conns_.find(id);
     if (it == conns_.end()) return;
     if (!it->second.table.empty()) return tables_.at(it->second.table).session->Unsent(id, bytes);
+    it->second.unsent = bytes;
+    if (it->second.listWanted && bytes < HostSession::SendWindow) {
+        it->second.listWanted = false;
+        SendList(id);
+    }
     if (bytes > MaxUnreadOutput) {
         link_.Note("connection from " + it->second.peer + " gone: it did not read what was sent");
         Forget(id);
@@ -155,7 +173,7 @@ void Lobby::Tick() {
     std::vector<ConnectionId> late, silent, pinged;
     for (auto& [id, c] : conns_) {
         if (!c.table.empty()) continue;
-        if (c.name.empty()) {
+        if (c.name.empty() || c.provisional) {
             if (now - c.opened >= GreetingTimeout) late.push_back(id);
         } else if (now - c.heard >= SilenceLimit) {
             silent.push_back(id);
@@ -166,7 +184,12 @@ void Lobby::Tick() {
         }
     }
     for (ConnectionId id : pinged) Send(id, "ping");
-    for (ConnectionId id : late) Refuse(id, Reason::Greeting, true, "no greeting within 10 s");
+    for (ConnectionId id : late) {
+        if (conns_.at(id).provisional)
+            Refuse(id, Reason::Full, false, "the lobby is full");
+        else
+            Refuse(id, Reason::Greeting, true, "no greeting within 10 s");
+    }
     for (ConnectionId id : silent) {
         const auto it = conns_.find(id);
         if (it == conns_.end()) continue;
@@ -191,6 +214,7 @@ void Lobby::Tick() {
         link_.Note("table " + FormatCode(code) + " closed: nobody for 10 minutes");
         tables_.erase(key);
         closed_.push_back(code);
+        listDirty_ = true;
     }
     lockOuts_.Forget(now);
 }
@@ -217,6 +241,7 @@ void Lobby::HandleLine(ConnectionId id, std::string_view line) {
     }
     if (!c.lines.Spend(clock_())) return Drop(id, "too many lines");
     if (c.name.empty()) return Greet(id, line);
+    if (c.provisional) return ComeBack(id, line);
     Command(id, line);
 }
 
@@ -228,11 +253,24 @@ void Lobby::Greet(ConnectionId id, std::string_view line) {
     if ((hello->version == std::to_string(LobbyVersion) || hello->people) && hello->code.empty()) {
         if (hello->name.empty())
             return Refuse(id, Reason::Greeting, true, "a greeting without a name");
-        int mine = 0, all = 0;
-        for (const auto& [other, o] : conns_)
-            if (o.table.empty() && !o.name.empty()) ++all, mine += o.address == c.address;
-        if (mine >= MaxLobbyPerAddress || all >= MaxLobby)
-            return Refuse(id, Reason::Full, false, "the lobby is full");
+        // Given as the waiting places are: an address holding none always
+        // gets one, from the oldest of the address holding the most.
+        const std::string address = c.address, peer = c.peer;
+        if (!MakeWaitingRoom(
+                conns_, address, peer,
+                [](const Connection& o) {
+                    return o.table.empty() && !o.name.empty() && !o.provisional;
+                },
+                [this](ConnectionId other, const std::string& why) {
+                    Refuse(other, Reason::Full, false, why);
+                },
+                MaxLobbyPerAddress, MaxLobby)) {
+            // Without a place it may still be a player coming back by the
+            // window's way, whose `join` with his token comes next.
+            c.provisional = true;
+            c.name = hello->name;
+            return Send(id, "lobby " + c.name);
+        }
         c.name = hello->name;
         c.people = hello->people;
         c.pinged = clock_();
@@ -245,10 +283,17 @@ void Lobby::Greet(ConnectionId id, std::string_view line) {
         return Refuse(id, Reason::Greeting, true, "a greeting without a code or a name");
     const Table* t = Find(hello->code);
     if (!t) return Refuse(id, Reason::Code, true, "a code of no table");
-    // A full private table answers as no table: its code stays unconfirmed.
-    if (!t->listed && t->session->JoinRefusal(hello->token) == Reason::Full)
-        return Refuse(id, Reason::Code, true, "a code of no table");
+    if (Hidden(*t, hello->token)) return Refuse(id, Reason::Code, true, "a code of no table");
     HandOver(id, KeyOf(hello->code), *hello, false);
+}
+
+void Lobby::ComeBack(ConnectionId id, std::string_view line) {
+    const auto w = Words(line);
+    if (line == "bye") return Forget(id);
+    if (w.size() == 3 && w[0] == "join") Join(id, w[1], w[2]);
+    const auto it = conns_.find(id);
+    if (it != conns_.end() && it->second.table.empty())
+        Refuse(id, Reason::Full, false, "the lobby is full");
 }
 
 void Lobby::Command(ConnectionId id, std::string_view line) {
@@ -270,17 +315,37 @@ void Lobby::Command(ConnectionId id, std::string_view line) {
 }
 
 void Lobby::List(ConnectionId id) {
-    for (const auto& [key, t] : tables_) {
-        if (!t.listed) continue;
-        const HostSession& s = *t.session;
-        const char* state = s.Finished() ? "over" : s.Started() ? "playing" : "waiting";
-        Send(id, "table " + FormatCode(t.code) + ' ' +
+    Connection& c = conns_.at(id);
+    // One list at a time goes to a client that does not read: the next
+    // waits for it, however often it is asked for.
+    if (c.unsent >= HostSession::SendWindow) {
+        c.listWanted = true;
+        return;
+    }
+    SendList(id);
+}
+
+void Lobby::SendList(ConnectionId id) {
+    const Millis now = clock_();
+    if (listDirty_ || now - listBuilt_ >= 1000) {
+        listDirty_ = false;
+        listBuilt_ = now;
+        list_.clear();
+        for (const auto& [key, t] : tables_) {
+            if (!t.listed) continue;
+            const HostSession& s = *t.session;
+            const char* state = s.Finished() ? "over" : s.Started() ? "playing" : "waiting";
+            list_ += "table " + FormatCode(t.code) + ' ' +
                      (s.Flow().Tahy.IsSquareBoard() ? "square" : "star") + ' ' +
                      std::to_string(s.Flow().Tahy.PlayerCount) + ' ' +
                      std::to_string(s.FreeSeats()) + ' ' + std::to_string(s.Watchers()) + ' ' +
-                     state);
+                     state + '\n';
+        }
+        list_ += "listed";
     }
-    Send(id, "listed");
+    // The lines in one piece: the sockets' owner sends it as it is.
+    conns_.at(id).unsent += list_.size() + 1;
+    Send(id, list_);
 }
 
 // `open BOARD PLAYERS [public] [clock M S] [computer P L]…`
@@ -358,10 +423,8 @@ void Lobby::Join(ConnectionId id, std::string_view code, std::string_view token)
     if (Locked(c.address)) return RefuseCommand(id, Reason::Locked, false, "locked out");
     Table* t = Find(code);
     if (!t) return RefuseCommand(id, Reason::Code, true, "a code of no table");
+    if (Hidden(*t, token)) return RefuseCommand(id, Reason::Code, true, "a code of no table");
     const std::string_view refusal = t->session->JoinRefusal(token);
-    // A full private table answers as no table: its code stays unconfirmed.
-    if (refusal == Reason::Full && !t->listed)
-        return RefuseCommand(id, Reason::Code, true, "a code of no table");
     if (!refusal.empty()) return RefuseCommand(id, refusal, false, "no seat for it");
     Hello hello;
     hello.version = std::to_string(ProtocolVersion);
@@ -376,13 +439,26 @@ void Lobby::Watch(ConnectionId id, std::string_view code) {
     Connection& c = conns_.at(id);
     if (Locked(c.address)) return RefuseCommand(id, Reason::Locked, false, "locked out");
     Table* t = Find(code);
-    if (!t) return RefuseCommand(id, Reason::Code, true, "a code of no table");
+    if (!t || Hidden(*t, {})) return RefuseCommand(id, Reason::Code, true, "a code of no table");
     if (t->session->Watchers() >= MaxWatchers)
         return RefuseCommand(id, Reason::Full, false, "the table has its most watchers");
-    c.table = KeyOf(code);
+    const std::string key = KeyOf(code);
+    int here = 0, all = 0;
+    for (const auto& [other, o] : conns_)
+        if (o.watching && o.address == c.address) ++all, here += o.table == key;
+    if (here >= MaxWatchersPerAddress || all >= MaxWatchingPerAddress)
+        return RefuseCommand(id, Reason::Full, false, "its address watches its most");
+    c.table = key;
+    c.watching = true;
     const std::string name = c.name, peer = c.peer;
     Send(id, "watching " + FormatCode(t->code));
     t->session->AddWatcher(id, peer, name, c.people);
+}
+
+// A full private table answers whatever would not seat its player (no
+// token, a wrong one, a watch) as no table: its code stays unconfirmed.
+bool Lobby::Hidden(const Table& t, std::string_view token) const {
+    return !t.listed && t.session->FreeSeats() == 0 && !t.session->JoinRefusal(token).empty();
 }
 
 void Lobby::HandOver(ConnectionId id, const std::string& key, const Hello& hello, bool chat) {
@@ -436,6 +512,7 @@ Lobby::Table& Lobby::MakeTable(const std::string& code, bool listed, const std::
     t.session = std::make_unique<HostSession>(std::move(setup), *t.link, clock_);
     t.session->Begin();
     changed_.push_back(code);
+    listDirty_ = true;
     return t;
 }
 

@@ -54,6 +54,7 @@ class Lobby : public Connections {
     void Closed(ConnectionId id) override;
     void Unsent(ConnectionId id, std::size_t bytes) override;
     void Tick() override;
+    std::string_view DoorRefusal(std::string_view address) const override;
     // Every table and the lobby told `closing`, every connection closed.
     void Shutdown();
 
@@ -105,6 +106,14 @@ class Lobby : public Connections {
         Millis whoAt = -1;
         std::deque<Millis> invitesSent, invitesHeard;
         std::map<std::string, Millis> heardFrom;
+        bool watching = false;
+        // Sent it has not read as far as known, and a `list` that waits
+        // for it to read the one before.
+        std::size_t unsent = 0;
+        bool listWanted = false;
+        // Greeted when the lobby had no place for it: it keeps its waiting
+        // place and may only `join` with a token (a player coming back).
+        bool provisional = false;
     };
 
     std::string KeyOf(std::string_view code) const;
@@ -113,6 +122,7 @@ class Lobby : public Connections {
     void HandleLine(ConnectionId id, std::string_view line);
     void Greet(ConnectionId id, std::string_view line);
     void Command(ConnectionId id, std::string_view line);
+    void ComeBack(ConnectionId id, std::string_view line);
     void List(ConnectionId id);
     void Open(ConnectionId id, std::string_view line);
     void Join(ConnectionId id, std::string_view code, std::string_view token);
@@ -121,6 +131,7 @@ class Lobby : public Connections {
     void Who(ConnectionId id);
     void LobbySay(ConnectionId id, std::string_view text);
     void Invite(ConnectionId id, std::string_view name, std::string_view code);
+    bool Hidden(const Table& t, std::string_view token) const;
     // The connection sits at (or watches) the table from now on: its bytes
     // go there.
     void HandOver(ConnectionId id, const std::string& key, const Hello& hello, bool chat);
@@ -145,6 +156,12 @@ class Lobby : public Connections {
     std::map<ConnectionId, Connection> conns_;
     LockOuts lockOuts_;
     std::vector<std::string> changed_, closed_, turned_;
+    // The list as every lobby client receives it, built once per change
+    // (and at most a second old, for the watchers' counts) and shared.
+    std::string list_;
+    bool listDirty_ = true;
+    Millis listBuilt_ = 0;
+    void SendList(ConnectionId id);
     Table& MakeTable(const std::string& code, bool listed, const std::string& opener,
                      HostSetup setup);
 };

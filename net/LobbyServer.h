@@ -5,11 +5,13 @@
 
 #include "ComputerPool.h"
 #include "GameJournal.h"
+#include "KeptFiles.h"
 #include "LineServer.h"
 #include "Lobby.h"
 
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 
 namespace gubra::net {
@@ -17,12 +19,14 @@ namespace gubra::net {
 class LobbyServer : public LineServer {
     Q_OBJECT
   public:
-    // `threads` for the computers' searches; 0: one a core.
+    // `threads` for the computers' searches; 0: one a core it may run on.
     explicit LobbyServer(LobbySetup setup, int threads = 0, QObject* parent = nullptr);
     Lobby& Tables() { return lobby_; }
     // Keeps every table's game and seats in `folder` (made if need be), and
     // brings back the tables kept there before; false when the folder cannot
-    // be made. A kept table that cannot come back is noted and left alone.
+    // be made. A kept table that cannot come back is noted and left alone;
+    // one whose game has a damaged tail comes back with the moves before
+    // it, one without its seats file with its seats free.
     bool KeepIn(const QString& folder, QString* error);
     // Tells everybody `closing` and closes every connection.
     void Quit();
@@ -33,6 +37,7 @@ class LobbyServer : public LineServer {
   private:
     void Settle() override;
     void Ticked() override;
+    std::size_t FilesHeld() const override { return journals_.size(); }
     void Note(std::string_view text) override;
 
     // A computer's turn at a table: thought of once.
@@ -44,11 +49,23 @@ class LobbyServer : public LineServer {
 
     // Writes what changed at the kept tables, forgets the closed ones.
     void Keep();
+    // Brings back the table kept in `base` (.gubra and .seats), or notes why not.
+    void Bring(const QString& base);
+    // A kept table's game or seats could (not) be written: its players
+    // are told when it can no longer be kept.
+    enum Part { GamePart = 1, SeatsPart = 2 };
+    void Kept(const std::string& code, Part part, bool written);
 
     Lobby lobby_;
     ComputerPool pool_;
     QString folder_;
     std::map<std::string, std::unique_ptr<GameJournal>> journals_;
+    std::map<std::string, std::unique_ptr<SeatsFile>> seatsFiles_;
+    // The seats last written, per table: a move changes no seat, so it
+    // writes nothing to the seats file.
+    std::map<std::string, std::string> seatsText_;
+    // The tables whose game or seats cannot be written now (Part bits).
+    std::map<std::string, int> unkept_;
     std::map<std::string, Turn> asked_;
 };
 

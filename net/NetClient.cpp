@@ -335,6 +335,9 @@ void NetClient::Handle(const std::string& line) {
     case HostLine::Inviting:
         emit inviting(text);
         break;
+    case HostLine::Unsaved:
+        emit unsaved();
+        break;
     case HostLine::Welcome:
         seat_ = h->player;
         token_ = text;

@@ -161,6 +161,9 @@ class NetClient : public QObject {
     void lobbySaid(const QString& name, const QString& text);
     void invited(const QString& name, const QString& code);
     void inviting(const QString& name);
+    // The server can no longer keep the table's game (a full disk): what
+    // follows may be lost if it stops.
+    void unsaved();
 
   private:
     void Connected();

@@ -342,6 +342,8 @@ std::optional<HostLine> ParseHostLine(std::string_view line) {
         h.text = std::string(w[1]);
     } else if (n == 1 && line == "listed") {
         h.kind = HostLine::Listed;
+    } else if (n == 1 && line == "unsaved") {
+        h.kind = HostLine::Unsaved;
     } else if (n == 1 && (line == "ready" || line == "over" || line == "ended" ||
                           line == "closing" || line == "ping")) {
         h.kind = line == "ready"     ? HostLine::Ready

@@ -57,12 +57,19 @@ constexpr int MaxWatchers = 50;
 // Connections greeted in the lobby and not yet at a table.
 constexpr int MaxLobbyPerAddress = 4;
 constexpr int MaxLobby = 256;
+// What one address key may hold on a server of tables: watchers at one
+// table and in all, and connections of every kind together.
+constexpr int MaxWatchersPerAddress = 4;
+constexpr int MaxWatchingPerAddress = 16;
+constexpr int MaxConnectionsPerAddress = 32;
 // A table nobody is connected to closes after this.
 constexpr std::int64_t EmptyTableLimit = 10 * 60'000;
 // At a server's table a seat whose player has gone this long, or who has
 // not moved this long after his turn, goes to the server's computer at
 // StandInStrength, so that nobody can stall a table.
 constexpr std::int64_t SeatGoneLimit = 2 * 60'000;
+// ... and until then, at a server's table, only his token takes it.
+constexpr std::int64_t SeatHoldLimit = SeatGoneLimit;
 constexpr std::int64_t TurnLimit = 5 * 60'000;
 constexpr Strength StandInStrength = Strength::Pokrocily;
 // The player to move hears this long before he is stood in for (no move
@@ -197,6 +204,7 @@ struct HostLine {
         Chat,     // text = "NAME TEXT": the lobby's chat
         Invited,  // text = "NAME CODE": an invitation to that table
         Inviting, // text = the name invited
+        Unsaved,  // the server can no longer keep the table's game
     };
     Kind kind = Ping;
     int player = 0;

@@ -15,7 +15,15 @@ class FakeLink : public HostLink {
   public:
     std::map<ConnectionId, std::vector<std::string>> sent;
     std::set<ConnectionId> closed;
-    void Send(ConnectionId id, std::string_view line) override { sent[id].emplace_back(line); }
+    void Send(ConnectionId id, std::string_view line) override {
+        // The list comes in one piece: its lines one by one here.
+        for (std::size_t start = 0;;) {
+            const std::size_t end = line.find('\n', start);
+            sent[id].emplace_back(line.substr(start, end - start));
+            if (end == std::string_view::npos) break;
+            start = end + 1;
+        }
+    }
     void Close(ConnectionId id) override { closed.insert(id); }
 };
 
@@ -180,8 +188,12 @@ TEST(Lobby, VersionOneGreetingsCodesAndLockOuts) {
     s.now += LockOutWindow;
     s.lobby.Tick();
     const ConnectionId later = s.Greeted("guess", "127.0.0.9");
+    EXPECT_EQ(s.Last(later), "lobby GUESS");
+    // Its players were found silent meanwhile; their seats wait for their
+    // tokens, so the private table is still full and, watched, reads as no
+    // table too.
     s.Say(later, "watch " + code);
-    EXPECT_TRUE(s.Has(later, "watching " + code));
+    EXPECT_EQ(s.Last(later), "refused code");
 
     const ConnectionId wrong = s.Connect("127.0.0.5");
     s.Say(wrong, "hello gubra 1 ZZZZZZZZZZZZ eva");
@@ -190,6 +202,22 @@ TEST(Lobby, VersionOneGreetingsCodesAndLockOuts) {
     const ConnectionId future = s.Connect("127.0.0.6");
     s.Say(future, "hello gubra 4 eva");
     EXPECT_EQ(s.Last(future), "refused version");
+}
+
+// A client that does not read what it was sent gets one list at a time,
+// however often it asks within the rate; the next goes once it has read.
+TEST(Lobby, AListWaitsForTheOneBeforeToBeRead) {
+    Server s;
+    const ConnectionId ada = s.Greeted("ada");
+    s.Open(ada, "square 2 public");
+    const ConnectionId bob = s.Greeted("bob", "127.0.0.2");
+    auto lists = [&] { return std::count(s.Sent(bob).begin(), s.Sent(bob).end(), "listed"); };
+    s.lobby.Received(bob, "list\n");
+    s.lobby.Unsent(bob, HostSession::SendWindow);
+    for (int i = 0; i < 3; ++i) s.lobby.Received(bob, "list\n");
+    EXPECT_EQ(lists(), 1);
+    s.lobby.Unsent(bob, 0);
+    EXPECT_EQ(lists(), 2);
 }
 
 TEST(Lobby, LimitsOfTablesWatchersAndTheLobby) {
@@ -229,7 +257,10 @@ TEST(Lobby, LimitsOfTablesWatchersAndTheLobby) {
     // Four in the lobby per address.
     for (int i = 0; i < MaxLobbyPerAddress; ++i) s.Greeted("x", "127.0.0.7");
     const ConnectionId fifth = s.Greeted("x", "127.0.0.7");
+    // Without a place only a player coming back with his token gets on.
+    s.Say(fifth, "list");
     EXPECT_EQ(s.Last(fifth), "refused full");
+    EXPECT_TRUE(s.Closed(fifth));
 }
 
 // One person against the server's computer, played to the end; the table

@@ -11,6 +11,7 @@
 #include "ScriptedWindow.h"
 #include "ServerDialog.h"
 #include "StatusLine.h"
+#include "SmallDisk.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -566,6 +567,36 @@ class ServerWindowTest : public QObject {
         QVERIFY(std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
             return l->text().startsWith("Tento server neukazuje, kdo je tu");
         }));
+    }
+
+    // A server whose disk fills: the window at the table says in its note
+    // line and its chat that the game can no longer be saved, and plays on.
+    void aFullDiskIsSaidAtTheTable() {
+        gubra::test::SmallDisk disk("64k");
+        if (!disk.mounted) QSKIP(qPrintable(disk.error));
+        Server server;
+        QVERIFY(server.Start({"--lobby", "--data", disk.dir.filePath("data")}));
+        Window ada(scratch, "ada5");
+        ada.form->OpenServerDialog(QStringLiteral("127.0.0.1:%1").arg(server.port));
+        QVERIFY(ada.OpenTableOfTwo());
+        const QDir data(disk.dir.filePath("data"));
+        QTRY_VERIFY_WITH_TIMEOUT(data.entryList({"*.seats"}).size() == 1, WaitMs);
+        const QString code = data.entryList({"*.seats"}).front().section('.', 0, 0);
+        disk.Fill();
+        // His seat's token cannot be kept.
+        Peer bob;
+        QVERIFY(bob.Connect(server.port, "127.0.0.2"));
+        bob.Say("hello gubra 2 bob");
+        bob.Say("join " + code.toUtf8());
+        QCOMPARE(bob.Until("unsaved"), QString("unsaved"));
+        const QString said = "tuto hru už nelze na serveru uložit";
+        QTRY_VERIFY_WITH_TIMEOUT(ada.form->Note()->text().contains(said), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ada.ChatText().contains(said), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ada.form->MayMove(), WaitMs);
+        ada.ClickCell(5, 1);
+        ada.ClickCell(6, 1);
+        QCOMPARE(bob.UntilPumping("move 1"), QString("move 1 5 1 6 1"));
+        QVERIFY(ada.boxes.shown.empty());
     }
 
     // The host's window and a joined one talk over a direct game.

@@ -63,6 +63,10 @@
         <source>%1 chce odvetu.</source>
         <translation>%1 wants a rematch.</translation>
     </message>
+    <message>
+        <source>tuto hru už nelze na serveru uložit</source>
+        <translation>this game can no longer be saved on the server</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

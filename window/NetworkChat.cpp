@@ -54,6 +54,12 @@ void TGubraForm::WatcherCame(int number, const QString& name) {
     if (chat_) chat_->AddNews(Tr(QT_TRANSLATE_NOOP("ChatPanel", "%1 se dívá.")).arg(name));
 }
 
+void TGubraForm::TableUnsaved() {
+    const QString text = Tr(QT_TRANSLATE_NOOP("ChatPanel", "tuto hru už nelze na serveru uložit"));
+    ShowNote(text);
+    if (chat_) chat_->AddNews(text);
+}
+
 void TGubraForm::SendChat(const QString& text) {
     if (HostingNow())
         hosted_->Say(text);

@@ -229,6 +229,7 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
             if (rematchOffered_) window_.RematchAgreed(seat);
         });
     });
+    connect(&client_, &C::unsaved, this, [this] { Queue([this] { window_.TableUnsaved(); }); });
     connect(&client_, &C::protocolError, this,
             [this](const QString& what) { Queue([this, what] { window_.ShowNote(what); }); });
 }

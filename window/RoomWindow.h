@@ -40,6 +40,9 @@ class RoomWindow {
     // watcher's), a watcher come, the table opened here with its code.
     virtual void ChatSaid(const QString& /*who*/, const QString& /*text*/) {}
     virtual void WatcherCame(int /*number*/, const QString& /*name*/) {}
+    // The server can no longer keep the table's game: said in the note
+    // line and the chat.
+    virtual void TableUnsaved() {}
     virtual void TableOpened(const QString& /*code*/) {}
     // The name a seat plays under here.
     virtual QString SeatNameOf(int player) const { return QString::number(player); }

@@ -211,6 +211,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     ChatPanel* Chat() const { return chat_; }
     void ChatSaid(const QString& who, const QString& text) override;
     void WatcherCame(int number, const QString& name) override;
+    void TableUnsaved() override;
     void TableOpened(const QString& code) override;
     // A server's finished table offers a rematch; a seat agrees to it;
     // he agrees ("Odveta" below the chat).
