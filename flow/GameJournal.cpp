@@ -10,9 +10,7 @@
 
 namespace gubra {
 
-namespace {
-
-bool WriteAll(int fd, const std::string& text) {
+bool WriteAll(int fd, std::string_view text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -22,8 +20,6 @@ bool WriteAll(int fd, const std::string& text) {
     }
     return true;
 }
-
-} // namespace
 
 GameJournal::GameJournal(std::string path) : path_(std::move(path)) {}
 

@@ -13,8 +13,13 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace gubra {
+
+// All of `text` to the file `fd`, however many writes that takes; false
+// when the file takes no more (a full disk), nothing said of how much went.
+bool WriteAll(int fd, std::string_view text);
 
 class GameJournal {
   public:

@@ -1,5 +1,7 @@
 #include "KeptFiles.h"
 
+#include "GameJournal.h"
+
 #include <cerrno>
 #include <cstdio>
 
@@ -101,21 +103,6 @@ std::optional<KeptGame> ReadKeptGame(std::string_view text, std::string* why) {
     if (why) *why = "it cannot be read as a game";
     return std::nullopt;
 }
-
-namespace {
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
-} // namespace
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "KeptNetwork.h"
 
+#include "GameJournal.h"
 #include "Protocol.h"
 
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <set>
 #include <vector>
 
@@ -224,13 +224,8 @@ bool WriteSecretFile(const QString& path, const QByteArray& text) {
         ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     // The user's umask may take more away, never less: exactly the owner's.
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    for (qsizetype done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.constData() + done, std::size_t(text.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += n;
-    }
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 &&
+              WriteAll(fd, std::string_view(text.constData(), std::size_t(text.size())));
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.constData(), final.constData()) == 0;
