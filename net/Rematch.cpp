@@ -15,7 +15,9 @@ void HostSession::OfferRematch() {
     RematchTo("rematch");
 }
 
-void HostSession::RematchTo(std::string_view line) { ToNewer(line); }
+void HostSession::RematchTo(std::string_view line) {
+    ToNewer(line);
+}
 
 // Whoever comes to a finished table learns where the rematch stands.
 void HostSession::SendRematch(ConnectionId id) {

@@ -630,9 +630,9 @@ TEST(Protocol, HostLinesReadBack) {
     EXPECT_EQ(ParseHostLine("rematch 3")->player, 3);
     EXPECT_EQ(ParseHostLine("people 120")->number, 120);
     EXPECT_EQ(ParseHostLine("invited ADA ABCD-EFGH-JKLM")->text, "ADA ABCD-EFGH-JKLM");
-    for (const char* bad : {"", "move 5 1 1 2 2", "turn", "turn 0", "place 1", "over now", "wat",
-                            "rematch 5", "rematch 1 2", "people", "person ADA", "invited ADA",
-                            "chat ADA"})
+    for (const char* bad :
+         {"", "move 5 1 1 2 2", "turn", "turn 0", "place 1", "over now", "wat", "rematch 5",
+          "rematch 1 2", "people", "person ADA", "invited ADA", "chat ADA"})
         EXPECT_FALSE(ParseHostLine(bad)) << bad;
     EXPECT_TRUE(SameSecret("ABC123", "ABC123"));
     EXPECT_FALSE(SameSecret("ABC123", "ABC12"));

@@ -10,8 +10,8 @@
 #include "NetworkGame.h"
 #include "ScriptedWindow.h"
 #include "ServerDialog.h"
-#include "StatusLine.h"
 #include "SmallDisk.h"
+#include "StatusLine.h"
 
 #include <QLabel>
 #include <QLineEdit>
