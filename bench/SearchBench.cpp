@@ -1,6 +1,7 @@
 // Speed of the search: complete moves generated per second in the positions
 // of seeded random playouts, and the stronger computers' decisions over a
 // fixed set of positions from every set-up.
+#include "BitBoard.h"
 #include "Engine.h"
 
 #include <benchmark/benchmark.h>
@@ -40,23 +41,32 @@ SearchBoard Playout(bool square, int players, int plies, unsigned seed) {
 
 // Only the generator is timed: the positions of a few seeded random
 // playouts are laid out beforehand, every ply of each game.
-void MoveGeneration(benchmark::State& state, bool square, int players) {
+std::vector<SearchBoard> PlayoutPositions(bool square, int players) {
     std::vector<SearchBoard> positions;
-    {
-        const SearchBoard start = Start(square, players);
-        MoveGenScratch gen;
-        MoveList list;
-        std::mt19937 rng(42);
-        for (int game = 0; game < 4; ++game) {
-            SearchBoard b = start;
-            for (int ply = 0; ply < 150; ++ply) {
-                positions.push_back(b);
-                gen.Generate(b, list);
-                if (list.size > 0) b.Make(list.moves[rng() % std::uint32_t(list.size)]);
-                b.SetSideToMove(Next(b));
-            }
+    const SearchBoard start = Start(square, players);
+    MoveGenScratch gen;
+    MoveList list;
+    std::mt19937 rng(42);
+    for (int game = 0; game < 4; ++game) {
+        SearchBoard b = start;
+        for (int ply = 0; ply < 150; ++ply) {
+            positions.push_back(b);
+            gen.Generate(b, list);
+            if (list.size > 0) b.Make(list.moves[rng() % std::uint32_t(list.size)]);
+            b.SetSideToMove(Next(b));
         }
     }
+    return positions;
+}
+
+void Rates(benchmark::State& state, std::int64_t moves) {
+    state.counters["moves/s"] = benchmark::Counter(double(moves), benchmark::Counter::kIsRate);
+    state.counters["positions/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void MoveGeneration(benchmark::State& state, bool square, int players) {
+    const std::vector<SearchBoard> positions = PlayoutPositions(square, players);
     MoveGenScratch gen;
     MoveList list;
     std::int64_t moves = 0;
@@ -67,10 +77,33 @@ void MoveGeneration(benchmark::State& state, bool square, int players) {
         benchmark::DoNotOptimize(list.moves.data());
         if (++i == positions.size()) i = 0;
     }
-    state.counters["moves/s"] = benchmark::Counter(double(moves), benchmark::Counter::kIsRate);
+    Rates(state, moves);
 }
 BENCHMARK_CAPTURE(MoveGeneration, star3, false, 3);
 BENCHMARK_CAPTURE(MoveGeneration, square4, true, 4);
+BENCHMARK_CAPTURE(MoveGeneration, square2, true, 2);
+
+// The same positions and the same complete moves, on sets of cells.
+void BitMoveGeneration(benchmark::State& state, bool square, int players) {
+    const std::vector<SearchBoard> boards = PlayoutPositions(square, players);
+    const auto geometry = BitGeometry::From(boards.front().Geometry());
+    std::vector<BitBoard> positions;
+    for (const SearchBoard& b : boards) positions.emplace_back(b, geometry);
+    BitMoveGen gen;
+    MoveList list;
+    std::int64_t moves = 0;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        gen.Generate(positions[i], list);
+        moves += list.size;
+        benchmark::DoNotOptimize(list.moves.data());
+        if (++i == positions.size()) i = 0;
+    }
+    Rates(state, moves);
+}
+BENCHMARK_CAPTURE(BitMoveGeneration, star3, false, 3);
+BENCHMARK_CAPTURE(BitMoveGeneration, square4, true, 4);
+BENCHMARK_CAPTURE(BitMoveGeneration, square2, true, 2);
 
 // Positions after 0, 30 and 60 random plies of every set-up.
 void Decision(benchmark::State& state, Strength strength, bool square, int players, int plies) {

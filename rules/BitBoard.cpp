@@ -104,18 +104,23 @@ template <typename Dirs> void BitMoveGen::Prepare(const BitBoard& board) {
         constexpr int k = Dirs::Step[decltype(d)::value];
         jumps_[d] = g.jumpFrom[d] & Shift<-k>(occupied) & Shift<-2 * k>(open_);
     });
+    onward_ = Bits{};
+    for (std::size_t d = 1; d <= std::size_t(Dirs::Count); ++d) onward_ |= jumps_[d];
     if (++stamp_ == 0) {
         regionStamp_.fill(0);
         stamp_ = 1;
     }
     regionCount_ = 0;
+    poolSize_ = 0;
 }
 
 // Jumps join empty cells both ways (the piece jumped over is the same), so
-// what one empty cell reaches, every cell it reaches reaches too.
-template <typename Dirs> Bits BitMoveGen::Region(int landing) {
+// what one empty cell reaches, every cell it reaches reaches too. Most
+// landings lead nowhere further and get no region. Regions are disjoint, so
+// their cells, listed once for all pieces, fit in one board's worth.
+template <typename Dirs> int BitMoveGen::Region(const BitGeometry& g, int landing) {
     const auto at = std::size_t(landing);
-    if (regionStamp_[at] == stamp_) return regions_[regionOf_[at]];
+    if (regionStamp_[at] == stamp_) return regionOf_[at];
     Bits region = Bits::Of(landing), frontier = region;
     while (frontier.Any()) {
         Bits next;
@@ -128,38 +133,77 @@ template <typename Dirs> Bits BitMoveGen::Region(int landing) {
     }
     const auto id = static_cast<std::uint8_t>(regionCount_++);
     regions_[id] = region;
+    regionStart_[id] = static_cast<std::uint16_t>(poolSize_);
     region.ForEach([&](int bit) {
         regionStamp_[std::size_t(bit)] = stamp_;
         regionOf_[std::size_t(bit)] = id;
+        pool_[std::size_t(poolSize_++)] = g.cellOf[std::size_t(bit)];
     });
-    return region;
+    regionStart_[id + 1u] = static_cast<std::uint16_t>(poolSize_);
+    return id;
 }
 
-template <typename Dirs> Bits BitMoveGen::Reach(int from) {
+template <typename Dirs> Bits BitMoveGen::Reach(const BitGeometry& g, int from) {
     Bits reach;
     EachDirection<Dirs>([&](auto d) {
         constexpr int k = Dirs::Step[decltype(d)::value];
-        if (jumps_[d].Test(from)) reach |= Region<Dirs>(from + 2 * k);
+        if (!jumps_[d].Test(from)) return;
+        const int landing = from + 2 * k;
+        if (onward_.Test(landing))
+            reach |= regions_[std::size_t(Region<Dirs>(g, landing))];
+        else
+            reach.Set(landing);
     });
     return reach;
 }
 
+namespace {
+
+// Steps of shift k: each cell of `to` from the cell k bits below it.
+template <int k> inline SearchMove* EmitSteps(const Bits& to, const Cell* cellOf, SearchMove* out) {
+    for (int i = 0; i < 4; ++i)
+        for (std::uint64_t v = to.w[std::size_t(i)]; v != 0; v &= v - 1) {
+            const int bit = i * 64 + std::countr_zero(v);
+            *out++ = {cellOf[bit - k], cellOf[bit]};
+        }
+    return out;
+}
+
+} // namespace
+
 template <typename Dirs> void BitMoveGen::GenerateOn(const BitBoard& board, MoveList& list) {
     Prepare<Dirs>(board);
     const BitGeometry& g = board.Geometry();
+    const Cell* cellOf = g.cellOf.data();
     const Bits mine = board.PiecesOf(board.SideToMove());
     SearchMove* out = list.moves.data();
     EachDirection<Dirs>([&](auto d) {
         constexpr int k = Dirs::Step[decltype(d)::value];
-        const Bits to = Shift<k>(mine & g.stepFrom[d]) & open_;
-        to.ForEach([&](int bit) {
-            *out++ = {g.cellOf[std::size_t(bit - k)], g.cellOf[std::size_t(bit)]};
-        });
+        out = EmitSteps<k>(Shift<k>(mine & g.stepFrom[d]) & open_, cellOf, out);
     });
-    mine.ForEach([&](int from) {
-        const Cell a = g.cellOf[std::size_t(from)];
-        Reach<Dirs>(from).ForEach([&](int bit) { *out++ = {a, g.cellOf[std::size_t(bit)]}; });
-    });
+    for (int i = 0; i < 4; ++i)
+        for (std::uint64_t v = mine.w[std::size_t(i)]; v != 0; v &= v - 1) {
+            const int from = i * 64 + std::countr_zero(v);
+            const Cell a = cellOf[from];
+            // Regions this piece has listed already; two directions may
+            // enter the same one.
+            Bits listed;
+            EachDirection<Dirs>([&](auto d) {
+                constexpr int k = Dirs::Step[decltype(d)::value];
+                if (!jumps_[d].Test(from)) return;
+                const int landing = from + 2 * k;
+                if (!onward_.Test(landing)) {
+                    *out++ = {a, cellOf[landing]};
+                    return;
+                }
+                const int id = Region<Dirs>(g, landing);
+                if (listed.Test(id)) return;
+                listed.Set(id);
+                const Cell* c = pool_.data() + regionStart_[std::size_t(id)];
+                const Cell* end = pool_.data() + regionStart_[std::size_t(id) + 1];
+                for (; c != end; ++c) *out++ = {a, *c};
+            });
+        }
     list.size = static_cast<int>(out - list.moves.data());
 }
 
@@ -174,7 +218,7 @@ Bits BitMoveGen::Targets(const BitBoard& board, int from) {
     const BitGeometry& g = board.Geometry();
     auto on = [&]<typename Dirs>(Dirs) {
         Prepare<Dirs>(board);
-        Bits to = Reach<Dirs>(from);
+        Bits to = Reach<Dirs>(g, from);
         EachDirection<Dirs>([&](auto d) {
             constexpr int k = Dirs::Step[decltype(d)::value];
             if (g.stepFrom[d].Test(from) && open_.Test(from + k)) to.Set(from + k);

@@ -157,20 +157,27 @@ class BitMoveGen {
   private:
     template <typename Dirs> void Prepare(const BitBoard& board);
     template <typename Dirs> void GenerateOn(const BitBoard& board, MoveList& list);
-    template <typename Dirs> Bits Reach(int from);
-    template <typename Dirs> Bits Region(int landing);
+    template <typename Dirs> Bits Reach(const BitGeometry& g, int from);
+    // The region of an empty cell from which a jump leads on, filled when
+    // first met in the position.
+    template <typename Dirs> int Region(const BitGeometry& g, int landing);
 
     // From here a jump in direction d lands on a cell open to the mover.
     std::array<Bits, 9> jumps_{};
     Bits open_;
+    // Cells from which some jump leads on.
+    Bits onward_;
     // Landings are grouped into regions: an empty cell reaches by jumps
-    // exactly the cells of its region, so each region is filled once per
-    // position, whichever piece reaches it first.
+    // exactly the cells of its region, so each region is filled and listed
+    // once per position, whichever piece reaches it first.
     std::array<Bits, BitCount> regions_{};
+    std::array<std::uint16_t, BitCount + 1> regionStart_{}; // into pool_
+    std::array<Cell, BitCount> pool_{};
     std::array<std::uint8_t, BitCount> regionOf_{};
     std::array<std::uint32_t, BitCount> regionStamp_{};
     std::uint32_t stamp_ = 0;
     int regionCount_ = 0;
+    int poolSize_ = 0;
 };
 
 } // namespace gubra
