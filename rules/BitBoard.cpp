@@ -157,34 +157,24 @@ template <typename Dirs> Bits BitMoveGen::Reach(const BitGeometry& g, int from) 
     return reach;
 }
 
-namespace {
-
-// Steps of shift k: each cell of `to` from the cell k bits below it.
-template <int k> inline SearchMove* EmitSteps(const Bits& to, const Cell* cellOf, SearchMove* out) {
-    for (int i = 0; i < 4; ++i)
-        for (std::uint64_t v = to.w[std::size_t(i)]; v != 0; v &= v - 1) {
-            const int bit = i * 64 + std::countr_zero(v);
-            *out++ = {cellOf[bit - k], cellOf[bit]};
-        }
-    return out;
-}
-
-} // namespace
-
 template <typename Dirs> void BitMoveGen::GenerateOn(const BitBoard& board, MoveList& list) {
     Prepare<Dirs>(board);
     const BitGeometry& g = board.Geometry();
     const Cell* cellOf = g.cellOf.data();
     const Bits mine = board.PiecesOf(board.SideToMove());
     SearchMove* out = list.moves.data();
-    EachDirection<Dirs>([&](auto d) {
-        constexpr int k = Dirs::Step[decltype(d)::value];
-        out = EmitSteps<k>(Shift<k>(mine & g.stepFrom[d]) & open_, cellOf, out);
-    });
     for (int i = 0; i < 4; ++i)
         for (std::uint64_t v = mine.w[std::size_t(i)]; v != 0; v &= v - 1) {
             const int from = i * 64 + std::countr_zero(v);
             const Cell a = cellOf[from];
+            // Written always and kept when open: a branch here would be
+            // a coin toss.
+            EachDirection<Dirs>([&](auto d) {
+                constexpr int k = Dirs::Step[decltype(d)::value];
+                const int to = (from + k) & (BitCount - 1);
+                *out = {a, cellOf[to]};
+                out += g.stepFrom[d].Test(from) & open_.Test(to);
+            });
             // Regions this piece has listed already; two directions may
             // enter the same one.
             Bits listed;
