@@ -121,16 +121,17 @@ template <typename Dirs> void BitMoveGen::Prepare(const BitBoard& board) {
 template <typename Dirs> int BitMoveGen::Region(const BitGeometry& g, int landing) {
     const auto at = std::size_t(landing);
     if (regionStamp_[at] == stamp_) return regionOf_[at];
-    Bits region = Bits::Of(landing), frontier = region;
-    while (frontier.Any()) {
-        Bits next;
+    // Each direction grows the region at once, so the next direction
+    // already jumps on from those cells: a chain that turns in the order of
+    // the directions is found in one round.
+    Bits region = Bits::Of(landing), before;
+    do {
+        before = region;
         EachDirection<Dirs>([&](auto d) {
             constexpr int k = Dirs::Step[decltype(d)::value];
-            next |= Shift<2 * k>(frontier & jumps_[d]);
+            region |= Shift<2 * k>(region & jumps_[d]);
         });
-        frontier = next & ~region;
-        region |= frontier;
-    }
+    } while (!(region == before));
     const auto id = static_cast<std::uint8_t>(regionCount_++);
     regions_[id] = region;
     regionStart_[id] = static_cast<std::uint16_t>(poolSize_);
