@@ -46,6 +46,7 @@ std::shared_ptr<const BitGeometry> BitGeometry::From(const SearchGeometry& s) {
             const Cell n = s.step[d][c];
             if (n == NoCell) continue;
             g->stepFrom[d].Set(bit);
+            g->stepDirections[std::size_t(bit)] |= std::uint16_t(1u << d);
             if (s.step[d][n] != NoCell) g->jumpFrom[d].Set(bit);
         }
         for (std::uint8_t p = 1; p <= 4; ++p) {
@@ -168,13 +169,14 @@ template <typename Dirs> void BitMoveGen::GenerateOn(const BitBoard& board, Move
         for (std::uint64_t v = mine.w[std::size_t(i)]; v != 0; v &= v - 1) {
             const int from = i * 64 + std::countr_zero(v);
             const Cell a = cellOf[from];
+            const unsigned steps = g.stepDirections[std::size_t(from)];
             // Written always and kept when open: a branch here would be
             // a coin toss.
             EachDirection<Dirs>([&](auto d) {
                 constexpr int k = Dirs::Step[decltype(d)::value];
                 const int to = (from + k) & (BitCount - 1);
                 *out = {a, cellOf[to]};
-                out += g.stepFrom[d].Test(from) & open_.Test(to);
+                out += ((steps >> decltype(d)::value) & 1u) & unsigned(open_.Test(to));
             });
             // Regions this piece has listed already; two directions may
             // enter the same one.

@@ -95,6 +95,8 @@ struct BitGeometry {
     // Cells with a neighbour in direction d, and with a jump landing there.
     std::array<Bits, 9> stepFrom{};
     std::array<Bits, 9> jumpFrom{};
+    // The same per cell: bit d set when the cell has a neighbour in d.
+    std::array<std::uint16_t, BitCount> stepDirections{};
     // Where player p may stand, and his target camp; players 1..4.
     std::array<Bits, 5> usable{};
     std::array<Bits, 5> target{};
