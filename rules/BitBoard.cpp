@@ -189,7 +189,9 @@ template <typename Dirs> void BitMoveGen::GenerateOn(const BitBoard& board, Move
                     *out++ = {a, cellOf[landing]};
                     return;
                 }
-                const int id = Region<Dirs>(g, landing);
+                const auto at = std::size_t(landing);
+                const int id =
+                    regionStamp_[at] == stamp_ ? int(regionOf_[at]) : Region<Dirs>(g, landing);
                 if (listed.Test(id)) return;
                 listed.Set(id);
                 const Cell* c = pool_.data() + regionStart_[std::size_t(id)];
