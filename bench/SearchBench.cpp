@@ -84,6 +84,8 @@ void MoveGeneration(benchmark::State& state, bool square, int players) {
 BENCHMARK_CAPTURE(MoveGeneration, star3, false, 3);
 BENCHMARK_CAPTURE(MoveGeneration, square4, true, 4);
 BENCHMARK_CAPTURE(MoveGeneration, square2, true, 2);
+BENCHMARK_CAPTURE(MoveGeneration, square1, true, 1);
+BENCHMARK_CAPTURE(MoveGeneration, star1, false, 1);
 
 // The same positions and the same complete moves, on sets of cells.
 void BitMoveGeneration(benchmark::State& state, bool square, int players) {
@@ -106,6 +108,8 @@ void BitMoveGeneration(benchmark::State& state, bool square, int players) {
 BENCHMARK_CAPTURE(BitMoveGeneration, star3, false, 3);
 BENCHMARK_CAPTURE(BitMoveGeneration, square4, true, 4);
 BENCHMARK_CAPTURE(BitMoveGeneration, square2, true, 2);
+BENCHMARK_CAPTURE(BitMoveGeneration, square1, true, 1);
+BENCHMARK_CAPTURE(BitMoveGeneration, star1, false, 1);
 
 // Not a speed: a fixed count of positions from seeded random games, and
 // scattered pieces now and then, on which both generators must give the
