@@ -171,7 +171,8 @@ template <typename Dirs> void BitMoveGen::GenerateOn(const BitBoard& board, Move
             const Cell a = cellOf[from];
             const unsigned steps = g.stepDirections[std::size_t(from)];
             // Written always and kept when open: a branch here would be
-            // a coin toss.
+            // a coin toss. The slot written ahead is within the list, whose
+            // room is far above any position's moves.
             EachDirection<Dirs>([&](auto d) {
                 constexpr int k = Dirs::Step[decltype(d)::value];
                 const int to = (from + k) & (BitCount - 1);

@@ -149,8 +149,10 @@ class BitBoard {
 // sets of empty cells that reach each other by jumps.
 class BitMoveGen {
   public:
-    // Every complete move of the side to move: the steps, direction by
-    // direction, then each piece's landings, lowest cell first.
+    // Every complete move of the side to move, piece by piece from the
+    // lowest bit: its steps by direction, then the landings of its chains
+    // (each region whole, in the order it is met). The search's generator
+    // gives the same moves in another order.
     void Generate(const BitBoard& board, MoveList& list);
     // Where the side to move's piece on bit `from` may end: its steps and the
     // landings of its chains of jumps.
