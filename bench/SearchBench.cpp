@@ -1,11 +1,14 @@
 // Speed of the search: complete moves generated per second in the positions
 // of seeded random playouts, and the stronger computers' decisions over a
 // fixed set of positions from every set-up.
+#include "BitBoard.h"
 #include "Engine.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,23 +43,32 @@ SearchBoard Playout(bool square, int players, int plies, unsigned seed) {
 
 // Only the generator is timed: the positions of a few seeded random
 // playouts are laid out beforehand, every ply of each game.
-void MoveGeneration(benchmark::State& state, bool square, int players) {
+std::vector<SearchBoard> PlayoutPositions(bool square, int players) {
     std::vector<SearchBoard> positions;
-    {
-        const SearchBoard start = Start(square, players);
-        MoveGenScratch gen;
-        MoveList list;
-        std::mt19937 rng(42);
-        for (int game = 0; game < 4; ++game) {
-            SearchBoard b = start;
-            for (int ply = 0; ply < 150; ++ply) {
-                positions.push_back(b);
-                gen.Generate(b, list);
-                if (list.size > 0) b.Make(list.moves[rng() % std::uint32_t(list.size)]);
-                b.SetSideToMove(Next(b));
-            }
+    const SearchBoard start = Start(square, players);
+    MoveGenScratch gen;
+    MoveList list;
+    std::mt19937 rng(42);
+    for (int game = 0; game < 4; ++game) {
+        SearchBoard b = start;
+        for (int ply = 0; ply < 150; ++ply) {
+            positions.push_back(b);
+            gen.Generate(b, list);
+            if (list.size > 0) b.Make(list.moves[rng() % std::uint32_t(list.size)]);
+            b.SetSideToMove(Next(b));
         }
     }
+    return positions;
+}
+
+void Rates(benchmark::State& state, std::int64_t moves) {
+    state.counters["moves/s"] = benchmark::Counter(double(moves), benchmark::Counter::kIsRate);
+    state.counters["positions/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void MoveGeneration(benchmark::State& state, bool square, int players) {
+    const std::vector<SearchBoard> positions = PlayoutPositions(square, players);
     MoveGenScratch gen;
     MoveList list;
     std::int64_t moves = 0;
@@ -67,10 +79,145 @@ void MoveGeneration(benchmark::State& state, bool square, int players) {
         benchmark::DoNotOptimize(list.moves.data());
         if (++i == positions.size()) i = 0;
     }
-    state.counters["moves/s"] = benchmark::Counter(double(moves), benchmark::Counter::kIsRate);
+    Rates(state, moves);
 }
 BENCHMARK_CAPTURE(MoveGeneration, star3, false, 3);
 BENCHMARK_CAPTURE(MoveGeneration, square4, true, 4);
+BENCHMARK_CAPTURE(MoveGeneration, square2, true, 2);
+BENCHMARK_CAPTURE(MoveGeneration, square1, true, 1);
+BENCHMARK_CAPTURE(MoveGeneration, star1, false, 1);
+
+// The same positions and the same complete moves, on sets of cells.
+void BitMoveGeneration(benchmark::State& state, bool square, int players) {
+    const std::vector<SearchBoard> boards = PlayoutPositions(square, players);
+    const auto geometry = BitGeometry::From(boards.front().Geometry());
+    std::vector<BitBoard> positions;
+    for (const SearchBoard& b : boards) positions.emplace_back(b, geometry);
+    BitMoveGen gen;
+    MoveList list;
+    std::int64_t moves = 0;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        gen.Generate(positions[i], list);
+        moves += list.size;
+        benchmark::DoNotOptimize(list.moves.data());
+        if (++i == positions.size()) i = 0;
+    }
+    Rates(state, moves);
+}
+BENCHMARK_CAPTURE(BitMoveGeneration, star3, false, 3);
+BENCHMARK_CAPTURE(BitMoveGeneration, square4, true, 4);
+BENCHMARK_CAPTURE(BitMoveGeneration, square2, true, 2);
+BENCHMARK_CAPTURE(BitMoveGeneration, square1, true, 1);
+BENCHMARK_CAPTURE(BitMoveGeneration, star1, false, 1);
+
+// Not a speed: a fixed count of positions from seeded random games, and
+// scattered pieces now and then, on which both generators must give the
+// same moves; every sixteenth also against the rules unit's jump tree. The
+// CI tests check thousands; this checks a million over the five set-ups.
+std::vector<SearchMove> SortedMoves(const MoveList& list) {
+    std::vector<SearchMove> m(list.begin(), list.end());
+    std::sort(m.begin(), m.end(), [](SearchMove a, SearchMove b) {
+        return a.from != b.from ? a.from < b.from : a.to < b.to;
+    });
+    return m;
+}
+
+std::vector<SearchMove> RuleMoves(UnitTahy& g) {
+    MoveList list;
+    const std::uint8_t p = g.CurrentPlayer;
+    for (int i = 1; i <= g.PieceCount; ++i) {
+        const CellPos a = g.Pieces[p][i];
+        for (std::uint8_t d = 1; d <= g.DirectionCount; ++d) {
+            std::int32_t nx = 0, ny = 0;
+            if (g.StepTarget(d, a.x, a.y, nx, ny)) list.Add(CellOf(a.x, a.y), CellOf(nx, ny));
+        }
+        g.UpdateTargetPoint();
+        g.CreateJumpRoot(a.x, a.y);
+        g.ExpandJumpNode(g.JumpTreeRoot);
+        std::vector<const JumpNode*> stack{g.JumpTreeRoot};
+        while (!stack.empty()) {
+            const JumpNode* n = stack.back();
+            stack.pop_back();
+            if (n != g.JumpTreeRoot) list.Add(CellOf(a.x, a.y), CellOf(n->X, n->Y));
+            for (int d = 1; d <= g.DirectionCount; ++d)
+                if (n->Child[std::size_t(d)]) stack.push_back(n->Child[std::size_t(d)]);
+        }
+        g.FreeJumpTree(g.JumpTreeRoot);
+    }
+    return SortedMoves(list);
+}
+
+void Scatter(UnitTahy& g, std::mt19937& rng) {
+    for (auto& column : g.Occupied) column.fill(0);
+    for (std::uint8_t p = 1; p <= 4; ++p) {
+        if (!TakesPart(p, g.PlayerCount)) continue;
+        for (int i = 1; i <= g.PieceCount; ++i)
+            for (;;) {
+                const int x = 1 + int(rng() % std::uint32_t(g.BoardWidth));
+                const int y = 1 + int(rng() % std::uint32_t(g.BoardHeight));
+                if (g.CellKind[x][y] == 0 || g.Occupied[x][y] || !g.UsableFor(p, x, y)) continue;
+                g.Pieces[p][i] = {x, y};
+                g.Occupied[x][y] = 1;
+                break;
+            }
+    }
+}
+
+void BitCrossCheck(benchmark::State& state, bool square, int players) {
+    UnitTahy g;
+    g.CurrentPlayer = 1;
+    g.SetUpBoard(square, static_cast<std::uint8_t>(players));
+    const auto search = SearchGeometry::From(g);
+    const auto bits = BitGeometry::From(*search);
+    MoveGenScratch old;
+    BitMoveGen gen;
+    MoveList list;
+    std::mt19937 rng(unsigned(900 + square * 10 + players));
+    std::int64_t positions = 0, moves = 0;
+    int ply = 0;
+    for (auto _ : state) {
+        if (ply == 0) {
+            g.CurrentPlayer = 1;
+            g.SetUpBoard(square, static_cast<std::uint8_t>(players));
+            if (rng() % 8 == 0) Scatter(g, rng);
+        }
+        const SearchBoard board(g, search);
+        old.Generate(board, list);
+        const std::vector<SearchMove> expected = SortedMoves(list);
+        gen.Generate(BitBoard(board, bits), list);
+        if (SortedMoves(list) != expected) {
+            state.SkipWithError(
+                ("the generators differ at position " + std::to_string(positions)).c_str());
+            break;
+        }
+        if (positions % 16 == 0 && RuleMoves(g) != expected) {
+            state.SkipWithError(
+                ("the rules differ at position " + std::to_string(positions)).c_str());
+            break;
+        }
+        ++positions;
+        moves += std::int64_t(expected.size());
+        const std::uint8_t p = g.CurrentPlayer;
+        if (!expected.empty()) {
+            const SearchMove m = expected[rng() % expected.size()];
+            const CellPos a = PosOf(m.from), b = PosOf(m.to);
+            for (int i = 1; i <= g.PieceCount; ++i)
+                if (g.Pieces[p][i] == a) g.Pieces[p][i] = b;
+            g.Occupied[a.x][a.y] = 0;
+            g.Occupied[b.x][b.y] = 1;
+        }
+        g.CurrentPlayer = NextPlayer(p, g.PlayerCount);
+        if (++ply == 200) ply = 0;
+    }
+    state.counters["positions"] = double(positions);
+    state.counters["moves"] = double(moves);
+}
+BENCHMARK_CAPTURE(BitCrossCheck, square1, true, 1)->Iterations(200000);
+BENCHMARK_CAPTURE(BitCrossCheck, square2, true, 2)->Iterations(200000);
+BENCHMARK_CAPTURE(BitCrossCheck, square4, true, 4)->Iterations(200000);
+BENCHMARK_CAPTURE(BitCrossCheck, star1, false, 1)->Iterations(200000);
+BENCHMARK_CAPTURE(BitCrossCheck, star3, false, 3)->Iterations(200000);
 
 // Positions after 0, 30 and 60 random plies of every set-up.
 void Decision(benchmark::State& state, Strength strength, bool square, int players, int plies) {
