@@ -369,6 +369,39 @@ TEST(Lobby, StandInsAreToldAndUndone) {
             EXPECT_NE(l.rfind(newer, 0), 0u) << l;
 }
 
+// A seat of a table whose game has not begun waits for its player's token
+// alone for a while, then is free for anyone again: nobody who joins a
+// listed table finds the computer sitting in for a person who never played.
+TEST(Lobby, ASeatLeftBeforeTheGameWaitsThenIsFree) {
+    Server s;
+    const ConnectionId ada = s.Greeted("ada", "127.0.0.1", 3);
+    const std::string code = s.Open(ada, "square 4 public");
+    const ConnectionId bob = s.Greeted("bob", "127.0.0.2", 3);
+    s.Say(bob, "join " + code);
+    ASSERT_TRUE(s.Has(bob, "ready"));
+    s.Say(bob, "bye");
+    const ConnectionId eve = s.Greeted("eve", "127.0.0.4", 3);
+    const auto seatedAt = [&](ConnectionId id, int seat) {
+        const std::string welcome = "welcome " + std::to_string(seat) + ' ';
+        for (const std::string& l : s.Sent(id))
+            if (l.rfind(welcome, 0) == 0) return true;
+        return false;
+    };
+    // Meanwhile a newcomer gets another seat, not his.
+    s.Pass(SeatHoldLimit - 10'000, {ada, eve});
+    s.Say(eve, "join " + code);
+    EXPECT_TRUE(seatedAt(eve, 3));
+    const ConnectionId fay = s.Greeted("fay", "127.0.0.5", 3);
+    s.Pass(SeatGoneLimit, {ada, eve, fay});
+    HostSession* table = s.lobby.TableSession(code);
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->Started());
+    EXPECT_TRUE(table->StandInReason(2).empty());
+    EXPECT_FALSE(s.Has(ada, "computer 2 2 away"));
+    s.Say(fay, "join " + code);
+    EXPECT_TRUE(seatedAt(fay, 2));
+}
+
 // A table's clock: minutes a player and seconds a move, a grace while a
 // player's line is down, and a player whose time runs out stood in for.
 TEST(Lobby, AClockRunsOut) {
