@@ -194,6 +194,12 @@ TEST(Lobby, VersionOneGreetingsCodesAndLockOuts) {
     // table too.
     s.Say(later, "watch " + code);
     EXPECT_EQ(s.Last(later), "refused code");
+    // Nor does an invitation to it tell it from a wrong code.
+    const ConnectionId bea = s.Greeted("bea", "127.0.0.7", 3);
+    const ConnectionId inviter = s.Greeted("ivo", "127.0.0.8", 3);
+    s.Say(inviter, "invite bea " + code);
+    EXPECT_EQ(s.Last(inviter), "refused code");
+    EXPECT_EQ(s.Last(bea), "lobby BEA");
 
     const ConnectionId wrong = s.Connect("127.0.0.5");
     s.Say(wrong, "hello gubra 1 ZZZZZZZZZZZZ eva");
