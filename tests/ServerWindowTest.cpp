@@ -424,6 +424,32 @@ class ServerWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(after.match(eva.form->Status()->Text()).hasMatch(), WaitMs);
     }
 
+    // Without a name typed in the dialog, a player at a table is in the
+    // lobby under his own name, never the first seat's of the table's game
+    // (his opponent's, there).
+    void aPlayerAtATableKeepsHisNameInTheLobby() {
+        Server server;
+        QVERIFY(server.Start({"--lobby"}));
+        const QString where = QStringLiteral("127.0.0.1:%1").arg(server.port);
+        Window ada(scratch, "ownada"), eva(scratch, "owneva");
+        ada.form->OpenServerDialog(where);
+        ada.Dialog()->NameField()->setText("ada");
+        QVERIFY(ada.OpenTableOfTwo());
+        GameSettings own = eva.form->Flow().Settings();
+        own.names[1] = "EVA";
+        eva.form->Flow().ApplySettings(own);
+        eva.form->OpenServerDialog(where);
+        QCOMPARE(eva.Dialog()->Name(), QString("EVA"));
+        QTRY_COMPARE_WITH_TIMEOUT(eva.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
+        eva.Button("ServerSeat")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
+        QCOMPARE(QString::fromStdString(eva.form->Flow().PlayerName(1)), QString("ADA"));
+        // Back in the dialog from the menu, she enters the lobby as herself.
+        eva.form->OpenServerDialog(where);
+        QCOMPARE(eva.Dialog()->Name(), QString("EVA"));
+        QCOMPARE(eva.Dialog()->NameField()->placeholderText(), QString("EVA"));
+    }
+
     void aTableFullOfWatchersSaysSo() {
         Server server;
         QVERIFY(server.Start({"--lobby"}));
