@@ -10,11 +10,12 @@
 #include "NetworkGame.h"
 #include "ScriptedWindow.h"
 #include "ServerDialog.h"
-#include "StatusLine.h"
 #include "SmallDisk.h"
+#include "StatusLine.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -422,6 +423,21 @@ class ServerWindowTest : public QObject {
         const QRegularExpression after("ADA [45]:[0-5][0-9]  EVA 4:[0-5][0-9]$");
         QTRY_VERIFY_WITH_TIMEOUT(after.match(ada.form->Status()->Text()).hasMatch(), WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(after.match(eva.form->Status()->Text()).hasMatch(), WaitMs);
+        // Going through the moves so far, she still sees both clocks.
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->MayMove(), WaitMs);
+        eva.ClickCell(12, 16);
+        eva.ClickCell(11, 16);
+        QTRY_VERIFY_WITH_TIMEOUT(ada.form->MayMove(), WaitMs);
+        ada.A("MMSeznamTahu")->trigger();
+        QListWidget* rows = ada.form->Moves()->Rows();
+        QTRY_COMPARE_WITH_TIMEOUT(rows->count(), 2, WaitMs);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          rows->visualItemRect(rows->item(0)).center());
+        QVERIFY(ada.form->Status()->Text().contains(QStringLiteral("Tah 1 z 2 — prohlížení")));
+        QVERIFY2(QRegularExpression("ADA [45]:[0-5][0-9]  EVA [45]:[0-5][0-9]$")
+                     .match(ada.form->Status()->Text())
+                     .hasMatch(),
+                 qPrintable(ada.form->Status()->Text()));
     }
 
     // Without a name typed in the dialog, a player at a table is in the
