@@ -408,6 +408,31 @@ TEST(Lobby, ASeatLeftBeforeTheGameWaitsThenIsFree) {
     EXPECT_TRUE(seatedAt(fay, 2));
 }
 
+// The grace for a broken line is one a turn: a player who drops and comes
+// back again and again within it still has his clock run down, and the
+// table goes on without him once it has.
+TEST(Lobby, AClocksGraceIsOnceATurn) {
+    Server s;
+    const ConnectionId ada = s.Greeted("ada", "127.0.0.1", 3);
+    const std::string code = s.Open(ada, "square 2 clock 1 0");
+    ConnectionId bob = s.Greeted("bob", "127.0.0.2", 3);
+    s.Say(bob, "join " + code);
+    std::string bobToken;
+    for (const std::string& l : s.Sent(bob))
+        if (l.rfind("welcome 3 ", 0) == 0) bobToken = l.substr(10);
+    s.Say(ada, "move 5 1 6 1");
+    HostSession* table = s.lobby.TableSession(code);
+    ASSERT_NE(table, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        s.lobby.Closed(bob);
+        s.Pass(ClockGrace - 1'000, {ada});
+        bob = s.Greeted("bob", "127.0.0.2", 3);
+        s.Say(bob, "join " + code + " " + bobToken);
+    }
+    EXPECT_TRUE(s.Has(ada, "computer 3 2 time"));
+    EXPECT_EQ(table->Clocks()->Left(3, s.now), 0);
+}
+
 // A table's clock: minutes a player and seconds a move, a grace while a
 // player's line is down, and a player whose time runs out stood in for.
 TEST(Lobby, AClockRunsOut) {
