@@ -97,6 +97,7 @@ bool HostSession::AllRemoteTaken() const {
 bool HostSession::NextGame(const std::array<std::string, 5>& names,
                            const std::optional<std::array<Colour, 5>>& colours) {
     if (!finished_ || flow_.GameRunning()) return false;
+    begun_ = true;
     setup_.start.reset();
     setup_.names = names;
     if (colours) setup_.colours = colours;
@@ -305,7 +306,11 @@ void HostSession::AnnounceTurn() {
 void HostSession::StandIn() {
     if (finished_ || !flow_.GameRunning() || flow_.GameOver()) return;
     const Millis now = clock_();
-    for (int p = 1; setup_.standIns && p <= 4; ++p) {
+    // Before a game has begun there is nobody to stand in for: the seat of
+    // one who left waits for his token, then is free for anyone. A kept
+    // game or a rematch has begun already.
+    const bool begun = started_ || begun_ || !flow_.History.empty();
+    for (int p = 1; begun && setup_.standIns && p <= 4; ++p) {
         const Millis left = leftAt_[std::size_t(p)];
         if (!setup_.remote[std::size_t(p)] || !standIn_[std::size_t(p)].empty() || left < 0 ||
             now - left < SeatGoneLimit)

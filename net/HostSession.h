@@ -333,6 +333,8 @@ class HostSession : public Connections {
     std::vector<std::string> events_;
     bool started_ = false, finished_ = false, computerHeld_ = false, ending_ = false;
     bool endedAtLimit_ = false;
+    // A game was played at this table before the one now (a rematch).
+    bool begun_ = false;
     int watchersSeen_ = 0;
     // The `watcher` lines a table may still send: a burst, then a few a second.
     LineAllowance watcherLines_;

@@ -60,7 +60,8 @@ void Lobby::Invite(ConnectionId id, std::string_view name, std::string_view code
     // The code first, counted as a join's would be: an invitation is no
     // way to try codes.
     const Table* t = Find(code);
-    if (!t) return RefuseCommand(id, Reason::Code, true, "an invitation to no table");
+    if (!t || Hidden(*t, {}))
+        return RefuseCommand(id, Reason::Code, true, "an invitation to no table");
     const std::string target = CleanPlayerName(name);
     const std::string line = "invited " + c.name + ' ' + FormatCode(t->code);
     bool named = false;

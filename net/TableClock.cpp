@@ -17,6 +17,7 @@ void TableClock::Switch(int seat, Millis now, bool moved) {
     }
     running_ = IsClocked(seat) ? seat : 0;
     since_ = now;
+    graceGiven_ = false;
 }
 
 Millis TableClock::Left(int seat, Millis now) const {
@@ -29,7 +30,9 @@ Millis TableClock::Left(int seat, Millis now) const {
 void TableClock::Gone(int seat, Millis now) {
     if (seat != running_ || !running_) return;
     left_[std::size_t(seat)] = Left(seat, now);
-    since_ = now + ClockGrace;
+    // Once a turn: dropping and coming back again and again stops no clock.
+    since_ = graceGiven_ ? std::max(since_, now) : now + ClockGrace;
+    graceGiven_ = true;
 }
 
 void TableClock::Back(int seat, Millis now) {

@@ -45,6 +45,8 @@ class TableClock {
     // The running clock counts from here: a gone player's grace puts it
     // ahead of the time he went.
     Millis since_ = 0;
+    // The running seat's grace was given this turn.
+    bool graceGiven_ = false;
 };
 
 } // namespace gubra::net

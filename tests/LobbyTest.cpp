@@ -194,6 +194,12 @@ TEST(Lobby, VersionOneGreetingsCodesAndLockOuts) {
     // table too.
     s.Say(later, "watch " + code);
     EXPECT_EQ(s.Last(later), "refused code");
+    // Nor does an invitation to it tell it from a wrong code.
+    const ConnectionId bea = s.Greeted("bea", "127.0.0.7", 3);
+    const ConnectionId inviter = s.Greeted("ivo", "127.0.0.8", 3);
+    s.Say(inviter, "invite bea " + code);
+    EXPECT_EQ(s.Last(inviter), "refused code");
+    EXPECT_EQ(s.Last(bea), "lobby BEA");
 
     const ConnectionId wrong = s.Connect("127.0.0.5");
     s.Say(wrong, "hello gubra 1 ZZZZZZZZZZZZ eva");
@@ -367,6 +373,64 @@ TEST(Lobby, StandInsAreToldAndUndone) {
     for (const std::string& l : o.Sent(eva))
         for (const char* newer : {"clock ", "standin ", "back ", "rematch", "computer 3 2 "})
             EXPECT_NE(l.rfind(newer, 0), 0u) << l;
+}
+
+// A seat of a table whose game has not begun waits for its player's token
+// alone for a while, then is free for anyone again: nobody who joins a
+// listed table finds the computer sitting in for a person who never played.
+TEST(Lobby, ASeatLeftBeforeTheGameWaitsThenIsFree) {
+    Server s;
+    const ConnectionId ada = s.Greeted("ada", "127.0.0.1", 3);
+    const std::string code = s.Open(ada, "square 4 public");
+    const ConnectionId bob = s.Greeted("bob", "127.0.0.2", 3);
+    s.Say(bob, "join " + code);
+    ASSERT_TRUE(s.Has(bob, "ready"));
+    s.Say(bob, "bye");
+    const ConnectionId eve = s.Greeted("eve", "127.0.0.4", 3);
+    const auto seatedAt = [&](ConnectionId id, int seat) {
+        const std::string welcome = "welcome " + std::to_string(seat) + ' ';
+        for (const std::string& l : s.Sent(id))
+            if (l.rfind(welcome, 0) == 0) return true;
+        return false;
+    };
+    // Meanwhile a newcomer gets another seat, not his.
+    s.Pass(SeatHoldLimit - 10'000, {ada, eve});
+    s.Say(eve, "join " + code);
+    EXPECT_TRUE(seatedAt(eve, 3));
+    const ConnectionId fay = s.Greeted("fay", "127.0.0.5", 3);
+    s.Pass(SeatGoneLimit, {ada, eve, fay});
+    HostSession* table = s.lobby.TableSession(code);
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->Started());
+    EXPECT_TRUE(table->StandInReason(2).empty());
+    EXPECT_FALSE(s.Has(ada, "computer 2 2 away"));
+    s.Say(fay, "join " + code);
+    EXPECT_TRUE(seatedAt(fay, 2));
+}
+
+// The grace for a broken line is one a turn: a player who drops and comes
+// back again and again within it still has his clock run down, and the
+// table goes on without him once it has.
+TEST(Lobby, AClocksGraceIsOnceATurn) {
+    Server s;
+    const ConnectionId ada = s.Greeted("ada", "127.0.0.1", 3);
+    const std::string code = s.Open(ada, "square 2 clock 1 0");
+    ConnectionId bob = s.Greeted("bob", "127.0.0.2", 3);
+    s.Say(bob, "join " + code);
+    std::string bobToken;
+    for (const std::string& l : s.Sent(bob))
+        if (l.rfind("welcome 3 ", 0) == 0) bobToken = l.substr(10);
+    s.Say(ada, "move 5 1 6 1");
+    HostSession* table = s.lobby.TableSession(code);
+    ASSERT_NE(table, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        s.lobby.Closed(bob);
+        s.Pass(ClockGrace - 1'000, {ada});
+        bob = s.Greeted("bob", "127.0.0.2", 3);
+        s.Say(bob, "join " + code + " " + bobToken);
+    }
+    EXPECT_TRUE(s.Has(ada, "computer 3 2 time"));
+    EXPECT_EQ(table->Clocks()->Left(3, s.now), 0);
 }
 
 // A table's clock: minutes a player and seconds a move, a grace while a

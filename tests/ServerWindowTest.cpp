@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -422,6 +423,47 @@ class ServerWindowTest : public QObject {
         const QRegularExpression after("ADA [45]:[0-5][0-9]  EVA 4:[0-5][0-9]$");
         QTRY_VERIFY_WITH_TIMEOUT(after.match(ada.form->Status()->Text()).hasMatch(), WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(after.match(eva.form->Status()->Text()).hasMatch(), WaitMs);
+        // Going through the moves so far, she still sees both clocks.
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->MayMove(), WaitMs);
+        eva.ClickCell(12, 16);
+        eva.ClickCell(11, 16);
+        QTRY_VERIFY_WITH_TIMEOUT(ada.form->MayMove(), WaitMs);
+        ada.A("MMSeznamTahu")->trigger();
+        QListWidget* rows = ada.form->Moves()->Rows();
+        QTRY_COMPARE_WITH_TIMEOUT(rows->count(), 2, WaitMs);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          rows->visualItemRect(rows->item(0)).center());
+        QVERIFY(ada.form->Status()->Text().contains(QStringLiteral("Tah 1 z 2 — prohlížení")));
+        QVERIFY2(QRegularExpression("ADA [45]:[0-5][0-9]  EVA [45]:[0-5][0-9]$")
+                     .match(ada.form->Status()->Text())
+                     .hasMatch(),
+                 qPrintable(ada.form->Status()->Text()));
+    }
+
+    // Without a name typed in the dialog, a player at a table is in the
+    // lobby under his own name, never the first seat's of the table's game
+    // (his opponent's, there).
+    void aPlayerAtATableKeepsHisNameInTheLobby() {
+        Server server;
+        QVERIFY(server.Start({"--lobby"}));
+        const QString where = QStringLiteral("127.0.0.1:%1").arg(server.port);
+        Window ada(scratch, "ownada"), eva(scratch, "owneva");
+        ada.form->OpenServerDialog(where);
+        ada.Dialog()->NameField()->setText("ada");
+        QVERIFY(ada.OpenTableOfTwo());
+        GameSettings own = eva.form->Flow().Settings();
+        own.names[1] = "EVA";
+        eva.form->Flow().ApplySettings(own);
+        eva.form->OpenServerDialog(where);
+        QCOMPARE(eva.Dialog()->Name(), QString("EVA"));
+        QTRY_COMPARE_WITH_TIMEOUT(eva.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
+        eva.Button("ServerSeat")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
+        QCOMPARE(QString::fromStdString(eva.form->Flow().PlayerName(1)), QString("ADA"));
+        // Back in the dialog from the menu, she enters the lobby as herself.
+        eva.form->OpenServerDialog(where);
+        QCOMPARE(eva.Dialog()->Name(), QString("EVA"));
+        QCOMPARE(eva.Dialog()->NameField()->placeholderText(), QString("EVA"));
     }
 
     void aTableFullOfWatchersSaysSo() {

@@ -285,6 +285,10 @@ void ServerDialog::changeEvent(QEvent* event) {
 }
 
 void ServerDialog::hideEvent(QHideEvent* event) {
+    // Minimised (with its game's window, too) it is still open and comes
+    // back as it was: its lobby stays entered, or it would come back with
+    // a list nobody keeps up and its buttons dead.
+    if (event->spontaneous()) return QDialog::hideEvent(event);
     // Nobody looks at the list: the server's lobby place goes to others.
     reenter_->stop();
     if (lostWhy_) lobby_.Abort();

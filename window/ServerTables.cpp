@@ -17,8 +17,9 @@ void TGubraForm::MMHratNaServeruClick() {
 
 void TGubraForm::OpenServerDialog(const QString& address, const QString& pin) {
     if (!serverDialog_) {
+        // His own first seat's name, not that of the table he sits at.
         serverDialog_ = new ServerDialog(
-            this, boxes_, [this] { return QString::fromStdString(flow_.PlayerName(1)); });
+            this, boxes_, [this] { return QString::fromStdString(OwnSettings().names[1]); });
         const QSettings settings(SettingsFile(), QSettings::IniFormat);
         const auto [stored, pin] = StoredServer(settings);
         serverDialog_->SetAddress(stored, pin);

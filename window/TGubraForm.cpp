@@ -413,6 +413,7 @@ void TGubraForm::UpdateStatus() {
             (*boxUp_ == Say::ComputerResigned && flow_.OutCount() + 1 >= flow_.Tahy.PlayerCount);
         c.player = StatusBoxText(over);
         c.places = StatusPlacesText(PlacesSoFar());
+        c.clocks = ClocksText();
     } else if (previewing_ > 0 && std::size_t(previewing_) <= flow_.History.size()) {
         // A past position: who made the move shown, and which move it is.
         const int mover = flow_.History[std::size_t(previewing_ - 1)].player;
@@ -420,6 +421,8 @@ void TGubraForm::UpdateStatus() {
         c.colour = QColor::fromRgb(ToQRgb(PlayerColour(mover)));
         c.player = QString::fromStdString(flow_.PlayerName(mover));
         c.move = ViewingText(previewing_, int(flow_.History.size()));
+        // A past board stops no clock: his time is still seen running.
+        c.clocks = ClocksText();
     } else if (!flow_.GameRunning() || p == 0) {
         c.player = StatusIdleText();
     } else {
