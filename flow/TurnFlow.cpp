@@ -3,7 +3,6 @@
 #include "TurnFlow.h"
 
 #include "ComputerService.h"
-
 #include "PlayerNames.h"
 
 #include <algorithm>
