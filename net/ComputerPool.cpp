@@ -8,6 +8,9 @@ ComputerPool::ComputerPool(int threads, QObject* parent)
     : QObject(parent), own_(threads > 0 ? std::make_unique<ComputerService>(threads) : nullptr),
       service_(own_ ? *own_ : ComputerService::Shared()) {}
 
+ComputerPool::ComputerPool(ComputerService& service, QObject* parent)
+    : QObject(parent), service_(service) {}
+
 ComputerPool::~ComputerPool() {
     // Stop waits for an answer under way, so none is posted to this object
     // once it is gone.

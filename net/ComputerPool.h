@@ -19,6 +19,8 @@ class ComputerPool : public QObject {
     // `threads` 0: the process's own service (ComputerService::Shared, one
     // thread a core); otherwise a service of that many threads of its own.
     explicit ComputerPool(int threads = 0, QObject* parent = nullptr);
+    // Searches on `service`, which outlives this object.
+    explicit ComputerPool(ComputerService& service, QObject* parent = nullptr);
     ~ComputerPool() override;
 
     using Ticket = ComputerService::Ticket;

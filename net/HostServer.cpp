@@ -4,8 +4,9 @@
 
 namespace gubra::net {
 
-HostServer::HostServer(HostSetup setup, QObject* parent)
-    : LineServer(parent), session_(std::move(setup), *this, [this] { return Now(); }) {
+HostServer::HostServer(HostSetup setup, QObject* parent, ComputerService* service)
+    : LineServer(parent), session_(std::move(setup), *this, [this] { return Now(); }),
+      pool_(service ? *service : ComputerService::Shared()) {
     Serve(session_);
 }
 

@@ -16,7 +16,9 @@ namespace gubra::net {
 class HostServer : public LineServer {
     Q_OBJECT
   public:
-    explicit HostServer(HostSetup setup, QObject* parent = nullptr);
+    // The computers think on `service`, standard the process's own.
+    explicit HostServer(HostSetup setup, QObject* parent = nullptr,
+                        ComputerService* service = nullptr);
     // Keeps the game in `path` as it is played (GameJournal); call before
     // Begin(). SaveFailed() once it could not be written.
     void SaveTo(const std::string& path);
