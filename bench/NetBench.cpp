@@ -5,7 +5,10 @@
 // garbage, slow greetings) come from other loopback addresses, while eight
 // addresses hold every waiting place, and over a 5,000-move game with and
 // without `--save`; and how many wrong greetings a second the host can be
-// made to check. Times are per move or rejoin; the median is reported as a
+// made to check; and how soon a direct host answers a chat line, a move out
+// of turn and a newcomer's greeting while its computer (Mistr, in mid-game)
+// thinks, against another build's gubra-server named by GUBRA_OLD_SERVER
+// side by side. Times are per move or rejoin; the median is reported as a
 // counter.
 #include "LinePeer.h"
 
@@ -24,8 +27,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <thread>
@@ -327,6 +332,97 @@ BENCHMARK(BM_MoveOver5000MovesSaved)
 BENCHMARK(BM_RejoinWith1000Moves)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RejoinAtTheLimit)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WrongGreetingsPerSecond)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Mistr to move after the first `moves` of the stalled square game, seat 3
+// left to a player who joins: the host thinks as soon as he is in.
+QString MidGameFile(const QTemporaryDir& dir, std::size_t moves) {
+    std::ifstream in(GUBRA_STALLS_DIR "/square-2-seed7-game5.gubra", std::ios::binary);
+    const QString path = dir.filePath("midgame.gubra");
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out << "board square\nplayers 2\ncomputer 1 3\n";
+    std::string line;
+    std::size_t kept = 0;
+    while (kept < moves && std::getline(in, line))
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
+            out << line << '\n';
+            ++kept;
+        }
+    return kept == moves ? path : QString();
+}
+
+void AnswersWhileThinking(benchmark::State& state, const char* program) {
+    if (!program || !*program) return state.SkipWithError("GUBRA_OLD_SERVER names no gubra-server");
+    QTemporaryDir dir;
+    const QString file = MidGameFile(dir, std::size_t(state.range(0)));
+    if (file.isEmpty()) return state.SkipWithError("the stalled game cannot be read");
+    std::vector<double> said, illegal, greeted, ready, thought;
+    int during = 0;
+    for (auto _ : state) {
+        ServerProcess server;
+        if (!server.Start(program, {"--moves", file, "--remote", "3"}))
+            return state.SkipWithError("gubra-server did not start");
+        Peer eva, ivo;
+        // Of version 2, which has the chat.
+        if (!eva.Connect(server.port) || !ivo.Connect(server.port, "127.0.0.2"))
+            return state.SkipWithError("no connection");
+        eva.Say("hello gubra 2 eva");
+        if (eva.Until("lobby ").isEmpty()) return state.SkipWithError("no lobby");
+        // The computer begins to think as soon as she has joined.
+        QElapsedTimer search;
+        search.start();
+        eva.Say(("join " + server.code).toUtf8());
+        const auto answer = [](Peer& peer, const QByteArray& line, const QString& prefix,
+                               std::vector<double>& times) {
+            QElapsedTimer clock;
+            clock.start();
+            peer.Say(line);
+            const bool ok = peer.Until(prefix).startsWith(prefix);
+            times.push_back(double(clock.nsecsElapsed()) * 1e-6);
+            return ok;
+        };
+        if (!answer(ivo, "hello gubra 2 ivo", "lobby ", greeted))
+            return state.SkipWithError("no greeting");
+        if (eva.Until("ready") != "ready") return state.SkipWithError("joining failed");
+        ready.push_back(double(search.nsecsElapsed()) * 1e-6);
+        const qsizetype before = eva.seen.size();
+        if (!answer(eva, "say Ahoj", "said ", said)) return state.SkipWithError("no said");
+        if (!answer(eva, "move 1 1 1 1", "illegal ", illegal))
+            return state.SkipWithError("no illegal");
+        // Answered before the computer's move came: during its search.
+        const bool moved = std::any_of(eva.seen.begin() + before, eva.seen.end(),
+                                       [](const QString& l) { return l.startsWith("move 1 "); });
+        during += !moved;
+        if (!moved && !eva.Until("move 1 ").startsWith("move 1 "))
+            return state.SkipWithError("no move");
+        thought.push_back(double(search.nsecsElapsed()) * 1e-6);
+        state.SetIterationTime(double(search.nsecsElapsed()) * 1e-9);
+    }
+    state.counters["ready_ms"] = Median(ready);
+    state.counters["said_ms"] = Median(said);
+    state.counters["illegal_ms"] = Median(illegal);
+    state.counters["greeted_ms"] = Median(greeted);
+    state.counters["search_ms"] = Median(thought);
+    state.counters["answered_during"] = during;
+}
+
+void BM_AnswersWhileTheComputerThinks(benchmark::State& state) {
+    AnswersWhileThinking(state, GUBRA_SERVER);
+}
+
+void BM_AnswersWhileTheComputerThinksOld(benchmark::State& state) {
+    AnswersWhileThinking(state, std::getenv("GUBRA_OLD_SERVER"));
+}
+
+BENCHMARK(BM_AnswersWhileTheComputerThinks)
+    ->Arg(100)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnswersWhileTheComputerThinksOld)
+    ->Arg(100)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // computer turns, move execution and take-back.
 #include "TurnFlow.h"
 
+#include "ComputerService.h"
 #include "PlayerNames.h"
 
 #include <algorithm>
@@ -471,12 +472,10 @@ MoveRecord TurnFlow::ChooseComputerMove() {
         }
         return best ? ToMoveRecord(*best) : m;
     }
-    if (const auto resign = LastResortMove()) return ToMoveRecord(*resign);
+    // The service's own thinking, on this thread: the tools play a game
+    // on the thread it was given.
     if (!engine_) engine_ = std::make_unique<Engine>();
-    const SearchMove m =
-        engine_->Choose(SearchPosition(), Level[p], LastSearchMove(p), nullptr, ProgressOf(p).since)
-            .move;
-    return ToMoveRecord(m);
+    return ToMoveRecord(Think(*engine_, AskFor(*this)).move);
 }
 
 namespace {

@@ -1,55 +1,40 @@
-// The server's computer players: searches on a fixed number of threads (one
-// a core), queued in the order asked, so that a thousand tables with
-// computers never run more searches at once than the machine has cores,
-// and the server's own thread stays free for the network.
+// The computer service (ComputerService) seen from a Qt object's thread:
+// searches asked for from the network's thread, their answers brought back
+// to it through the event loop, and none once this object is gone. The
+// network's thread never searches.
 #pragma once
 
-#include "Engine.h"
+#include "ComputerService.h"
 
 #include <QObject>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <memory>
+#include <set>
 
 namespace gubra::net {
 
-// The cores this process may run on; at least 1.
-int UsableCores();
-
 class ComputerPool : public QObject {
   public:
-    // `threads` 0: one a core the process may run on.
+    // `threads` 0: the process's own service (ComputerService::Shared, one
+    // thread a core); otherwise a service of that many threads of its own.
     explicit ComputerPool(int threads = 0, QObject* parent = nullptr);
+    // Searches on `service`, which outlives this object.
+    explicit ComputerPool(ComputerService& service, QObject* parent = nullptr);
     ~ComputerPool() override;
 
-    using Answer = std::function<void(SearchMove)>;
-    // Queues a search; `answer` runs on this object's thread when it ends
-    // (never once the pool is gone).
-    void Think(const SearchBoard& board, Strength strength, SearchMove last, int stalled,
-               Answer answer);
-    std::size_t Waiting() const;
-    int Threads() const { return int(threads_.size()); }
+    using Ticket = ComputerService::Ticket;
+    using Answer = std::function<void(const ComputerAnswer&)>;
+    // Queues a search; `answer` runs on this object's thread when it ends,
+    // unless stopped first.
+    Ticket Think(ComputerAsk ask, Answer answer);
+    void Stop(Ticket ticket);
+    int Threads() const { return service_.Threads(); }
 
   private:
-    struct Job {
-        SearchBoard board;
-        Strength strength;
-        SearchMove last;
-        int stalled;
-        Answer answer;
-    };
-    void Work();
-
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    bool stopping_ = false;
-    std::atomic<bool> cancel_{false};
-    std::vector<std::thread> threads_;
+    std::unique_ptr<ComputerService> own_;
+    ComputerService& service_;
+    std::set<Ticket> asked_;
 };
 
 } // namespace gubra::net

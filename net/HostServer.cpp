@@ -4,8 +4,9 @@
 
 namespace gubra::net {
 
-HostServer::HostServer(HostSetup setup, QObject* parent)
-    : LineServer(parent), session_(std::move(setup), *this, [this] { return Now(); }) {
+HostServer::HostServer(HostSetup setup, QObject* parent, ComputerService* service)
+    : LineServer(parent), session_(std::move(setup), *this, [this] { return Now(); }),
+      pool_(service ? *service : ComputerService::Shared()) {
     Serve(session_);
 }
 
@@ -56,7 +57,16 @@ void HostServer::Settle() {
             Note("cannot write the saved game '" + journal_->Path() + "'");
         }
     }
-    if (!session_.ComputersByOwner() && session_.ComputerToMove() && !stepQueued_) {
+    const bool searches = session_.ComputerToMove() &&
+                          Searches(session_.Flow().Level[session_.Flow().Tahy.CurrentPlayer]);
+    if (asked_ && (!searches || *asked_ != TurnNow())) {
+        // The turn asked for has passed (a seat given away, the next game).
+        pool_.Stop(ticket_);
+        asked_.reset();
+    }
+    if (!session_.ComputersByOwner() && searches) {
+        Think();
+    } else if (!session_.ComputersByOwner() && session_.ComputerToMove() && !stepQueued_) {
         stepQueued_ = true;
         // Each computer move leaves the event loop first, so that the lines
         // of the move before are sent and nobody waits for a whole round.
@@ -71,6 +81,26 @@ void HostServer::Settle() {
         finishedTold_ = true;
         QTimer::singleShot(0, this, [this] { emit finished(); });
     }
+}
+
+HostServer::Turn HostServer::TurnNow() const {
+    return {session_.Flow().GameNumber(), session_.Flow().History.size()};
+}
+
+void HostServer::Think() {
+    if (asked_) return;
+    const Turn turn = TurnNow();
+    asked_ = turn;
+    ticket_ = pool_.Think(AskFor(session_.Flow()), [this, turn](const ComputerAnswer& a) {
+        if (asked_ != turn) return;
+        asked_.reset();
+        if (!session_.ComputerToMove() || TurnNow() != turn) return;
+        // Chosen on this very position; should the rules refuse it, the
+        // turn flow chooses again rather than stall.
+        if (session_.PlayComputerMove(ToMoveRecord(a.move)) != MoveFault::None)
+            session_.PlayComputerMove();
+        Settle();
+    });
 }
 
 } // namespace gubra::net

@@ -1,8 +1,10 @@
 // The host's server: HostSession's lines over TCP (LineServer), its clock,
-// computers moving one move at a time between network events, and the
-// game's transcript.
+// computers moving one move at a time, thought of off the network's thread
+// (ComputerPool) so that the host answers while they think, and the game's
+// transcript.
 #pragma once
 
+#include "ComputerPool.h"
 #include "GameJournal.h"
 #include "HostSession.h"
 #include "LineServer.h"
@@ -14,7 +16,9 @@ namespace gubra::net {
 class HostServer : public LineServer {
     Q_OBJECT
   public:
-    explicit HostServer(HostSetup setup, QObject* parent = nullptr);
+    // The computers think on `service`, standard the process's own.
+    explicit HostServer(HostSetup setup, QObject* parent = nullptr,
+                        ComputerService* service = nullptr);
     // Keeps the game in `path` as it is played (GameJournal); call before
     // Begin(). SaveFailed() once it could not be written.
     void SaveTo(const std::string& path);
@@ -51,10 +55,20 @@ class HostServer : public LineServer {
     void SeatsChanged() override;
     void Said(std::string_view who, std::string_view text) override;
 
+    // A computer's turn with a search: asked for once, played when its
+    // answer finds the game still at that turn.
+    void Think();
+
     HostSession session_;
     bool stepQueued_ = false, finishedTold_ = false;
     std::optional<GameJournal> journal_;
     bool journalDue_ = false, saveFailed_ = false;
+    using Turn = std::pair<std::uint64_t, std::size_t>; // game, moves made
+    Turn TurnNow() const;
+    std::optional<Turn> asked_;
+    ComputerPool::Ticket ticket_ = 0;
+    // Last, so that no answer outlives the session it plays into.
+    ComputerPool pool_;
 };
 
 } // namespace gubra::net

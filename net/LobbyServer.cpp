@@ -164,11 +164,9 @@ void LobbyServer::Think(HostSession& table) {
     if (!fresh && asked->second == turn) return;
     asked->second = turn;
     const TurnFlow& flow = table.Flow();
-    const std::uint8_t p = flow.Tahy.CurrentPlayer;
-    const Strength strength = flow.Level[p];
-    if (!Searches(strength) || flow.LastResortMove()) {
-        // Known at once, or the rules' own quick choice: made between
-        // network events, after this one's lines have gone.
+    if (!Searches(flow.Level[flow.Tahy.CurrentPlayer])) {
+        // The rules' own quick choice: made between network events, after
+        // this one's lines have gone.
         QTimer::singleShot(0, this, [this, code, turn] {
             if (HostSession* t = StillWaiting(code, turn)) {
                 t->PlayComputerMove();
@@ -177,16 +175,15 @@ void LobbyServer::Think(HostSession& table) {
         });
         return;
     }
-    pool_.Think(flow.SearchPosition(), strength, flow.LastSearchMove(p), flow.ProgressOf(p).since,
-                [this, code, turn](SearchMove m) {
-                    HostSession* t = StillWaiting(code, turn);
-                    if (!t) return;
-                    // Chosen on this very position; should the rules refuse
-                    // it, the turn flow chooses again rather than stall.
-                    if (t->PlayComputerMove(ToMoveRecord(m)) != MoveFault::None)
-                        t->PlayComputerMove();
-                    Settle();
-                });
+    // The last resort too is known in the service, off this thread.
+    pool_.Think(AskFor(flow), [this, code, turn](const ComputerAnswer& a) {
+        HostSession* t = StillWaiting(code, turn);
+        if (!t) return;
+        // Chosen on this very position; should the rules refuse it, the
+        // turn flow chooses again rather than stall.
+        if (t->PlayComputerMove(ToMoveRecord(a.move)) != MoveFault::None) t->PlayComputerMove();
+        Settle();
+    });
 }
 
 void LobbyServer::Note(std::string_view text) {
