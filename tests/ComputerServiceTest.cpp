@@ -4,6 +4,7 @@
 // asked at once kept to the pool's threads.
 #include "ComputerService.h"
 #include "GameFile.h"
+#include "Gate.h"
 #include "TurnFlow.h"
 
 #include <gtest/gtest.h>
@@ -105,27 +106,7 @@ TEST(ComputerService, TheStalledEndIsTheLastResort) {
     EXPECT_FALSE(service.Choose(AskFor(flow, false)).resigned);
 }
 
-// A latch the test opens: holds a pool's thread in an answer.
-struct Gate {
-    std::mutex m;
-    std::condition_variable cv;
-    bool open = false, reached = false;
-    void Wait() {
-        std::unique_lock lock(m);
-        reached = true;
-        cv.notify_all();
-        cv.wait(lock, [this] { return open; });
-    }
-    void Open() {
-        std::lock_guard lock(m);
-        open = true;
-        cv.notify_all();
-    }
-    bool Reached(std::chrono::seconds bound) {
-        std::unique_lock lock(m);
-        return cv.wait_for(lock, bound, [this] { return reached; });
-    }
-};
+using gubra::test::Gate;
 
 // A position of the stalled game's first moves: a search of some length.
 ComputerAsk GameAsk(Strength strength, std::size_t moves = 100) {

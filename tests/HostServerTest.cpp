@@ -4,6 +4,7 @@
 // move comes once a thread is free, the one the search makes directly.
 #include "HostServer.h"
 #include "ComputerService.h"
+#include "Gate.h"
 #include "LinePeer.h"
 
 #include <QtTest>
@@ -24,26 +25,7 @@ class NoView : public PlayerView {
     bool HoldComputerMove() override { return true; }
 };
 
-struct Gate {
-    std::mutex m;
-    std::condition_variable cv;
-    bool open = false, reached = false;
-    void Wait() {
-        std::unique_lock lock(m);
-        reached = true;
-        cv.notify_all();
-        cv.wait(lock, [this] { return open; });
-    }
-    void Open() {
-        std::lock_guard lock(m);
-        open = true;
-        cv.notify_all();
-    }
-    bool Reached() {
-        std::unique_lock lock(m);
-        return cv.wait_for(lock, std::chrono::seconds(30), [this] { return reached; });
-    }
-};
+using gubra::test::Gate;
 
 } // namespace
 
