@@ -38,12 +38,13 @@ struct Server : gubra::test::ServerProcess {
 };
 
 struct Window : gubra::test::ScriptedWindow {
-    Window(const QTemporaryDir& scratch, const char* name)
+    Window(const QTemporaryDir& scratch, const char* name, int lobbyRefreshMs = 15'000)
         : ScriptedWindow(
               scratch.filePath(QString::fromLatin1(name) + ".ini"), [&](GubraFormOptions& o) {
                   o.statisticsFile = scratch.filePath(QString::fromLatin1(name) + ".statistics");
                   // A restarted server is looked for every tenth of a second.
                   o.rejoinPausesMs = std::vector<int>(40, 100);
+                  o.lobbyRefreshMs = lobbyRefreshMs;
               }) {}
     QAction* A(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
     void ClickCell(int x, int y) {
@@ -274,6 +275,32 @@ class ServerWindowTest : public QObject {
             QCOMPARE(w->Dialog()->Status()->text(), QString("Veřejné stoly: 1"));
         }
         for (Window* w : {&ada, &eva, &ivo}) QVERIFY(w->boxes.shown.empty());
+    }
+
+    // The list in the server's dialog follows the tables by itself: a table
+    // whose seats all fill while Eva looks on reads "hraje se" without her
+    // pressing "Obnovit", her choice of it kept.
+    void theServersListFollowsTheTables() {
+        Server server;
+        QVERIFY(server.Start({"--lobby"}));
+        const QString where = "127.0.0.1:" + QString::number(server.port);
+        Window ada(scratch, "ada8"), eva(scratch, "eva8", 200);
+        ada.form->OpenServerDialog(where);
+        QVERIFY(ada.OpenTableOfTwo());
+        eva.form->OpenServerDialog(where);
+        QTreeWidget* list = eva.Dialog()->Tables();
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, WaitMs);
+        QCOMPARE(list->topLevelItem(0)->text(5), QString("čeká na hráče"));
+        QVERIFY(list->topLevelItem(0)->isSelected());
+        const QString code = list->topLevelItem(0)->text(0);
+        Peer bob;
+        QVERIFY(bob.Connect(server.port, "127.0.0.2"));
+        bob.Say("hello gubra 1 " + code.toUtf8() + " bob");
+        QVERIFY(bob.UntilPumping("welcome 3 ").startsWith("welcome 3 "));
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItem(0)->text(5), QString("hraje se"), WaitMs);
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QVERIFY(list->topLevelItem(0)->isSelected());
+        QVERIFY(eva.boxes.shown.empty());
     }
 
     // The server shuts down and starts again with its tables kept: the

@@ -147,6 +147,7 @@ ServerDialog::ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<Q
         lostWhy_ = nullptr;
         tries_ = 0;
         inLobby_ = true;
+        listPending_ = false;
         emit addressAnswered(enteredAt_, pin_);
         lobby_.ListTables();
         AskWho();
@@ -363,6 +364,7 @@ void ServerDialog::Refresh() {
 }
 
 void ServerDialog::Listed(const QStringList& tables) {
+    listPending_ = false;
     listed_ = tables;
     const QString chosen = SelectedCode();
     tables_->clear();

@@ -54,6 +54,8 @@ class ServerDialog : public QDialog {
     // The pauses before each attempt to enter the lobby again after its
     // connection went while the dialog was shown.
     void SetReenterPauses(std::vector<int> pausesMs);
+    // How often the tables and who is there are asked for again while shown.
+    void SetRefreshMs(int ms);
     // While `first` holds (the window's own game joining its table again)
     // the lobby waits: an address has few places there, and the game's
     // comes first.
@@ -141,6 +143,9 @@ class ServerDialog : public QDialog {
     QLineEdit* lobbyInput_ = nullptr;
     QPushButton *invite_ = nullptr, *accept_ = nullptr;
     QTimer* whoTimer_ = nullptr;
+    // A list asked for by the timer has not come yet: no second one meanwhile.
+    bool listPending_ = false;
+    void RefreshShown();
     QTabWidget* tabs_ = nullptr;
     // Something was said in the lobby while its tab was not shown.
     bool unread_ = false;

@@ -28,7 +28,8 @@ QString Tr(const char* source) {
     return QCoreApplication::translate("ServerDialog", source);
 }
 
-// Who is there is asked again this often while the dialog is shown.
+// The tables and who is there are asked again this often while the dialog
+// is shown.
 constexpr int WhoRefreshMs = 15'000;
 // The lobby's chat keeps as many lines as a table's.
 constexpr int LobbyLines = 200;
@@ -111,7 +112,7 @@ void ServerDialog::BuildPeople(QVBoxLayout* layout, QVBoxLayout* tables) {
     layout->addLayout(invited);
 
     whoTimer_->setInterval(WhoRefreshMs);
-    connect(whoTimer_, &QTimer::timeout, this, &ServerDialog::AskWho);
+    connect(whoTimer_, &QTimer::timeout, this, &ServerDialog::RefreshShown);
     whoTimer_->start();
     connect(people_, &QTreeWidget::itemSelectionChanged, this, &ServerDialog::UpdatePeopleButtons);
     connect(invite_, &QPushButton::clicked, this, &ServerDialog::InviteChosen);
@@ -184,6 +185,18 @@ void ServerDialog::RetranslatePeople() {
         invitation_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "%1 vás zve ke stolu %2."))
                                  .arg(invitedBy_, invitedTo_));
     if (!peopleListed_.isEmpty()) ListPeople(peopleListed_, peopleAll_);
+}
+
+void ServerDialog::SetRefreshMs(int ms) {
+    whoTimer_->setInterval(ms);
+}
+
+void ServerDialog::RefreshShown() {
+    if (inLobby_ && isVisible() && !listPending_) {
+        listPending_ = true;
+        lobby_.ListTables();
+    }
+    AskWho();
 }
 
 void ServerDialog::AskWho() {

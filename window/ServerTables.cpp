@@ -35,6 +35,7 @@ void TGubraForm::OpenServerDialog(const QString& address, const QString& pin) {
         }
         serverDialog_->ProposeTable(table);
         serverDialog_->SetReenterPauses(options_.rejoinPausesMs);
+        serverDialog_->SetRefreshMs(options_.lobbyRefreshMs);
         serverDialog_->ReenterAfter([this] { return network_ && network_->Rejoining(); });
         serverDialog_->SetTableHere([this](const QString& host, quint16 port) {
             if (!network_ || !network_->Connected() || !network_->Playing()) return QString();

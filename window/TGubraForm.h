@@ -75,6 +75,9 @@ struct GubraFormOptions {
     // The longest a kept joined game, taken up again, waits for its host's
     // game before it opens as a saved game.
     int keptJoinWaitMs = 20'000;
+    // How often the server's dialog, while shown, asks again for the tables
+    // and who is there: they change while nobody presses "Obnovit".
+    int lobbyRefreshMs = 15'000;
 };
 
 // The options for the screen the window opens on.
