@@ -2053,7 +2053,7 @@ class WindowTest : public QObject {
         seats[1] = {HostDialog::Seat::Here, QStringLiteral("HRÁČ1")};
         seats[3] = {HostDialog::Seat::Waiting, QStringLiteral("HRÁČ3")};
         dialog.Propose(HostRequest{}, seats);
-        dialog.ShowHosting(seats, 47474, QStringLiteral("127.0.0.1, 192.168.10.20, fe80::1"), true);
+        dialog.ShowHosting(seats, 47474, QStringLiteral("127.0.0.1, 127.168.10.20, ::1"), true);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto* label = dialog.findChild<QLabel*>(QStringLiteral("attempts"));
