@@ -5,15 +5,14 @@
 #include "ComputerService.h"
 #include "GameFile.h"
 #include "Gate.h"
+#include "StalledGame.h"
 #include "TurnFlow.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 namespace gubra::test {
@@ -24,15 +23,6 @@ class HeldView : public PlayerView {
     MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
     bool HoldComputerMove() override { return true; }
 };
-
-GameFile StalledGame() {
-    std::ifstream in(GUBRA_STALLS_DIR "/square-2-seed7-game5.gubra", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = ParseGameFile(text.str());
-    EXPECT_TRUE(std::holds_alternative<GameFile>(parsed));
-    return std::get<GameFile>(parsed);
-}
 
 // The move as the turn flow chose it before the service: the last resort
 // first, then the search on the flow's own thread.

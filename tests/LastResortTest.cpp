@@ -3,12 +3,10 @@
 // move limit. Each player had one piece left at home, in the other's camp,
 // and both circled in the middle for almost a thousand moves.
 #include "GameFile.h"
+#include "StalledGame.h"
 #include "TurnFlow.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace gubra::test {
 namespace {
@@ -44,21 +42,12 @@ class CountingView : public PlayerView {
     int replayed_ = 0;
 };
 
-GameFile Stalled() {
-    std::ifstream in(GUBRA_STALLS_DIR "/square-2-seed7-game5.gubra", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = ParseGameFile(text.str());
-    EXPECT_TRUE(std::holds_alternative<GameFile>(parsed));
-    return std::get<GameFile>(parsed);
-}
-
 // The game as it was saved: Pokročilý (1) and Mistr (3) have both gone far
 // beyond the last resort's count without progress, and each keeps the other
 // from finishing. The first to move, player 1, gives up by reversing his
 // last move; his pieces then fill the cells they hold, and Mistr finishes.
 TEST(LastResort, TheStalledGameEndsTheBlockerResignsAndTheOtherFinishes) {
-    const GameFile file = Stalled();
+    const GameFile file = StalledGame();
     CountingView view(400);
     TurnFlow flow(view);
     flow.MMNactiStandardClick();
@@ -84,7 +73,7 @@ TEST(LastResort, TheStalledGameEndsTheBlockerResignsAndTheOtherFinishes) {
 // From where the stall began, with the counts of the game as recorded: the
 // computers no longer circle, and nobody needs the last resort.
 TEST(LastResort, FromWhereTheyBeganToCircleBothFinish) {
-    GameFile file = Stalled();
+    GameFile file = StalledGame();
     file.moves.resize(100);
     CountingView view(1000);
     TurnFlow flow(view);
