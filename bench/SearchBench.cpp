@@ -67,9 +67,9 @@ void Rates(benchmark::State& state, std::int64_t moves) {
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void MoveGeneration(benchmark::State& state, bool square, int players) {
-    const std::vector<SearchBoard> positions = PlayoutPositions(square, players);
-    MoveGenScratch gen;
+// Every move of each position in turn, over and over.
+template <class Generator, class Position>
+void Generating(benchmark::State& state, Generator& gen, const std::vector<Position>& positions) {
     MoveList list;
     std::int64_t moves = 0;
     std::size_t i = 0;
@@ -80,6 +80,12 @@ void MoveGeneration(benchmark::State& state, bool square, int players) {
         if (++i == positions.size()) i = 0;
     }
     Rates(state, moves);
+}
+
+void MoveGeneration(benchmark::State& state, bool square, int players) {
+    const std::vector<SearchBoard> positions = PlayoutPositions(square, players);
+    MoveGenScratch gen;
+    Generating(state, gen, positions);
 }
 BENCHMARK_CAPTURE(MoveGeneration, star3, false, 3);
 BENCHMARK_CAPTURE(MoveGeneration, square4, true, 4);
@@ -94,16 +100,7 @@ void BitMoveGeneration(benchmark::State& state, bool square, int players) {
     std::vector<BitBoard> positions;
     for (const SearchBoard& b : boards) positions.emplace_back(b, geometry);
     BitMoveGen gen;
-    MoveList list;
-    std::int64_t moves = 0;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        gen.Generate(positions[i], list);
-        moves += list.size;
-        benchmark::DoNotOptimize(list.moves.data());
-        if (++i == positions.size()) i = 0;
-    }
-    Rates(state, moves);
+    Generating(state, gen, positions);
 }
 BENCHMARK_CAPTURE(BitMoveGeneration, star3, false, 3);
 BENCHMARK_CAPTURE(BitMoveGeneration, square4, true, 4);
