@@ -51,9 +51,7 @@ void HostSession::Begin() {
         flow_.SetComputer(p, true);
         flow_.Level[std::size_t(p)] = setup_.levels[std::size_t(p)];
     }
-    if (clocks_)
-        for (int p = 1; p <= 4; ++p)
-            clocks_->Clocked(p, setup_.remote[std::size_t(p)] && TakesPart(p, setup_.players));
+    ClockSeats();
     flow_.HraPocitac();
     EndAtLimit();
 }
@@ -111,8 +109,7 @@ bool HostSession::NextGame(const std::array<std::string, 5>& names,
     comingBack_ = {};
     if (clocks_) {
         clocks_.emplace(setup_.clockMinutes, setup_.clockSeconds);
-        for (int p = 1; p <= 4; ++p)
-            clocks_->Clocked(p, setup_.remote[std::size_t(p)] && TakesPart(p, setup_.players));
+        ClockSeats();
     }
     // A seat whose player has gone may be taken by anyone again.
     for (int p = 1; p <= 4; ++p)
@@ -136,6 +133,16 @@ void HostSession::RestoreTokens(const std::array<std::string, 5>& tokens) {
     for (int p = 1; p <= 4; ++p)
         if (!tokens[std::size_t(p)].empty() && !seatConn_[std::size_t(p)])
             leftAt_[std::size_t(p)] = clock_();
+}
+
+void HostSession::ClockSeats() {
+    if (!clocks_) return;
+    for (int p = 1; p <= 4; ++p)
+        clocks_->Clocked(p, setup_.remote[std::size_t(p)] && TakesPart(p, setup_.players));
+}
+
+std::string HostSession::StandInLine(int seat) const {
+    return "computer " + std::to_string(seat) + ' ' + std::to_string(RowOf(StandInStrength).number);
 }
 
 void HostSession::RestoreClocks(const std::array<std::int64_t, 5>& left) {
@@ -367,8 +374,7 @@ void HostSession::StandInSeat(int seat, std::string_view reason) {
     if (clocks_ && clocks_->Running() == seat) clocks_->Switch(0, now, false);
     flow_.SetComputer(seat, true);
     flow_.Level[std::size_t(seat)] = StandInStrength;
-    const std::string computer =
-        "computer " + std::to_string(seat) + ' ' + std::to_string(RowOf(StandInStrength).number);
+    const std::string computer = StandInLine(seat);
     ToNewer(computer + ' ' + std::string(reason), computer);
     if (clocks_) ClockToAll();
     // The seat no longer waits: the game may start, or its turn go on.
@@ -873,9 +879,7 @@ void HostSession::SendGame(ConnectionId id) {
     const bool newer = it != conns_.end() && it->second.people;
     for (int p = 1; newer && p <= 4; ++p)
         if (!standIn_[std::size_t(p)].empty())
-            Out(id, "computer " + std::to_string(p) + ' ' +
-                        std::to_string(RowOf(StandInStrength).number) + ' ' +
-                        standIn_[std::size_t(p)]);
+            Out(id, StandInLine(p) + ' ' + standIn_[std::size_t(p)]);
     SendRematch(id);
 }
 

@@ -354,6 +354,10 @@ class HostSession : public Connections {
     // At his turn a player who came back plays again: `back P`.
     void HandBack(int seat);
     void ClockToAll();
+    // The seats played over the network have a clock, the others none.
+    void ClockSeats();
+    // `computer P L` for the computer standing in at seat P.
+    std::string StandInLine(int seat) const;
     std::array<std::string, 5> standIn_;
     std::array<bool, 5> comingBack_{};
     std::optional<TableClock> clocks_;
