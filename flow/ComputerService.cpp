@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <pthread.h>
 #include <sched.h>
 
 namespace gubra {
@@ -131,9 +132,20 @@ std::size_t ComputerService::Running() const {
         std::count_if(active_.begin(), active_.end(), [](const Active& a) { return a.ticket; }));
 }
 
+namespace {
+
+// A thread's name says whether it thinks (ps, top, /proc/PID/task/*/comm),
+// which is how a person, or a test from outside, sees a search under way.
+void NameThisThread(const char* name) {
+    pthread_setname_np(pthread_self(), name);
+}
+
+} // namespace
+
 void ComputerService::Work(std::size_t slot) {
     // Each thread keeps its engine between searches, for its buffers.
     Engine engine;
+    NameThisThread(IdleThreadName);
     for (;;) {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
@@ -142,8 +154,10 @@ void ComputerService::Work(std::size_t slot) {
         jobs_.pop_front();
         active_[slot] = {job.ticket, job.cancel};
         lock.unlock();
+        NameThisThread(ThinkingThreadName);
         bool cancelled = false;
         const ComputerAnswer answer = Think(engine, job.ask, job.cancel.get(), &cancelled);
+        NameThisThread(IdleThreadName);
         lock.lock();
         if (!cancelled && !*job.cancel) {
             lock.unlock();

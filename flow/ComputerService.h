@@ -21,6 +21,11 @@ namespace gubra {
 
 class TurnFlow;
 
+// The names of the service's threads while they search and between
+// searches (at most 15 characters, as Linux keeps them).
+inline constexpr const char* ThinkingThreadName = "gubra-thinks";
+inline constexpr const char* IdleThreadName = "gubra-waits";
+
 // The cores this process may run on (taskset, cgroups' cpusets); at least 1.
 int UsableCores();
 

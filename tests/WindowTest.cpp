@@ -1,6 +1,8 @@
 // The main window and the dialogs, offscreen: menus and their states, the
 // quit question, standard settings, dialogs, drawing and input.
 #include "CommandLine.h"
+#include "ComputerService.h"
+#include "Gate.h"
 #include "Game.h"
 #include "HostDialog.h"
 #include "KeyMap.h"
@@ -1714,15 +1716,17 @@ class WindowTest : public QObject {
 
     void endingTheGameWhileTheMasterThinksDropsHisMove() {
         Make();
-        // The search waits until ending the game has told it to stop (or,
-        // if nothing ever does, for ten seconds), then runs: only a flag
-        // that was really set stops it early.
-        QSemaphore waiting;
-        form->Thinker().beforeSearch = [&waiting](const std::atomic<bool>& cancel) {
-            waiting.release();
-            for (int i = 0; i < 10000 && !cancel; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        };
+        // Every thread of the computer service is held, so that the master's
+        // search is surely still to come when the game ends, however fast
+        // the machine.
+        ComputerService& service = ComputerService::Shared();
+        test::Gate gate;
+        ComputerAsk quick;
+        quick.board = form->Flow().SearchPosition();
+        quick.strength = Strength::Pokrocily;
+        for (int i = 0; i < service.Threads(); ++i)
+            service.Go(quick, [&gate](const ComputerAnswer&) { gate.Wait(); });
+        QTRY_COMPARE_WITH_TIMEOUT(int(service.Running()), service.Threads(), 10000);
         A("MMSilaMistr")->trigger();
         QVERIFY(A("MMSilaMistr")->isChecked());
         for (int p = 2; p <= 4; ++p) A(QString("MMPocitac%1").arg(p).toLatin1())->trigger();
@@ -1730,17 +1734,15 @@ class WindowTest : public QObject {
         QVERIFY(!A("MMSilaZacatecnik")->isEnabled() || !A("MMNastaveni")->isEnabled());
         ClickCell(4, 2);
         ClickCell(5, 3);
-        // Player 2 thinks now, off the window's thread; the window still answers.
+        // Player 2's search waits for a thread; the window still answers.
         QCOMPARE(int(form->Flow().Tahy.CurrentPlayer), 2);
-        QVERIFY(waiting.tryAcquire(1, 10000));
-        QCoreApplication::processEvents();
-        QVERIFY(form->Thinker().Thinking());
+        QTRY_COMPARE_WITH_TIMEOUT(int(service.Waiting()), 1, 5000);
         A("MMUkoncitHra")->trigger();
         QCOMPARE(form->Flow().Tag, 0);
-        QVERIFY(!form->Thinker().Thinking());
-        QVERIFY(form->Thinker().LastOutcome().cancelled);
-        QVERIFY(form->Thinker().LastOutcome().nodes <= 1024 + MoveList::Capacity);
+        QCOMPARE(int(service.Waiting()), 0);
         const auto after = form->Flow().Tahy.Pieces;
+        gate.Open();
+        QTRY_COMPARE_WITH_TIMEOUT(int(service.Running()), 0, 10000);
         QTest::qWait(600);
         QVERIFY(form->Flow().Tahy.Pieces == after);
         QCOMPARE(int(form->Flow().Tahy.CurrentPlayer), 2);

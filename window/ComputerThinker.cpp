@@ -7,36 +7,36 @@ namespace gubra {
 void ComputerThinker::Start(const SearchBoard& board, Strength strength, SearchMove last,
                             int stalled, Answer answer, bool mayResign) {
     Stop();
-    running_ = std::make_unique<Run>();
+    ComputerAsk ask;
+    ask.board = board;
+    ask.strength = strength;
+    ask.last = last;
+    ask.stalled = stalled;
+    ask.mayResign = mayResign;
+    ask.lastResort = false;
     const std::uint64_t serial = ++serial_;
-    std::atomic<bool>* cancel = &running_->cancel;
-    // The thread ends before this object does (Stop joins it), so `this`
-    // stays valid; a stale answer is recognised by its serial number.
-    running_->thread = std::thread([this, serial, cancel, board, strength, last, stalled, mayResign,
-                                    answer = std::move(answer)] {
-        if (beforeSearch) beforeSearch(*cancel);
-        const EngineResult r = engine_.Choose(board, strength, last, cancel, stalled, mayResign);
-        lastNodes_ = r.nodes;
-        lastCancelled_ = r.cancelled;
-        if (r.cancelled) return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, serial, move = r.move, answer] {
-                if (serial != serial_ || !running_) return;
-                running_->thread.join();
-                running_.reset();
-                answer(move);
-            },
-            Qt::QueuedConnection);
-    });
+    // `this` outlives the answer's thread: Stop, which the destructor calls,
+    // waits for an answer under way. The answer is carried to this object's
+    // thread, and one that arrives after a Stop or a newer Start is
+    // recognised by its serial number and dropped; Qt drops it with the object.
+    ticket_ = service_.Go(std::move(ask),
+                          [this, serial, answer = std::move(answer)](const ComputerAnswer& a) {
+                              QMetaObject::invokeMethod(
+                                  this,
+                                  [this, serial, move = a.move, answer] {
+                                      if (serial != serial_ || !ticket_) return;
+                                      ticket_.reset();
+                                      answer(move);
+                                  },
+                                  Qt::QueuedConnection);
+                          });
 }
 
 void ComputerThinker::Stop() {
     ++serial_;
-    if (!running_) return;
-    running_->cancel = true;
-    if (running_->thread.joinable()) running_->thread.join();
-    running_.reset();
+    if (!ticket_) return;
+    service_.Stop(*ticket_);
+    ticket_.reset();
 }
 
 } // namespace gubra

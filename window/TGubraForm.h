@@ -105,7 +105,6 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     QWidget* Board() const;
     TBarvyForm& BarvyForm() { return *barvy_; }
     TJmenaForm& JmenaForm() { return *jmena_; }
-    ComputerThinker& Thinker() { return *thinker_; }
     // The language the window speaks: this run's, else the chosen one.
     std::string ShownLanguage() const;
     // "Jazyk": the chosen language, at once; it becomes the setting.

@@ -15,12 +15,10 @@ wait_title "Gubra - Preview – na tahu HRÁČ1"
 wait_start 2
 cp "$WORK/shot.png" "$WORK/start.png"
 
-# The master thinks on a thread of his own, the only one besides the
-# window's that bears the game's name; it ends once his move is chosen.
+# The master thinks on a thread of the computer's, named for it while it
+# searches; it is named otherwise again once his move is chosen.
 searching() {
-    local name
-    name=$(cat "/proc/$GAME_PID/comm")
-    [ "$(cat /proc/"$GAME_PID"/task/*/comm 2>/dev/null | grep -cxF "$name")" -gt 1 ]
+    cat /proc/"$GAME_PID"/task/*/comm 2>/dev/null | grep -qxF gubra-thinks
 }
 
 # Player 1 moves; in the same breath, before player 3 can answer, end the game.
