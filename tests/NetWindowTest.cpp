@@ -8,6 +8,7 @@
 #include "NetworkGame.h"
 #include "ScriptedUi.h"
 #include "Sounds.h"
+#include "StatisticsView.h"
 #include "StatusLine.h"
 #include "TGubraForm.h"
 
@@ -402,7 +403,7 @@ class NetWindowTest : public QObject {
     void aStandInIsToldAndTakenBackWithTheClockShown() {
         Make();
         HeardSounds sounds;
-        form->UseSoundPlayer(sounds);
+        form->Sounds().UsePlayer(sounds);
         A("MMZvuky")->trigger();
         FakeHost fake;
         fake.answer = [](const QByteArray& line) -> QByteArray {
@@ -467,14 +468,14 @@ class NetWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(fake.heard.contains("move 6 4 5 4"), WaitMs);
         tell("move 1 6 4 5 4");
         QTRY_VERIFY_WITH_TIMEOUT(!form->Flow().GameRunning(), WaitMs);
-        const PlayerRecord eva = form->LoadStatistics().Players().at({"EVA", true});
+        const PlayerRecord eva = form->GameStatistics().Load().Players().at({"EVA", true});
         QCOMPARE(eva.played, 1);
         QCOMPARE(eva.stoodIn, 1);
         QCOMPARE(eva.resigned, 0);
         QCOMPARE(eva.finished, 0);
         // Nor was the computer standing in for Adam an opponent of hers.
-        QCOMPARE(form->LoadStatistics().Players().at({"ADAM", true}).stoodIn, 1);
-        QVERIFY(form->LoadStatistics().Versus().empty());
+        QCOMPARE(form->GameStatistics().Load().Players().at({"ADAM", true}).stoodIn, 1);
+        QVERIFY(form->GameStatistics().Load().Versus().empty());
         A("MMJazykCs")->trigger();
         A("MMZvuky")->trigger();
     }

@@ -1314,6 +1314,17 @@ The computer can play for any player (Settings → Computer plays for), you can 
     </message>
 </context>
 <context>
+    <name>gubra::StatisticsView</name>
+    <message>
+        <source>Statistiku se nepodařilo uložit.</source>
+        <translation>The statistics could not be saved.</translation>
+    </message>
+    <message>
+        <source>Opravdu vynulovat statistiku?</source>
+        <translation>Really reset the statistics?</translation>
+    </message>
+</context>
+<context>
     <name>gubra::TGubraForm</name>
     <message>
         <source>&amp;Hra</source>
@@ -1504,14 +1515,6 @@ The computer can play for any player (Settings → Computer plays for), you can 
     <message>
         <source>Rozehranou hru se nepodařilo otevřít. Smazat ji?</source>
         <translation>The unfinished game could not be opened. Delete it?</translation>
-    </message>
-    <message>
-        <source>Statistiku se nepodařilo uložit.</source>
-        <translation>The statistics could not be saved.</translation>
-    </message>
-    <message>
-        <source>Opravdu vynulovat statistiku?</source>
-        <translation>Really reset the statistics?</translation>
     </message>
     <message>
         <source>Statis&amp;tika…</source>

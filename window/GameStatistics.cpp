@@ -2,11 +2,10 @@
 // file in the data folder, and the window that shows them.
 #include "Language.h"
 #include "Languages.h"
-#include "NetworkGame.h"
 #include "Placement.h"
 #include "Settings.h"
+#include "StatisticsView.h"
 #include "StatisticsWindow.h"
-#include "TGubraForm.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,29 +24,32 @@ constexpr std::string_view StandardKey = "#";
 
 } // namespace
 
-QString TGubraForm::StatisticsFile() const {
-    if (!options_.statisticsFile.isEmpty()) return options_.statisticsFile;
+StatisticsView::StatisticsView(QWidget& window, MessageBoxes& boxes, TurnFlow& flow, QString file)
+    : QObject(&window), window_(window), boxes_(boxes), flow_(flow), file_(std::move(file)) {}
+
+QString StatisticsView::File() const {
+    if (!file_.isEmpty()) return file_;
     return DataPath(QStringLiteral("statistics.txt"));
 }
 
-Statistics TGubraForm::LoadStatistics() const {
-    QFile file(StatisticsFile());
+Statistics StatisticsView::Load() const {
+    QFile file(File());
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxStatisticsBytes) return {};
     const QByteArray text = file.readAll();
     return Statistics::Read(std::string_view(text.constData(), std::size_t(text.size())));
 }
 
-void TGubraForm::StoreStatistics(const Statistics& statistics) {
-    QDir().mkpath(QFileInfo(StatisticsFile()).absolutePath());
-    QSaveFile file(StatisticsFile());
+void StatisticsView::Store(const Statistics& statistics) {
+    QDir().mkpath(QFileInfo(File()).absolutePath());
+    QSaveFile file(File());
     const std::string text = statistics.Write();
     if (!(file.open(QIODevice::WriteOnly) &&
           file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.commit()))
-        boxes_.Show(MessageKind::Information, tr("Statistiku se nepodařilo uložit."), this);
+        boxes_.Show(MessageKind::Information, tr("Statistiku se nepodařilo uložit."), &window_);
 }
 
-void TGubraForm::CountFinishedGame() {
-    Statistics statistics = LoadStatistics();
+void StatisticsView::CountFinishedGame(const std::function<bool(int)>& stoodIn) {
+    Statistics statistics = Load();
     FinishedGame game = FinishedGameOf(flow_, [this](int p) {
         const std::string name = flow_.PlayerName(p);
         for (const Language& l : Languages)
@@ -60,37 +62,36 @@ void TGubraForm::CountFinishedGame() {
     });
     // A seat that the host's computer played for a while: the game was its
     // player's, its place and moves were not, nor was he a computer.
-    const bool joined = networkGame_ && network_ && !HostingNow();
     const std::vector<TurnFlow::SeatResult> results = flow_.Results();
-    for (std::size_t i = 0; joined && i < results.size() && i < game.seats.size(); ++i)
-        if (network_->StoodInThisGame(results[i].player)) {
+    for (std::size_t i = 0; stoodIn && i < results.size() && i < game.seats.size(); ++i)
+        if (stoodIn(results[i].player)) {
             game.seats[i].stoodIn = true;
             game.seats[i].computer = false;
         }
     statistics.Count(game);
-    StoreStatistics(statistics);
-    if (statistics_ && statistics_->isVisible()) ShowStatistics();
+    Store(statistics);
+    if (panel_ && panel_->isVisible()) Show();
 }
 
-void TGubraForm::ShowStatistics() {
-    if (!statistics_) {
-        statistics_ = new StatisticsWindow(this);
-        connect(statistics_, &StatisticsWindow::resetAsked, this, [this] {
-            if (boxes_.Show(MessageKind::Confirmation, tr("Opravdu vynulovat statistiku?"), this) !=
-                MessageButton::OK)
+void StatisticsView::Show() {
+    if (!panel_) {
+        panel_ = new StatisticsWindow(&window_);
+        connect(panel_, &StatisticsWindow::resetAsked, this, [this] {
+            if (boxes_.Show(MessageKind::Confirmation, tr("Opravdu vynulovat statistiku?"),
+                            &window_) != MessageButton::OK)
                 return;
-            StoreStatistics({});
-            ShowStatistics();
+            Store({});
+            Show();
         });
     }
-    statistics_->Show(LoadStatistics(), [](const std::string& key) {
+    panel_->Show(Load(), [](const std::string& key) {
         if (key.size() == 2 && key[0] == StandardKey[0] && key[1] >= '1' && key[1] <= '4')
             return StandardNameIn(CurrentLanguage(), key[1] - '0');
         return QString::fromStdString(key);
     });
-    if (!statistics_->isVisible()) PlaceBeside(*this, *statistics_);
-    statistics_->show();
-    statistics_->raise();
+    if (!panel_->isVisible()) PlaceBeside(window_, *panel_);
+    panel_->show();
+    panel_->raise();
 }
 
 } // namespace gubra

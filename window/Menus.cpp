@@ -4,6 +4,7 @@
 #include "Language.h"
 #include "Languages.h"
 #include "MovesPanel.h"
+#include "StatisticsView.h"
 #include "TGubraForm.h"
 
 #include <QAction>
@@ -142,7 +143,7 @@ void TGubraForm::CreateMenus() {
                       QKeySequence(Qt::CTRL | Qt::Key_R)),
             &QAction::triggered, this, after([this] { ResumeGame(); }));
     connect(AddAction(hra, MI::MMStatistika, QT_TR_NOOP("Statis&tika…")), &QAction::triggered, this,
-            [this] { ShowStatistics(); });
+            [this] { statistics_->Show(); });
     connect(AddAction(hra, MI::MMPripojitSe, QT_TR_NOOP("Připojit se k &síťové hře…")),
             &QAction::triggered, this, after([this] { MMPripojitSeClick(); }));
     connect(AddAction(hra, MI::MMHratNaServeru, QT_TR_NOOP("Hrát na s&erveru…")),

@@ -11,12 +11,16 @@ namespace gubra {
 
 // ---- which event asks for which sound ----
 
-GameSounds::GameSounds(const TurnFlow& flow, std::function<SoundPlayer&()> player,
-                       std::function<bool()> on, std::function<void()> alert)
-    : flow_(flow), player_(std::move(player)), on_(std::move(on)), alert_(std::move(alert)) {}
+GameSounds::GameSounds(const TurnFlow& flow, std::function<bool()> on, std::function<void()> alert)
+    : flow_(flow), on_(std::move(on)), alert_(std::move(alert)) {}
+
+GameSounds::~GameSounds() = default;
 
 void GameSounds::Play(Sound sound) {
-    if (on_()) player_().Play(sound);
+    if (!on_()) return;
+    if (override_) return override_->Play(sound);
+    if (!own_) own_ = std::make_unique<AlsaSounds>();
+    own_->Play(sound);
 }
 
 void GameSounds::MoveMade(int player, const MoveRecord& move) {

@@ -55,8 +55,10 @@ class GameSounds : public QObject, public GameListener {
   public:
     // `on`: whether sounds are wanted now; `alert`: the taskbar's "your
     // turn", asked for whether sounds are on or not.
-    GameSounds(const TurnFlow& flow, std::function<SoundPlayer&()> player, std::function<bool()> on,
-               std::function<void()> alert);
+    GameSounds(const TurnFlow& flow, std::function<bool()> on, std::function<void()> alert);
+    ~GameSounds() override;
+    // What plays the sounds from now on, instead of this computer's own.
+    void UsePlayer(SoundPlayer& player) { override_ = &player; }
     void MoveMade(int player, const MoveRecord& move) override;
     void PlaceTaken(int player, int place) override;
     void GameEnded() override;
@@ -66,7 +68,9 @@ class GameSounds : public QObject, public GameListener {
   private:
     void Play(Sound sound);
     const TurnFlow& flow_;
-    std::function<SoundPlayer&()> player_;
+    // This computer's player is made when the first sound is asked for.
+    std::unique_ptr<SoundPlayer> own_;
+    SoundPlayer* override_ = nullptr;
     std::function<bool()> on_;
     std::function<void()> alert_;
 };

@@ -11,6 +11,7 @@
 #include "ResultsWindow.h"
 #include "ServerDialog.h"
 #include "Sounds.h"
+#include "StatisticsView.h"
 #include "StatusLine.h"
 #include "Texts.h"
 
@@ -206,14 +207,9 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     autosave_->hosting = [this] { return GameBegins(); };
     autosave_->joined = [this] { return JoinKept(); };
     flow_.Listen(*autosave_);
+    statistics_ = new StatisticsView(*this, boxes_, flow_, options_.statisticsFile);
     sounds_ = std::make_unique<GameSounds>(
-        flow_,
-        [this]() -> SoundPlayer& {
-            if (soundOverride_) return *soundOverride_;
-            if (!soundPlayer_) soundPlayer_ = std::make_unique<AlsaSounds>();
-            return *soundPlayer_;
-        },
-        [this] { return flow_.Settings().sounds && !quiet_; },
+        flow_, [this] { return flow_.Settings().sounds && !quiet_; },
         [this] {
             if (!quiet_) QApplication::alert(this);
         });
@@ -460,7 +456,13 @@ void TGubraForm::GameOver() {
     // limit, ended for a fault or given way to the host's next one). A
     // watcher played none of it.
     const bool watched = networkGame_ && !HostingNow() && network_ && network_->Watching();
-    if (!quiet_ && flow_.GameOver() && !watched) CountFinishedGame();
+    if (!quiet_ && flow_.GameOver() && !watched) {
+        const bool joined = networkGame_ && network_ && !HostingNow();
+        if (joined)
+            statistics_->CountFinishedGame([this](int p) { return network_->StoodInThisGame(p); });
+        else
+            statistics_->CountFinishedGame();
+    }
     ShowResults();
     // The host's names and colours have been shown with the results.
     EndNetworkGame(false);

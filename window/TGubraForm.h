@@ -44,8 +44,7 @@ class GameSounds;
 class MovesPanel;
 class ChatPanel;
 class ServerDialog;
-class SoundPlayer;
-class StatisticsWindow;
+class StatisticsView;
 class StatusLine;
 class WelcomeWindow;
 class KeptNote;
@@ -137,13 +136,10 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // board shows instead of the game's own, -1 for none.
     MovesPanel* Moves() const { return moveList_; }
     int Previewed() const { return previewing_; }
-    // What plays the sounds from now on, instead of this computer's own.
-    void UseSoundPlayer(SoundPlayer& player) { soundOverride_ = &player; }
-    // "Statistika…": the games that ended by themselves at this computer.
-    void ShowStatistics();
-    StatisticsWindow* StatisticsPanel() const { return statistics_; }
-    QString StatisticsFile() const;
-    Statistics LoadStatistics() const;
+    // The sounds of the game, and the games that ended by themselves at
+    // this computer ("Statistika…").
+    GameSounds& Sounds() { return *sounds_; }
+    StatisticsView& GameStatistics() { return *statistics_; }
     QString SettingsFile() const;
 
     // "Připojit se k síťové hře…": the dialog, then the connection.
@@ -425,9 +421,6 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // The hint's search, apart from the computers' so neither stops the other.
     ComputerThinker* hintThinker_ = nullptr;
     std::unique_ptr<Autosave> autosave_;
-    // The sounds' player is made when the first sound is asked for.
-    std::unique_ptr<SoundPlayer> soundPlayer_;
-    SoundPlayer* soundOverride_ = nullptr;
     std::unique_ptr<GameSounds> sounds_;
     MovesPanel* moveList_ = nullptr;
     int previewing_ = -1;
@@ -471,11 +464,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // game's own board again.
     void ShowPreview(int moves);
     void DrawPreview();
-    StatisticsWindow* statistics_ = nullptr;
-    // Says so when the file cannot be written.
-    void StoreStatistics(const Statistics& statistics);
-    // A game over by itself counts for each person who played it.
-    void CountFinishedGame();
+    StatisticsView* statistics_ = nullptr;
     HelpWindow* help_ = nullptr;
     WelcomeWindow* welcome_ = nullptr;
     // A welcome button: the settings its game needs, as the menu sets them,
