@@ -29,12 +29,18 @@ class ComputerPool : public QObject {
     // unless stopped first.
     Ticket Think(ComputerAsk ask, Answer answer);
     void Stop(Ticket ticket);
+    // Answers are handed to this object's thread by `post` (callable from
+    // any thread) where its loop is not Qt's; empty: Qt's queued calls.
+    void DeliverBy(std::function<void(std::function<void()>)> post) { post_ = std::move(post); }
     int Threads() const { return service_.Threads(); }
 
   private:
     std::unique_ptr<ComputerService> own_;
     ComputerService& service_;
     std::set<Ticket> asked_;
+    std::function<void(std::function<void()>)> post_;
+    // Whether this object still is, for answers handed over by `post_`.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace gubra::net

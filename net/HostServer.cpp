@@ -1,13 +1,12 @@
 #include "HostServer.h"
 
-#include <QTimer>
-
 namespace gubra::net {
 
-HostServer::HostServer(HostSetup setup, QObject* parent, ComputerService* service)
-    : LineServer(parent), session_(std::move(setup), *this, [this] { return Now(); }),
+HostServer::HostServer(HostSetup setup, QObject* parent, ComputerService* service, Loop loop)
+    : LineServer(parent, loop), session_(std::move(setup), *this, [this] { return Now(); }),
       pool_(service ? *service : ComputerService::Shared()) {
     Serve(session_);
+    pool_.DeliverBy(Poster());
 }
 
 void HostServer::SaveTo(const std::string& path) {
@@ -70,7 +69,7 @@ void HostServer::Settle() {
         stepQueued_ = true;
         // Each computer move leaves the event loop first, so that the lines
         // of the move before are sent and nobody waits for a whole round.
-        QTimer::singleShot(0, this, [this] {
+        Later([this] {
             stepQueued_ = false;
             session_.PlayComputerMove();
             Settle();
@@ -79,7 +78,7 @@ void HostServer::Settle() {
     if (!session_.Finished()) finishedTold_ = false; // the next game
     if (session_.Finished() && !finishedTold_) {
         finishedTold_ = true;
-        QTimer::singleShot(0, this, [this] { emit finished(); });
+        Later([this] { emit finished(); });
     }
 }
 

@@ -18,7 +18,7 @@ class HostServer : public LineServer {
   public:
     // The computers think on `service`, standard the process's own.
     explicit HostServer(HostSetup setup, QObject* parent = nullptr,
-                        ComputerService* service = nullptr);
+                        ComputerService* service = nullptr, Loop loop = Loop::Qt);
     // Keeps the game in `path` as it is played (GameJournal); call before
     // Begin(). SaveFailed() once it could not be written.
     void SaveTo(const std::string& path);

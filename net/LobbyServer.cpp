@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 
 namespace gubra::net {
 
-LobbyServer::LobbyServer(LobbySetup setup, int threads, QObject* parent)
-    : LineServer(parent), lobby_(setup, *this, [this] { return Now(); }), pool_(threads) {
+LobbyServer::LobbyServer(LobbySetup setup, int threads, QObject* parent, Loop loop)
+    : LineServer(parent, loop), lobby_(setup, *this, [this] { return Now(); }), pool_(threads) {
     Serve(lobby_);
+    pool_.DeliverBy(Poster());
 }
 
 void LobbyServer::Quit() {
@@ -167,7 +167,7 @@ void LobbyServer::Think(HostSession& table) {
     if (!Searches(flow.Level[flow.Tahy.CurrentPlayer])) {
         // The rules' own quick choice: made between network events, after
         // this one's lines have gone.
-        QTimer::singleShot(0, this, [this, code, turn] {
+        Later([this, code, turn] {
             if (HostSession* t = StillWaiting(code, turn)) {
                 t->PlayComputerMove();
                 Settle();

@@ -20,7 +20,8 @@ class LobbyServer : public LineServer {
     Q_OBJECT
   public:
     // `threads` for the computers' searches; 0: one a core it may run on.
-    explicit LobbyServer(LobbySetup setup, int threads = 0, QObject* parent = nullptr);
+    explicit LobbyServer(LobbySetup setup, int threads = 0, QObject* parent = nullptr,
+                         Loop loop = Loop::Epoll);
     Lobby& Tables() { return lobby_; }
     // Keeps every table's game and seats in `folder` (made if need be), and
     // brings back the tables kept there before; false when the folder cannot

@@ -3,9 +3,6 @@
 #include "Server.h"
 #include "ToolOptions.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -80,7 +77,7 @@ int RunLobby(const std::vector<std::string>& args, std::ostream& out, std::ostre
         files.rlim_cur = files.rlim_max;
         setrlimit(RLIMIT_NOFILE, &files);
     }
-    net::LobbyServer server(o->setup);
+    net::LobbyServer server(o->setup, 0, nullptr, ServerLoop());
     QObject::connect(&server, &net::LobbyServer::note,
                      [&](const QString& text) { WriteNote(err, text); });
     QString error;
@@ -100,12 +97,11 @@ int RunLobby(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     out << "listening " << server.Port() << std::endl;
     if (!o->certificate.isEmpty()) out << "pin " << server.Pin().toStdString() << std::endl;
-    QTimer stopWatch;
-    StopOnSignal(stopWatch, [&] {
+    StopOnSignal(server, [&] {
         server.Quit();
         QuitWhenClosed(server);
     });
-    QCoreApplication::exec();
+    server.RunLoop();
     out.flush();
     return 0;
 }

@@ -202,26 +202,38 @@ void WriteNote(std::ostream& err, const QString& text) {
         << text.toStdString() << std::endl;
 }
 
-void QuitWhenClosed(net::LineServer& server) {
-    // The last lines go out, for a bounded while.
-    QTimer* wait = new QTimer(&server);
-    auto rounds = std::make_shared<int>(0);
-    QObject::connect(wait, &QTimer::timeout, [&server, rounds] {
-        if (server.Closed() || ++*rounds > 60) QCoreApplication::quit();
+void Every(net::LineServer& server, net::Millis ms, std::function<bool()> again) {
+    server.After(ms, [&server, ms, again = std::move(again)] {
+        if (again()) Every(server, ms, again);
     });
-    wait->start(50);
 }
 
-void StopOnSignal(QTimer& watch, std::function<void()> stop) {
+void QuitWhenClosed(net::LineServer& server) {
+    // The last lines go out, for a bounded while.
+    auto rounds = std::make_shared<int>(0);
+    Every(server, 50, [&server, rounds] {
+        if (!server.Closed() && ++*rounds <= 60) return true;
+        server.EndLoop();
+        return false;
+    });
+}
+
+void StopOnSignal(net::LineServer& server, std::function<void()> stop) {
     std::signal(SIGINT, AskStop);
     std::signal(SIGTERM, AskStop);
-    QObject::connect(&watch, &QTimer::timeout, [&watch, stop = std::move(stop)] {
-        if (!stopAsked) return;
+    Every(server, 100, [stop = std::move(stop)] {
+        if (!stopAsked) return true;
         stopAsked = 0;
-        watch.stop();
         stop();
+        return false;
     });
-    watch.start(100);
+}
+
+net::LineServer::Loop ServerLoop() {
+    // Qt's loop only to measure it against the epoll loop (bench/).
+    return qEnvironmentVariable("GUBRA_SERVER_LOOP") == QStringLiteral("qt")
+               ? net::LineServer::Loop::Qt
+               : net::LineServer::Loop::Epoll;
 }
 
 int RunServer(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -246,7 +258,7 @@ int RunServer(const std::vector<std::string>& args, std::ostream& out, std::ostr
     for (int p = 1; p <= 4; ++p)
         setup.levels[std::size_t(p)] = o.levels[std::size_t(p)].value_or(StandardStrength);
 
-    net::HostServer host(std::move(setup));
+    net::HostServer host(std::move(setup), nullptr, nullptr, ServerLoop());
     if (!o.save.empty()) host.SaveTo(o.save);
     QString error;
     if (!host.Listen(o.listen, o.port, &error)) {
@@ -272,18 +284,17 @@ int RunServer(const std::vector<std::string>& args, std::ostream& out, std::ostr
                      [&](const QString& text) { WriteNote(err, text); });
     QObject::connect(&host, &net::HostServer::finished, [&] { finish(0); });
     if (o.waitSeconds > 0)
-        QTimer::singleShot(std::chrono::seconds(o.waitSeconds), &host, [&] {
+        host.After(net::Millis(o.waitSeconds) * 1000, [&] {
             if (host.Session().Started()) return;
             err << "gubra-server: the remote seats were not all taken within " << o.waitSeconds
                 << " s\n";
             finish(ServerWaitedInVain);
         });
     // SIGINT and SIGTERM: the players are told that the host quits.
-    QTimer stopWatch;
-    StopOnSignal(stopWatch, [&] { finish(1); });
+    StopOnSignal(host, [&] { finish(1); });
 
     host.Begin();
-    QCoreApplication::exec();
+    host.RunLoop();
     out.flush();
     return host.SaveFailed() && status == 0 ? 1 : status;
 }

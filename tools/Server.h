@@ -12,10 +12,7 @@
 #include <string>
 #include <vector>
 
-class QTimer;
-namespace gubra::net {
-class LineServer;
-}
+#include "LineServer.h"
 
 namespace gubra {
 
@@ -23,7 +20,7 @@ namespace gubra {
 constexpr int ServerBadOption = 2;
 constexpr int ServerWaitedInVain = 3;
 
-// Runs the host inside the running QCoreApplication's event loop; with
+// Runs the host on its own loop (ServerLoop); with
 // --lobby, a server of many tables (RunLobby).
 int RunServer(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunLobby(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
@@ -37,10 +34,12 @@ std::optional<std::string> ReadPlace(const std::string& option, const std::strin
 
 // The server's notes for whoever runs it, a line each with the time.
 void WriteNote(std::ostream& err, const QString& text);
-// Quits the event loop once what the server sent has gone out, or after a
+// Ends the server's loop once what it sent has gone out, or after a
 // bounded while.
 void QuitWhenClosed(net::LineServer& server);
-// SIGINT and SIGTERM call `stop`, looked for by `watch`.
-void StopOnSignal(QTimer& watch, std::function<void()> stop);
+// SIGINT and SIGTERM call `stop`, looked for on the server's loop.
+void StopOnSignal(net::LineServer& server, std::function<void()> stop);
+// The loop the tools' servers run on: their own epoll loop.
+net::LineServer::Loop ServerLoop();
 
 } // namespace gubra
