@@ -6,17 +6,27 @@ packages=(g++ cmake make pkg-config qt6-base-dev libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xdotool x11-utils clang-14 libclang-rt-14-dev
           dpkg-dev file appstream desktop-file-utils qt6-translations-l10n
           shared-mime-info qt6-l10n-tools qt6-tools-dev openbox wmctrl ccache libasound2
-          openssl)
+          openssl chromium)
+# The browser client's build and tests: node and npm, Debian's where none is
+# installed yet.
+command -v npm >/dev/null || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# npm's packages exactly as the lockfile has them, again whenever it changed.
+web="$(dirname "$0")/../web"
+if [ ! -f "$web/node_modules/.package-lock.json" ] ||
+   [ "$web/package-lock.json" -nt "$web/node_modules/.package-lock.json" ]; then
+    (cd "$web" && npm ci --no-audit --no-fund)
+fi

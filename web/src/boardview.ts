@@ -1,0 +1,128 @@
+// The board as SVG, drawn anew from the game after each change, with the
+// marks of a selection, its targets and the last move; every cell is a
+// labelled grid cell so that a screen reader can walk and play the board.
+import { Colours, cellName, key } from "./board";
+import type { Game } from "./game";
+import { tr } from "./i18n";
+import type { Cell } from "./protocol";
+
+const svgNs = "http://www.w3.org/2000/svg";
+
+function el(name: string, attrs: Record<string, string | number>, parent?: Element): SVGElement {
+  const e = document.createElementNS(svgNs, name);
+  for (const [k, v] of Object.entries(attrs)) e.setAttribute(k, String(v));
+  if (parent) parent.appendChild(e);
+  return e;
+}
+
+export interface Marks {
+  selected?: Cell;
+  targets: Cell[];
+  // cells a click acts on: the player's own pieces and the targets
+  active: (c: Cell) => boolean;
+}
+
+export function playerName(game: Game, seat: number): string {
+  return game.names[seat] || tr("Hráč %1", seat);
+}
+
+export function pieceColour(game: Game, seat: number): string {
+  if (!game.geo.square) return Colours.star[seat];
+  return game.colours[seat] || Colours.squarePieces[seat];
+}
+
+function pt(c: Cell, game: Game): string {
+  const [x, y] = game.geo.centre(c);
+  return `${x},${y}`;
+}
+
+export function drawBoard(svg: SVGSVGElement, game: Game, marks: Marks, onCell: (c: Cell) => void) {
+  const geo = game.geo;
+  const m = 0.15;
+  svg.setAttribute("viewBox", `${-m} ${-m} ${geo.width + 2 * m} ${geo.height + 2 * m}`);
+  svg.setAttribute("role", "grid");
+  svg.setAttribute("aria-label", tr("Deska"));
+  svg.replaceChildren();
+  const back = el("g", { "aria-hidden": "true" }, svg);
+  if (geo.square) {
+    el("rect", { x: -m, y: -m, width: 16 + 2 * m, height: 16 + 2 * m, fill: "#000000" }, back);
+    for (const c of geo.cells)
+      el("rect", { x: c[0] - 1, y: c[1] - 1, width: 1, height: 1, fill: Colours.tiles[geo.kind.get(key(c)) ?? 4] }, back);
+  } else {
+    el("rect", { x: -m, y: -m, width: geo.width + 2 * m, height: geo.height + 2 * m, fill: Colours.starSurround }, back);
+    const outline = (a: Cell, b: Cell, c: Cell, fill: string, stroke = "none") =>
+      el("polygon", { points: `${pt(a, game)} ${pt(b, game)} ${pt(c, game)}`, fill, stroke, "stroke-width": 0.09,
+        "stroke-linejoin": "round" }, back);
+    outline([1, 13], [7, 1], [13, 13], Colours.starField);
+    outline([1, 5], [13, 5], [7, 17], Colours.starField);
+    const points: [Cell, Cell, Cell, number][] = [
+      [[7, 1], [5, 5], [9, 5], 1], [[7, 17], [5, 13], [9, 13], 1], [[1, 5], [5, 5], [3, 9], 2],
+      [[13, 13], [11, 9], [9, 13], 2], [[1, 13], [3, 9], [5, 13], 3], [[13, 5], [9, 5], [11, 9], 3],
+    ];
+    for (const [a, b, c, k] of points) outline(a, b, c, Colours.star[k]);
+    const line = (a: Cell, b: Cell) => {
+      if (!geo.kind.has(key(b))) return;
+      const [x1, y1] = geo.centre(a);
+      const [x2, y2] = geo.centre(b);
+      el("line", { x1, y1, x2, y2, stroke: Colours.starLine, "stroke-width": 0.05 }, back);
+    };
+    for (const c of geo.cells) {
+      const [x, y] = c;
+      const odd = y % 2 === 1;
+      line(c, [x + 1, y]);
+      line(c, [odd ? x : x - 1, y + 1]);
+      line(c, [odd ? x + 1 : x, y + 1]);
+    }
+    outline([1, 13], [7, 1], [13, 13], "none", Colours.outline);
+    outline([1, 5], [13, 5], [7, 17], "none", Colours.outline);
+  }
+  const last = game.lastMove();
+  const rows = new Map<number, SVGElement>();
+  for (const c of geo.cells) {
+    let row = rows.get(c[1]);
+    if (!row) {
+      row = el("g", { role: "row" }, svg);
+      rows.set(c[1], row);
+    }
+    const [cx, cy] = geo.centre(c);
+    const seat = game.pieceAt(c);
+    const selected = marks.selected !== undefined && key(marks.selected) === key(c);
+    const target = marks.targets.some((t) => key(t) === key(c));
+    const g = el("g", { role: "gridcell", "data-cell": key(c) }, row);
+    const name = cellName(c);
+    g.setAttribute(
+      "aria-label",
+      selected ? tr("%1, vybráno", name)
+        : target ? tr("%1, možný cíl", name)
+        : seat ? tr("%1, figurka hráče %2", name, playerName(game, seat)) : tr("%1, prázdné", name),
+    );
+    if (selected) g.setAttribute("aria-selected", "true");
+    const active = marks.active(c);
+    g.setAttribute("tabindex", active ? "0" : "-1");
+    if (!geo.square) {
+      el("circle", { cx, cy, r: 0.32, fill: seat ? Colours.star[seat] : Colours.starLine, stroke: Colours.outline,
+        "stroke-width": 0.06 }, g);
+    } else if (seat) {
+      const fill = pieceColour(game, seat);
+      const s = { fill, stroke: "#000000", "stroke-width": 0.05 };
+      el("path", { d: `M${cx - 0.3} ${cy + 0.38}h0.6l-0.1-0.14h-0.09l-0.06-0.36h-0.1h-0.1l-0.06 0.36h-0.09z`, ...s }, g);
+      el("circle", { cx, cy: cy - 0.16, r: 0.17, ...s }, g);
+    }
+    if (selected)
+      el("circle", { cx, cy, r: 0.42, fill: "none", stroke: Colours.mark, "stroke-width": 0.1 }, g);
+    if (target) el("circle", { cx, cy, r: 0.16, fill: Colours.mark, stroke: "#000000", "stroke-width": 0.03 }, g);
+    if (last && (key(last.move.to) === key(c) || key(last.move.from) === key(c)))
+      el("circle", { cx, cy, r: 0.46, fill: "none", stroke: "#ffffff", "stroke-width": 0.05,
+        "stroke-dasharray": key(last.move.from) === key(c) ? "0.12 0.08" : "none" }, g);
+    // The whole cell takes the click or the tap, not only the piece's outline.
+    el("rect", { x: cx - 0.5, y: cy - 0.5, width: 1, height: 1, fill: "transparent" }, g);
+    g.addEventListener("click", () => onCell(c));
+    g.addEventListener("keydown", (e) => {
+      const k = (e as KeyboardEvent).key;
+      if (k === "Enter" || k === " ") {
+        e.preventDefault();
+        onCell(c);
+      }
+    });
+  }
+}

@@ -1,0 +1,436 @@
+// The browser's client: the lobby, a table, and the connection that keeps
+// coming back to its seat by itself with the token it was given.
+import { cellName, key } from "./board";
+import { drawBoard, pieceColour, playerName } from "./boardview";
+import { Connection } from "./connection";
+import { Game } from "./game";
+import { language, ordinal, pickLanguage, setLanguage, tr, type Lang } from "./i18n";
+import { askTable, drawTables, h } from "./lobby";
+import { formatCode, normalizeCode, parseHostLine, Say, type Cell, type HostLine, type TableRow } from "./protocol";
+
+const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
+
+// Where the browser sits, kept so that a reload or a broken line comes back.
+interface Seat {
+  code: string;
+  token?: string;
+  watch?: boolean;
+}
+const store = {
+  get seat(): Seat | undefined {
+    try {
+      const s = JSON.parse(localStorage.getItem("gubra.seat") ?? "null");
+      return s && typeof s.code === "string" ? s : undefined;
+    } catch {
+      return undefined;
+    }
+  },
+  set seat(s: Seat | undefined) {
+    if (s) localStorage.setItem("gubra.seat", JSON.stringify(s));
+    else localStorage.removeItem("gubra.seat");
+  },
+};
+
+interface ChatLine {
+  who: string;
+  text: string;
+  note?: boolean;
+}
+
+class App {
+  private conn: Connection;
+  private game = new Game();
+  private phase: "connecting" | "lobby" | "table" = "connecting";
+  private tables: TableRow[] = [];
+  private incoming: TableRow[] = [];
+  private listing = false;
+  private listTimer: number | undefined;
+  private mySeat = 0;
+  private watching = false;
+  private watchers = new Map<number, string>();
+  private selected: Cell | undefined;
+  private targets: Cell[] = [];
+  private chat: ChatLine[] = [];
+  private note = "";
+  private retriedWithoutToken = false;
+  private pending = false;
+
+  constructor() {
+    const scheme = location.protocol === "https:" ? "wss" : "ws";
+    this.conn = new Connection(`${scheme}://${location.host}/ws`, {
+      opened: () => this.conn.send(Say.hello(this.name())),
+      line: (l) => this.onLine(l),
+      broke: () => {
+        this.listing = false;
+        this.setNote(tr("Spojení se serverem se přerušilo; zkouším se připojit znovu…"));
+      },
+    });
+    $<HTMLInputElement>("name").value = localStorage.getItem("gubra.name") ?? "";
+    $<HTMLFormElement>("greet").onsubmit = (e) => {
+      e.preventDefault();
+      localStorage.setItem("gubra.name", $<HTMLInputElement>("name").value);
+      this.phase = "connecting";
+      this.conn.connect();
+    };
+    $("refresh").onclick = () => this.askList();
+    $("open").onclick = () =>
+      askTable($<HTMLDialogElement>("open-dialog"), (o) => {
+        this.send(Say.open(o));
+      });
+    $<HTMLFormElement>("private").onsubmit = (e) => {
+      e.preventDefault();
+      const code = normalizeCode($<HTMLInputElement>("code").value);
+      if (code) this.sit(code, (e.submitter as HTMLButtonElement | null)?.value === "watch");
+    };
+    $<HTMLFormElement>("say").onsubmit = (e) => {
+      e.preventDefault();
+      const input = $<HTMLInputElement>("say-text");
+      const text = input.value.trim();
+      if (text) this.send(Say.say(text));
+      input.value = "";
+    };
+    $("rematch").onclick = () => this.send(Say.rematch());
+    $("leave").onclick = () => this.leave();
+    $("lang").onclick = () => {
+      const next: Lang = language() === "cs" ? "en" : "cs";
+      localStorage.setItem("gubra.lang", next);
+      setLanguage(next);
+      this.render();
+    };
+    window.setInterval(() => this.drawClocks(), 1000);
+    this.render();
+    this.conn.connect();
+  }
+
+  private name() {
+    return $<HTMLInputElement>("name").value;
+  }
+  private send(line: string) {
+    this.conn.send(line);
+  }
+  private setNote(text: string) {
+    this.note = text;
+    this.schedule();
+  }
+  private announce(text: string) {
+    $("announce").textContent = text;
+  }
+
+  private askList() {
+    if (this.phase !== "lobby" || this.listing) return;
+    this.listing = true;
+    this.incoming = [];
+    this.send(Say.list());
+  }
+
+  private sit(code: string, watch: boolean) {
+    const kept = store.seat;
+    const token = kept && kept.code === code && !kept.watch ? kept.token : undefined;
+    store.seat = { code, token, watch };
+    this.retriedWithoutToken = false;
+    this.send(watch ? Say.watch(code) : Say.join(code, token));
+  }
+
+  private leave() {
+    store.seat = undefined;
+    this.send(Say.bye());
+    this.phase = "connecting";
+    this.mySeat = 0;
+    this.conn.connect();
+  }
+
+  private onLine(text: string) {
+    const l = parseHostLine(text);
+    if (l.kind === "ping") return this.send(Say.pong());
+    if (this.game.apply(l, performance.now())) this.gameLine(l);
+    else this.otherLine(l);
+    this.schedule();
+  }
+
+  private gameLine(l: HostLine) {
+    const live = this.game.ready;
+    switch (l.kind) {
+      case "board":
+        this.watchers.clear();
+        this.selected = undefined;
+        this.targets = [];
+        break;
+      case "move":
+        this.selected = undefined;
+        this.targets = [];
+        if (live) this.announce(tr("%1 táhl %2.", playerName(this.game, l.seat), `${cellName(l.move.from)}-${cellName(l.move.to)}`));
+        break;
+      case "turn":
+        if (live && l.seat === this.mySeat) this.announce(tr("Jste na tahu."));
+        break;
+      case "resign":
+        if (live) this.addNote(tr("%1 vzdal.", playerName(this.game, l.seat)));
+        break;
+      case "place":
+        if (live) this.addNote(tr("Na %1. místě se umístil %2.", ordinal(l.place), playerName(this.game, l.seat)));
+        break;
+      case "over":
+        if (live) this.addNote(tr("Hra skončila."));
+        break;
+      case "ended":
+        this.addNote(tr(l.reason === "limit" ? "Hra dosáhla hranice 10 000 tahů a skončila." : "Hostitel hru ukončil."));
+        break;
+      case "computer":
+        if (live && l.reason) {
+          const words: Record<string, string> = { away: "Za hráče %1 hraje počítač: hráč odešel.",
+            slow: "Za hráče %1 hraje počítač: 5 minut netáhl.", time: "Za hráče %1 hraje počítač: došel mu čas." };
+          this.addNote(tr(words[l.reason] ?? "Za hráče %1 hraje počítač.", playerName(this.game, l.seat)));
+        }
+        break;
+      case "back":
+        if (live) this.addNote(tr("Hráč %1 je zpět a hraje zase sám.", playerName(this.game, l.seat)));
+        break;
+      case "rematch":
+        if (live && l.seat) this.addNote(tr("%1 chce odvetu.", playerName(this.game, l.seat)));
+        break;
+      default:
+        break;
+    }
+  }
+
+  private addNote(text: string) {
+    this.chat.push({ who: "", text, note: true });
+    this.announce(text);
+  }
+
+  private otherLine(l: HostLine) {
+    switch (l.kind) {
+      case "lobby": {
+        this.conn.greeted();
+        this.note = "";
+        const kept = store.seat;
+        if (kept) {
+          this.send(kept.watch ? Say.watch(kept.code) : Say.join(kept.code, kept.token));
+          return;
+        }
+        this.phase = "lobby";
+        this.askList();
+        window.clearInterval(this.listTimer);
+        this.listTimer = window.setInterval(() => this.askList(), 15000);
+        return;
+      }
+      case "table":
+        this.incoming.push(l.row);
+        return;
+      case "listed":
+        this.tables = this.incoming;
+        this.listing = false;
+        return;
+      case "opened":
+        store.seat = { code: normalizeCode(l.code) };
+        this.chat = [{ who: "", text: tr("Kód vašeho stolu: %1 (pošlete ho přátelům; připojí se k němu zde nebo v „Připojit se k síťové hře…“)", formatCode(l.code)), note: true }];
+        return;
+      case "welcome": {
+        const kept = store.seat;
+        if (kept) store.seat = { code: kept.code, token: l.token };
+        if (this.phase !== "table" || this.mySeat !== l.seat) this.chat = this.chat.filter((c) => c.note && this.phase !== "table");
+        this.mySeat = l.seat;
+        this.watching = false;
+        this.enterTable();
+        return;
+      }
+      case "watching":
+        store.seat = { code: normalizeCode(l.code), watch: true };
+        this.mySeat = 0;
+        this.watching = true;
+        this.enterTable();
+        return;
+      case "refused":
+        return this.refused(l.reason);
+      case "illegal":
+        if (this.phase === "table" && l.reason !== "line")
+          this.setNote(tr("Hostitel tah nepřijal (%1), táhněte znovu.", l.reason));
+        return;
+      case "said":
+        this.chat.push({ who: this.who(l.who), text: l.text });
+        this.announce(`${this.who(l.who)}: ${l.text}`);
+        return;
+      case "watcher":
+        this.watchers.set(l.number, l.name);
+        this.chat.push({ who: "", text: tr("%1 se dívá.", l.name), note: true });
+        return;
+      case "standin":
+        if (l.seat === this.mySeat)
+          this.setNote(tr(l.reason === "time" ? "Táhněte: za %1 s vám dojde čas a za vás začne hrát počítač."
+            : "Táhněte: za %1 s za vás začne hrát počítač.", l.seconds));
+        return;
+      case "targets":
+        if (this.selected && key(l.from) === key(this.selected)) this.targets = l.cells;
+        return;
+      case "closing":
+        this.setNote(tr("Server skončil; zkouším se připojit znovu…"));
+        return;
+      case "unsaved":
+        this.addNote(tr("tuto hru už nelze na serveru uložit"));
+        return;
+      default:
+        return;
+    }
+  }
+
+  private refused(reason: string) {
+    const kept = store.seat;
+    if (reason === "token" && kept && kept.token && !this.retriedWithoutToken) {
+      this.retriedWithoutToken = true;
+      store.seat = { code: kept.code };
+      this.send(Say.join(kept.code));
+      this.setNote(tr("Hostitel už nezná vaše dřívější místo; připojujete se znovu jako nový hráč."));
+      return;
+    }
+    const words: Record<string, string> = {
+      code: "Hostitel připojení odmítl: špatný kód hry.",
+      full: "Hostitel připojení odmítl: žádné místo ve hře není volné.",
+      locked: "Hostitel připojení odmítl: z této adresy přišlo příliš mnoho chybných pokusů, zkuste to znovu za minutu.",
+      tables: "Server nový stůl nezaložil: má jich už nejvíc, kolik smí, nebo jich z této adresy je otevřeno nejvíc.",
+    };
+    // A refusal leaves the connection in the lobby; the kept seat is no more.
+    if (this.phase !== "table") store.seat = undefined;
+    this.note = words[reason] ? tr(words[reason]) : tr("Hostitel připojení odmítl (důvod: %1).", reason);
+    if (this.phase === "connecting") {
+      this.phase = "lobby";
+      this.askList();
+    }
+  }
+
+  private who(word: string): string {
+    if (word.startsWith("w")) {
+      const n = Number(word.slice(1));
+      return this.watchers.get(n) ?? tr("divák %1", n);
+    }
+    const seat = Number(word);
+    return seat >= 1 && seat <= 4 ? playerName(this.game, seat) : word;
+  }
+
+  private enterTable() {
+    this.phase = "table";
+    this.note = "";
+    window.clearInterval(this.listTimer);
+  }
+
+  private myTurn() {
+    return this.mySeat > 0 && this.game.turn === this.mySeat && this.game.ready && !this.game.standIn[this.mySeat];
+  }
+
+  private onCell(c: Cell) {
+    if (this.mySeat && this.game.standIn[this.mySeat]) {
+      this.send(Say.back());
+      return;
+    }
+    if (!this.myTurn()) return;
+    if (this.game.pieceAt(c) === this.mySeat) {
+      if (this.selected && key(this.selected) === key(c)) {
+        this.selected = undefined;
+        this.targets = [];
+      } else {
+        this.selected = c;
+        this.targets = [];
+        this.send(Say.targets(c));
+      }
+      this.schedule();
+      return;
+    }
+    if (!this.selected || !this.targets.some((t) => key(t) === key(c))) return;
+    const move = { from: this.selected, to: c };
+    const mine = [...this.game.moves].reverse().find((m) => m.seat === this.mySeat);
+    if (mine && key(mine.move.to) === key(move.from) && key(mine.move.from) === key(move.to) &&
+        !window.confirm(tr("Vráceným tahem se vzdáváte. Opravdu se vzdát?")))
+      return;
+    this.send(Say.move(move));
+    this.selected = undefined;
+    this.targets = [];
+    this.schedule();
+  }
+
+  private schedule() {
+    if (this.pending) return;
+    this.pending = true;
+    requestAnimationFrame(() => {
+      this.pending = false;
+      this.render();
+    });
+  }
+
+  private render() {
+    document.title = tr("Gubra");
+    for (const e of document.querySelectorAll<HTMLElement>("[data-tr]")) e.textContent = tr(e.dataset.tr ?? "");
+    for (const e of document.querySelectorAll<HTMLInputElement>("[data-tr-placeholder]"))
+      e.placeholder = tr(e.dataset.trPlaceholder ?? "");
+    $("lang").textContent = language() === "cs" ? "English" : "Čeština";
+    $("lang").setAttribute("lang", language() === "cs" ? "en" : "cs");
+    $("note").textContent = this.note;
+    $("lobby").hidden = this.phase === "table";
+    $("table").hidden = this.phase !== "table";
+    if (this.phase !== "table") {
+      drawTables($("tables"), this.tables, (code) => this.sit(code, false), (code) => this.sit(code, true));
+      $("tables-count").textContent = this.tables.length
+        ? tr("Veřejné stoly: %1", this.tables.length) : tr("Na serveru není žádný veřejný stůl; založte svůj.");
+      return;
+    }
+    this.renderTable();
+  }
+
+  private renderTable() {
+    const g = this.game;
+    const active = (c: Cell) =>
+      this.myTurn() && (g.pieceAt(c) === this.mySeat || this.targets.some((t) => key(t) === key(c)));
+    drawBoard($<HTMLElement>("board") as unknown as SVGSVGElement, g, { selected: this.selected, targets: this.targets, active },
+      (c) => this.onCell(c));
+    const code = store.seat?.code ?? "";
+    $("table-code").textContent = `${tr("Kód")}: ${formatCode(code)}`;
+    let status: string;
+    if (g.over) status = tr("Hra skončila.");
+    else if (g.ended) status = tr(g.ended === "limit" ? "Hra dosáhla hranice 10 000 tahů a skončila." : "Hostitel hru ukončil.");
+    else if (!g.turn) status = tr("Čeká se na hráče.");
+    else if (g.turn === this.mySeat && !g.standIn[this.mySeat]) status = tr("Jste na tahu.");
+    else status = tr("Na tahu je %1.", playerName(g, g.turn));
+    if (this.watching) status = `${tr("Díváte se.")} ${status}`;
+    $("status").textContent = status;
+    $("status").dataset.turn = String(g.turn);
+    const places = $("places");
+    places.replaceChildren();
+    for (const seat of g.seats()) {
+      const swatch = h("span", { className: "swatch" });
+      swatch.style.background = pieceColour(g, seat);
+      const bits: string[] = [];
+      if (g.places[seat]) bits.push(tr("%1. místo", g.places[seat]));
+      if (g.resigned[seat]) bits.push(tr("vzdal"));
+      if (g.computer[seat]) bits.push(tr("počítač"));
+      const li = h("li", { className: seat === g.turn ? "to-move" : "" }, swatch, ` ${playerName(g, seat)}`,
+        h("span", { className: "info" }, bits.length ? ` (${bits.join(", ")})` : ""), h("span", { className: "clock" }));
+      li.dataset.seat = String(seat);
+      places.append(li);
+    }
+    this.drawClocks();
+    const moves = $("moves");
+    moves.replaceChildren(...g.moves.map((m) =>
+      h("li", {}, `${playerName(g, m.seat)} ${cellName(m.move.from)}-${cellName(m.move.to)}`)));
+    moves.scrollTop = moves.scrollHeight;
+    const log = $("chat-log");
+    log.replaceChildren(...this.chat.slice(-200).map((c) =>
+      h("li", { className: c.note ? "note" : "" }, c.who ? h("b", {}, `${c.who}: `) : "", c.text)));
+    log.scrollTop = log.scrollHeight;
+    const rematch = $<HTMLButtonElement>("rematch");
+    rematch.hidden = !(g.rematch && this.mySeat > 0);
+    rematch.textContent = g.rematchAgreed[this.mySeat] ? tr("Odveta: čeká se na ostatní…") : tr("Odveta");
+    rematch.disabled = g.rematchAgreed[this.mySeat];
+  }
+
+  private drawClocks() {
+    if (this.phase !== "table") return;
+    const now = performance.now();
+    for (const li of document.querySelectorAll<HTMLElement>("#places li")) {
+      const left = this.game.clockLeft(Number(li.dataset.seat), now);
+      const s = Math.ceil(left / 1000);
+      const span = li.querySelector(".clock");
+      if (span) span.textContent = left < 0 ? "" : ` ${Math.floor(s / 60)}:${String(s % 60).padStart(2, "0")}`;
+    }
+  }
+}
+
+setLanguage(pickLanguage(localStorage.getItem("gubra.lang"), navigator.languages ?? [navigator.language]));
+new App();
