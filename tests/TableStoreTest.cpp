@@ -1,0 +1,242 @@
+// One table of storage tests, run against SQLite in a scratch folder and a
+// PostgreSQL of the test's own.
+#include "TableStore.h"
+#include "StoreThread.h"
+#include "TestPostgres.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace gubra::net;
+
+namespace {
+
+// Started by the first test that needs it, stopped as the tests end.
+std::unique_ptr<gubra::test::TestPostgres> postgres;
+
+enum class Kind { Sqlite, Postgres };
+
+class StoreTest : public ::testing::TestWithParam<Kind> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == Kind::Postgres) {
+            if (!postgres) postgres = std::make_unique<gubra::test::TestPostgres>();
+            if (!postgres->Running()) GTEST_SKIP() << postgres->error.toStdString();
+            static int serial = 0;
+            database_ = QString("store_%1").arg(++serial);
+            ASSERT_TRUE(postgres->CreateDatabase(database_)) << postgres->Output().toStdString();
+        }
+    }
+    // A fresh connection to the same store, as a restarted server has.
+    std::unique_ptr<TableStore> Make() {
+        if (GetParam() == Kind::Sqlite)
+            return SqliteStore(QFile::encodeName(dir_.filePath("tables.db")).toStdString());
+        std::string why;
+        auto s = PostgresStore(postgres->Uri(database_), &why);
+        EXPECT_TRUE(s) << why;
+        return s;
+    }
+    std::unique_ptr<TableStore> Opened() {
+        auto s = Make();
+        std::string why;
+        EXPECT_TRUE(s && s->Open(&why)) << why;
+        return s;
+    }
+    bool RunSql(const QString& statement) {
+        if (GetParam() == Kind::Postgres) return postgres->Sql(database_, statement);
+        const QString name = "raw";
+        bool done = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+            db.setDatabaseName(dir_.filePath("tables.db"));
+            done = db.open() && QSqlQuery(db).exec(statement);
+        }
+        QSqlDatabase::removeDatabase(name);
+        return done;
+    }
+
+    QTemporaryDir dir_;
+    QString database_;
+};
+
+TableWrite Whole(const std::string& code, std::vector<std::string> moves,
+                 const std::string& seats = "public 0\n") {
+    TableWrite w;
+    w.code = code;
+    w.kind = TableWrite::Update;
+    w.seats = seats;
+    w.header = "# Gubra\nboard square\nplayers 2\n";
+    w.moves = std::move(moves);
+    return w;
+}
+
+TableWrite Append(const std::string& code, std::size_t from, std::vector<std::string> moves) {
+    TableWrite w;
+    w.code = code;
+    w.from = from;
+    w.moves = std::move(moves);
+    return w;
+}
+
+std::vector<std::string> MovesOf(TableStore& s, const std::string& code) {
+    std::string why;
+    auto tables = s.Tables(&why);
+    EXPECT_TRUE(tables) << why;
+    for (const StoredTable& t : tables.value_or(std::vector<StoredTable>{}))
+        if (t.code == code) return t.moves;
+    return {"(no such table)"};
+}
+
+// A table's life: its first write, moves appended in batches, a take-back
+// that parts from the moves kept, a new game, the seats changing, its
+// close; each read back by a fresh connection, as after a restart.
+TEST_P(StoreTest, ATablesLifeReadBackAfterEachStep) {
+    auto s = Opened();
+    ASSERT_TRUE(s);
+    std::string why;
+    ASSERT_TRUE(s->Write({{Whole("AAAA", {"5 1 6 1"}), Whole("BBBB", {})}, std::nullopt}, &why))
+        << why;
+    ASSERT_TRUE(s->Write({{Append("AAAA", 1, {"12 16 11 16", "6 1 7 1"})}, std::nullopt}, &why))
+        << why;
+    EXPECT_EQ(MovesOf(*Opened(), "AAAA"),
+              (std::vector<std::string>{"5 1 6 1", "12 16 11 16", "6 1 7 1"}));
+    // Taken back to one move, another played: the third is gone.
+    TableWrite back = Whole("AAAA", {"12 15 11 15"}, "public 1\n");
+    back.from = 1;
+    ASSERT_TRUE(s->Write({{back}, std::nullopt}, &why)) << why;
+    {
+        auto again = Opened();
+        auto tables = again->Tables(&why);
+        ASSERT_TRUE(tables) << why;
+        ASSERT_EQ(tables->size(), 2u);
+        const StoredTable& a = tables->at(0);
+        EXPECT_EQ(a.code, "AAAA");
+        EXPECT_EQ(a.seats, "public 1\n");
+        EXPECT_EQ(a.header, "# Gubra\nboard square\nplayers 2\n");
+        EXPECT_EQ(a.moves, (std::vector<std::string>{"5 1 6 1", "12 15 11 15"}));
+        EXPECT_TRUE(tables->at(1).moves.empty());
+    }
+    ASSERT_TRUE(s->Write({{Whole("AAAA", {})}, std::nullopt}, &why)) << why;
+    EXPECT_TRUE(MovesOf(*Opened(), "AAAA").empty());
+    TableWrite closed;
+    closed.code = "AAAA";
+    closed.kind = TableWrite::Close;
+    ASSERT_TRUE(s->Write({{closed, Append("BBBB", 0, {"5 1 6 1"})}, std::nullopt}, &why)) << why;
+    auto tables = Opened()->Tables(&why);
+    ASSERT_TRUE(tables && tables->size() == 1u);
+    EXPECT_EQ(tables->front().code, "BBBB");
+    EXPECT_EQ(tables->front().moves, (std::vector<std::string>{"5 1 6 1"}));
+    EXPECT_TRUE(s->Sync(&why)) << why;
+}
+
+// A batch is one transaction: a write that fails (a move numbered as one
+// kept) takes the batch's other tables and its mark with it.
+TEST_P(StoreTest, ABatchIsWholeOrNothing) {
+    auto s = Opened();
+    std::string why;
+    ASSERT_TRUE(s->Write({{Whole("AAAA", {"5 1 6 1"})}, std::nullopt}, &why)) << why;
+    const StoreBatch bad{{Whole("CCCC", {"5 1 6 1"}), Append("AAAA", 0, {"12 16 11 16"})},
+                         std::make_pair(std::string("imported"), std::string("yes"))};
+    EXPECT_FALSE(s->Write(bad, &why));
+    EXPECT_FALSE(why.empty());
+    auto again = Opened();
+    auto tables = again->Tables(&why);
+    ASSERT_TRUE(tables);
+    ASSERT_EQ(tables->size(), 1u);
+    EXPECT_EQ(tables->front().moves, (std::vector<std::string>{"5 1 6 1"}));
+    EXPECT_EQ(again->Mark("imported", &why), std::string());
+    // The connection goes on after the failure.
+    ASSERT_TRUE(s->Write({{Append("AAAA", 1, {"12 16 11 16"})},
+                          std::make_pair(std::string("imported"), std::string("yes"))},
+                         &why))
+        << why;
+    EXPECT_EQ(again->Mark("imported", &why), std::string("yes"));
+    EXPECT_EQ(MovesOf(*again, "AAAA").size(), 2u);
+}
+
+// The schema is made once and kept; a schema newer than the server's is
+// refused, naming both versions.
+TEST_P(StoreTest, TheSchemaIsMadeOnceAndANewerOneRefused) {
+    std::string why;
+    {
+        auto s = Opened();
+        ASSERT_TRUE(s->Write({{Whole("AAAA", {"5 1 6 1"})}, std::nullopt}, &why)) << why;
+    }
+    EXPECT_EQ(MovesOf(*Opened(), "AAAA").size(), 1u);
+    ASSERT_TRUE(RunSql("INSERT INTO store_schema (version) VALUES (99)"));
+    auto s = Make();
+    EXPECT_FALSE(s->Open(&why));
+    EXPECT_NE(why.find("version 99"), std::string::npos) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values(Kind::Sqlite, Kind::Postgres),
+                         [](const auto& info) {
+                             return info.param == Kind::Sqlite ? "Sqlite" : "Postgres";
+                         });
+
+// What cannot be a store is refused with what is wrong with it.
+TEST(StoreOpening, WrongUrisAndUnwritableFilesAreRefused) {
+    const std::pair<const char*, const char*> uris[] = {
+        {"mysql://a@localhost/db", "not a postgresql:// URI"},
+        {"postgresql://a@localhost", "the URI names no database"},
+        {"postgresql://localhost/db", "the URI names no user"},
+        {"postgresql://a@/db", "the URI names no host"},
+    };
+    for (const auto& [uri, reason] : uris) {
+        std::string why;
+        EXPECT_FALSE(PostgresStore(uri, &why)) << uri;
+        EXPECT_EQ(why, reason) << uri;
+    }
+    std::string why;
+    auto shown = PostgresStore("postgresql://a:secret@localhost:5/db", &why);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->Where().find("secret"), std::string::npos) << shown->Where();
+    if (geteuid() != 0) {
+        // Root writes wherever it likes.
+        QTemporaryDir dir;
+        ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0500), 0);
+        auto s = SqliteStore(QFile::encodeName(dir.filePath("t.db")).toStdString());
+        EXPECT_FALSE(s->Open(&why));
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+// The thread keeps the order asked, and a call waits for its answer.
+TEST(StoreThreadTest, JobsRunInOrderOnTheStoresThread) {
+    QTemporaryDir dir;
+    StoreThread thread(SqliteStore(QFile::encodeName(dir.filePath("t.db")).toStdString()));
+    std::string why;
+    ASSERT_TRUE(thread.Call([&](TableStore& s) {
+        return s.Open(&why) && s.Write({{Whole("AAAA", {})}, std::nullopt}, &why);
+    })) << why;
+    std::vector<int> done;
+    for (int i = 0; i < 20; ++i)
+        thread.Post(
+            [&, i](TableStore& s) {
+                std::string w;
+                s.Write({{Append("AAAA", std::size_t(i), {"5 1 6 1"})}, std::nullopt}, &w);
+                done.push_back(i);
+            },
+            true);
+    EXPECT_EQ(thread.Call([&](TableStore& s) { return MovesOf(s, "AAAA").size(); }), 20u);
+    ASSERT_EQ(done.size(), 20u);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(done[std::size_t(i)], i);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Qt SQL finds its drivers through the application.
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int failed = RUN_ALL_TESTS();
+    postgres.reset();
+    return failed;
+}
