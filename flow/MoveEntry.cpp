@@ -85,9 +85,8 @@ void MoveEntry::Deselect() {
 }
 
 void MoveEntry::HraClovek(std::int32_t X, std::int32_t Y) {
-    if (!game_.Tahy.IsUsableCell(X, Y)) return;
-    if (!game_.Tahy.IsLegalMove(SelX, SelY, X, Y)) return;
     const MoveRecord move{SelX, SelY, X, Y};
+    if (SelX == 0 || !game_.IsLegal(move)) return;
     if (game_.MovesGoElsewhere()) {
         // Decided elsewhere: asked here first, then sent; the board waits.
         const bool go = game_.ConfirmPersonMove(move);

@@ -3,6 +3,7 @@
 #include "TurnFlow.h"
 
 #include "ComputerService.h"
+#include "LegalMoves.h"
 #include "PlayerNames.h"
 
 #include <algorithm>
@@ -156,17 +157,15 @@ void TurnFlow::SetLanguage(std::string_view code) {
 }
 
 std::vector<CellPos> TurnFlow::PossibleMoves() const {
-    std::vector<CellPos> cells;
     const std::uint8_t p = Tahy.CurrentPlayer;
-    if (!GameRunning() || Entry.SelX == 0 || p < 1 || p > 4 || !geometry_) return cells;
-    const SearchBoard board(Tahy, geometry_);
-    const Cell from = CellOf(Entry.SelX, Entry.SelY);
-    if (board.Owner(from) != p) return cells;
-    MoveGenScratch gen;
-    MoveList list;
-    gen.PieceMoves(board, p, from, list);
-    for (SearchMove m : list) cells.push_back(PosOf(m.to));
-    return cells;
+    if (!GameRunning() || Entry.SelX == 0 || p < 1 || p > 4 || !geometry_) return {};
+    return LegalTargets(SearchBoard(Tahy, geometry_), {Entry.SelX, Entry.SelY});
+}
+
+bool TurnFlow::IsLegal(const MoveRecord& move) const {
+    const std::uint8_t p = Tahy.CurrentPlayer;
+    if (!GameRunning() || p < 1 || p > 4) return false;
+    return IsLegalMove(geometry_ ? SearchBoard(Tahy, geometry_) : SearchBoard(Tahy), move);
 }
 
 void TurnFlow::ChooseSettings(bool square, int players) {
@@ -546,12 +545,8 @@ MoveFault TurnFlow::PlayRecordedMove(const MoveRecord& m) {
     const bool computer = IsComputer[Tahy.CurrentPlayer] != 0;
     if (m.FromX == m.ToX && m.FromY == m.ToY) {
         // Only a computer stays put, and only when it has no move at all.
-        MoveGenScratch gen;
-        MoveList list;
-        if (computer) gen.Generate(SearchPosition(), list);
-        if (!computer || list.size != 0) return MoveFault::Illegal;
-    } else if (!Tahy.IsUsableCell(m.ToX, m.ToY) ||
-               !Tahy.IsLegalMove(m.FromX, m.FromY, m.ToX, m.ToY)) {
+        if (!computer || HasAnyMove(SearchPosition())) return MoveFault::Illegal;
+    } else if (!IsLegal(m)) {
         return MoveFault::Illegal;
     }
     if (!computer) {

@@ -113,6 +113,9 @@ class TurnFlow {
     // Where the selected piece of the player to move may go: every step and
     // every landing of its jumps. Empty without such a selection.
     std::vector<CellPos> PossibleMoves() const;
+    // Whether the player to move may make `move` now, by the same answer as
+    // the marks: any coordinates may come in.
+    bool IsLegal(const MoveRecord& move) const;
     // How each player of the game fared, best place first: finishers by
     // place, then those who resigned, the latest first, then the others.
     struct SeatResult {

@@ -61,7 +61,8 @@ std::shared_ptr<const BitGeometry> BitGeometry::From(const SearchGeometry& s) {
 }
 
 BitBoard::BitBoard(const SearchBoard& board)
-    : BitBoard(board, BitGeometry::From(board.Geometry())) {}
+    : BitBoard(board, board.Geometry().bits ? board.Geometry().bits
+                                            : BitGeometry::From(board.Geometry())) {}
 
 BitBoard::BitBoard(const SearchBoard& board, std::shared_ptr<const BitGeometry> geometry)
     : geo_(std::move(geometry)) {

@@ -346,7 +346,7 @@ EngineResult Engine::Plan(const SearchBoard& board, int depth, int width, const 
     std::vector<int>& parents = parents_;
     std::unordered_set<std::uint64_t>& seen = seen_;
     beam.clear();
-    beam.push_back({board, -1});
+    beam.push_back({board, BitBoard(board), -1});
     MoveList list;
     const std::uint8_t p = root_;
     int best = 0;
@@ -355,10 +355,13 @@ EngineResult Engine::Plan(const SearchBoard& board, int depth, int width, const 
         parents.clear();
         for (std::size_t b = 0; b < beam.size(); ++b) {
             SearchBoard& node = beam[b].board;
+            // Every node's order of moves within it gives the same plan:
+            // its children share its first move, and only the order of the
+            // first moves breaks ties between plans.
             if (level == 0)
                 list = roots;
             else
-                gen_.Generate(node, list);
+                bitGen_.Generate(beam[b].bits, list);
             for (SearchMove m : list) {
                 ++nodes_;
                 node.Make(m);
@@ -372,6 +375,16 @@ EngineResult Engine::Plan(const SearchBoard& board, int depth, int width, const 
                 return {roots.moves[0], nodes_};
         }
         if (children.empty()) break;
+        if (level + 1 == depth) {
+            // The last level: only the first of the best children counts,
+            // as the first of them after a stable sort would.
+            const Child* top = &children.front();
+            for (const Child& c : children)
+                if (c.score > top->score) top = &c;
+            best =
+                level == 0 ? top->order : beam[std::size_t(parents[std::size_t(top->order)])].root;
+            break;
+        }
         std::stable_sort(children.begin(), children.end(),
                          [](const Child& a, const Child& b) { return a.score > b.score; });
         next.clear();
@@ -380,8 +393,9 @@ EngineResult Engine::Plan(const SearchBoard& board, int depth, int width, const 
             if (int(next.size()) >= width) break;
             const PlanNode& parent = beam[std::size_t(parents[std::size_t(c.order)])];
             const int root = level == 0 ? c.order : parent.root;
-            next.push_back({parent.board, root});
+            next.push_back({parent.board, parent.bits, root});
             next.back().board.Make(c.move);
+            next.back().bits.Make(c.move);
             if (!seen.insert(next.back().board.Hash()).second) next.pop_back();
         }
         std::swap(beam, next);
@@ -400,6 +414,7 @@ EngineResult Engine::Tree(const SearchBoard& board, int depth, std::uint64_t bud
     budget_ = budget;
     lists_.resize(std::size_t(depth) + 1);
     SearchBoard work = board;
+    bits_ = BitBoard(board);
     std::vector<int> order(std::size_t(roots.size));
     for (int i = 0; i < roots.size; ++i) order[std::size_t(i)] = i;
     // Most promising first: by the mover's own progress.
@@ -415,8 +430,10 @@ EngineResult Engine::Tree(const SearchBoard& board, int depth, std::uint64_t bud
         for (int i : order) {
             const SearchMove m = roots.moves[std::size_t(i)];
             work.Make(m);
+            bits_.Make(m);
             const std::int32_t v = Search(work, d - 1, alpha, Infinity, false, 1);
             work.Unmake(m);
+            bits_.Unmake(m);
             if (outOfBudget_) break;
             if (v > alpha) {
                 alpha = v;
@@ -432,10 +449,10 @@ EngineResult Engine::Tree(const SearchBoard& board, int depth, std::uint64_t bud
 }
 
 void Engine::Ordered(SearchBoard& board, std::uint8_t p, MoveList& list) {
-    const std::uint8_t side = board.SideToMove();
-    board.SetSideToMove(p);
-    gen_.Generate(board, list);
-    board.SetSideToMove(side);
+    const std::uint8_t side = bits_.SideToMove();
+    bits_.SetSideToMove(p);
+    bitGen_.Generate(bits_, list);
+    bits_.SetSideToMove(side);
     // Most progress first, ties in generation order; keys in one integer so
     // that an ordinary sort keeps the order fixed without allocating.
     const auto& cost = board.Geometry().cost[p];
@@ -476,8 +493,10 @@ std::int32_t Engine::Search(SearchBoard& board, int depth, std::int32_t alpha, s
         for (int i = 0; i < list.size; ++i) {
             const SearchMove m = list.moves[std::size_t(i)];
             board.Make(m);
+            bits_.Make(m);
             const std::int32_t v = Search(board, depth - 1, alpha, beta, false, ply + 1);
             board.Unmake(m);
+            bits_.Unmake(m);
             if (outOfBudget_) return 0;
             best = std::max(best, v);
             alpha = std::max(alpha, v);
@@ -494,8 +513,10 @@ std::int32_t Engine::Search(SearchBoard& board, int depth, std::int32_t alpha, s
             anyMove = true;
             const SearchMove m = list.moves[std::size_t(i)];
             board.Make(m);
+            bits_.Make(m);
             const std::int32_t v = Search(board, depth - 1, alpha, beta, true, ply + 1);
             board.Unmake(m);
+            bits_.Unmake(m);
             if (outOfBudget_) return 0;
             best = std::min(best, v);
             beta = std::min(beta, v);

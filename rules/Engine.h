@@ -4,6 +4,7 @@
 // by the clock.
 #pragma once
 
+#include "BitBoard.h"
 #include "SearchBoard.h"
 #include "Strength.h"
 
@@ -84,8 +85,11 @@ class Engine {
     bool Stop();
     std::optional<SearchMove> WayOut(const SearchBoard& board, const MoveList& roots);
 
+    // The position twice: the search board judges it, the sets of cells
+    // generate its moves.
     struct PlanNode {
         SearchBoard board;
+        BitBoard bits;
         int root;
     };
     std::vector<PlanNode> beam_, next_;
@@ -93,7 +97,12 @@ class Engine {
     std::vector<int> parents_;
     std::unordered_set<std::uint64_t> seen_;
 
+    // The roots, the last resort's moves and the ways out keep the order of
+    // the search board's generator, which breaks the ties among equally
+    // good moves; everything below the root is generated on sets of cells.
     MoveGenScratch gen_;
+    BitMoveGen bitGen_;
+    BitBoard bits_;
     std::vector<MoveList> lists_;
     std::uint8_t root_ = 0;
     std::uint64_t nodes_ = 0;

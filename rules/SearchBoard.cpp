@@ -1,5 +1,7 @@
 #include "SearchBoard.h"
 
+#include "BitBoard.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
@@ -100,6 +102,7 @@ std::shared_ptr<const SearchGeometry> SearchGeometry::From(const UnitTahy& game)
             g->targetEdgeCost[p] = std::max(g->targetEdgeCost[p], cost[CellOf(c.x, c.y)]);
         }
     }
+    g->bits = BitGeometry::From(*g);
     return g;
 }
 

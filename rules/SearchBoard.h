@@ -14,6 +14,7 @@ namespace gubra {
 
 // A cell of the 16 x 17 grid: (x - 1) * GridRows + (y - 1); NoCell for none.
 using Cell = std::int16_t;
+struct BitGeometry;
 inline constexpr int CellCount = GridColumns * GridRows;
 inline constexpr Cell NoCell = -1;
 constexpr Cell CellOf(std::int32_t x, std::int32_t y) {
@@ -90,6 +91,9 @@ struct SearchGeometry {
     std::array<std::int16_t, 5> targetEdgeCost{};
     std::array<std::array<std::uint64_t, CellCount>, 5> zobrist{};
     std::array<std::uint64_t, 5> sideKey{};
+    // The same board as sets of cells, for the generator that every move's
+    // legality and the search ask.
+    std::shared_ptr<const BitGeometry> bits;
 
     // Built from a game that has been set up.
     static std::shared_ptr<const SearchGeometry> From(const UnitTahy& game);

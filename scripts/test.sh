@@ -35,7 +35,7 @@ cmake --build build-clang -j"$jobs"
 
 echo "== fuzzing"
 CXX=clang++-14 cmake -S . -B build-fuzz -DGUBRA_FUZZ=ON -DGUBRA_WERROR=ON -DGUBRA_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs" --target selfplay_fuzz host_fuzz
+cmake --build build-fuzz -j"$jobs" --target selfplay_fuzz host_fuzz legality_fuzz
 corpus=$(mktemp -d)
 cp tests/fuzz/corpus/* "$corpus"/
 ./build-fuzz/selfplay_fuzz -max_total_time="${GUBRA_FUZZ_SECONDS:-60}" -timeout=10 \
@@ -45,6 +45,12 @@ rm -rf "$corpus"
 corpus=$(mktemp -d)
 cp tests/fuzz/host_corpus/* "$corpus"/
 ./build-fuzz/host_fuzz -max_total_time="${GUBRA_HOST_FUZZ_SECONDS:-30}" -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+rm -rf "$corpus"
+# Placed pieces and moves as a peer might send them, against the jump tree.
+corpus=$(mktemp -d)
+cp tests/fuzz/legality_corpus/* "$corpus"/
+./build-fuzz/legality_fuzz -max_total_time="${GUBRA_LEGALITY_FUZZ_SECONDS:-30}" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
 rm -rf "$corpus"
 
