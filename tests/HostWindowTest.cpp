@@ -11,6 +11,7 @@
 #include "LinePeer.h"
 #include "MovesPanel.h"
 #include "NetworkGame.h"
+#include "SavedGamesView.h"
 #include "ScriptedWindow.h"
 #include "StatusLine.h"
 #include "TGubraForm.h"
@@ -69,12 +70,12 @@ struct Window : gubra::test::ScriptedWindow {
     }
     // A side file of the kept game: its text and its permission bits.
     QByteArray Side(const char* suffix) {
-        QFile f(form->Kept().Path() + suffix);
+        QFile f(form->Games().Kept().Path() + suffix);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     int SideMode(const char* suffix) {
         struct stat st {};
-        const QByteArray path = QFile::encodeName(form->Kept().Path() + suffix);
+        const QByteArray path = QFile::encodeName(form->Games().Kept().Path() + suffix);
         return ::stat(path.constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
     }
 };
@@ -371,7 +372,7 @@ class HostWindowTest : public QObject {
         // A file of that name from before, readable by all, is no pattern
         // for the secrets' file.
         {
-            QFile old(host->form->Kept().Path() + ".host");
+            QFile old(host->form->Games().Kept().Path() + ".host");
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("port 1\nremote 3\n");
             old.setPermissions(old.permissions() | QFileDevice::ReadOther);
@@ -394,7 +395,7 @@ class HostWindowTest : public QObject {
             QVERIFY2(rows->item(1)->text().contains("EVA") &&
                          rows->item(1)->text().contains("l16-k16"),
                      qPrintable(rows->item(1)->text()));
-            QVERIFY(w->form->Kept().Exists());
+            QVERIFY(w->form->Games().Kept().Exists());
         }
         const QString token = guest->form->Network()->Client().Token();
         QVERIFY(!token.isEmpty());
@@ -406,8 +407,8 @@ class HostWindowTest : public QObject {
                                            "\n");
         QCOMPARE(host->SideMode(".host"), 0600);
         QCOMPARE(guest->SideMode(".join"), 0600);
-        QVERIFY(!QFile::exists(host->form->Kept().Path() + ".join"));
-        QVERIFY(!QFile::exists(guest->form->Kept().Path() + ".host"));
+        QVERIFY(!QFile::exists(host->form->Games().Kept().Path() + ".join"));
+        QVERIFY(!QFile::exists(guest->form->Games().Kept().Path() + ".host"));
         guest->Say("ahoj");
         QTRY_VERIFY_WITH_TIMEOUT(host->ChatText().contains("ahoj"), WaitMs);
 
@@ -487,8 +488,8 @@ class HostWindowTest : public QObject {
                          "is therefore opened as a saved game."));
         QVERIFY(guest->boxes.shown.empty());
         // A game of this computer now: nothing to join is kept beside it.
-        QTRY_VERIFY_WITH_TIMEOUT(guest->form->Kept().Exists(), WaitMs);
-        QVERIFY(!QFile::exists(guest->form->Kept().Path() + ".join"));
+        QTRY_VERIFY_WITH_TIMEOUT(guest->form->Games().Kept().Exists(), WaitMs);
+        QVERIFY(!QFile::exists(guest->form->Games().Kept().Path() + ".join"));
         guest.reset();
 
         // The host's kept game once more, ended: the kept game and its
@@ -498,8 +499,8 @@ class HostWindowTest : public QObject {
         QVERIFY(host->form->HostingNow());
         QCOMPARE(host->form->Flow().History.size(), std::size_t(4));
         host->A("MMUkoncitHra")->trigger();
-        QVERIFY(!host->form->Kept().Exists());
-        QVERIFY(!QFile::exists(host->form->Kept().Path() + ".host"));
+        QVERIFY(!host->form->Games().Kept().Exists());
+        QVERIFY(!QFile::exists(host->form->Games().Kept().Path() + ".host"));
     }
 
     // What the side files hold reads back as it was written; anything else
@@ -596,7 +597,7 @@ class HostWindowTest : public QObject {
             o.autosaveFile = kept;
             o.keptJoinWaitMs = 300;
         });
-        QVERIFY(w.form->ResumeGame());
+        QVERIFY(w.form->Games().ResumeGame());
         QTRY_VERIFY_WITH_TIMEOUT(!silent.peers.isEmpty(), WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(w.form->Flow().GameRunning(), WaitMs);
         QVERIFY(!w.form->NetworkGameShown());

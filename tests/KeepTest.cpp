@@ -3,6 +3,7 @@
 #include "KeptNote.h"
 #include "Language.h"
 #include "PlayerNames.h"
+#include "SavedGamesView.h"
 #include "ScriptedUi.h"
 #include "ServerDialog.h"
 #include "Settings.h"
@@ -333,8 +334,8 @@ class KeepTest : public QObject {
             Make();
             A(language)->trigger();
             const int height = form->height();
-            form->OfferKeptGame();
-            KeptNote* note = form->KeptOffer();
+            form->Games().OfferKeptGame();
+            KeptNote* note = form->Games().KeptOffer();
             QVERIFY(note && note->isVisible());
             QTRY_VERIFY(form->height() > height); // below the board, which keeps its size
             QCOMPARE(form->Board()->size(), QSize(512, 512));
@@ -354,19 +355,19 @@ class KeepTest : public QObject {
         }
         // Another game instead: the offer goes, and does not come back.
         Make();
-        form->OfferKeptGame();
-        QVERIFY(form->KeptOffer()->isVisible());
+        form->Games().OfferKeptGame();
+        QVERIFY(form->Games().KeptOffer()->isVisible());
         A("MMNovaHra")->trigger();
-        QVERIFY(!form->KeptOffer()->isVisible());
+        QVERIFY(!form->Games().KeptOffer()->isVisible());
         boxes.answers = {MessageButton::OK};
         A("MMUkoncitHra")->trigger();
         QVERIFY(!form->Flow().GameRunning());
-        QVERIFY(!form->KeptOffer()->isVisible());
+        QVERIFY(!form->Games().KeptOffer()->isVisible());
         // Nothing kept: nothing offered.
         QVERIFY(!QFile::exists(Path("autosave.gubra")));
         Make();
-        form->OfferKeptGame();
-        QVERIFY(!form->KeptOffer()->isVisible());
+        form->Games().OfferKeptGame();
+        QVERIFY(!form->Games().KeptOffer()->isVisible());
         form.reset();
         UseLanguage("cs");
     }

@@ -148,7 +148,7 @@ class NetWindowTest : public QObject {
         // His own settings again, and nothing of the host's stored.
         QCOMPARE(form->PlayerName(1), std::string("HRÁČ1"));
         QVERIFY(!form->Flow().Settings().lastMove);
-        form->MMUlozitNastaveniClick();
+        form->StoredSettings().Store();
         QSettings stored(scratch.filePath(QStringLiteral("gubra.ini")), QSettings::IniFormat);
         QVERIFY(!stored.allKeys().isEmpty());
         for (const QString& key : stored.allKeys())

@@ -8,6 +8,7 @@
 #include "LinePeer.h"
 #include "MovesPanel.h"
 #include "NetworkGame.h"
+#include "SavedGamesView.h"
 #include "ScriptedWindow.h"
 #include "ServerDialog.h"
 #include "SmallDisk.h"
@@ -397,7 +398,7 @@ class ServerWindowTest : public QObject {
         ada = std::make_unique<Window>(scratch, "ada7");
         ivo = std::make_unique<Window>(scratch, "ivo7");
         for (Window* w : {ada.get(), ivo.get()}) {
-            QVERIFY(w->form->ResumeGame());
+            QVERIFY(w->form->Games().ResumeGame());
             QTRY_VERIFY_WITH_TIMEOUT(w->form->NetworkGameShown(), WaitMs);
             QCOMPARE(w->form->Flow().History.size(), std::size_t(2));
         }

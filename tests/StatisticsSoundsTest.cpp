@@ -1,6 +1,7 @@
 // The statistics of the games played here and the game's sounds, as a
 // person meets them in the window.
 #include "FormFixture.h"
+#include "SavedGamesView.h"
 #include "Sounds.h"
 #include "StatisticsView.h"
 #include "StatisticsWindow.h"
@@ -109,7 +110,7 @@ class StatisticsSoundsTest : public QObject, public gubra::test::FormFixture {
             out.write("board square\nplayers 2\n3 4 4 5\n14 13 13 12\n");
         }
         heard.played.clear();
-        QVERIFY(form->OpenGameFile(file));
+        QVERIFY(form->Games().OpenGameFile(file));
         QVERIFY(heard.played.empty());
         // This computer's own player: every sound asked for and let go at
         // once, with or without a device.

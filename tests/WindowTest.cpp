@@ -11,6 +11,7 @@
 #include "MoveNotation.h"
 #include "MovesPanel.h"
 #include "ResultsWindow.h"
+#include "SavedGamesView.h"
 #include "ScriptedUi.h"
 #include "ServerDialog.h"
 #include "Sounds.h"
@@ -556,93 +557,6 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         QCOMPARE(WindowPixel(4 * 32 + 16, 2 * 32 + 16), Colour(0x008000));
     }
 
-    // The game in progress is kept as it is played: the file as a kill
-    // would leave it after any move resumes with every move made by then,
-    // exactly as "Otevřít hru" opens it; take-back and redo cut and grow it;
-    // the game's end removes it; a damaged one is refused with the file box
-    // and deleted only once the player agrees.
-    void theGameInProgressIsKept() {
-        Make();
-        const QString kept = scratch.filePath(QStringLiteral("autosave.gubra"));
-        auto read = [&] {
-            QFile f(kept);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
-        QVERIFY(!A("MMPokracovat")->isEnabled());
-        A("MMNovaHra")->trigger();
-        TurnFlow* f = &form->Flow();
-        std::vector<QByteArray> after{read()};
-        QVERIFY(after[0].startsWith("# Gubra\n"));
-        for (int i = 0; i < 30; ++i) {
-            QCOMPARE(f->PlayRecordedMove(f->ChooseComputerMove()), MoveFault::None);
-            after.push_back(read());
-        }
-        std::vector<MoveRecord> moves;
-        for (const PlayedMove& m : f->History) moves.push_back(m.move);
-        QCOMPARE(A("MMPokracovat")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
-        for (const std::size_t k :
-             {std::size_t(0), std::size_t(1), std::size_t(13), std::size_t(30)}) {
-            form.reset();
-            QFile::remove(kept);
-            QFile file(kept);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(after[k]);
-            file.close();
-            Make();
-            f = &form->Flow();
-            QVERIFY(A("MMPokracovat")->isEnabled());
-            A("MMPokracovat")->trigger();
-            QVERIFY(f->GameRunning());
-            QCOMPARE(f->History.size(), k);
-            for (std::size_t i = 0; i < k; ++i) QVERIFY(f->History[i].move == moves[i]);
-            QVERIFY(!A("MMPokracovat")->isEnabled());
-        }
-        // Ended: nothing is kept.
-        A("MMUkoncitHra")->trigger();
-        QVERIFY(!QFile::exists(kept));
-        QVERIFY(!A("MMPokracovat")->isEnabled());
-        // Against the computer: take-back and redo cut the file back and let
-        // it grow again; it is always the game as "Uložit hru" writes it.
-        auto saved = [&] {
-            return QByteArray::fromStdString(
-                WriteGameFile(*f, f->Settings().names, f->Settings().colours));
-        };
-        A("MMDeskaCtverec")->trigger();
-        A("MMHraci2")->trigger();
-        A("MMPocitac3")->trigger();
-        A("MMNovaHra")->trigger();
-        QCOMPARE(f->PlayRecordedMove(f->ChooseComputerMove()), MoveFault::None);
-        QTRY_COMPARE(f->History.size(), std::size_t(2));
-        QCOMPARE(read(), saved());
-        A("MMZpetTah")->trigger();
-        QCOMPARE(f->History.size(), std::size_t(0));
-        QCOMPARE(read(), saved());
-        A("MMVpredTah")->trigger();
-        QTRY_COMPARE(f->History.size(), std::size_t(2));
-        QCOMPARE(read(), saved());
-        A("MMUkoncitHra")->trigger();
-        QVERIFY(!QFile::exists(kept));
-        // Damaged: the usual box, then the question; Storno keeps the file.
-        {
-            QFile file(kept);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("# Gubra\nboard round\n");
-        }
-        form.reset();
-        Make();
-        boxes->answers = {MessageButton::OK, MessageButton::Storno};
-        A("MMPokracovat")->trigger();
-        QVERIFY(!form->Flow().GameRunning());
-        QCOMPARE(boxes->shown.size(), std::size_t(2));
-        QVERIFY(boxes->shown[0].rfind("info: ", 0) == 0);
-        QVERIFY(boxes->shown[1].rfind("confirm: ", 0) == 0);
-        QVERIFY(QFile::exists(kept));
-        boxes->answers = {MessageButton::OK, MessageButton::OK};
-        A("MMPokracovat")->trigger();
-        QVERIFY(!QFile::exists(kept));
-        QVERIFY(!A("MMPokracovat")->isEnabled());
-    }
-
     // "Seznam tahů": a row a move in words; choosing a row shows the board
     // as the game had it after that move, pixel for pixel, and takes no
     // input meanwhile; the last row or the next move bring the game's own
@@ -713,7 +627,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         QCOMPARE(rows->count(), 9);
         choose(0);
         QCOMPARE(form->WindowImage().Image(), seen[1]);
-        QVERIFY(form->OpenGameFile(file));
+        QVERIFY(form->Games().OpenGameFile(file));
         QCOMPARE(form->Previewed(), -1);
         QStringList after;
         for (int k = 0; k < rows->count(); ++k) after << rows->item(k)->text();
@@ -1146,7 +1060,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
                 "8 9 7 8\n14 12 12 14\n6 10 6 9\n13 14 12 15\n6 9 4 3\n13 13 13 14\n7 8 6 7\n"
                 "13 14 15 12\n6 7 2 5\n");
         }
-        QVERIFY(form->OpenGameFile(file));
+        QVERIFY(form->Games().OpenGameFile(file));
         QCOMPARE(form->Status()->Text(), QStringLiteral("HRÁČ1 | Tah 115"));
         std::vector<std::pair<std::string, QString>> seen;
         boxes->whileShown = [&](const QString& box) {

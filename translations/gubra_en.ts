@@ -1314,6 +1314,42 @@ The computer can play for any player (Settings → Computer plays for), you can 
     </message>
 </context>
 <context>
+    <name>gubra::SavedGamesView</name>
+    <message>
+        <source>Hru se nepodařilo uložit do souboru „%1“.
+%2</source>
+        <translation>The game could not be saved to “%1”.
+%2</translation>
+    </message>
+    <message>
+        <source>soubor neexistuje</source>
+        <translation>the file does not exist</translation>
+    </message>
+    <message>
+        <source>to není soubor</source>
+        <translation>it is not a file</translation>
+    </message>
+    <message>
+        <source>Síťovou hru nelze obnovit: soubor „%1“ je poškozen na řádku %2. Hra je otevřena jako uložená.</source>
+        <translation>The network game cannot be taken up again: the file “%1” is damaged at line %2. The game is opened as a saved game.</translation>
+    </message>
+    <message>
+        <source>Síťovou hru nelze obnovit: soubor „%1“ je poškozen. Hra je otevřena jako uložená.</source>
+        <translation>The network game cannot be taken up again: the file “%1” is damaged. The game is opened as a saved game.</translation>
+    </message>
+    <message>
+        <source>Rozehranou hru se nepodařilo otevřít. Smazat ji?</source>
+        <translation>The unfinished game could not be opened. Delete it?</translation>
+    </message>
+</context>
+<context>
+    <name>gubra::SettingsKeeper</name>
+    <message>
+        <source>Nastavení se nepodařilo uložit.</source>
+        <translation>The settings could not be saved.</translation>
+    </message>
+</context>
+<context>
     <name>gubra::StatisticsView</name>
     <message>
         <source>Statistiku se nepodařilo uložit.</source>
@@ -1455,24 +1491,6 @@ The computer can play for any player (Settings → Computer plays for), you can 
         <translation>&amp;About</translation>
     </message>
     <message>
-        <source>Hru se nepodařilo uložit do souboru „%1“.
-%2</source>
-        <translation>The game could not be saved to “%1”.
-%2</translation>
-    </message>
-    <message>
-        <source>soubor neexistuje</source>
-        <translation>the file does not exist</translation>
-    </message>
-    <message>
-        <source>to není soubor</source>
-        <translation>it is not a file</translation>
-    </message>
-    <message>
-        <source>Nastavení se nepodařilo uložit.</source>
-        <translation>The settings could not be saved.</translation>
-    </message>
-    <message>
         <source>Nápovědu se nepodařilo načíst.</source>
         <translation>The help could not be loaded.</translation>
     </message>
@@ -1513,10 +1531,6 @@ The computer can play for any player (Settings → Computer plays for), you can 
         <translation>Contin&amp;ue the unfinished game</translation>
     </message>
     <message>
-        <source>Rozehranou hru se nepodařilo otevřít. Smazat ji?</source>
-        <translation>The unfinished game could not be opened. Delete it?</translation>
-    </message>
-    <message>
         <source>Statis&amp;tika…</source>
         <translation>St&amp;atistics…</translation>
     </message>
@@ -1539,14 +1553,6 @@ The computer can play for any player (Settings → Computer plays for), you can 
     <message>
         <source>Váš stůl má kód %1: pošlete ho přátelům.</source>
         <translation>Your table’s code is %1: send it to your friends.</translation>
-    </message>
-    <message>
-        <source>Síťovou hru nelze obnovit: soubor „%1“ je poškozen na řádku %2. Hra je otevřena jako uložená.</source>
-        <translation>The network game cannot be taken up again: the file “%1” is damaged at line %2. The game is opened as a saved game.</translation>
-    </message>
-    <message>
-        <source>Síťovou hru nelze obnovit: soubor „%1“ je poškozen. Hra je otevřena jako uložená.</source>
-        <translation>The network game cannot be taken up again: the file “%1” is damaged. The game is opened as a saved game.</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include "Autosave.h"
 #include "HostedGame.h"
+#include "SavedGamesView.h"
 
 #include <cstdio>
 
@@ -34,15 +35,16 @@ int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& o
     const bool plain = line.gameFile.isEmpty() && !line.join && !line.host && !line.resume &&
                        line.server.isEmpty();
     // Before the window is shown, so that it opens at its size with the note.
-    if (plain) form.OfferKeptGame();
+    if (plain) form.Games().OfferKeptGame();
     form.show();
     // Once the window is up, so that a refusal has a window to stand on.
     if (!line.gameFile.isEmpty())
-        QTimer::singleShot(0, &form, [&form, file = line.gameFile] { form.OpenGameFile(file); });
+        QTimer::singleShot(0, &form,
+                           [&form, file = line.gameFile] { form.Games().OpenGameFile(file); });
     if (line.join)
         QTimer::singleShot(0, &form, [&form, join = *line.join] { form.JoinNetworkGame(join); });
     // A newcomer's first plain start says how to begin.
-    if (line.resume) QTimer::singleShot(0, &form, [&form] { form.ResumeGame(); });
+    if (line.resume) QTimer::singleShot(0, &form, [&form] { form.Games().ResumeGame(); });
     if (!line.server.isEmpty())
         QTimer::singleShot(0, &form, [&form, where = line.server, pin = line.serverPin] {
             form.OpenServerDialog(where, pin);

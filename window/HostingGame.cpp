@@ -5,6 +5,7 @@
 #include "HostDialog.h"
 #include "HostedGame.h"
 #include "NetworkGame.h"
+#include "SavedGamesView.h"
 #include "TGubraForm.h"
 
 #include <QCoreApplication>
@@ -160,7 +161,7 @@ TGubraForm::HostStart TGubraForm::StartHostedGame(const HostRequest& r) {
     }
     if (!hosted_) {
         hosted_ = new HostedGame(*this, this);
-        hosted_->seatsChanged = [this] { autosave_->HostingChanged(HostingKept()); };
+        hosted_->seatsChanged = [this] { games_->Kept().HostingChanged(HostingKept()); };
     }
     if (!HostingNow()) {
         // Seats of another board or player count are no seats of this game.

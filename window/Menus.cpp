@@ -4,6 +4,7 @@
 #include "Language.h"
 #include "Languages.h"
 #include "MovesPanel.h"
+#include "SavedGamesView.h"
 #include "StatisticsView.h"
 #include "TGubraForm.h"
 
@@ -135,13 +136,13 @@ void TGubraForm::CreateMenus() {
     hra->addSeparator();
     connect(AddAction(hra, MI::MMUlozitHru, QT_TR_NOOP("U&ložit hru…"),
                       QKeySequence(Qt::CTRL | Qt::Key_S)),
-            &QAction::triggered, this, after([this] { MMUlozitHruClick(); }));
+            &QAction::triggered, this, after([this] { games_->SaveGame(); }));
     connect(AddAction(hra, MI::MMOtevritHru, QT_TR_NOOP("&Otevřít hru…"),
                       QKeySequence(Qt::CTRL | Qt::Key_O)),
-            &QAction::triggered, this, after([this] { MMOtevritHruClick(); }));
+            &QAction::triggered, this, after([this] { games_->OpenGame(); }));
     connect(AddAction(hra, MI::MMPokracovat, QT_TR_NOOP("Pok&račovat v rozehrané hře"),
                       QKeySequence(Qt::CTRL | Qt::Key_R)),
-            &QAction::triggered, this, after([this] { ResumeGame(); }));
+            &QAction::triggered, this, after([this] { games_->ResumeGame(); }));
     connect(AddAction(hra, MI::MMStatistika, QT_TR_NOOP("Statis&tika…")), &QAction::triggered, this,
             [this] { statistics_->Show(); });
     connect(AddAction(hra, MI::MMPripojitSe, QT_TR_NOOP("Připojit se k &síťové hře…")),
@@ -260,14 +261,14 @@ void TGubraForm::CreateMenus() {
                 // The standard settings turn storing on; that is kept at
                 // once, as the check itself is.
                 if (storing != flow_.Settings().saveOnExit)
-                    KeepSaveOnExit(flow_.Settings().saveOnExit);
+                    settings_->KeepSaveOnExit(flow_.Settings().saveOnExit);
             }));
     connect(AddAction(moznosti, MI::MMUlozitNastaveni, QT_TR_NOOP("&Uložit nastavení")),
-            &QAction::triggered, this, after([this] { MMUlozitNastaveniClick(); }));
+            &QAction::triggered, this, after([this] { settings_->Store(); }));
     QAction* ukladat =
         AddAction(moznosti, MI::MMUkladatNastaveni, QT_TR_NOOP("Při ukončení &ukládat nastavení"));
     ukladat->setCheckable(true);
-    connect(ukladat, &QAction::triggered, this, after([this] { MMUkladatNastaveniClick(); }));
+    connect(ukladat, &QAction::triggered, this, after([this] { settings_->ToggleSaveOnExit(); }));
     // Each language in its own words, so that anybody finds his own.
     QMenu* jazyk = submenu(moznosti, MI::MMJazyk, QT_TR_NOOP("&Jazyk"));
     auto* languages = new QActionGroup(this);

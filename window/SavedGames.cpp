@@ -1,22 +1,14 @@
-// Saving and opening games, and keeping the settings: the window's side of
-// the "Hra" and "Možnosti" commands that touch files.
-#include "GameFile.h"
-#include "Settings.h"
-#include "TGubraForm.h"
+// Saving and opening games and continuing the kept one: the window's side
+// of the "Hra" commands that touch files.
+#include "SavedGamesView.h"
 
-#include "Autosave.h"
-#include "Language.h"
-#include "NetworkGame.h"
-#include "ServerDialog.h"
 #include "Texts.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
+#include <QMainWindow>
 #include <QSaveFile>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace gubra {
@@ -29,19 +21,23 @@ QString FileName(const QString& path) {
 
 } // namespace
 
-QString TGubraForm::SettingsFile() const {
-    return options_.settingsFile.isEmpty() ? SettingsPath() : options_.settingsFile;
-}
+SavedGamesView::SavedGamesView(QMainWindow& window, MessageBoxes& boxes, TurnFlow& flow,
+                               const QString& autosaveFile)
+    : QObject(&window), window_(window), boxes_(boxes), flow_(flow),
+      autosave_(std::make_unique<Autosave>(flow, autosaveFile.isEmpty() ? AutosavePath()
+                                                                        : autosaveFile)) {}
 
-QString TGubraForm::GamesFolder() const {
+SavedGamesView::~SavedGamesView() = default;
+
+QString SavedGamesView::GamesFolder() const {
     if (!lastFolder_.isEmpty()) return lastFolder_;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QDir(documents).exists() ? documents : QDir::homePath();
 }
 
-void TGubraForm::MMUlozitHruClick() {
+void SavedGamesView::SaveGame() {
     if (!flow_.Menu.Enabled(MenuItem::MMUlozitHru) || !flow_.GameRunning()) return;
-    const std::optional<QString> path = boxes_.SaveGameName(this, GamesFolder());
+    const std::optional<QString> path = boxes_.SaveGameName(&window_, GamesFolder());
     if (!path || path->isEmpty()) return;
     lastFolder_ = QFileInfo(*path).absolutePath();
     const std::string text = WriteGameFile(flow_, flow_.Settings().names, flow_.Settings().colours);
@@ -55,31 +51,31 @@ void TGubraForm::MMUlozitHruClick() {
         boxes_.Show(MessageKind::Information,
                     tr("Hru se nepodařilo uložit do souboru „%1“.\n%2")
                         .arg(FileName(*path), file.errorString()),
-                    this);
+                    &window_);
 }
 
-void TGubraForm::MMOtevritHruClick() {
+void SavedGamesView::OpenGame() {
     if (!flow_.Menu.Enabled(MenuItem::MMOtevritHru) || flow_.GameRunning()) return;
-    const std::optional<QString> path = boxes_.OpenGameName(this, GamesFolder());
+    const std::optional<QString> path = boxes_.OpenGameName(&window_, GamesFolder());
     if (!path || path->isEmpty()) return;
     lastFolder_ = QFileInfo(*path).absolutePath();
     OpenGameFile(*path);
 }
 
-bool TGubraForm::OpenGameFile(const QString& path) {
-    if (flow_.GameRunning() || HostingNow()) return false;
+bool SavedGamesView::OpenGameFile(const QString& path) {
+    if (flow_.GameRunning() || hooks.hosting()) return false;
     const std::optional<GameFile> game = ReadGameFile(path);
     if (!game) return false;
     // The file is sound: its settings, then its moves, shown once at the end.
-    LeaveFinishedNetworkGame();
-    ShowGame(*game);
+    hooks.leaveFinishedNetworkGame();
+    hooks.show(*game);
     return true;
 }
 
-std::optional<GameFile> TGubraForm::ReadGameFile(const QString& path) {
-    CloseResults();
+std::optional<GameFile> SavedGamesView::ReadGameFile(const QString& path) {
+    hooks.closeResults();
     auto refuse = [&](const QString& why) {
-        boxes_.Show(MessageKind::Information, OpenRefusalText(FileName(path), why), this);
+        boxes_.Show(MessageKind::Information, OpenRefusalText(FileName(path), why), &window_);
         return std::nullopt;
     };
     const QFileInfo info(path);
@@ -100,109 +96,42 @@ std::optional<GameFile> TGubraForm::ReadGameFile(const QString& path) {
     else
         fault = CheckGame(std::get<GameFile>(parsed));
     if (fault) {
-        boxes_.Show(MessageKind::Information, OpenRefusalText(FileName(path), *fault), this);
+        boxes_.Show(MessageKind::Information, OpenRefusalText(FileName(path), *fault), &window_);
         return std::nullopt;
     }
     return std::get<GameFile>(std::move(parsed));
 }
 
-bool TGubraForm::ResumeGame() {
-    if (flow_.GameRunning() || HostingNow() || !autosave_->Exists()) return false;
+bool SavedGamesView::ResumeGame() {
+    if (flow_.GameRunning() || hooks.hosting() || !autosave_->Exists()) return false;
     if (const std::optional<GameFile> game = ReadGameFile(autosave_->Path())) {
         Autosave::Network kept = autosave_->KeptNetwork();
-        if (kept.host && HostsAgain(*game, *kept.host)) return true;
+        if (kept.host && hooks.hostAgain(*game, *kept.host)) return true;
         if (kept.join) {
-            JoinsAgain(*game, *kept.join);
+            hooks.joinAgain(*game, *kept.join);
             return true;
         }
         // Remote seats that are none of its game's people: damaged as well.
         if (kept.host) kept.damagedFile = FileName(autosave_->Path()) + QStringLiteral(".host");
-        LeaveFinishedNetworkGame();
-        ShowGame(*game);
+        hooks.leaveFinishedNetworkGame();
+        hooks.show(*game);
         // Its network cannot be gone on with, but every move is there.
         if (!kept.damagedFile.isEmpty())
-            ShowNote((kept.damagedLine > 0
-                          ? tr("Síťovou hru nelze obnovit: soubor „%1“ je poškozen na řádku %2. "
-                               "Hra je otevřena jako uložená.")
-                                .arg(kept.damagedFile)
-                                .arg(kept.damagedLine)
-                          : tr("Síťovou hru nelze obnovit: soubor „%1“ je poškozen. Hra je "
-                               "otevřena jako uložená.")
-                                .arg(kept.damagedFile)));
+            hooks.note((kept.damagedLine > 0
+                            ? tr("Síťovou hru nelze obnovit: soubor „%1“ je poškozen na řádku %2. "
+                                 "Hra je otevřena jako uložená.")
+                                  .arg(kept.damagedFile)
+                                  .arg(kept.damagedLine)
+                            : tr("Síťovou hru nelze obnovit: soubor „%1“ je poškozen. Hra je "
+                                 "otevřena jako uložená.")
+                                  .arg(kept.damagedFile)));
         return true;
     }
     if (boxes_.Show(MessageKind::Confirmation,
                     tr("Rozehranou hru se nepodařilo otevřít. Smazat ji?"),
-                    this) == MessageButton::OK)
+                    &window_) == MessageButton::OK)
         autosave_->Remove();
     return false;
-}
-
-void TGubraForm::ShowGame(const GameFile& game, const std::array<bool, 5>& elsewhere) {
-    quiet_ = true;
-    autosave_->Hold();
-    ReplayGame(flow_, game, elsewhere);
-    autosave_->Release();
-    quiet_ = false;
-    SyncMenu();
-    Paint();
-}
-
-void TGubraForm::MMUlozitNastaveniClick() {
-    QSettings settings(SettingsFile(), QSettings::IniFormat);
-    SettingsStored(StoreSettings(settings, StoredSettings()));
-}
-
-// A language of this run alone (--lang) is not the player's: its standard
-// names are stored as those of the language he chose.
-GameSettings TGubraForm::StoredSettings() const {
-    GameSettings own = OwnSettings();
-    const std::string shown = ShownLanguage();
-    if (shown == own.language) return own;
-    for (int p = 1; p <= 4; ++p) {
-        std::string& name = own.names[std::size_t(p)];
-        if (name == StandardNameIn(shown, p).toStdString())
-            name = StandardNameIn(own.language, p).toStdString();
-    }
-    return own;
-}
-
-void TGubraForm::SettingsStored(bool ok) {
-    if (!ok) boxes_.Show(MessageKind::Information, tr("Nastavení se nepodařilo uložit."), this);
-}
-
-void TGubraForm::MMUkladatNastaveniClick() {
-    const bool on = !OwnSettings().saveOnExit;
-    flow_.SetSaveOnExit(on);
-    KeepSaveOnExit(on);
-}
-
-// The check itself is kept at once: otherwise turning it off would be
-// forgotten, and the next run would store again.
-void TGubraForm::KeepSaveOnExit(bool on) {
-    QSettings settings(SettingsFile(), QSettings::IniFormat);
-    SettingsStored(StoreSaveOnExit(settings, on));
-}
-
-void TGubraForm::LoadStoredSettings() {
-    QSettings settings(SettingsFile(), QSettings::IniFormat);
-    flow_.ApplySettings(ReadStoredSettings(settings, flow_.Settings()));
-    // The stored names may be the standard ones of the stored language,
-    // while this run speaks another (--lang).
-    LocaliseStandardNames();
-}
-
-void TGubraForm::StoreSettingsAtExit() {
-    if (!OwnSettings().saveOnExit) return;
-    QSettings settings(SettingsFile(), QSettings::IniFormat);
-    bool ok = StoreSettings(settings, StoredSettings());
-    // The dialogs' fields as this run left them; a dialog not used keeps
-    // what was stored.
-    if (network_ && !network_->LastRequest().host.isEmpty())
-        ok = StoreJoin(settings, network_->LastRequest()) && ok;
-    if (serverDialog_)
-        ok = StoreServerName(settings, serverDialog_->NameField()->text().trimmed()) && ok;
-    SettingsStored(ok);
 }
 
 } // namespace gubra

@@ -9,7 +9,9 @@
 #include "NetworkGame.h"
 #include "Placement.h"
 #include "ResultsWindow.h"
+#include "SavedGamesView.h"
 #include "ServerDialog.h"
+#include "Settings.h"
 #include "Sounds.h"
 #include "StatisticsView.h"
 #include "StatusLine.h"
@@ -24,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
 #include <QRegion>
@@ -141,6 +144,35 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
+    games_ = new SavedGamesView(*this, boxes_, flow_, options_.autosaveFile);
+    games_->hooks = {
+        [this] { return HostingNow(); },
+        [this] { return networkGame_ || HostingNow(); },
+        [this] { LeaveFinishedNetworkGame(); },
+        [this] { CloseResults(); },
+        [this](const GameFile& game) { ShowGame(game); },
+        [this](const GameFile& game, const KeptHost& kept) { return HostsAgain(game, kept); },
+        [this](const GameFile& game, const KeptJoin& kept) { JoinsAgain(game, kept); },
+        [this](const QString& text) { ShowNote(text); },
+        [this] {
+            SyncMenu();
+            activateWindow();
+            Board()->setFocus();
+        }};
+    settings_ = new SettingsKeeper(*this, boxes_, flow_, options_.settingsFile);
+    settings_->hooks = {
+        [this] { return OwnSettings(); }, [this] { return ShownLanguage(); },
+        [this] { LocaliseStandardNames(); },
+        [this](QSettings& settings) {
+            // The dialogs' fields as this run left them; a
+            // dialog not used keeps what was stored.
+            bool ok = true;
+            if (network_ && !network_->LastRequest().host.isEmpty())
+                ok = StoreJoin(settings, network_->LastRequest()) && ok;
+            if (serverDialog_)
+                ok = StoreServerName(settings, serverDialog_->NameField()->text().trimmed()) && ok;
+            return ok;
+        }};
     // The menu bar first: its height counts when the scale must fit the screen.
     CreateMenus();
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2;
@@ -201,12 +233,11 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
         for (int n = 1; n <= 4; ++n) names[std::size_t(n)] = barvy_->LabelCaption(n).toStdString();
         flow_.SetNames(names);
     });
-    autosave_ = std::make_unique<Autosave>(
-        flow_, options_.autosaveFile.isEmpty() ? AutosavePath() : options_.autosaveFile);
-    autosave_->changed = [this] { MenuChanged(MenuItem::MMPokracovat); };
-    autosave_->hosting = [this] { return GameBegins(); };
-    autosave_->joined = [this] { return JoinKept(); };
-    flow_.Listen(*autosave_);
+    Autosave& kept = games_->Kept();
+    kept.changed = [this] { MenuChanged(MenuItem::MMPokracovat); };
+    kept.hosting = [this] { return GameBegins(); };
+    kept.joined = [this] { return JoinKept(); };
+    flow_.Listen(kept);
     statistics_ = new StatisticsView(*this, boxes_, flow_, options_.statisticsFile);
     sounds_ = std::make_unique<GameSounds>(
         flow_, [this] { return flow_.Settings().sounds && !quiet_; },
@@ -221,7 +252,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     connect(moveList_, &MovesPanel::widthWanted, this, [this] { FitDockedList(); });
     flow_.Listen(*moveList_);
     flow_.MMNactiStandardClick();
-    LoadStoredSettings();
+    settings_->Load();
     SyncMenu();
     Paint();
     board_->setFocus();
@@ -236,7 +267,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
 TGubraForm::~TGubraForm() {
     // The host's sockets outlive the autosave: nothing of theirs keeps it now.
     if (hosted_) hosted_->seatsChanged = nullptr;
-    flow_.StopListening(*autosave_);
+    flow_.StopListening(games_->Kept());
     flow_.StopListening(*sounds_);
     flow_.StopListening(*moveList_);
 }
@@ -268,7 +299,7 @@ void TGubraForm::MenuChanged(MenuItem item) {
         item == MenuItem::MMZalozitHru || item == MenuItem::MMPokracovat) {
         const bool fresh = flow_.Menu.Enabled(MenuItem::MMNovaHra);
         if (QAction* resume = actions_[std::size_t(MenuItem::MMPokracovat)])
-            resume->setEnabled(fresh && !HostingNow() && autosave_ && autosave_->Exists());
+            resume->setEnabled(fresh && !HostingNow() && games_->Kept().Exists());
         UpdateWelcome();
         if (QAction* join = actions_[std::size_t(MenuItem::MMPripojitSe)])
             join->setEnabled(fresh && !HostingNow());
@@ -823,6 +854,16 @@ void TGubraForm::ShowHelp() {
     help_->activateWindow();
 }
 
+void TGubraForm::ShowGame(const GameFile& game, const std::array<bool, 5>& elsewhere) {
+    quiet_ = true;
+    games_->Kept().Hold();
+    ReplayGame(flow_, game, elsewhere);
+    games_->Kept().Release();
+    quiet_ = false;
+    SyncMenu();
+    Paint();
+}
+
 void TGubraForm::ShowTitle(int, const std::string&) {
     UpdateTitle();
 }
@@ -873,7 +914,7 @@ void TGubraForm::closeEvent(QCloseEvent* event) {
         return;
     }
     // The game in progress stays kept, also a network game ended below.
-    flow_.StopListening(*autosave_);
+    flow_.StopListening(games_->Kept());
     // A network game ends here first, so that nothing of it moves or asks
     // while the others are told.
     if (networkGame_ && flow_.GameRunning()) EndShownGameQuietly();
@@ -881,7 +922,7 @@ void TGubraForm::closeEvent(QCloseEvent* event) {
     hintThinker_->Stop();
     if (network_) network_->Leave();
     if (HostingNow()) hosted_->Quit();
-    StoreSettingsAtExit();
+    settings_->StoreAtExit();
     event->accept();
 }
 

@@ -13,6 +13,7 @@
 #include "KeptNetwork.h"
 #include "MessageBoxes.h"
 #include "RoomWindow.h"
+#include "SettingsKeeper.h"
 #include "Statistics.h"
 #include "TBarvyForm.h"
 #include "TJmenaForm.h"
@@ -39,7 +40,6 @@ class BoardArea;
 class HostedGame;
 class NetworkGame;
 class ResultsWindow;
-class Autosave;
 class GameSounds;
 class MovesPanel;
 class ChatPanel;
@@ -47,7 +47,7 @@ class ServerDialog;
 class StatisticsView;
 class StatusLine;
 class WelcomeWindow;
-class KeptNote;
+class SavedGamesView;
 
 struct GubraFormOptions {
     int screenWidth = 1024;
@@ -116,22 +116,10 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     void MMZpetTahClick();
     void MMVpredTahClick();
     void MMPoraditTahClick();
-    void MMUlozitHruClick();
-    void MMOtevritHruClick();
-    void MMUlozitNastaveniClick();
-    void MMUkladatNastaveniClick();
-    // Opens a saved game when no game is running; a file that cannot be
-    // opened is refused with a box, and nothing changes.
-    bool OpenGameFile(const QString& path);
-    // A saved game read and checked; refused with the file box.
-    std::optional<GameFile> ReadGameFile(const QString& path);
-    // "Pokračovat v rozehrané hře": the game kept while it was played,
-    // opened as a saved game; one that cannot be opened is deleted once
-    // the player agrees. A hosted game is hosted again with its code and
-    // tokens; a joined one joins its host again, and opens as a saved
-    // game only when the host is not there, saying so.
-    bool ResumeGame();
-    Autosave& Kept() { return *autosave_; }
+    // Saved games and the game kept while it is played; the settings'
+    // file.
+    SavedGamesView& Games() { return *games_; }
+    SettingsKeeper& StoredSettings() { return *settings_; }
     // "Seznam tahů", once made; the number of moves whose position the
     // board shows instead of the game's own, -1 for none.
     MovesPanel* Moves() const { return moveList_; }
@@ -140,7 +128,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // this computer ("Statistika…").
     GameSounds& Sounds() { return *sounds_; }
     StatisticsView& GameStatistics() { return *statistics_; }
-    QString SettingsFile() const;
+    QString SettingsFile() const { return settings_->File(); }
 
     // "Připojit se k síťové hře…": the dialog, then the connection.
     void MMPripojitSeClick();
@@ -244,10 +232,6 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     void OfferWelcome();
     void ShowWelcome();
     WelcomeWindow* Welcome() const { return welcome_; }
-    // The kept game offered below the board, at a plain start where one is
-    // kept, until it is continued or another game is under way.
-    void OfferKeptGame();
-    KeptNote* KeptOffer() const { return keptNote_; }
     // The help window, once F1 has opened it.
     HelpWindow* Help() const { return help_; }
     void DrawCell(int x, int y, Surface surface, int player) override;
@@ -320,15 +304,6 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // The settings that are his own, also while a network game shows the
     // host's game: the game's from before it, the view's as they are now.
     GameSettings OwnSettings() const;
-    void LoadStoredSettings();
-    // His own settings as they are stored.
-    GameSettings StoredSettings() const;
-    void StoreSettingsAtExit();
-    // Stores at once whether the settings are stored at the end.
-    void KeepSaveOnExit(bool on);
-    // Says so when the settings could not be written.
-    void SettingsStored(bool ok);
-    QString GamesFolder() const;
     void CreateMenus();
     // A caption: its Czech source, its translation context, and a number
     // for its placeholder (0 for none).
@@ -420,7 +395,8 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     ComputerThinker* thinker_ = nullptr;
     // The hint's search, apart from the computers' so neither stops the other.
     ComputerThinker* hintThinker_ = nullptr;
-    std::unique_ptr<Autosave> autosave_;
+    SavedGamesView* games_ = nullptr;
+    SettingsKeeper* settings_ = nullptr;
     std::unique_ptr<GameSounds> sounds_;
     MovesPanel* moveList_ = nullptr;
     int previewing_ = -1;
@@ -471,9 +447,6 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // then the game.
     void StartFromWelcome(bool computer);
     void UpdateWelcome();
-    KeptNote* keptNote_ = nullptr;
-    bool keptOffered_ = false;
-    void UpdateKeptOffer();
     StatusLine* status_ = nullptr;
     ResultsWindow* results_ = nullptr;
     // The final position stays on the board beside the results.
@@ -516,7 +489,6 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     std::optional<GameSettings> ownSettings_;
     // While a saved game is replayed the screen waits for its last move.
     bool quiet_ = false;
-    QString lastFolder_;
     // Declared last: destroyed first, so no drawing outlives the window.
     BoardRenderer renderer_;
 };

@@ -1,6 +1,6 @@
 // The welcome window's side of the main window.
-#include "Autosave.h"
 #include "Placement.h"
+#include "SavedGamesView.h"
 #include "Settings.h"
 #include "TGubraForm.h"
 #include "WelcomeWindow.h"
@@ -24,7 +24,7 @@ void TGubraForm::ShowWelcome() {
         connect(welcome_, &WelcomeWindow::twoPlayerGame, this, [this] { StartFromWelcome(false); });
         connect(welcome_, &WelcomeWindow::helpAsked, this, [this] { flow_.MMHelpClick(); });
         connect(welcome_, &WelcomeWindow::resumeAsked, this, [this] {
-            if (ResumeGame()) welcome_->hide();
+            if (games_->ResumeGame()) welcome_->hide();
         });
     }
     UpdateWelcome();
@@ -33,16 +33,16 @@ void TGubraForm::ShowWelcome() {
     welcome_->raise();
     // Once shown it is not offered again, whatever becomes of the settings.
     QSettings settings(SettingsFile(), QSettings::IniFormat);
-    SettingsStored(StoreWelcomeShown(settings));
+    settings_->Stored(StoreWelcomeShown(settings));
 }
 
 void TGubraForm::UpdateWelcome() {
-    UpdateKeptOffer();
+    games_->UpdateKeptOffer();
     if (!welcome_) return;
     const bool fresh = flow_.Menu.Enabled(MenuItem::MMNovaHra) &&
                        flow_.Menu.Enabled(MenuItem::MMNastaveni) && !HostingNow() && !networkGame_;
     welcome_->SetGamesOffered(fresh);
-    welcome_->SetResumeOffered(fresh && autosave_->Exists());
+    welcome_->SetResumeOffered(fresh && games_->Kept().Exists());
 }
 
 void TGubraForm::StartFromWelcome(bool computer) {
