@@ -1,9 +1,9 @@
 // The sockets on an epoll loop of their own (Boost.Asio): a wake-up costs
 // what is ready, not what is open, so thousands of quiet connections cost
-// nothing between their moves. A plain connection waits for readiness and
-// then reads or writes once without blocking, so that a relayed move costs
-// one read and one write a peer, as a hand-written epoll loop would; the
-// lines told while handling one piece of news go out in one write.
+// nothing between their moves. The lines told while handling one piece of
+// news go out at once in one write a peer, without waiting for readiness,
+// so that a relayed move costs what a hand-written epoll loop's does: one
+// wait, one read, one write a peer.
 #include "Sockets.h"
 
 #include <utility> // before Asio: Debian's 1.74 needs it with g++ 12
@@ -27,7 +27,6 @@ constexpr Millis LingerMs = 5000;
 constexpr Millis TickMs = 1000;
 constexpr Millis LingerCheckMs = 250;
 constexpr std::size_t ReadChunk = 4096;
-constexpr int ChunksAtOnce = 64;
 // A failed accept (no file left) is tried again after this long, never in
 // a busy loop.
 constexpr Millis AcceptPauseMs = 100;
@@ -80,7 +79,6 @@ class EpollSockets : public Sockets {
     void Accept();
     void Admit(tcp::socket socket);
     void WaitToRead(const Conn& c);
-    void ReadNow(const Conn& c);
     void Received(const Conn& c, std::size_t bytes);
     void Write(const Conn& c);
     // The connection has gone, or its linger is over: forgotten.
@@ -213,7 +211,7 @@ void EpollSockets::Admit(tcp::socket socket) {
     user_.Decider().Opened(c->id, address);
     if (!open_.count(c->id)) return; // refused as it came
     if (!tls_) {
-        ReadNow(c); // what came with the connection
+        WaitToRead(c);
         return user_.Settle();
     }
     c->tls.emplace(c->socket, *tls_);
@@ -230,46 +228,23 @@ void EpollSockets::Admit(tcp::socket socket) {
 }
 
 void EpollSockets::WaitToRead(const Conn& c) {
-    if (c->tls) {
-        c->tls->async_read_some(asio::buffer(c->in), [this, c](const error_code& e, std::size_t n) {
-            if (e == asio::error::operation_aborted) return;
-            if (e) {
-                Lost(c);
-            } else {
-                Received(c, n);
-                if (c->socket.is_open()) WaitToRead(c);
-            }
-            Done();
-        });
-        return;
-    }
-    c->socket.async_wait(tcp::socket::wait_read, [this, c](const error_code& e) {
+    auto read = [this, c](const error_code& e, std::size_t n) {
         if (e == asio::error::operation_aborted) return;
-        if (e)
+        if (e || n == 0) {
             Lost(c);
-        else
-            ReadNow(c);
+        } else {
+            Received(c, n);
+            if (c->socket.is_open()) WaitToRead(c);
+        }
         Done();
-    });
-}
-
-void EpollSockets::ReadNow(const Conn& c) {
-    for (int chunk = 0; chunk < ChunksAtOnce; ++chunk) {
-        error_code e;
-        const std::size_t n = c->socket.read_some(asio::buffer(c->in), e);
-        if (e == asio::error::would_block) return WaitToRead(c);
-        if (e || n == 0) return Lost(c);
-        Received(c, n);
-        if (!c->socket.is_open()) return;
-        // A short read took all there was: the next comes with readiness.
-        if (n < ReadChunk) return WaitToRead(c);
-    }
-    // More is waiting: read after the others' news, so that no peer holds
-    // the loop.
-    asio::post(io_, [this, c] {
-        if (c->socket.is_open()) ReadNow(c);
-        Done();
-    });
+    };
+    // Asio reads once the socket is ready, in its own wake-up, and again at
+    // once only when the last read filled the buffer: one read a piece of
+    // news, and one handler a chunk, so that no peer holds the loop.
+    if (c->tls)
+        c->tls->async_read_some(asio::buffer(c->in), std::move(read));
+    else
+        c->socket.async_read_some(asio::buffer(c->in), std::move(read));
 }
 
 void EpollSockets::Received(const Conn& c, std::size_t bytes) {
@@ -324,16 +299,22 @@ void EpollSockets::Write(const Conn& c) {
         c->out.erase(0, n);
     }
     if (!c->out.empty()) {
+        // The rest once the peer has read: held in `sending` meanwhile.
         c->writing = true;
-        c->socket.async_wait(tcp::socket::wait_write, [this, c](const error_code& e) {
-            c->writing = false;
-            if (e == asio::error::operation_aborted) return;
-            if (e)
-                Lost(c);
-            else
-                Touch(c);
-            Done();
-        });
+        c->sending.swap(c->out);
+        c->socket.async_write_some(asio::buffer(c->sending),
+                                   [this, c](const error_code& e, std::size_t n) {
+                                       c->writing = false;
+                                       c->sending.erase(0, n);
+                                       c->out.insert(0, c->sending);
+                                       c->sending.clear();
+                                       if (e == asio::error::operation_aborted) return;
+                                       if (e)
+                                           Lost(c);
+                                       else
+                                           Touch(c);
+                                       Done();
+                                   });
     } else if (c->closing && !c->shut) {
         // All told: the peer sees the end, and the socket goes when it
         // closes its side or the linger is over.
