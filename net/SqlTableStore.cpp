@@ -129,20 +129,20 @@ class SqlStore : public TableStore {
 
     bool Write(const StoreBatch& batch, std::string* why) override {
         QSqlDatabase db = Db();
-        if (!db.transaction()) return Fail(why, Why(db.lastError()));
         std::string fault;
-        if (!WriteAll(batch, &fault)) {
-            db.rollback();
-            // A connection the database dropped comes back for the next.
-            if (kind_ == Postgres && !Reachable()) Reconnect();
-            return Fail(why, fault);
+        bool done = db.transaction();
+        if (!done) fault = Why(db.lastError());
+        if (done && !WriteAll(batch, &fault)) done = false;
+        if (done && !db.commit()) {
+            fault = Why(db.lastError());
+            done = false;
         }
-        if (!db.commit()) {
-            const std::string reason = Why(db.lastError());
-            db.rollback();
-            return Fail(why, reason);
-        }
-        return true;
+        if (done) return true;
+        db.rollback();
+        // A connection the database dropped (restarted, or gone a while)
+        // comes back for the next batch.
+        if (kind_ == Postgres && !Reachable()) Reconnect();
+        return Fail(why, fault);
     }
 
     bool Sync(std::string* why) override {
