@@ -12,8 +12,14 @@ LobbyServer::LobbyServer(LobbySetup setup, int threads, QObject* parent, Loop lo
     pool_.DeliverBy(Poster());
 }
 
+LobbyServer::~LobbyServer() {
+    // Nothing comes back from the store's thread once it is gone.
+    store_.reset();
+}
+
 void LobbyServer::Quit() {
     lobby_.Shutdown();
+    Drain();
     StopListening();
 }
 
@@ -21,27 +27,6 @@ void LobbyServer::Ticked() {
     // Tables closed meanwhile are forgotten.
     for (auto it = asked_.begin(); it != asked_.end();)
         it = lobby_.TableSession(it->first) ? std::next(it) : asked_.erase(it);
-}
-
-bool LobbyServer::KeepIn(const QString& folder, QString* error) {
-    if (!QDir().mkpath(folder)) {
-        if (error) *error = QStringLiteral("cannot make the folder");
-        return false;
-    }
-    folder_ = folder;
-    // FIFOs, devices and the like are listed too, so that each is noted.
-    const QDir dir(folder);
-    const QDir::Filters all = QDir::Files | QDir::System | QDir::Hidden;
-    std::set<QString> games;
-    for (const QFileInfo& game : dir.entryInfoList({QStringLiteral("*.gubra")}, all, QDir::Name))
-        games.insert(game.completeBaseName());
-    for (const QFileInfo& seats : dir.entryInfoList({QStringLiteral("*.seats")}, all, QDir::Name))
-        if (!games.count(seats.completeBaseName()))
-            Note("kept table " + seats.fileName().toStdString() +
-                 " left out: its game file is missing");
-    for (const QString& base : games) Bring(base);
-    Keep();
-    return true;
 }
 
 void LobbyServer::Bring(const QString& base) {
@@ -81,65 +66,6 @@ void LobbyServer::Bring(const QString& base) {
         Note("kept table " + gameName + ": line " + std::to_string(game->cutAt) +
              " and after left out (" + game->fault + ")");
     if (!lobby_.Restore(*kept, game->game, &why)) leftOut(gameName, why);
-}
-
-void LobbyServer::Kept(const std::string& code, Part part, bool written) {
-    int& state = unkept_[code];
-    const int before = state;
-    state = written ? state & ~part : state | part;
-    if (before == 0 && state != 0) {
-        Note("cannot keep table " + FormatCode(code) + " in " + folder_.toStdString() + " (its " +
-             (part == GamePart ? "game" : "seats") +
-             "): the players are told it can no longer be saved");
-        if (HostSession* table = lobby_.TableSession(code)) table->TellChat("unsaved");
-    } else if (before != 0 && state == 0) {
-        Note("table " + FormatCode(code) + " kept again in " + folder_.toStdString());
-    }
-    if (state == 0) unkept_.erase(code);
-}
-
-void LobbyServer::Keep() {
-    if (folder_.isEmpty()) {
-        lobby_.TakeChanged();
-        lobby_.TakeClosed();
-        return;
-    }
-    const QDir dir(folder_);
-    for (const std::string& code : lobby_.TakeChanged()) {
-        const std::optional<KeptTable> kept = lobby_.Kept(code);
-        HostSession* table = lobby_.TableSession(code);
-        if (!kept || !table) continue;
-        const std::string base =
-            QFile::encodeName(dir.filePath(QString::fromStdString(code))).toStdString();
-        auto& journal = journals_[code];
-        if (!journal) journal = std::make_unique<GameJournal>(base + ".gubra");
-        const TurnFlow& flow = table->Flow();
-        Kept(code, GamePart, journal->Update(flow, flow.Settings().names, flow.Settings().colours));
-        // The seats after the game, so that a table never comes back with
-        // seats and no game; only when they changed.
-        std::string text = FormatKeptTable(*kept);
-        auto [last, fresh] = seatsText_.try_emplace(code);
-        if (fresh || last->second != text) {
-            auto& seats = seatsFiles_[code];
-            if (!seats) seats = std::make_unique<SeatsFile>(base + ".seats");
-            const bool written = seats->Write(text);
-            // Not written: tried again at the table's next change.
-            if (written)
-                last->second = std::move(text);
-            else
-                seatsText_.erase(last);
-            Kept(code, SeatsPart, written);
-        }
-    }
-    for (const std::string& code : lobby_.TakeClosed()) {
-        journals_.erase(code);
-        seatsFiles_.erase(code);
-        seatsText_.erase(code);
-        unkept_.erase(code);
-        const QString base = dir.filePath(QString::fromStdString(code));
-        QFile::remove(base + ".seats");
-        QFile::remove(base + ".gubra");
-    }
 }
 
 void LobbyServer::Settle() {

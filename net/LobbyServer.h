@@ -4,10 +4,10 @@
 #pragma once
 
 #include "ComputerPool.h"
-#include "GameJournal.h"
 #include "KeptFiles.h"
 #include "LineServer.h"
 #include "Lobby.h"
+#include "StoreThread.h"
 
 #include <map>
 #include <memory>
@@ -22,23 +22,31 @@ class LobbyServer : public LineServer {
     // `threads` for the computers' searches; 0: one a core it may run on.
     explicit LobbyServer(LobbySetup setup, int threads = 0, QObject* parent = nullptr,
                          Loop loop = Loop::Epoll);
+    ~LobbyServer() override;
     Lobby& Tables() { return lobby_; }
-    // Keeps every table's game and seats in `folder` (made if need be), and
-    // brings back the tables kept there before; false when the folder cannot
-    // be made. A kept table that cannot come back is noted and left alone;
-    // one whose game has a damaged tail comes back with the moves before
-    // it, one without its seats file with its seats free.
-    bool KeepIn(const QString& folder, QString* error);
+    // Keeps every table's game and seats in `store`, and brings back the
+    // tables kept there before; the tables kept as files in `folder` (empty:
+    // none), as earlier servers kept them, are brought once and kept in the
+    // store from then on. False, with the reason, when the store cannot be
+    // opened or written. A kept table that cannot come back is noted and
+    // left alone; a file whose game has a damaged tail comes back with the
+    // moves before it, one without its seats file with its seats free.
+    bool KeepIn(std::unique_ptr<TableStore> store, const QString& folder, QString* error);
     // Tells everybody `closing` and closes every connection.
     void Quit();
 
   signals:
     void note(const QString& text);
 
+  protected:
+    // Held while a store keeps the tables, until what they tell is stored.
+    void Send(ConnectionId id, std::string_view line) override;
+    void Close(ConnectionId id) override;
+
   private:
     void Settle() override;
     void Ticked() override;
-    std::size_t FilesHeld() const override { return journals_.size(); }
+    std::size_t FilesHeld() const override { return store_ ? 4 : 0; }
     void Note(std::string_view text) override;
 
     // A computer's turn at a table: thought of once.
@@ -48,25 +56,54 @@ class LobbyServer : public LineServer {
     // The table of `code`, still at `turn` with its computer to move.
     HostSession* StillWaiting(const std::string& code, Turn turn);
 
-    // Writes what changed at the kept tables, forgets the closed ones.
+    // Hands what changed at the kept tables to the store, one batch at a
+    // time, with the lines told since; without a store sends them at once.
     void Keep();
+    // The batch in flight came back: its lines go out.
+    struct Batch;
+    void Stored(const std::shared_ptr<Batch>& batch);
+    // Every line told so far stored and passed on (bounded), at a quit.
+    void Drain();
     // Brings back the table kept in `base` (.gubra and .seats), or notes why not.
     void Bring(const QString& base);
+    // A table as the store gave it back, or a note why not.
+    void Bring(const StoredTable& stored);
     // A kept table's game or seats could (not) be written: its players
     // are told when it can no longer be kept.
-    enum Part { GamePart = 1, SeatsPart = 2 };
-    void Kept(const std::string& code, Part part, bool written);
+    void Kept(const std::string& code, bool written);
 
     Lobby lobby_;
     ComputerPool pool_;
     QString folder_;
-    std::map<std::string, std::unique_ptr<GameJournal>> journals_;
-    std::map<std::string, std::unique_ptr<SeatsFile>> seatsFiles_;
-    // The seats last written, per table: a move changes no seat, so it
-    // writes nothing to the seats file.
-    std::map<std::string, std::string> seatsText_;
-    // The tables whose game or seats cannot be written now (Part bits).
-    std::map<std::string, int> unkept_;
+    std::unique_ptr<StoreThread> store_;
+    std::string where_;
+    // What the store holds of each table, as far as committed: a move
+    // that changes nothing else is one row added.
+    struct Written {
+        std::string header, seats;
+        std::size_t moves = 0;
+        MoveRecord last{};
+    };
+    std::map<std::string, Written> written_;
+    // Changed or closed since the last batch was made.
+    std::set<std::string> dirty_, gone_;
+    // Lines (or closes: `close`) told and not yet passed on; those of the
+    // batch in flight wait in it.
+    struct Held {
+        ConnectionId id;
+        std::string line;
+        bool close;
+    };
+    std::vector<Held> held_;
+    std::shared_ptr<Batch> writing_;
+    bool keepQueued_ = false;
+    // A mark to commit with the next batch: the import of the folder's
+    // files, or the start, which tries the store's writing at once.
+    std::optional<std::pair<std::string, std::string>> mark_;
+    // Why the store's last batch failed.
+    std::string fault_;
+    // The tables that cannot be written now.
+    std::set<std::string> unkept_;
     std::map<std::string, Turn> asked_;
 };
 

@@ -73,9 +73,13 @@ class SqlStore : public TableStore {
         if (!db.open()) return Fail(why, Why(db.lastError()));
         const std::vector<QString> setUp =
             kind_ == Sqlite
-                ? std::vector<QString>{"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}
+                // The log is taken back to nothing after each checkpoint,
+                // so that a full disk is found by the next commit.
+                ? std::vector<QString>{"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                                       "PRAGMA journal_size_limit=0"}
                 : std::vector<QString>{"SET synchronous_commit TO off",
-                                       "SET client_min_messages TO warning"};
+                                       "SET client_min_messages TO warning",
+                                       "SET statement_timeout TO 10000"};
         for (const QString& s : setUp)
             if (!Run(s, why)) return false;
         return Migrate(why);
@@ -125,20 +129,20 @@ class SqlStore : public TableStore {
 
     bool Write(const StoreBatch& batch, std::string* why) override {
         QSqlDatabase db = Db();
-        if (!db.transaction()) return Fail(why, Why(db.lastError()));
         std::string fault;
-        if (!WriteAll(batch, &fault)) {
-            db.rollback();
-            // A connection the database dropped comes back for the next.
-            if (kind_ == Postgres && !Reachable()) Reconnect();
-            return Fail(why, fault);
+        bool done = db.transaction();
+        if (!done) fault = Why(db.lastError());
+        if (done && !WriteAll(batch, &fault)) done = false;
+        if (done && !db.commit()) {
+            fault = Why(db.lastError());
+            done = false;
         }
-        if (!db.commit()) {
-            const std::string reason = Why(db.lastError());
-            db.rollback();
-            return Fail(why, reason);
-        }
-        return true;
+        if (done) return true;
+        db.rollback();
+        // A connection the database dropped (restarted, or gone a while)
+        // comes back for the next batch.
+        if (kind_ == Postgres && !Reachable()) Reconnect();
+        return Fail(why, fault);
     }
 
     bool Sync(std::string* why) override {
@@ -172,6 +176,7 @@ class SqlStore : public TableStore {
         db.close();
         if (db.open()) {
             QSqlQuery(db).exec(QStringLiteral("SET synchronous_commit TO off"));
+            QSqlQuery(db).exec(QStringLiteral("SET statement_timeout TO 10000"));
         }
     }
 

@@ -8,6 +8,7 @@
 #include "Lobby.h"
 #include "LockedStorm.h"
 #include "SmallDisk.h"
+#include "TableStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,11 +67,6 @@ bool Move(Peer& a, Peer& b, long n) {
     return other.Until(line) == line;
 }
 
-QString Read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 bool Write(const QString& path, const QByteArray& text) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
@@ -120,12 +116,11 @@ class HostileServerTest : public QObject {
         QVERIFY2(notes.filter("(locked)").size() < 2000, qPrintable(QString::number(notes.size())));
     }
 
-    // Tables play on until the disk is full: their players are told, every
-    // file stays whole (no torn move, no seats file replaced by half a
-    // one), and after a kill every table comes back with every move saved
-    // before it was told.
+    // Tables play on until the disk is full: their players are told, the
+    // store stays whole (no torn move, no seats half written), and after a
+    // kill every table comes back with every move stored before it was told.
     void aFullDiskIsTold() {
-        SmallDisk disk("64k");
+        SmallDisk disk("1m");
         if (!disk.mounted) QSKIP(qPrintable(disk.error));
         const QString data = disk.dir.filePath("data");
         constexpr int Tables = 3;
@@ -140,12 +135,9 @@ class HostileServerTest : public QObject {
                 codes[t] = TableOfTwo(s, a[t], b[t], QString("127.0.5.%1").arg(t + 1),
                                       QString("127.0.6.%1").arg(t + 1));
                 QVERIFY(!codes[t].isEmpty());
-                codes[t].replace("-", ""); // as the files are named
+                codes[t].replace("-", ""); // as the store keeps them
                 tokens[t] = a[t].Token();
             }
-            for (int t = 0; t < Tables; ++t)
-                QTRY_VERIFY_WITH_TIMEOUT(Read(data + "/" + codes[t] + ".seats").contains("token 3"),
-                                         WaitMs);
             disk.Fill();
             for (int t = 0; t < Tables; ++t) {
                 long n = 0, more = -1;
@@ -166,22 +158,27 @@ class HostileServerTest : public QObject {
             s.process.kill();
             QVERIFY(s.process.waitForFinished(WaitMs));
         }
-        for (int t = 0; t < Tables; ++t) {
-            const QString base = data + "/" + codes[t];
-            auto parsed = gubra::ParseGameFile(Read(base + ".gubra").toStdString());
-            QVERIFY2(std::holds_alternative<gubra::GameFile>(parsed), qPrintable(base));
-            const long moves = long(std::get<gubra::GameFile>(parsed).moves.size());
-            QVERIFY2(moves >= saved[t] - 2 && moves < told[t],
-                     qPrintable(QString("%1 saved, %2 before unsaved, %3 told")
-                                    .arg(moves)
-                                    .arg(saved[t])
-                                    .arg(told[t])));
+        {
+            auto store =
+                gubra::net::SqliteStore(QFile::encodeName(data + "/tables.db").toStdString());
             std::string why;
-            QVERIFY2(gubra::net::ParseKeptTable(
-                         codes[t].toStdString(),
-                         gubra::net::LastSeatsBlock(Read(base + ".seats").toStdString()), &why),
-                     why.c_str());
-            saved[t] = moves;
+            QVERIFY2(store->Open(&why), why.c_str());
+            const auto kept = store->Tables(&why);
+            QVERIFY2(kept, why.c_str());
+            for (int t = 0; t < Tables; ++t) {
+                const auto it = std::find_if(kept->begin(), kept->end(), [&](const auto& k) {
+                    return k.code == codes[t].toStdString();
+                });
+                QVERIFY2(it != kept->end(), codes[t].constData());
+                const long moves = long(it->moves.size());
+                QVERIFY2(moves >= saved[t] - 2 && moves < told[t],
+                         qPrintable(QString("%1 saved, %2 before unsaved, %3 told")
+                                        .arg(moves)
+                                        .arg(saved[t])
+                                        .arg(told[t])));
+                QVERIFY2(gubra::net::ParseKeptTable(it->code, it->seats, &why), why.c_str());
+                saved[t] = moves;
+            }
         }
         QVERIFY(QFile::remove(disk.dir.filePath("filler")));
         Server s;

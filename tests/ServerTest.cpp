@@ -167,16 +167,24 @@ class ServerTest : public QObject {
     // A server keeping its tables in --data is killed in mid-game and
     // started again: the table comes back with its code, the players rejoin
     // with their tokens and receive every move, and the game goes on to its
-    // end. A table file that is damaged is left out with a note.
+    // end. A table file of an earlier server that is damaged is left out
+    // with a note when the files are brought into the store, once.
     void aServerOfTablesRestarted() {
         QTemporaryDir data;
         QByteArray code;
         QString tokenA, tokenB;
         const QStringList golden = Golden("square2.txt");
         int played = 0;
+        const QString damaged = QDir(data.path()).filePath("ZZZZZZZZZZZZ.seats");
+        {
+            QFile f(damaged);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("remote 9\n");
+        }
         {
             Server s;
             QVERIFY(s.Start({"--lobby", "--data", data.path()}));
+            QVERIFY(s.Notes().filter("ZZZZZZZZZZZZ.seats left out").size() == 1);
             Peer a, b;
             QVERIFY(a.Connect(s.port));
             a.Say("hello gubra 2 eva");
@@ -204,12 +212,6 @@ class ServerTest : public QObject {
             s.process.kill();
             QVERIFY(s.process.waitForFinished(WaitMs));
         }
-        const QString damaged = QDir(data.path()).filePath("ZZZZZZZZZZZZ.seats");
-        {
-            QFile f(damaged);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("remote 9\n");
-        }
         Server s;
         QVERIFY(s.Start({"--lobby", "--data", data.path()}));
         Peer a, b;
@@ -232,7 +234,7 @@ class ServerTest : public QObject {
         QVERIFY(PlayKeptMoves(peers, rest));
         QCOMPARE(a.Until("over"), QString("over"));
         QCOMPARE(EventsOf(a.seen), golden);
-        QVERIFY(s.Notes().filter("ZZZZZZZZZZZZ.seats left out").size() == 1);
+        QVERIFY(s.Notes().filter("ZZZZZZZZZZZZ").isEmpty());
     }
 
     // A finished table kept across a restart still offers its rematch: the

@@ -642,21 +642,22 @@ class ServerWindowTest : public QObject {
     // A server whose disk fills: the window at the table says in its note
     // line and its chat that the game can no longer be saved, and plays on.
     void aFullDiskIsSaidAtTheTable() {
-        gubra::test::SmallDisk disk("64k");
+        gubra::test::SmallDisk disk("1m");
         if (!disk.mounted) QSKIP(qPrintable(disk.error));
         Server server;
         QVERIFY(server.Start({"--lobby", "--data", disk.dir.filePath("data")}));
         Window ada(scratch, "ada5");
         ada.form->OpenServerDialog(QStringLiteral("127.0.0.1:%1").arg(server.port));
+        // Shown once it is stored.
         QVERIFY(ada.OpenTableOfTwo());
-        const QDir data(disk.dir.filePath("data"));
-        QTRY_VERIFY_WITH_TIMEOUT(data.entryList({"*.seats"}).size() == 1, WaitMs);
-        const QString code = data.entryList({"*.seats"}).front().section('.', 0, 0);
-        disk.Fill();
-        // His seat's token cannot be kept.
         Peer bob;
         QVERIFY(bob.Connect(server.port, "127.0.0.2"));
         bob.Say("hello gubra 2 bob");
+        bob.Say("list");
+        const QString code = bob.UntilPumping("table ").section(' ', 1, 1);
+        QVERIFY(!code.isEmpty());
+        disk.Fill();
+        // His seat's token cannot be kept.
         bob.Say("join " + code.toUtf8());
         QCOMPARE(bob.Until("unsaved"), QString("unsaved"));
         const QString said = "tuto hru už nelze na serveru uložit";

@@ -3,6 +3,11 @@
 #include "Server.h"
 #include "ToolOptions.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -13,6 +18,7 @@ namespace gubra {
 
 std::string LobbyUsageLine() {
     return "gubra-server --lobby [--port PORT] [--listen ADDRESS] [--data DIR] [--tables N]\n"
+           "                            [--db postgresql://USER@HOST:PORT/DB]\n"
            "                            [--tls-cert FILE --tls-key FILE]";
 }
 
@@ -25,6 +31,7 @@ struct LobbyOptions {
     QHostAddress listen{QHostAddress::Any};
     net::LobbySetup setup;
     QString data, certificate, key;
+    std::string db;
 };
 
 std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& args,
@@ -38,8 +45,8 @@ std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& ar
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--lobby") continue;
-        static const char* const known[] = {"--port", "--listen",   "--tables",
-                                            "--data", "--tls-cert", "--tls-key"};
+        static const char* const known[] = {"--port",     "--listen",  "--tables", "--data",
+                                            "--tls-cert", "--tls-key", "--db"};
         if (std::find(std::begin(known), std::end(known), a) == std::end(known))
             return fail("unknown option '" + a + "' with --lobby");
         if (std::find(given.begin(), given.end(), a) != given.end())
@@ -55,6 +62,10 @@ std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& ar
         } else if (a == "--data") {
             if (v.empty()) return fail("--data needs a folder");
             o.data = QString::fromStdString(v);
+        } else if (a == "--db") {
+            std::string why;
+            if (!net::PostgresStore(v, &why)) return fail("--db " + why + ": '" + v + "'");
+            o.db = v;
         } else {
             const auto n = OptionNumber(v);
             if (!n || *n < 1 || *n > 100000) return fail("--tables takes 1 to 100000: '" + v + "'");
@@ -85,10 +96,25 @@ int RunLobby(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "gubra-server: cannot speak TLS: " << error.toStdString() << '\n';
         return ServerBadOption;
     }
-    if (!o->data.isEmpty() && !server.KeepIn(o->data, &error)) {
-        err << "gubra-server: cannot keep the tables in '" << o->data.toStdString()
-            << "': " << error.toStdString() << '\n';
-        return 1;
+    if (!o->db.empty()) {
+        // The database is the store: a --data beside it keeps no tables.
+        std::unique_ptr<net::TableStore> store = net::PostgresStore(o->db, nullptr);
+        const std::string where = store->Where();
+        if (!server.KeepIn(std::move(store), {}, &error)) {
+            err << "gubra-server: cannot keep the tables in " << where << ": "
+                << error.toStdString() << '\n';
+            return 1;
+        }
+    } else if (!o->data.isEmpty()) {
+        const QString file = QDir(o->data).filePath(QStringLiteral("tables.db"));
+        if (!QDir().mkpath(o->data) ||
+            !server.KeepIn(net::SqliteStore(QFile::encodeName(file).toStdString()), o->data,
+                           &error)) {
+            if (error.isEmpty()) error = QStringLiteral("cannot make the folder");
+            err << "gubra-server: cannot keep the tables in '" << o->data.toStdString()
+                << "': " << error.toStdString() << '\n';
+            return 1;
+        }
     }
     if (!server.Listen(o->listen, o->port, &error)) {
         err << "gubra-server: cannot listen on " << o->listen.toString().toStdString() << " port "
