@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 
 namespace gubra::net {
 
@@ -97,7 +96,7 @@ void LobbyServer::Send(ConnectionId id, std::string_view line) {
     // Told outside a piece of network news (a timer's): kept all the same.
     if (!keepQueued_) {
         keepQueued_ = true;
-        QTimer::singleShot(0, this, [this] { Keep(); });
+        Later([this] { Keep(); });
     }
 }
 
@@ -190,10 +189,14 @@ void LobbyServer::Keep() {
     }
     writing_ = batch;
     store_->Post(
-        [this, batch](TableStore& store) {
+        [this, batch, post = Poster()](TableStore& store) {
             batch->ok = store.Write(batch->writes, &batch->why);
-            QMetaObject::invokeMethod(
-                this, [this, batch] { Stored(batch); }, Qt::QueuedConnection);
+            // Back on the sockets' loop, whichever it is.
+            if (post)
+                post([this, batch] { Stored(batch); });
+            else
+                QMetaObject::invokeMethod(
+                    this, [this, batch] { Stored(batch); }, Qt::QueuedConnection);
         },
         true);
 }
