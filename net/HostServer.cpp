@@ -24,8 +24,8 @@ void HostServer::Quit() {
     StopListening();
 }
 
-void HostServer::Told(const HostLine& event, std::string_view line) {
-    if (event.kind != HostLine::Turn) {
+void HostServer::Told(const host::GameEvent& event, std::string_view line) {
+    if (!std::holds_alternative<host::Turn>(event)) {
         journalDue_ = true;
         emit transcriptLine(QString::fromUtf8(line.data(), qsizetype(line.size())));
     }

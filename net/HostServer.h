@@ -39,7 +39,7 @@ class HostServer : public LineServer {
     void transcriptLine(const QString& line);
     // What the host's own window is told (HostLink::Told), at once: the
     // receiver decides when to act on it.
-    void told(const gubra::net::HostLine& event);
+    void told(const gubra::net::host::GameEvent& event);
     // What happened to whom: joins, leaves, refusals, lock-outs.
     void note(const QString& text);
     // The game is over or ended.
@@ -50,7 +50,7 @@ class HostServer : public LineServer {
     void said(const QString& who, const QString& text);
 
   private:
-    void Told(const HostLine& event, std::string_view line) override;
+    void Told(const host::GameEvent& event, std::string_view line) override;
     void Note(std::string_view text) override;
     void SeatsChanged() override;
     void Said(std::string_view who, std::string_view text) override;

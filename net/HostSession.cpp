@@ -11,14 +11,7 @@ namespace gubra::net {
 
 namespace {
 
-HostLine GameEvent(HostLine::Kind kind, int player = 0, int number = 0, MoveRecord move = {}) {
-    HostLine event;
-    event.kind = kind;
-    event.player = player;
-    event.number = number;
-    event.move = move;
-    return event;
-}
+const std::string IllegalLine = host::Illegal{std::string(Reason::Line)}.Write();
 
 } // namespace
 
@@ -141,8 +134,8 @@ void HostSession::ClockSeats() {
         clocks_->Clocked(p, setup_.remote[std::size_t(p)] && TakesPart(p, setup_.players));
 }
 
-std::string HostSession::StandInLine(int seat) const {
-    return "computer " + std::to_string(seat) + ' ' + std::to_string(RowOf(StandInStrength).number);
+host::StandIn HostSession::StandInLine(int seat) const {
+    return host::StandIn{seat, RowOf(StandInStrength).number, standIn_[std::size_t(seat)]};
 }
 
 void HostSession::RestoreClocks(const std::array<std::int64_t, 5>& left) {
@@ -175,22 +168,22 @@ bool HostSession::View::HoldComputerMove() {
 }
 
 void HostSession::View::MoveMade(int player, const MoveRecord& move) {
-    session.Event(GameEvent(HostLine::Move, player, 0, move));
+    session.Event(host::Move{player, move});
 }
 void HostSession::View::PlaceTaken(int player, int place) {
-    session.Event(GameEvent(HostLine::Place, player, place));
+    session.Event(host::Place{player, place});
 }
 void HostSession::View::Resigned(int player) {
-    session.Event(GameEvent(HostLine::Resign, player));
+    session.Event(host::Resign{player});
 }
 void HostSession::View::GameOver() {
     session.finished_ = true;
-    if (!session.ending_) session.Event(GameEvent(HostLine::Over));
+    if (!session.ending_) session.Event(host::Over{});
     session.OfferRematch();
 }
 
-void HostSession::Event(const HostLine& event) {
-    const std::string line = EventLine(event);
+void HostSession::Event(const host::GameEvent& event) {
+    const std::string line = host::Write(event);
     events_.push_back(line);
     Broadcast(line);
     link_.Told(event, line);
@@ -244,7 +237,7 @@ bool HostSession::GiveToComputer(int seat, Strength level) {
     flow_.SetComputer(seat, true);
     flow_.Level[std::size_t(seat)] = level;
     setup_.levels[std::size_t(seat)] = level;
-    Broadcast("computer " + std::to_string(seat) + ' ' + std::to_string(RowOf(level).number));
+    Broadcast(host::Computer{seat, RowOf(level).number}.Write());
     // The seat no longer waits: the game may start, or its turn go on.
     if (AllRemoteTaken()) started_ = true;
     announced_.reset();
@@ -258,14 +251,14 @@ void HostSession::EndGame(std::string_view reason) {
     if (finished_) return;
     ending_ = true;
     endedAtLimit_ = reason == Reason::Limit;
-    Broadcast(reason.empty() ? std::string("ended") : "ended " + std::string(reason));
+    Broadcast(host::Ended{std::string(reason)}.Write());
     if (flow_.GameRunning()) flow_.MMUkoncitHraClick(true);
     finished_ = true;
     OfferRematch();
 }
 
 void HostSession::Shutdown() {
-    Broadcast("closing");
+    Broadcast(host::Closing{}.Write());
     // Whatever still waits for a slow reader goes with the last lines: the
     // sockets' owner gives them a bounded while.
     for (auto& [id, c] : conns_) {
@@ -297,8 +290,8 @@ void HostSession::AnnounceTurn() {
             ClockToAll();
         }
     }
-    const HostLine told = GameEvent(HostLine::Turn, p);
-    const std::string line = EventLine(told);
+    const host::GameEvent told = host::Turn{p};
+    const std::string line = host::Write(told);
     if (const auto it = conns_.find(seatConn_[std::size_t(p)]);
         it != conns_.end() && !flow_.IsComputer[std::size_t(p)])
         ++it->second.turnsAsked;
@@ -360,8 +353,7 @@ void HostSession::WarnStandIn(int seat, Millis left, std::string_view reason) {
     const auto it = conns_.find(id);
     if (!id || it == conns_.end() || !it->second.people) return;
     const Millis seconds = std::max<Millis>(1, (left + 999) / 1000);
-    Out(id, "standin " + std::to_string(seat) + ' ' + std::to_string(seconds) + ' ' +
-                std::string(reason));
+    Out(id, host::StandInSoon{seat, int(seconds), std::string(reason)}.Write());
 }
 
 void HostSession::StandInSeat(int seat, std::string_view reason) {
@@ -374,8 +366,8 @@ void HostSession::StandInSeat(int seat, std::string_view reason) {
     if (clocks_ && clocks_->Running() == seat) clocks_->Switch(0, now, false);
     flow_.SetComputer(seat, true);
     flow_.Level[std::size_t(seat)] = StandInStrength;
-    const std::string computer = StandInLine(seat);
-    ToNewer(computer + ' ' + std::string(reason), computer);
+    const host::StandIn computer = StandInLine(seat);
+    ToNewer(computer.Write(), host::Computer{seat, computer.level}.Write());
     if (clocks_) ClockToAll();
     // The seat no longer waits: the game may start, or its turn go on.
     if (AllRemoteTaken()) started_ = true;
@@ -404,12 +396,12 @@ void HostSession::HandBack(int seat) {
     if (clocks_ && reason == Reason::TimeUp && clocks_->Left(seat, clock_()) < StandInWarning)
         clocks_->Give(seat, StandInWarning);
     link_.Note("seat " + std::to_string(seat) + " played by its player again");
-    ToNewer("back " + std::to_string(seat));
+    ToNewer(host::Back{seat}.Write());
     link_.SeatsChanged();
 }
 
 void HostSession::ClockToAll() {
-    if (clocks_) ToNewer(clocks_->Line(clock_()));
+    if (clocks_) ToNewer(clocks_->Told(clock_()).Write());
 }
 
 const std::string& HostSession::StandInReason(int seat) const {
@@ -425,7 +417,7 @@ void HostSession::AskTurn(ConnectionId id, int seat) {
     const auto it = conns_.find(id);
     if (it == conns_.end()) return;
     ++it->second.turnsAsked;
-    Out(id, EventLine(GameEvent(HostLine::Turn, seat)));
+    Out(id, host::Turn{seat}.Write());
 }
 
 bool HostSession::EndAtLimit() {
@@ -493,7 +485,7 @@ void RefuseAtOnce(HostLink& link, ConnectionId id, std::string_view peer, std::s
                   std::string_view why) {
     link.Note("refused " + std::string(peer) + " (" + std::string(reason) +
               "): " + std::string(why));
-    link.Send(id, "refused " + std::string(reason));
+    link.Send(id, host::Refused{std::string(reason)}.Write());
     link.Close(id);
 }
 
@@ -569,7 +561,7 @@ void HostSession::Tick() {
             pinged.push_back(id);
         }
     }
-    for (ConnectionId id : pinged) Out(id, "ping");
+    for (ConnectionId id : pinged) Out(id, host::Ping{}.Write());
     for (ConnectionId id : late) Refuse(id, Reason::Greeting, true, "no greeting within 10 s");
     for (ConnectionId id : silent) {
         if (!conns_.count(id)) continue;
@@ -590,7 +582,7 @@ void HostSession::Leave(ConnectionId id, std::string_view why) {
         link_.Note("seat " + std::to_string(seat) + " left (" + peer + "): " + std::string(why));
         seatConn_[std::size_t(seat)] = 0;
         leftAt_[std::size_t(seat)] = clock_();
-        Broadcast("left " + std::to_string(seat));
+        Broadcast(host::Left{seat}.Write());
         if (clocks_ && clocks_->Running() == seat) {
             clocks_->Gone(seat, clock_());
             ClockToAll();
@@ -608,7 +600,7 @@ void HostSession::Drop(ConnectionId id, std::string_view why) {
     const auto it = conns_.find(id);
     if (it == conns_.end()) return;
     if (!it->second.greeted) return Refuse(id, Reason::Greeting, true, why);
-    link_.Send(id, "illegal " + std::string(Reason::Line));
+    link_.Send(id, IllegalLine);
     link_.Close(id);
     Leave(id, why);
 }
@@ -633,7 +625,7 @@ void HostSession::Refuse(ConnectionId id, std::string_view reason, bool failure,
     }
     // The line first: whatever happens to the connection, it goes out
     // before the close.
-    link_.Send(id, "refused " + std::string(reason));
+    link_.Send(id, host::Refused{std::string(reason)}.Write());
     link_.Close(id);
     conns_.erase(it);
     if (failure) link_.SeatsChanged();
@@ -641,12 +633,15 @@ void HostSession::Refuse(ConnectionId id, std::string_view reason, bool failure,
 
 // Answers to what the host asked (a move after `turn`, `pong` after `ping`)
 // are free; anything else spends the connection's allowance.
-bool HostSession::Solicited(Connection& c, std::string_view line) {
-    if (c.greeted && c.turnsAsked > 0 && line.substr(0, 5) == "move ") {
+bool HostSession::Solicited(Connection& c, const std::optional<client::Message>& message) {
+    const auto is = [&](auto kind) {
+        return message && std::holds_alternative<decltype(kind)>(*message);
+    };
+    if (c.greeted && c.turnsAsked > 0 && (is(client::Move{}) || is(client::BadMove{}))) {
         --c.turnsAsked;
         return true;
     }
-    if (c.greeted && c.pingsAsked > 0 && line == "pong") {
+    if (c.greeted && c.pingsAsked > 0 && is(client::Pong{})) {
         --c.pingsAsked;
         return true;
     }
@@ -656,9 +651,10 @@ bool HostSession::Solicited(Connection& c, std::string_view line) {
 void HostSession::HandleLine(ConnectionId id, std::string_view line) {
     Connection& c = conns_.at(id);
     if (!IsUtf8(line)) return Drop(id, "a line that is not UTF-8");
-    if (!Solicited(c, line)) return Drop(id, "too many lines");
-    if (!c.greeted) return c.lobbyName.empty() ? Greet(id, line) : LobbyLine(id, line);
-    Command(id, line);
+    const std::optional<client::Message> message = client::Parse(line);
+    if (!Solicited(c, message)) return Drop(id, "too many lines");
+    if (!c.greeted) return c.lobbyName.empty() ? Greet(id, message) : LobbyLine(id, message);
+    Command(id, message);
 }
 
 int HostSession::FreeSeat() const {
@@ -678,41 +674,40 @@ bool HostSession::HeldForToken(int seat) const {
            clock_() - leftAt_[p] < SeatHoldLimit;
 }
 
-void HostSession::Greet(ConnectionId id, std::string_view line) {
+void HostSession::Greet(ConnectionId id, const std::optional<client::Message>& message) {
     Connection& c = conns_.at(id);
     if (lockOuts_.Locked(c.address, clock_()))
         return Refuse(id, Reason::Locked, false, "locked out");
-    const std::optional<Hello> hello = ParseHello(line);
+    const Hello* hello = message ? std::get_if<Hello>(&*message) : nullptr;
     if (!hello) return Refuse(id, Reason::Greeting, true, "no greeting");
     if ((hello->version == std::to_string(LobbyVersion) || hello->people) && hello->code.empty()) {
         if (hello->name.empty())
             return Refuse(id, Reason::Greeting, true, "a greeting without a name");
         c.lobbyName = hello->name;
         c.people = hello->people;
-        return Out(id, "lobby " + hello->name);
+        return Out(id, host::Lobby{hello->name}.Write());
     }
     Seat(id, *hello);
 }
 
 // A direct host's lobby has one game: `join` it, nothing else.
-void HostSession::LobbyLine(ConnectionId id, std::string_view line) {
+void HostSession::LobbyLine(ConnectionId id, const std::optional<client::Message>& message) {
     // Gone without a game (a window that looked for a server's tables here):
     // no failed greeting.
-    if (line == "bye") {
+    if (message && std::holds_alternative<client::Bye>(*message)) {
         link_.Close(id);
         return Leave(id, "it said bye");
     }
-    const auto w = Words(line);
-    if (w.size() < 2 || w.size() > 3 || w[0] != "join")
-        return Out(id, "illegal " + std::string(Reason::Line));
+    const client::Join* join = message ? std::get_if<client::Join>(&*message) : nullptr;
+    if (!join) return Out(id, IllegalLine);
     Connection& c = conns_.at(id);
     if (lockOuts_.Locked(c.address, clock_()))
         return Refuse(id, Reason::Locked, false, "locked out");
     Hello h;
     h.version = std::to_string(ProtocolVersion);
-    h.code = std::string(w[1]);
+    h.code = join->code;
     h.name = c.lobbyName;
-    if (w.size() == 3) h.token = std::string(w[2]);
+    h.token = join->token;
     c.chat = true;
     Seat(id, h);
 }
@@ -761,8 +756,7 @@ bool HostSession::AddWatcher(ConnectionId id, std::string_view peer, std::string
     SendGame(id);
     // Watchers coming and going cannot flood the players: beyond the
     // allowance they come unannounced.
-    if (watcherLines_.Spend(now))
-        ToChat("watcher " + std::to_string(watchersSeen_) + ' ' + std::string(name));
+    if (watcherLines_.Spend(now)) ToChat(host::Watcher{watchersSeen_, std::string(name)}.Write());
     return true;
 }
 
@@ -785,7 +779,7 @@ void HostSession::Say(ConnectionId id, std::string_view text) {
     const std::string clean = CleanChat(text);
     if (clean.empty()) return;
     const std::string who = c.seat ? std::to_string(c.seat) : "w" + std::to_string(c.watcher);
-    ToChat("said " + who + ' ' + clean);
+    ToChat(host::Said{who, clean}.Write());
     link_.Said(who, clean);
 }
 
@@ -798,7 +792,7 @@ void HostSession::SayHere(std::string_view text) {
             who = std::to_string(p);
             break;
         }
-    ToChat("said " + who + ' ' + clean);
+    ToChat(host::Said{who, clean}.Write());
     link_.Said(who, clean);
 }
 
@@ -849,15 +843,14 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
     flow_.SetNames(names);
     link_.Note("seat " + std::to_string(seat) + (hello.token.empty() ? " taken by " : " back: ") +
                flow_.Settings().names[std::size_t(seat)] + " (" + c.peer + ")");
-    Out(id, "welcome " + std::to_string(seat) + ' ' + seatToken_[std::size_t(seat)]);
+    Out(id, host::Welcome{seat, seatToken_[std::size_t(seat)]}.Write());
     SendGame(id);
     if (!standIn_[std::size_t(seat)].empty()) ComingBack(seat);
     if (clocks_) {
         clocks_->Back(seat, clock_());
         ClockToAll();
     }
-    Broadcast("joined " + std::to_string(seat) + ' ' + flow_.Settings().names[std::size_t(seat)],
-              id);
+    Broadcast(host::Joined{seat, flow_.Settings().names[std::size_t(seat)]}.Write(), id);
     link_.SeatsChanged();
     if (!started_) {
         started_ = AllRemoteTaken();
@@ -873,31 +866,44 @@ void HostSession::SendGame(ConnectionId id) {
     std::istringstream header(WriteGameHeader(flow_, Names(), flow_.Settings().colours));
     for (std::string line; std::getline(header, line);) Out(id, line);
     for (const std::string& e : events_) Out(id, e);
-    Out(id, "ready");
+    Out(id, host::Ready{}.Write());
     // Who is stood in for, in words the header's `computer` lines lack.
     const auto it = conns_.find(id);
     const bool newer = it != conns_.end() && it->second.people;
     for (int p = 1; newer && p <= 4; ++p)
-        if (!standIn_[std::size_t(p)].empty())
-            Out(id, StandInLine(p) + ' ' + standIn_[std::size_t(p)]);
+        if (!standIn_[std::size_t(p)].empty()) Out(id, StandInLine(p).Write());
     SendRematch(id);
 }
 
-void HostSession::Command(ConnectionId id, std::string_view line) {
-    if (line == "pong") return;
-    if (line == "bye") {
-        link_.Close(id);
-        return Leave(id, "it said bye");
-    }
-    if (line.substr(0, 5) == "move ") return HandleMove(id, line.substr(5));
-    if (line.substr(0, 4) == "say ") return Say(id, line.substr(4));
-    if (line == "back" && !standIn_[std::size_t(conns_.at(id).seat)].empty())
-        return ComingBack(conns_.at(id).seat);
-    if (line == "rematch") return AskRematch(id);
-    Out(id, "illegal " + std::string(Reason::Line));
+void HostSession::Command(ConnectionId id, const std::optional<client::Message>& message) {
+    if (!message) return Out(id, IllegalLine);
+    const int seat = conns_.at(id).seat;
+    std::visit(
+        [&](const auto& m) {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, client::Pong>) {
+            } else if constexpr (std::is_same_v<M, client::Bye>) {
+                link_.Close(id);
+                Leave(id, "it said bye");
+            } else if constexpr (std::is_same_v<M, client::Move>) {
+                HandleMove(id, m.move);
+            } else if constexpr (std::is_same_v<M, client::BadMove>) {
+                HandleMove(id, std::nullopt);
+            } else if constexpr (std::is_same_v<M, client::Say>) {
+                Say(id, m.text);
+            } else if constexpr (std::is_same_v<M, client::Back>) {
+                if (standIn_[std::size_t(seat)].empty()) return Out(id, IllegalLine);
+                ComingBack(seat);
+            } else if constexpr (std::is_same_v<M, client::Rematch>) {
+                AskRematch(id);
+            } else {
+                Out(id, IllegalLine);
+            }
+        },
+        *message);
 }
 
-void HostSession::HandleMove(ConnectionId id, std::string_view fields) {
+void HostSession::HandleMove(ConnectionId id, const std::optional<MoveRecord>& move) {
     const int seat = conns_.at(id).seat;
     const bool toMove = started_ && flow_.GameRunning() && !flow_.GameOver() &&
                         flow_.Tahy.CurrentPlayer == seat && flow_.Place[std::size_t(seat)] == 0 &&
@@ -905,9 +911,8 @@ void HostSession::HandleMove(ConnectionId id, std::string_view fields) {
     if (!toMove) {
         // A move of his while the computer stands in for him: he is back.
         if (seat) ComingBack(seat);
-        return Out(id, "illegal " + std::string(Reason::Turn));
+        return Out(id, host::Illegal{std::string(Reason::Turn)}.Write());
     }
-    const std::optional<MoveRecord> move = ParseMoveFields(fields);
     std::string_view reason = Reason::Line;
     if (move) {
         switch (flow_.PlayRecordedMove(*move)) {
@@ -931,7 +936,7 @@ void HostSession::HandleMove(ConnectionId id, std::string_view fields) {
     // A move that was asked for but is no move costs like a line that was
     // not asked for: the seat to move cannot flood the host either.
     if (!conns_.at(id).lines.Spend(clock_())) return Drop(id, "too many bad moves");
-    Out(id, "illegal " + std::string(reason));
+    Out(id, host::Illegal{std::string(reason)}.Write());
     AskTurn(id, seat);
 }
 

@@ -4,8 +4,10 @@
 // which decides every move exactly as for a move read from a saved game.
 #pragma once
 
+#include "ClientLines.h"
 #include "GameFile.h"
 #include "Guards.h"
+#include "HostLines.h"
 #include "Protocol.h"
 #include "TableClock.h"
 #include "TurnFlow.h"
@@ -40,7 +42,7 @@ class HostLink {
     // and each turn, as a record and as the line the players read. The
     // host's own window, a client of the session in the same process, takes
     // the records (trusted: no greeting, no limits).
-    virtual void Told(const HostLine& /*event*/, std::string_view /*line*/) {}
+    virtual void Told(const host::GameEvent& /*event*/, std::string_view /*line*/) {}
     // What happened to whom (joins, leaves, refusals with the address and
     // reason, lock-outs), for the host's log.
     virtual void Note(std::string_view /*text*/) {}
@@ -273,7 +275,7 @@ class HostSession : public Connections {
     };
 
     void HandleLine(ConnectionId id, std::string_view line);
-    bool Solicited(Connection& c, std::string_view line);
+    bool Solicited(Connection& c, const std::optional<client::Message>& message);
     // A line to one connection, in turn behind those still waiting.
     void Out(ConnectionId id, std::string_view line);
     void Flush(ConnectionId id);
@@ -284,15 +286,16 @@ class HostSession : public Connections {
     bool MakeRoom(const std::string& address, std::string_view peer);
     // The game's size rule: true when it ended the game.
     bool EndAtLimit();
-    void Greet(ConnectionId id, std::string_view line);
-    void LobbyLine(ConnectionId id, std::string_view line);
+    void Greet(ConnectionId id, const std::optional<client::Message>& message);
+    void LobbyLine(ConnectionId id, const std::optional<client::Message>& message);
     void Seat(ConnectionId id, const Hello& hello);
     void Say(ConnectionId id, std::string_view text);
     // A line to every version-2 client.
     void ToChat(std::string_view line);
     void Refuse(ConnectionId id, std::string_view reason, bool failure, std::string_view why = {});
-    void Command(ConnectionId id, std::string_view line);
-    void HandleMove(ConnectionId id, std::string_view fields);
+    void Command(ConnectionId id, const std::optional<client::Message>& message);
+    // `move`: nothing for fields that are no move.
+    void HandleMove(ConnectionId id, const std::optional<MoveRecord>& move);
     void AskTurn(ConnectionId id, int seat);
     void AnnounceTurn();
     void SendGame(ConnectionId id);
@@ -300,7 +303,7 @@ class HostSession : public Connections {
     void Leave(ConnectionId id, std::string_view why);
     // A connection that broke the rules: told why, then closed.
     void Drop(ConnectionId id, std::string_view why);
-    void Event(const HostLine& event);
+    void Event(const host::GameEvent& event);
     void Broadcast(std::string_view line, ConnectionId except = 0);
     // A line of the words a window of PeopleVersion knows (stand-ins, clocks,
     // the rematch): an older one would show it as a line it does not know,
@@ -356,8 +359,8 @@ class HostSession : public Connections {
     void ClockToAll();
     // The seats played over the network have a clock, the others none.
     void ClockSeats();
-    // `computer P L` for the computer standing in at seat P.
-    std::string StandInLine(int seat) const;
+    // The computer standing in at seat P, as `computer P L REASON`.
+    host::StandIn StandInLine(int seat) const;
     std::array<std::string, 5> standIn_;
     std::array<bool, 5> comingBack_{};
     std::optional<TableClock> clocks_;

@@ -21,12 +21,12 @@ class Lobby::TableLink : public HostLink {
     void Note(std::string_view text) override {
         lobby_.link_.Note("table " + FormatCode(code_) + ": " + std::string(text));
     }
-    void Told(const HostLine& event, std::string_view) override {
-        if (event.kind == HostLine::Turn)
+    void Told(const host::GameEvent& event, std::string_view) override {
+        if (std::holds_alternative<host::Turn>(event))
             lobby_.turned_.push_back(code_);
         else
             lobby_.changed_.push_back(code_);
-        if (event.kind == HostLine::Over) lobby_.listDirty_ = true;
+        if (std::holds_alternative<host::Over>(event)) lobby_.listDirty_ = true;
     }
     void SeatsChanged() override {
         lobby_.changed_.push_back(code_);
@@ -164,7 +164,7 @@ void Lobby::Drop(ConnectionId id, std::string_view why) {
     if (it == conns_.end()) return;
     if (it->second.name.empty()) return Refuse(id, Reason::Greeting, true, why);
     link_.Note("connection from " + it->second.peer + " dropped: " + std::string(why));
-    Send(id, "illegal " + std::string(Reason::Line));
+    Send(id, host::Illegal{std::string(Reason::Line)}.Write());
     Forget(id);
 }
 
@@ -183,7 +183,7 @@ void Lobby::Tick() {
             pinged.push_back(id);
         }
     }
-    for (ConnectionId id : pinged) Send(id, "ping");
+    for (ConnectionId id : pinged) Send(id, host::Ping{}.Write());
     for (ConnectionId id : late) {
         if (conns_.at(id).provisional)
             Refuse(id, Reason::Full, false, "the lobby is full");
@@ -225,7 +225,7 @@ void Lobby::Shutdown() {
     for (const auto& [id, c] : conns_)
         if (c.table.empty()) waiting.push_back(id);
     for (ConnectionId id : waiting) {
-        Send(id, "closing");
+        Send(id, host::Closing{}.Write());
         Forget(id);
     }
 }
@@ -235,20 +235,22 @@ void Lobby::Shutdown() {
 void Lobby::HandleLine(ConnectionId id, std::string_view line) {
     Connection& c = conns_.at(id);
     if (!IsUtf8(line)) return Drop(id, "a line that is not UTF-8");
-    if (!c.name.empty() && c.pingsAsked > 0 && line == "pong") {
+    const std::optional<client::Message> message = client::Parse(line);
+    if (!c.name.empty() && c.pingsAsked > 0 && message &&
+        std::holds_alternative<client::Pong>(*message)) {
         --c.pingsAsked;
         return;
     }
     if (!c.lines.Spend(clock_())) return Drop(id, "too many lines");
-    if (c.name.empty()) return Greet(id, line);
-    if (c.provisional) return ComeBack(id, line);
-    Command(id, line);
+    if (c.name.empty()) return Greet(id, message);
+    if (c.provisional) return ComeBack(id, message);
+    Command(id, message);
 }
 
-void Lobby::Greet(ConnectionId id, std::string_view line) {
+void Lobby::Greet(ConnectionId id, const std::optional<client::Message>& message) {
     Connection& c = conns_.at(id);
     if (Locked(c.address)) return Refuse(id, Reason::Locked, false, "locked out");
-    const std::optional<Hello> hello = ParseHello(line);
+    const Hello* hello = message ? std::get_if<Hello>(&*message) : nullptr;
     if (!hello) return Refuse(id, Reason::Greeting, true, "no greeting");
     if ((hello->version == std::to_string(LobbyVersion) || hello->people) && hello->code.empty()) {
         if (hello->name.empty())
@@ -269,13 +271,13 @@ void Lobby::Greet(ConnectionId id, std::string_view line) {
             // window's way, whose `join` with his token comes next.
             c.provisional = true;
             c.name = hello->name;
-            return Send(id, "lobby " + c.name);
+            return Send(id, host::Lobby{c.name}.Write());
         }
         c.name = hello->name;
         c.people = hello->people;
         c.pinged = clock_();
         link_.Note("lobby: " + c.name + " (" + c.peer + ")");
-        return Send(id, "lobby " + c.name);
+        return Send(id, host::Lobby{c.name}.Write());
     }
     if (hello->version != std::to_string(ProtocolVersion))
         return Refuse(id, Reason::Version, false, "version " + hello->version);
@@ -287,31 +289,43 @@ void Lobby::Greet(ConnectionId id, std::string_view line) {
     HandOver(id, KeyOf(hello->code), *hello, false);
 }
 
-void Lobby::ComeBack(ConnectionId id, std::string_view line) {
-    const auto w = Words(line);
-    if (line == "bye") return Forget(id);
-    if (w.size() == 3 && w[0] == "join") Join(id, w[1], w[2]);
+void Lobby::ComeBack(ConnectionId id, const std::optional<client::Message>& message) {
+    if (message && std::holds_alternative<client::Bye>(*message)) return Forget(id);
+    const client::Join* join = message ? std::get_if<client::Join>(&*message) : nullptr;
+    if (join && !join->token.empty()) Join(id, join->code, join->token);
     const auto it = conns_.find(id);
     if (it != conns_.end() && it->second.table.empty())
         Refuse(id, Reason::Full, false, "the lobby is full");
 }
 
-void Lobby::Command(ConnectionId id, std::string_view line) {
-    const auto w = Words(line);
-    if (line == "pong") return;
-    if (line == "bye") {
-        link_.Note("connection from " + conns_.at(id).peer + " gone: it said bye");
-        return Forget(id);
-    }
-    if (line == "list") return List(id);
-    if (!w.empty() && w[0] == "open") return Open(id, line);
-    if (w.size() >= 2 && w.size() <= 3 && w[0] == "join")
-        return Join(id, w[1], w.size() == 3 ? w[2] : std::string_view());
-    if (w.size() == 2 && w[0] == "watch") return Watch(id, w[1]);
-    if (line == "who") return Who(id);
-    if (line.substr(0, 4) == "say ") return LobbySay(id, line.substr(4));
-    if (w.size() == 3 && w[0] == "invite") return Invite(id, w[1], w[2]);
-    Send(id, "illegal " + std::string(Reason::Line));
+void Lobby::Command(ConnectionId id, const std::optional<client::Message>& message) {
+    if (!message) return Send(id, host::Illegal{std::string(Reason::Line)}.Write());
+    std::visit(
+        [&](const auto& m) {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, client::Pong>) {
+            } else if constexpr (std::is_same_v<M, client::Bye>) {
+                link_.Note("connection from " + conns_.at(id).peer + " gone: it said bye");
+                Forget(id);
+            } else if constexpr (std::is_same_v<M, client::List>) {
+                List(id);
+            } else if constexpr (std::is_same_v<M, client::Open>) {
+                Open(id, m);
+            } else if constexpr (std::is_same_v<M, client::Join>) {
+                Join(id, m.code, m.token);
+            } else if constexpr (std::is_same_v<M, client::Watch>) {
+                Watch(id, m.code);
+            } else if constexpr (std::is_same_v<M, client::Who>) {
+                Who(id);
+            } else if constexpr (std::is_same_v<M, client::Say>) {
+                LobbySay(id, m.text);
+            } else if constexpr (std::is_same_v<M, client::Invite>) {
+                Invite(id, m.name, m.code);
+            } else {
+                Send(id, host::Illegal{std::string(Reason::Line)}.Write());
+            }
+        },
+        *message);
 }
 
 void Lobby::List(ConnectionId id) {
@@ -335,66 +349,33 @@ void Lobby::SendList(ConnectionId id) {
             if (!t.listed) continue;
             const HostSession& s = *t.session;
             const char* state = s.Finished() ? "over" : s.Started() ? "playing" : "waiting";
-            list_ += "table " + FormatCode(t.code) + ' ' +
-                     (s.Flow().Tahy.IsSquareBoard() ? "square" : "star") + ' ' +
-                     std::to_string(s.Flow().Tahy.PlayerCount) + ' ' +
-                     std::to_string(s.FreeSeats()) + ' ' + std::to_string(s.Watchers()) + ' ' +
-                     state + '\n';
+            const host::Table line{FormatCode(t.code),
+                                   s.Flow().Tahy.IsSquareBoard(),
+                                   s.Flow().Tahy.PlayerCount,
+                                   s.FreeSeats(),
+                                   s.Watchers(),
+                                   state};
+            (list_ += line.Write()) += '\n';
         }
-        list_ += "listed";
+        list_ += host::Listed{}.Write();
     }
     // The lines in one piece: the sockets' owner sends it as it is.
     conns_.at(id).unsent += list_.size() + 1;
     Send(id, list_);
 }
 
-// `open BOARD PLAYERS [public] [clock M S] [computer P L]…`
-void Lobby::Open(ConnectionId id, std::string_view line) {
-    const auto w = Words(line);
-    const auto bad = [&] { Send(id, "illegal " + std::string(Reason::Line)); };
-    if (w.size() < 3 || (w[1] != "square" && w[1] != "star") || w[2].size() != 1 || w[2][0] < '1' ||
-        w[2][0] > '4')
-        return bad();
+void Lobby::Open(ConnectionId id, const client::Open& open) {
     HostSetup setup;
-    setup.square = w[1] == "square";
-    setup.players = w[2][0] - '0';
-    if (SetUpFault(setup.square, setup.players, 0)) return bad();
-    bool listed = false;
-    std::array<bool, 5> computer{};
-    for (std::size_t i = 3; i < w.size();) {
-        if (w[i] == "public" && !listed) {
-            listed = true;
-            ++i;
-            continue;
-        }
-        if (w[i] == "clock" && !setup.clockMinutes && i + 2 < w.size()) {
-            const Whole minutes = ReadWhole(w[i + 1], MaxClockMinutes);
-            const Whole seconds = ReadWhole(w[i + 2], MaxClockSeconds);
-            const auto digits = [](std::string_view t) {
-                return t.find_first_not_of("0123456789") == std::string_view::npos;
-            };
-            if (!digits(w[i + 1]) || !digits(w[i + 2]) || minutes.kind != Whole::Ok ||
-                seconds.kind != Whole::Ok || minutes.value < 1)
-                return bad();
-            setup.clockMinutes = int(minutes.value);
-            setup.clockSeconds = int(seconds.value);
-            i += 3;
-            continue;
-        }
-        if (w[i] != "computer" || i + 2 >= w.size() || w[i + 1].size() != 1 || w[i + 2].size() != 1)
-            return bad();
-        const int p = w[i + 1][0] - '0';
-        const StrengthRow* level = StrengthNumbered(w[i + 2][0] - '0');
-        if (p < 1 || p > 4 || !TakesPart(p, setup.players) || computer[std::size_t(p)] || !level)
-            return bad();
-        computer[std::size_t(p)] = true;
-        setup.levels[std::size_t(p)] = level->strength;
-        i += 3;
+    setup.square = open.square;
+    setup.players = open.players;
+    setup.clockMinutes = open.clockMinutes;
+    setup.clockSeconds = open.clockSeconds;
+    const bool listed = open.listed;
+    for (int p = 1; p <= 4; ++p) {
+        const auto& level = open.computer[std::size_t(p)];
+        if (level) setup.levels[std::size_t(p)] = *level;
+        setup.remote[std::size_t(p)] = TakesPart(p, setup.players) && !level;
     }
-    for (int p = 1; p <= 4; ++p)
-        setup.remote[std::size_t(p)] = TakesPart(p, setup.players) && !computer[std::size_t(p)];
-    if (std::none_of(setup.remote.begin(), setup.remote.end(), [](bool b) { return b; }))
-        return bad();
     Connection& c = conns_.at(id);
     const auto mine = std::count_if(tables_.begin(), tables_.end(),
                                     [&](const auto& e) { return e.second.opener == c.address; });
@@ -409,7 +390,7 @@ void Lobby::Open(ConnectionId id, std::string_view line) {
     MakeTable(code, listed, c.address, std::move(setup));
     link_.Note("table " + FormatCode(code) + " opened by " + c.name + " (" + c.peer + ")" +
                (listed ? ", public" : ""));
-    Send(id, "opened " + FormatCode(code));
+    Send(id, host::Opened{FormatCode(code)}.Write());
     Hello hello;
     hello.version = std::to_string(ProtocolVersion);
     hello.code = code;
@@ -451,7 +432,7 @@ void Lobby::Watch(ConnectionId id, std::string_view code) {
     c.table = key;
     c.watching = true;
     const std::string name = c.name, peer = c.peer;
-    Send(id, "watching " + FormatCode(t->code));
+    Send(id, host::Watching{FormatCode(t->code)}.Write());
     t->session->AddWatcher(id, peer, name, c.people);
 }
 
@@ -476,7 +457,7 @@ void Lobby::Refuse(ConnectionId id, std::string_view reason, bool failure, std::
     link_.Note("refused " + it->second.peer + " (" + std::string(reason) +
                "): " + std::string(why));
     if (failure) CountFailure(it->second.address);
-    Send(id, "refused " + std::string(reason));
+    Send(id, host::Refused{std::string(reason)}.Write());
     Forget(id);
 }
 
@@ -486,7 +467,7 @@ void Lobby::RefuseCommand(ConnectionId id, std::string_view reason, bool failure
     link_.Note("refused " + c.name + " (" + c.peer + ", " + std::string(reason) +
                "): " + std::string(why));
     if (failure) CountFailure(c.address);
-    Send(id, "refused " + std::string(reason));
+    Send(id, host::Refused{std::string(reason)}.Write());
 }
 
 void Lobby::CountFailure(const std::string& address) {

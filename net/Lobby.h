@@ -120,11 +120,11 @@ class Lobby : public Connections {
     Table* Find(std::string_view code);
     bool MakeRoom(const std::string& address, std::string_view peer);
     void HandleLine(ConnectionId id, std::string_view line);
-    void Greet(ConnectionId id, std::string_view line);
-    void Command(ConnectionId id, std::string_view line);
-    void ComeBack(ConnectionId id, std::string_view line);
+    void Greet(ConnectionId id, const std::optional<client::Message>& message);
+    void Command(ConnectionId id, const std::optional<client::Message>& message);
+    void ComeBack(ConnectionId id, const std::optional<client::Message>& message);
     void List(ConnectionId id);
-    void Open(ConnectionId id, std::string_view line);
+    void Open(ConnectionId id, const client::Open& open);
     void Join(ConnectionId id, std::string_view code, std::string_view token);
     void Watch(ConnectionId id, std::string_view code);
     // The lobby's people: who is where, the lobby's chat, invitations.

@@ -35,15 +35,15 @@ void Lobby::Who(ConnectionId id) {
                 if (t == tables_.end()) continue;
                 where = t->second.listed ? FormatCode(t->second.code) : "private";
             }
-            if (++all <= MaxWhoNames) Send(id, "person " + o.name + ' ' + where);
+            if (++all <= MaxWhoNames) Send(id, host::Person{o.name, where}.Write());
         }
-    Send(id, "people " + std::to_string(all));
+    Send(id, host::People{all}.Write());
 }
 
 void Lobby::LobbySay(ConnectionId id, std::string_view text) {
     const std::string clean = CleanChat(text);
     if (clean.empty()) return;
-    const std::string line = "chat " + conns_.at(id).name + ' ' + clean;
+    const std::string line = host::Chat{conns_.at(id).name, clean}.Write();
     std::vector<ConnectionId> to;
     for (const auto& [other, o] : conns_)
         if (o.table.empty() && o.people && !o.name.empty()) to.push_back(other);
@@ -63,7 +63,7 @@ void Lobby::Invite(ConnectionId id, std::string_view name, std::string_view code
     if (!t || Hidden(*t, {}))
         return RefuseCommand(id, Reason::Code, true, "an invitation to no table");
     const std::string target = CleanPlayerName(name);
-    const std::string line = "invited " + c.name + ' ' + FormatCode(t->code);
+    const std::string line = host::Invited{c.name, FormatCode(t->code)}.Write();
     bool named = false;
     int reached = 0;
     for (auto& [other, o] : conns_) {
@@ -83,7 +83,7 @@ void Lobby::Invite(ConnectionId id, std::string_view name, std::string_view code
     if (!reached) return RefuseCommand(id, Reason::Busy, false, "invited too often already");
     c.invitesSent.push_back(now);
     link_.Note(c.name + " (" + c.peer + ") invites " + target + " to a table");
-    Send(id, "inviting " + target);
+    Send(id, host::Inviting{target}.Write());
 }
 
 } // namespace gubra::net

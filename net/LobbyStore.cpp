@@ -3,6 +3,7 @@
 // told meanwhile are held until the batch that holds their moves has
 // committed. While a batch is out the next one gathers, so that many
 // tables' moves share one commit.
+#include "HostLines.h"
 #include "LobbyServer.h"
 
 #include <QDir>
@@ -111,7 +112,7 @@ void LobbyServer::Kept(const std::string& code, bool written) {
         unkept_.insert(code);
         Note("cannot keep table " + FormatCode(code) + " in " + where_ +
              ": the players are told it can no longer be saved");
-        if (HostSession* table = lobby_.TableSession(code)) table->TellChat("unsaved");
+        if (HostSession* table = lobby_.TableSession(code)) table->TellChat(host::Unsaved{}.Write());
     } else if (!was && written) {
         unkept_.erase(code);
         Note("table " + FormatCode(code) + " kept again in " + where_);

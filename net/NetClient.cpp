@@ -87,73 +87,77 @@ std::pair<QString, bool> NetClient::SplitTls(const QString& address) {
 }
 
 void NetClient::EnterLobby(const QString& host, quint16 port, const QString& name) {
-    Connect(host, port, LobbyHelloLine(name.toStdString()));
-    olderHello_ = LobbyHelloLine(name.toStdString(), LobbyVersion);
+    Connect(host, port, client::Hello::AtLobby(name.toStdString()).Write());
+    olderHello_ = client::Hello::AtLobby(name.toStdString(), LobbyVersion).Write();
     greetsPeople_ = true;
 }
 
 void NetClient::JoinWithChat(const QString& host, quint16 port, const QString& code,
                              const QString& name, const QString& token) {
     EnterLobby(host, port, name);
-    then_ = "join " + NormalizeCode(code.toStdString()) +
-            (token.isEmpty() ? std::string() : ' ' + token.toStdString());
+    then_ = client::Join{code.toStdString(), token.toStdString()}.Write();
     fallback_ = Fallback{host, code, name, token, port};
 }
 
 void NetClient::Watch(const QString& host, quint16 port, const QString& code, const QString& name) {
     EnterLobby(host, port, name);
-    then_ = "watch " + NormalizeCode(code.toStdString());
+    then_ = client::Watch{code.toStdString()}.Write();
 }
 
 void NetClient::Open(const QString& host, quint16 port, const QString& how, const QString& name) {
     EnterLobby(host, port, name);
-    then_ = "open " + how.toStdString();
+    // Words no lobby would take open nothing: the lobby is entered only.
+    then_ = OpenLine(how).value_or(std::string());
 }
 
 void NetClient::ListTables() {
     tables_.clear();
-    SendLine("list");
+    SendLine(client::List{}.Write());
 }
 
 void NetClient::OpenTable(const QString& how) {
-    SendLine("open " + how.toStdString());
+    if (const auto line = OpenLine(how))
+        SendLine(*line);
+    else
+        emit illegal(QString::fromUtf8(Reason::Line.data(), qsizetype(Reason::Line.size())));
 }
 
 void NetClient::JoinTable(const QString& code, const QString& token) {
-    SendLine("join " + NormalizeCode(code.toStdString()) +
-             (token.isEmpty() ? std::string() : ' ' + token.toStdString()));
+    SendLine(client::Join{code.toStdString(), token.toStdString()}.Write());
 }
 
 void NetClient::WatchTable(const QString& code) {
-    SendLine("watch " + NormalizeCode(code.toStdString()));
+    SendLine(client::Watch{code.toStdString()}.Write());
 }
 
 void NetClient::Say(const QString& text) {
     // One line: whatever would break it goes, and it fits the line limit.
     const std::string clean = CleanChat(text.toStdString());
-    if (!clean.empty()) SendLine("say " + clean);
+    if (!clean.empty()) SendLine(client::Say{clean}.Write());
 }
 
 void NetClient::ComeBack() {
-    SendLine("back");
+    SendLine(client::Back{}.Write());
 }
 
 void NetClient::Who() {
     people_.clear();
-    SendLine("who");
+    SendLine(client::Who{}.Write());
 }
 
 void NetClient::Invite(const QString& name, const QString& code) {
-    SendLine("invite " + NameWord(name.toStdString()) + ' ' + NormalizeCode(code.toStdString()));
+    SendLine(client::Invite{name.toStdString(), code.toStdString()}.Write());
 }
 
 void NetClient::AskRematch() {
-    SendLine("rematch");
+    SendLine(client::Rematch{}.Write());
 }
 
 void NetClient::Join(const QString& host, quint16 port, const QString& code, const QString& name,
                      const QString& token) {
-    Connect(host, port, HelloLine(code.toStdString(), name.toStdString(), token.toStdString()));
+    Connect(host, port,
+            client::Hello::AtTable(code.toStdString(), name.toStdString(), token.toStdString())
+                .Write());
 }
 
 void NetClient::Connect(const QString& host, quint16 port, std::string hello) {
@@ -188,12 +192,11 @@ void NetClient::Connected() {
 }
 
 void NetClient::SendMove(const MoveRecord& m) {
-    SendLine("move " + std::to_string(m.FromX) + ' ' + std::to_string(m.FromY) + ' ' +
-             std::to_string(m.ToX) + ' ' + std::to_string(m.ToY));
+    SendLine(client::Move{m}.Write());
 }
 
 void NetClient::Leave() {
-    SendLine("bye");
+    SendLine(client::Bye{}.Write());
     gone_ = true;
     connectTimer_->stop();
     // Out now: a window that closes runs no event loop to send it later.
@@ -243,179 +246,197 @@ void NetClient::TooLarge() {
     Leave();
 }
 
+// The game so far, read back by the saved-game reader; false for a line
+// that is no part of it.
+bool NetClient::Replay(const host::Message& message) {
+    if (const auto* header = std::get_if<host::Header>(&message)) {
+        (replay_ += header->Write()) += '\n';
+    } else if (const auto* computer = std::get_if<host::Computer>(&message)) {
+        (replay_ += computer->Write()) += '\n';
+    } else if (const auto* move = std::get_if<host::Move>(&message)) {
+        replay_ += MoveFileLine(move->move); // with its '\n'
+
+    } else if (std::holds_alternative<host::Place>(message) ||
+               std::holds_alternative<host::Resign>(message) ||
+               std::holds_alternative<host::Over>(message)) {
+        return true; // the moves decide them again
+    } else if (std::holds_alternative<host::Ready>(message)) {
+        auto parsed = ParseGameFile(replay_);
+        replay_.clear();
+        if (auto* fault = std::get_if<FileFault>(&parsed)) {
+            emit protocolError(QStringLiteral("the game from the host: ") +
+                               QString::fromStdString(fault->English()));
+            Abort();
+            return true;
+        }
+        game_ = std::move(std::get<GameFile>(parsed));
+        ready_ = true;
+        emit gameReceived();
+        return true;
+    } else {
+        return false;
+    }
+    TooLarge();
+    return true;
+}
+
+namespace {
+
+QString Text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+template <> void NetClient::Live(const host::Lobby& m) {
+    chatting_ = true;
+    if (then_.empty())
+        emit lobbyEntered(Text(m.name));
+    else
+        SendLine(std::exchange(then_, {}));
+}
+template <> void NetClient::Live(const host::Table& m) {
+    if (tables_.size() < 10'000) tables_ << Text(m.Fields());
+}
+template <> void NetClient::Live(const host::Listed&) {
+    emit tablesListed(std::exchange(tables_, {}));
+}
+template <> void NetClient::Live(const host::Opened& m) {
+    emit tableOpened(Text(m.code));
+}
+template <> void NetClient::Live(const host::Watching& m) {
+    emit watching(Text(m.code));
+}
+template <> void NetClient::Live(const host::Said& m) {
+    emit said(Text(m.who), Text(m.text));
+}
+template <> void NetClient::Live(const host::Watcher& m) {
+    emit watcherCame(m.number, Text(m.name));
+}
+template <> void NetClient::Live(const host::Rematch& m) {
+    if (m.seat)
+        emit rematchAgreed(m.seat);
+    else
+        emit rematchOffered();
+}
+template <> void NetClient::Live(const host::Person& m) {
+    if (people_.size() < MaxWhoNames) people_ << Text(m.name + ' ' + m.where);
+}
+template <> void NetClient::Live(const host::People& m) {
+    emit peopleListed(std::exchange(people_, {}), m.all);
+}
+template <> void NetClient::Live(const host::Chat& m) {
+    emit lobbySaid(Text(m.name), Text(m.text));
+}
+template <> void NetClient::Live(const host::Invited& m) {
+    emit invited(Text(m.from), Text(m.code));
+}
+template <> void NetClient::Live(const host::Inviting& m) {
+    emit inviting(Text(m.name));
+}
+template <> void NetClient::Live(const host::Unsaved&) {
+    emit unsaved();
+}
+template <> void NetClient::Live(const host::Welcome& m) {
+    seat_ = m.seat;
+    token_ = Text(m.token);
+    emit welcomed(seat_, token_);
+}
+template <> void NetClient::Live(const host::Refused& m) {
+    // A server of the version before: the same again in its words.
+    if (!olderHello_.empty() && !chatting_ && m.reason == Reason::Version) {
+        const std::string then = then_, older = std::exchange(olderHello_, {});
+        const std::optional<Fallback> fallback = fallback_;
+        Connect(host_, port_, older);
+        then_ = then;
+        fallback_ = fallback;
+        return;
+    }
+    // A host of version 1 only: the same join without chat.
+    if (fallback_ && !chatting_ && m.reason == Reason::Version) {
+        const Fallback f = *fallback_;
+        return Join(f.host, f.port, f.code, f.name, f.token);
+    }
+    emit refused(Text(m.reason));
+}
+template <> void NetClient::Live(const host::Move& m) {
+    emit moved(m.seat, m.move.FromX, m.move.FromY, m.move.ToX, m.move.ToY);
+}
+template <> void NetClient::Live(const host::Place& m) {
+    emit placeTaken(m.seat, m.place);
+}
+template <> void NetClient::Live(const host::Resign& m) {
+    emit resigned(m.seat);
+}
+template <> void NetClient::Live(const host::Over&) {
+    emit gameOver();
+}
+template <> void NetClient::Live(const host::Turn& m) {
+    emit turn(m.seat);
+}
+template <> void NetClient::Live(const host::Joined& m) {
+    emit joined(m.seat, Text(m.name));
+}
+template <> void NetClient::Live(const host::Left& m) {
+    emit left(m.seat);
+}
+template <> void NetClient::Live(const host::Computer& m) {
+    emit computerSeat(m.seat, m.level);
+}
+template <> void NetClient::Live(const host::Ended& m) {
+    emit ended(Text(m.reason));
+}
+template <> void NetClient::Live(const host::Closing&) {
+    emit closing();
+}
+template <> void NetClient::Live(const host::Ping&) {
+    SendLine(client::Pong{}.Write());
+}
+template <> void NetClient::Live(const host::Illegal& m) {
+    emit illegal(Text(m.reason));
+}
+template <> void NetClient::Live(const host::StandIn& m) {
+    emit standIn(m.seat, m.level, Text(m.reason));
+}
+template <> void NetClient::Live(const host::StandInSoon& m) {
+    emit standInSoon(m.seat, m.seconds, Text(m.reason));
+}
+template <> void NetClient::Live(const host::Back& m) {
+    emit back(m.seat);
+}
+template <> void NetClient::Live(const host::Clocks& m) {
+    std::array<qint64, 5> left{};
+    for (std::size_t p = 0; p < 5; ++p) left[p] = m.left[p];
+    emit clocks(m.running, left);
+}
+template <> void NetClient::Live(const host::Header&) {
+    emit protocolError(QStringLiteral("the game sent twice"));
+}
+template <> void NetClient::Live(const host::Ready&) {
+    emit protocolError(QStringLiteral("the game sent twice"));
+}
+
+std::optional<std::string> NetClient::OpenLine(const QString& how) {
+    const auto open = client::Open::Parse(SplitLine("open " + how.toStdString()));
+    if (!open) return std::nullopt;
+    return open->Write();
+}
+
 void NetClient::Handle(const std::string& line) {
-    const std::optional<HostLine> h = ParseHostLine(line);
-    if (!h) {
+    const std::optional<host::Message> message = host::Parse(line);
+    if (!message) {
         emit protocolError(QStringLiteral("unknown line from the host: ") +
                            QString::fromUtf8(line.data(), qsizetype(line.size())));
         return;
     }
-    const QString text = QString::fromStdString(h->text);
     // The host's next game comes as the first one did, from its `board` line.
-    if (ready_ && h->kind == HostLine::Header && line.rfind("board ", 0) == 0) {
+    const auto* header = std::get_if<host::Header>(&*message);
+    if (ready_ && header && header->Begins()) {
         ready_ = false;
         replay_.clear();
     }
-    if (!ready_) {
-        // The game so far, read back by the saved-game reader.
-        switch (h->kind) {
-        case HostLine::Header:
-        case HostLine::Computer:
-            (replay_ += line) += '\n';
-            return TooLarge();
-        case HostLine::Move:
-            (replay_ += line.substr(line.find(' ', 5) + 1)) += '\n';
-            return TooLarge();
-        case HostLine::Place:
-        case HostLine::Resign:
-        case HostLine::Over:
-            return; // the moves decide them again
-        case HostLine::Ready: {
-            auto parsed = ParseGameFile(replay_);
-            replay_.clear();
-            if (auto* fault = std::get_if<FileFault>(&parsed)) {
-                emit protocolError(QStringLiteral("the game from the host: ") +
-                                   QString::fromStdString(fault->English()));
-                Abort();
-                return;
-            }
-            game_ = std::move(std::get<GameFile>(parsed));
-            ready_ = true;
-            emit gameReceived();
-            return;
-        }
-        default:
-            break;
-        }
-    }
-    switch (h->kind) {
-    case HostLine::Lobby:
-        chatting_ = true;
-        if (then_.empty())
-            emit lobbyEntered(text);
-        else
-            SendLine(std::exchange(then_, {}));
-        break;
-    case HostLine::Table:
-        if (tables_.size() < 10'000) tables_ << text;
-        break;
-    case HostLine::Listed:
-        emit tablesListed(std::exchange(tables_, {}));
-        break;
-    case HostLine::Opened:
-        emit tableOpened(text);
-        break;
-    case HostLine::Watching:
-        emit watching(text);
-        break;
-    case HostLine::Said:
-        emit said(text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1));
-        break;
-    case HostLine::Watcher:
-        emit watcherCame(h->number, text);
-        break;
-    case HostLine::Rematch:
-        if (h->player)
-            emit rematchAgreed(h->player);
-        else
-            emit rematchOffered();
-        break;
-    case HostLine::Person:
-        if (people_.size() < MaxWhoNames) people_ << text;
-        break;
-    case HostLine::People:
-        emit peopleListed(std::exchange(people_, {}), h->number);
-        break;
-    case HostLine::Chat:
-        emit lobbySaid(text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1));
-        break;
-    case HostLine::Invited:
-        emit invited(text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1));
-        break;
-    case HostLine::Inviting:
-        emit inviting(text);
-        break;
-    case HostLine::Unsaved:
-        emit unsaved();
-        break;
-    case HostLine::Welcome:
-        seat_ = h->player;
-        token_ = text;
-        emit welcomed(seat_, token_);
-        break;
-    case HostLine::Refused:
-        // A server of the version before: the same again in its words.
-        if (!olderHello_.empty() && !chatting_ && h->text == Reason::Version) {
-            const std::string then = then_, older = std::exchange(olderHello_, {});
-            const std::optional<Fallback> fallback = fallback_;
-            Connect(host_, port_, older);
-            then_ = then;
-            fallback_ = fallback;
-            return;
-        }
-        // A host of version 1 only: the same join without chat.
-        if (fallback_ && !chatting_ && h->text == Reason::Version) {
-            const Fallback f = *fallback_;
-            return Join(f.host, f.port, f.code, f.name, f.token);
-        }
-        emit refused(text);
-        break;
-    case HostLine::Move:
-        emit moved(h->player, h->move.FromX, h->move.FromY, h->move.ToX, h->move.ToY);
-        break;
-    case HostLine::Place:
-        emit placeTaken(h->player, h->number);
-        break;
-    case HostLine::Resign:
-        emit resigned(h->player);
-        break;
-    case HostLine::Over:
-        emit gameOver();
-        break;
-    case HostLine::Turn:
-        emit turn(h->player);
-        break;
-    case HostLine::Joined:
-        emit joined(h->player, text);
-        break;
-    case HostLine::Left:
-        emit left(h->player);
-        break;
-    case HostLine::Computer:
-        emit computerSeat(h->player, h->number);
-        break;
-    case HostLine::Ended:
-        emit ended(text);
-        break;
-    case HostLine::Closing:
-        emit closing();
-        break;
-    case HostLine::Ping:
-        SendLine("pong");
-        break;
-    case HostLine::Illegal:
-        emit illegal(text);
-        break;
-    case HostLine::StandIn:
-        emit standIn(h->player, h->number, text);
-        break;
-    case HostLine::StandInSoon:
-        emit standInSoon(h->player, h->number, text);
-        break;
-    case HostLine::Back:
-        emit back(h->player);
-        break;
-    case HostLine::Clocks: {
-        std::array<qint64, 5> left{};
-        for (std::size_t p = 0; p < 5; ++p) left[p] = h->clocks[p];
-        emit clocks(h->player, left);
-        break;
-    }
-    case HostLine::Header:
-    case HostLine::Ready:
-        emit protocolError(QStringLiteral("the game sent twice"));
-        break;
-    }
+    if (!ready_ && Replay(*message)) return;
+    std::visit([this](const auto& m) { Live(m); }, *message);
 }
 
 } // namespace gubra::net

@@ -5,8 +5,9 @@
 // comes the same way. No widgets: the window and the tests use it alike.
 #pragma once
 
+#include "ClientLines.h"
 #include "GameFile.h"
-#include "Protocol.h"
+#include "HostLines.h"
 
 #include <QObject>
 #include <QString>
@@ -60,7 +61,9 @@ class NetClient : public QObject {
     // Greeted as version 3: the lobby's people and a table's rematch.
     bool People() const { return chatting_ && greetsPeople_; }
     void ListTables();
-    // `how`: "BOARD PLAYERS [public] [computer P L]…" as the lobby takes it.
+    // `how`: "BOARD PLAYERS [public] [clock M S] [computer P L]…" as the
+    // lobby takes it (client::Open's fields); words it would not take are
+    // answered illegal() at once, as the lobby would answer them.
     void OpenTable(const QString& how);
     void JoinTable(const QString& code, const QString& token = {});
     void WatchTable(const QString& code);
@@ -171,6 +174,11 @@ class NetClient : public QObject {
     void Connect(const QString& host, quint16 port, std::string hello);
     void Read();
     void Handle(const std::string& line);
+    // A line of the game so far, before `ready`: false for one that is not.
+    bool Replay(const host::Message& message);
+    // A live line from the host, one specialization for each kind.
+    template <class M> void Live(const M& message);
+    static std::optional<std::string> OpenLine(const QString& how);
     void TooLarge();
     void LineTooLong();
     void SendLine(const std::string& line);

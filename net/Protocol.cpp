@@ -24,6 +24,24 @@ std::vector<std::string_view> Words(std::string_view line) {
     }
 }
 
+std::string_view SplitLine::After(std::size_t n) const {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < n && i < words.size(); ++i) at += words[i].size() + 1;
+    return text.substr(std::min(at, text.size()));
+}
+
+std::optional<int> SmallNumber(std::string_view s) {
+    const Whole w = ReadWhole(s, 1'000'000);
+    if (w.kind != Whole::Ok) return std::nullopt;
+    return int(w.value);
+}
+
+std::optional<int> SeatNumber(std::string_view s) {
+    const auto p = SmallNumber(s);
+    if (!p || *p < 1 || *p > 4) return std::nullopt;
+    return p;
+}
+
 std::string_view TrimCarriageReturn(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
@@ -69,20 +87,6 @@ constexpr std::string_view TokenLetters =
 
 bool IsAlnum(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-std::optional<int> SmallNumber(std::string_view s) {
-    const Whole w = ReadWhole(s, 1'000'000);
-    if (w.kind != Whole::Ok) return std::nullopt;
-    return int(w.value);
-}
-
-// A clock's milliseconds: a day at most, more than any game's clock holds.
-std::optional<std::int64_t> ClockNumber(std::string_view s) {
-    if (s.empty() || s[0] < '0' || s[0] > '9') return std::nullopt;
-    const Whole w = ReadWhole(s, 86'400'000);
-    if (w.kind != Whole::Ok) return std::nullopt;
-    return std::int64_t(w.value);
 }
 
 // Digits only, no leading zero: one way to write each number.
@@ -184,24 +188,6 @@ std::string AddressKey(std::string_view address) {
     return out;
 }
 
-std::optional<Hello> ParseHello(std::string_view line) {
-    const auto w = Words(line);
-    if (w.size() < 2 || w[0] != "hello" || w[1] != "gubra") return std::nullopt;
-    Hello h;
-    if (w.size() >= 3) h.version = std::string(w[2]);
-    if (w.size() == 4 &&
-        (h.version == std::to_string(LobbyVersion) || h.version == std::to_string(PeopleVersion))) {
-        h.name = CleanPlayerName(w[3]);
-        h.people = h.version == std::to_string(PeopleVersion);
-        return h;
-    }
-    if (w.size() != 5 && w.size() != 6) return h; // no code or name: malformed
-    h.code = std::string(w[3]);
-    h.name = CleanPlayerName(w[4]);
-    if (w.size() == 6) h.token = std::string(w[5]);
-    return h;
-}
-
 std::string NameWord(std::string_view name) {
     const std::string clean = CleanPlayerName(name);
     if (clean.empty()) return "?";
@@ -214,17 +200,6 @@ std::string NameWord(std::string_view name) {
     return word;
 }
 
-std::string HelloLine(std::string_view code, std::string_view name, std::string_view token) {
-    std::string line = "hello gubra " + std::to_string(ProtocolVersion) + ' ' +
-                       NormalizeCode(code) + ' ' + NameWord(name);
-    if (!token.empty()) (line += ' ') += token;
-    return line;
-}
-
-std::string LobbyHelloLine(std::string_view name, int version) {
-    return "hello gubra " + std::to_string(version) + ' ' + NameWord(name);
-}
-
 std::optional<MoveRecord> ParseMoveFields(std::string_view fields) {
     const auto w = Words(fields);
     if (w.size() != 4) return std::nullopt;
@@ -235,143 +210,6 @@ std::optional<MoveRecord> ParseMoveFields(std::string_view fields) {
         v[i] = *n;
     }
     return MoveRecord{v[0], v[1], v[2], v[3]};
-}
-
-std::optional<HostLine> ParseHostLine(std::string_view line) {
-    const auto w = Words(line);
-    HostLine h;
-    const std::string_view word = w[0];
-    const std::size_t n = w.size();
-    auto rest = [&] { return std::string(line.substr(std::min(line.size(), word.size() + 1))); };
-    auto player = [&](std::size_t i) {
-        const auto p = i < n ? SmallNumber(w[i]) : std::nullopt;
-        if (!p || *p < 1 || *p > 4) return false;
-        h.player = *p;
-        return true;
-    };
-    auto number = [&](std::size_t i) {
-        const auto v = i < n ? SmallNumber(w[i]) : std::nullopt;
-        if (!v) return false;
-        h.number = *v;
-        return true;
-    };
-    if (word == "welcome" && n == 3 && player(1)) {
-        h.kind = HostLine::Welcome;
-        h.text = std::string(w[2]);
-    } else if (word == "refused" && n == 2) {
-        h.kind = HostLine::Refused;
-        h.text = std::string(w[1]);
-    } else if (word == "illegal" && n == 2) {
-        h.kind = HostLine::Illegal;
-        h.text = std::string(w[1]);
-    } else if ((word == "board" || word == "players" || word == "name" || word == "colour") &&
-               n >= 2) {
-        h.kind = HostLine::Header;
-        h.text = std::string(line);
-    } else if (word == "computer" && n == 3 && player(1) && number(2)) {
-        h.kind = HostLine::Computer;
-        h.text = std::string(line);
-    } else if (word == "computer" && n == 4 && player(1) && number(2) && !w[3].empty()) {
-        h.kind = HostLine::StandIn;
-        h.text = std::string(w[3]);
-    } else if (word == "standin" && n == 4 && player(1) && number(2) && !w[3].empty()) {
-        h.kind = HostLine::StandInSoon;
-        h.text = std::string(w[3]);
-    } else if (word == "back" && n == 2 && player(1)) {
-        h.kind = HostLine::Back;
-    } else if (word == "clock" && n == 6) {
-        const auto running = SmallNumber(w[1]);
-        if (!running || *running > 4) return std::nullopt;
-        h.kind = HostLine::Clocks;
-        h.player = *running;
-        for (std::size_t p = 1; p <= 4; ++p) {
-            if (w[p + 1] == "-") continue;
-            const auto ms = ClockNumber(w[p + 1]);
-            if (!ms) return std::nullopt;
-            h.clocks[p] = *ms;
-        }
-    } else if (word == "move" && n == 6 && player(1)) {
-        const auto m = ReadMoveLine(rest().substr(w[1].size() + 1), 0);
-        if (!std::holds_alternative<MoveRecord>(m)) return std::nullopt;
-        h.kind = HostLine::Move;
-        h.move = std::get<MoveRecord>(m);
-    } else if (word == "place" && n == 3 && player(1) && number(2)) {
-        h.kind = HostLine::Place;
-    } else if (word == "resign" && n == 2 && player(1)) {
-        h.kind = HostLine::Resign;
-    } else if (word == "turn" && n == 2 && player(1)) {
-        h.kind = HostLine::Turn;
-    } else if (word == "joined" && n >= 3 && player(1)) {
-        h.kind = HostLine::Joined;
-        h.text = std::string(line.substr(word.size() + w[1].size() + 2));
-    } else if (word == "left" && n == 2 && player(1)) {
-        h.kind = HostLine::Left;
-    } else if (word == "ended" && n == 2 && !w[1].empty()) {
-        h.kind = HostLine::Ended;
-        h.text = std::string(w[1]);
-    } else if (word == "lobby" && n == 2 && !w[1].empty()) {
-        h.kind = HostLine::Lobby;
-        h.text = std::string(w[1]);
-    } else if (word == "table" && n == 7) {
-        h.kind = HostLine::Table;
-        h.text = rest();
-    } else if ((word == "opened" || word == "watching") && n == 2 && !w[1].empty()) {
-        h.kind = word == "opened" ? HostLine::Opened : HostLine::Watching;
-        h.text = std::string(w[1]);
-    } else if (word == "said" && n >= 3 && !w[1].empty()) {
-        h.kind = HostLine::Said;
-        h.text = rest();
-    } else if (word == "watcher" && n >= 3 && number(1)) {
-        h.kind = HostLine::Watcher;
-        h.text = std::string(line.substr(word.size() + w[1].size() + 2));
-    } else if (word == "rematch" && (n == 1 || (n == 2 && player(1)))) {
-        h.kind = HostLine::Rematch;
-    } else if (word == "person" && n == 3 && !w[1].empty() && !w[2].empty()) {
-        h.kind = HostLine::Person;
-        h.text = rest();
-    } else if (word == "people" && n == 2 && number(1)) {
-        h.kind = HostLine::People;
-    } else if (word == "chat" && n >= 3 && !w[1].empty()) {
-        h.kind = HostLine::Chat;
-        h.text = rest();
-    } else if (word == "invited" && n == 3 && !w[1].empty() && !w[2].empty()) {
-        h.kind = HostLine::Invited;
-        h.text = rest();
-    } else if (word == "inviting" && n == 2 && !w[1].empty()) {
-        h.kind = HostLine::Inviting;
-        h.text = std::string(w[1]);
-    } else if (n == 1 && line == "listed") {
-        h.kind = HostLine::Listed;
-    } else if (n == 1 && line == "unsaved") {
-        h.kind = HostLine::Unsaved;
-    } else if (n == 1 && (line == "ready" || line == "over" || line == "ended" ||
-                          line == "closing" || line == "ping")) {
-        h.kind = line == "ready"     ? HostLine::Ready
-                 : line == "over"    ? HostLine::Over
-                 : line == "ended"   ? HostLine::Ended
-                 : line == "closing" ? HostLine::Closing
-                                     : HostLine::Ping;
-    } else {
-        return std::nullopt;
-    }
-    return h;
-}
-
-std::string EventLine(const HostLine& e) {
-    switch (e.kind) {
-    case HostLine::Move:
-        return MoveLine(e.player, e.move);
-    case HostLine::Place:
-        return PlaceLine(e.player, e.number);
-    case HostLine::Resign:
-        return ResignLine(e.player);
-    case HostLine::Over:
-        return OverLine();
-    case HostLine::Turn:
-        return "turn " + std::to_string(e.player);
-    default:
-        return {};
-    }
 }
 
 } // namespace gubra::net

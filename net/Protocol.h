@@ -1,6 +1,7 @@
 // The words of the network game's line protocol and the small pieces both
-// ends share: limits, the greeting, the host's lines as events, join codes
-// and tokens. Plain C++; the sockets live elsewhere.
+// ends share: limits, reasons, the reading of a line's words, join codes
+// and tokens. The lines themselves are HostLines.h and ClientLines.h.
+// Plain C++; the sockets live elsewhere.
 #pragma once
 
 #include "GameFile.h"
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace gubra::net {
@@ -111,6 +113,41 @@ inline constexpr std::string_view Busy = "busy", Name = "name";
 // doubled space makes a line malformed rather than silently accepted.
 std::vector<std::string_view> Words(std::string_view line);
 
+// A line and its words, as each message's parse reads it.
+struct SplitLine {
+    explicit SplitLine(std::string_view line) : text(line), words(Words(line)) {}
+    std::string_view text;
+    std::vector<std::string_view> words;
+    std::size_t Size() const { return words.size(); }
+    std::string_view operator[](std::size_t i) const { return words[i]; }
+    bool Is(std::string_view word) const { return words[0] == word; }
+    // The text after the first `n` words and their spaces.
+    std::string_view After(std::size_t n) const;
+};
+
+// The first of the message types T... whose parse takes the line; nothing
+// when none does.
+template <class... T> std::optional<std::variant<T...>> ParseFirst(const SplitLine& line) {
+    std::optional<std::variant<T...>> found;
+    const auto attempt = [&](auto parsed) {
+        if (!found && parsed) found.emplace(std::move(*parsed));
+    };
+    (attempt(found ? std::nullopt : T::Parse(line)), ...);
+    return found;
+}
+// A message of one word, T::Word.
+template <class T> struct BareLine {
+    static std::optional<T> Parse(const SplitLine& l) {
+        return l.text == T::Word ? std::optional<T>(T{}) : std::nullopt;
+    }
+    std::string Write() const { return std::string(T::Word); }
+    bool operator==(const BareLine&) const = default;
+};
+// A player's seat as a word of a line: 1 to 4.
+std::optional<int> SeatNumber(std::string_view word);
+// A count or a level as a word of a line, up to a million.
+std::optional<int> SmallNumber(std::string_view word);
+
 // A line as it arrives: without its '\r' before '\n'.
 std::string_view TrimCarriageReturn(std::string_view line);
 bool IsUtf8(std::string_view text);
@@ -141,84 +178,12 @@ std::string CleanChat(std::string_view text);
 // IPv4-mapped, NAT64 (64:ff9b::/96) or Teredo (2001::/32) address.
 std::string AddressKey(std::string_view address);
 
-struct Hello {
-    std::string version; // as sent
-    std::string code;
-    std::string name; // cleaned as every player name
-    std::string token;
-    // Greeted the lobby with PeopleVersion: takes a table's rematch lines.
-    bool people = false;
-};
-// `hello gubra VERSION CODE NAME [TOKEN]`, or `hello gubra 2 NAME` (the
-// lobby's greeting: no code; also with PeopleVersion); nothing when the
-// line is no greeting at all.
-std::optional<Hello> ParseHello(std::string_view line);
 // A player's name as one word of a line: cleaned as every player name (so
 // at most MaxNameLength characters), each space a no-break space, which
 // looks the same; "?" for a name that cleans to nothing.
 std::string NameWord(std::string_view name);
-// The greetings a client sends, its name as NameWord gives it.
-std::string HelloLine(std::string_view code, std::string_view name, std::string_view token = {});
-std::string LobbyHelloLine(std::string_view name, int version = PeopleVersion);
-
 // A client's `move` fields: four decimal numbers at single spaces, without
 // signs or leading zeros. Nothing for anything else.
 std::optional<MoveRecord> ParseMoveFields(std::string_view fields);
-
-// A line from the host, as the client sees it.
-struct HostLine {
-    enum Kind {
-        Welcome,  // player, text = token
-        Refused,  // text = reason
-        Header,   // text = the saved-game header line
-        Ready,    // the game so far is complete
-        Move,     // player, move
-        Place,    // player, number
-        Resign,   // player
-        Over,     // the game is over
-        Turn,     // player
-        Joined,   // player, text = name
-        Left,     // player
-        Computer, // player, number = level (also a header line before `ready`)
-        Ended,    // the host ended the game; text = the reason word, if any
-        Closing,  // the host quits
-        Ping,
-        Illegal, // text = reason
-        // Version 2: the lobby, watchers and chat.
-        Lobby,    // text = the name as cleaned
-        Table,    // text = "CODE BOARD PLAYERS FREE WATCHERS STATE"
-        Listed,   // the list is complete
-        Opened,   // text = the table's code
-        Watching, // text = the table's code
-        Said,     // text = "WHO TEXT"
-        Watcher,  // number, text = name
-        // The computer stands in for a seat's player.
-        StandIn,     // player, number = level, text = reason
-        StandInSoon, // player, number = seconds, text = reason
-        Back,        // player: plays his seat again
-        Clocks,      // player = the seat whose clock runs (0 none), clocks
-        // Version 3: the rematch and the lobby's people.
-        Rematch,  // player: that seat agrees; 0: a rematch may be asked for
-        Person,   // text = "NAME WHERE"
-        People,   // number = how many there are in all (the list is complete)
-        Chat,     // text = "NAME TEXT": the lobby's chat
-        Invited,  // text = "NAME CODE": an invitation to that table
-        Inviting, // text = the name invited
-        Unsaved,  // the server can no longer keep the table's game
-    };
-    Kind kind = Ping;
-    int player = 0;
-    int number = 0;
-    MoveRecord move{};
-    std::string text;
-    // Clocks: milliseconds left per seat, -1 for a seat without a clock.
-    std::array<std::int64_t, 5> clocks{-1, -1, -1, -1, -1};
-};
-// Nothing for a line the protocol does not have.
-std::optional<HostLine> ParseHostLine(std::string_view line);
-// The line of one of the game's events that the host tells every player:
-// a move, a place, a resignation, the end, whose turn it is. Empty for the
-// other kinds.
-std::string EventLine(const HostLine& event);
 
 } // namespace gubra::net

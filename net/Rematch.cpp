@@ -12,7 +12,7 @@ void HostSession::OfferRematch() {
     if (!setup_.rematch || rematchOffered_ || !finished_) return;
     rematchOffered_ = true;
     rematchAgreed_ = {};
-    RematchTo("rematch");
+    RematchTo(host::Rematch{}.Write());
 }
 
 void HostSession::RematchTo(std::string_view line) {
@@ -23,28 +23,28 @@ void HostSession::RematchTo(std::string_view line) {
 void HostSession::SendRematch(ConnectionId id) {
     const auto it = conns_.find(id);
     if (!rematchOffered_ || it == conns_.end() || !it->second.people) return;
-    Out(id, "rematch");
+    Out(id, host::Rematch{}.Write());
     for (int p = 1; p <= 4; ++p)
-        if (rematchAgreed_[std::size_t(p)]) Out(id, "rematch " + std::to_string(p));
+        if (rematchAgreed_[std::size_t(p)]) Out(id, host::Rematch{p}.Write());
 }
 
 void HostSession::AskRematch(ConnectionId id) {
-    if (!setup_.rematch) return Out(id, "illegal " + std::string(Reason::Line));
+    if (!setup_.rematch) return Out(id, host::Illegal{std::string(Reason::Line)}.Write());
     const int seat = conns_.at(id).seat;
-    if (!rematchOffered_ || !seat) return Out(id, "illegal " + std::string(Reason::Turn));
+    if (!rematchOffered_ || !seat) return Out(id, host::Illegal{std::string(Reason::Turn)}.Write());
     if (rematchAgreed_[std::size_t(seat)]) return;
     const bool first = std::none_of(rematchAgreed_.begin(), rematchAgreed_.end(),
                                     [](bool agreed) { return agreed; });
     rematchAgreed_[std::size_t(seat)] = true;
     link_.Note("seat " + std::to_string(seat) + " agrees to a rematch");
-    RematchTo("rematch " + std::to_string(seat));
+    RematchTo(host::Rematch{seat}.Write());
     // The server's computer is always ready for another game.
     if (first)
         for (int p = 1; p <= 4; ++p)
             if (TakesPart(p, flow_.Tahy.PlayerCount) && !setup_.remote[std::size_t(p)] &&
                 !setup_.local[std::size_t(p)]) {
                 rematchAgreed_[std::size_t(p)] = true;
-                RematchTo("rematch " + std::to_string(p));
+                RematchTo(host::Rematch{p}.Write());
             }
     CheckRematch();
 }
@@ -94,7 +94,7 @@ void HostSession::StartRematch() {
     // version, takes the game that follows at that seat.
     for (int p = 1; p <= 4; ++p)
         if (const ConnectionId id = seatConn_[std::size_t(p)])
-            Out(id, "welcome " + std::to_string(p) + ' ' + seatToken_[std::size_t(p)]);
+            Out(id, host::Welcome{p, seatToken_[std::size_t(p)]}.Write());
     // A player gone keeps his token too: back in time, he takes his new seat.
     const std::array<std::string, 5> tokens = seatToken_;
     NextGame(setup_.names, std::nullopt);

@@ -45,11 +45,12 @@ void TableClock::Give(int seat, Millis left) {
     left_[std::size_t(seat)] = left;
 }
 
-std::string TableClock::Line(Millis now) const {
-    std::string line = "clock " + std::to_string(running_);
+host::Clocks TableClock::Told(Millis now) const {
+    host::Clocks told;
+    told.running = running_;
     for (int p = 1; p <= 4; ++p)
-        line += IsClocked(p) ? ' ' + std::to_string(Left(p, now)) : std::string(" -");
-    return line;
+        if (IsClocked(p)) told.left[std::size_t(p)] = Left(p, now);
+    return told;
 }
 
 } // namespace gubra::net

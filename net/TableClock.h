@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Guards.h"
+#include "HostLines.h"
 
 #include <array>
 #include <string>
@@ -32,7 +33,7 @@ class TableClock {
     bool IsClocked(int seat) const { return seat >= 1 && seat <= 4 && clocked_[std::size_t(seat)]; }
     // `clock P T1 T2 T3 T4`: the seat that runs (0 none), then each seat's
     // milliseconds left, `-` for a seat without a clock.
-    std::string Line(Millis now) const;
+    host::Clocks Told(Millis now) const;
 
     int Minutes() const { return minutes_; }
     int Seconds() const { return seconds_; }

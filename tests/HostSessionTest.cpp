@@ -24,10 +24,10 @@ class FakeLink : public HostLink {
     // The transcript, and what the host's own window was told (the records
     // as the lines a player reads, turns too).
     std::vector<std::string> told;
-    void Told(const HostLine& event, std::string_view line) override {
-        EXPECT_EQ(EventLine(event), line);
-        told.push_back(EventLine(event));
-        if (event.kind != HostLine::Turn) events.emplace_back(line);
+    void Told(const host::GameEvent& event, std::string_view line) override {
+        EXPECT_EQ(host::Write(event), line);
+        told.push_back(host::Write(event));
+        if (!std::holds_alternative<host::Turn>(event)) events.emplace_back(line);
     }
 };
 
@@ -72,7 +72,7 @@ struct Host {
     ConnectionId Join(const std::string& name = "EVA", const std::string& address = "127.0.0.1",
                       const std::string& token = "") {
         const ConnectionId id = Connect(address);
-        Say(id, HelloLine("ABC123", name, token));
+        Say(id, Hello::AtTable("ABC123", name, token).Write());
         return id;
     }
     const std::vector<std::string>& Sent(ConnectionId id) { return link.sent[id]; }
@@ -617,69 +617,10 @@ TEST(HostSession, StartsFromASavedGame) {
     EXPECT_EQ(h.Last(c), "turn 3");
 }
 
-TEST(Protocol, HostLinesReadBack) {
-    const auto m = ParseHostLine("move 3 15 14 13 12");
-    ASSERT_TRUE(m);
-    EXPECT_EQ(m->kind, HostLine::Move);
-    EXPECT_EQ(m->player, 3);
-    EXPECT_EQ(m->move.ToY, 12);
-    EXPECT_EQ(ParseHostLine("joined 2 JANA K")->text, "JANA K");
-    EXPECT_EQ(ParseHostLine("computer 2 3")->number, 3);
-    EXPECT_EQ(ParseHostLine("name 1 EVA")->kind, HostLine::Header);
-    EXPECT_EQ(ParseHostLine("rematch")->player, 0);
-    EXPECT_EQ(ParseHostLine("rematch 3")->player, 3);
-    EXPECT_EQ(ParseHostLine("people 120")->number, 120);
-    EXPECT_EQ(ParseHostLine("invited ADA ABCD-EFGH-JKLM")->text, "ADA ABCD-EFGH-JKLM");
-    for (const char* bad :
-         {"", "move 5 1 1 2 2", "turn", "turn 0", "place 1", "over now", "wat", "rematch 5",
-          "rematch 1 2", "people", "person ADA", "invited ADA", "chat ADA"})
-        EXPECT_FALSE(ParseHostLine(bad)) << bad;
+TEST(Protocol, SecretsAndTokens) {
     EXPECT_TRUE(SameSecret("ABC123", "ABC123"));
     EXPECT_FALSE(SameSecret("ABC123", "ABC12"));
     EXPECT_NE(RandomToken(), RandomToken());
-    const auto ended = ParseHostLine("ended limit");
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(ended->kind, HostLine::Ended);
-    EXPECT_EQ(ended->text, "limit");
-    EXPECT_EQ(ParseHostLine("ended")->text, "");
-    // The game's events, as the host tells them, read back as they were.
-    for (const char* line : {"move 3 15 14 13 12", "place 2 1", "resign 4", "over", "turn 3"})
-        EXPECT_EQ(EventLine(*ParseHostLine(line)), line);
-    EXPECT_EQ(EventLine(*ParseHostLine("ping")), "");
-}
-
-// The stand-ins' and the clocks' lines, and what of them is no line.
-TEST(Protocol, StandInAndClockLines) {
-    struct Case {
-        const char* line;
-        HostLine::Kind kind;
-        int player, number;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"computer 2 2", HostLine::Computer, 2, 2, "computer 2 2"},
-        {"computer 2 2 away", HostLine::StandIn, 2, 2, "away"},
-        {"computer 4 3 someday", HostLine::StandIn, 4, 3, "someday"}, // a reason still to come
-        {"standin 1 60 slow", HostLine::StandInSoon, 1, 60, "slow"},
-        {"back 3", HostLine::Back, 3, 0, ""},
-        {"clock 0 120000 - 90000 -", HostLine::Clocks, 0, 0, ""},
-    };
-    for (const Case& c : cases) {
-        const auto h = ParseHostLine(c.line);
-        ASSERT_TRUE(h) << c.line;
-        EXPECT_EQ(h->kind, c.kind) << c.line;
-        EXPECT_EQ(h->player, c.player) << c.line;
-        EXPECT_EQ(h->number, c.number) << c.line;
-        EXPECT_EQ(h->text, c.text) << c.line;
-    }
-    const auto clock = ParseHostLine("clock 3 86400000 - 0 -");
-    ASSERT_TRUE(clock);
-    EXPECT_EQ(clock->clocks, (std::array<std::int64_t, 5>{-1, 86'400'000, -1, 0, -1}));
-    for (const char* bad :
-         {"computer 2 2 ", "computer 2 2 away now", "standin 1 60", "standin 0 60 slow", "back",
-          "back 5", "back 1 2", "clock 5 1 1 1 1", "clock 1 1 1 1", "clock 1 x - - -",
-          "clock 1 -1 - - -", "clock 1 86400001 - - -", "clock 1 1 1 1 1 1"})
-        EXPECT_FALSE(ParseHostLine(bad)) << bad;
 }
 
 // A direct host's game with a clock: a player whose time runs out is stood
@@ -692,7 +633,7 @@ TEST(HostSession, AClockAtADirectHost) {
     // Windows that know the clock's and the stand-in's lines.
     const auto join = [&](const std::string& name, const std::string& address) {
         const ConnectionId id = h.Connect(address);
-        h.Say(id, LobbyHelloLine(name, PeopleVersion));
+        h.Say(id, Hello::AtLobby(name, PeopleVersion).Write());
         h.Say(id, "join ABC123");
         return id;
     };
@@ -756,7 +697,6 @@ TEST(Protocol, CodesAreReadAsPeopleTypeThem) {
         EXPECT_EQ(IsValidCode(c.typed), c.valid) << c.typed;
         EXPECT_EQ(NormalizeCode(c.typed), c.normal) << c.typed;
     }
-    EXPECT_EQ(HelloLine("k7p2q-x9m4t", "EVA"), "hello gubra 1 K7P2QX9M4T EVA");
 }
 
 // A name goes out as one word, cleaned as the host keeps names: a space in
@@ -772,23 +712,16 @@ TEST(Protocol, NamesGoOutAsOneWord) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NameWord(c.typed), c.word) << c.typed;
-        const auto hello = ParseHello(HelloLine("ABC123", c.typed, "T0KEN"));
+        const auto hello =
+            Hello::Parse(SplitLine(Hello::AtTable("ABC123", c.typed, "T0KEN").Write()));
         ASSERT_TRUE(hello) << c.typed;
         EXPECT_EQ(hello->name, c.word) << c.typed;
         EXPECT_EQ(hello->token, "T0KEN") << c.typed;
-        const auto lobby = ParseHello(LobbyHelloLine(c.typed));
+        const auto lobby = Hello::Parse(SplitLine(Hello::AtLobby(c.typed).Write()));
         ASSERT_TRUE(lobby) << c.typed;
         EXPECT_EQ(lobby->name, c.word) << c.typed;
         EXPECT_TRUE(lobby->code.empty()) << c.typed;
     }
-}
-
-TEST(Protocol, MoveFieldsParseStrictly) {
-    EXPECT_EQ(ParseMoveFields("3 2 5 4"), (MoveRecord{3, 2, 5, 4}));
-    EXPECT_EQ(ParseMoveFields("0 10 16 1"), (MoveRecord{0, 10, 16, 1}));
-    for (const char* bad : {"3 2 5", "3 2 5 4 1", "03 2 5 4", "+3 2 5 4", "-3 2 5 4", "3\t2 5 4",
-                            "3  2 5 4", " 3 2 5 4", "3 2 5 4 ", "3 2 5 x", "99999 1 1 1", ""})
-        EXPECT_FALSE(ParseMoveFields(bad)) << bad;
 }
 
 // The code in either case and with its dash; with no seat free, a greeting

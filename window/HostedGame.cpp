@@ -29,7 +29,7 @@ bool HostedGame::Host(const HostRequest& request, net::HostSetup setup, QString*
     // The session's news reaches the window after the call that caused it
     // has returned: a move made here comes back once the turn flow is done
     // with it. What one call told (a move and the next turn) goes together.
-    connect(server_.get(), &net::HostServer::told, this, [this](const net::HostLine& event) {
+    connect(server_.get(), &net::HostServer::told, this, [this](const net::host::GameEvent& event) {
         told_.push_back(event);
         if (told_.size() > 1) return;
         QMetaObject::invokeMethod(
@@ -38,9 +38,10 @@ bool HostedGame::Host(const HostRequest& request, net::HostSetup setup, QString*
                 if (generation != generation_) return;
                 // A box opened by one of them lets the session tell more
                 // meanwhile: that comes as a batch of its own.
-                std::vector<net::HostLine> batch;
+                std::vector<net::host::GameEvent> batch;
                 batch.swap(told_);
-                for (net::HostLine& e : batch) news_.Queue([this, e = std::move(e)] { Told(e); });
+                for (net::host::GameEvent& e : batch)
+                    news_.Queue([this, e = std::move(e)] { Told(e); });
             },
             Qt::QueuedConnection);
     });
@@ -161,15 +162,15 @@ void HostedGame::Forget() {
 
 // The same way to the board as a joined window's news: places,
 // resignations and the end follow from the moves there.
-void HostedGame::Told(const net::HostLine& event) {
-    if (event.kind == net::HostLine::Move) {
+void HostedGame::Told(const net::host::GameEvent& event) {
+    if (const auto* move = std::get_if<net::host::Move>(&event)) {
         news_.Hold();
-        window_.ShowHostMove(event.player, event.move, [this](bool played) {
+        window_.ShowHostMove(move->seat, move->move, [this](bool played) {
             if (!played) window_.HostedGameFault();
             news_.Release();
         });
-    } else if (event.kind == net::HostLine::Turn) {
-        window_.HostTurn(event.player);
+    } else if (const auto* turn = std::get_if<net::host::Turn>(&event)) {
+        window_.HostTurn(turn->seat);
     }
 }
 

@@ -62,7 +62,7 @@ class HostedGame : public QObject {
     QString Addresses() const;
 
   private:
-    void Told(const net::HostLine& event);
+    void Told(const net::host::GameEvent& event);
     // Forgets what the session said before.
     void Forget();
 
@@ -72,7 +72,7 @@ class HostedGame : public QObject {
     AfterModalQueue news_;
     // What the session told, on its way to the queue; news posted before
     // the last Forget() is dropped when it comes.
-    std::vector<net::HostLine> told_;
+    std::vector<net::host::GameEvent> told_;
     int generation_ = 0;
 };
 

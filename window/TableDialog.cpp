@@ -1,5 +1,6 @@
 #include "TableDialog.h"
 
+#include "ClientLines.h"
 #include "DialogButtons.h"
 #include "GameFile.h"
 #include "Placement.h"
@@ -28,18 +29,16 @@ QString Tr(const char* source) {
 } // namespace
 
 QString OpenWords(const TableRequest& t) {
-    QString words = QStringLiteral("%1 %2")
-                        .arg(t.square ? QStringLiteral("square") : QStringLiteral("star"))
-                        .arg(t.players);
-    if (t.listed) words += QStringLiteral(" public");
-    if (t.clockMinutes > 0)
-        words += QStringLiteral(" clock %1 %2").arg(t.clockMinutes).arg(t.clockSeconds);
+    net::client::Open open;
+    open.square = t.square;
+    open.players = t.players;
+    open.listed = t.listed;
+    open.clockMinutes = t.clockMinutes;
+    open.clockSeconds = t.clockSeconds;
     for (int p = 1; p <= 4; ++p)
         if (TakesPart(p, t.players) && t.computer[std::size_t(p)])
-            words += QStringLiteral(" computer %1 %2")
-                         .arg(p)
-                         .arg(RowOf(t.levels[std::size_t(p)]).number);
-    return words;
+            open.computer[std::size_t(p)] = t.levels[std::size_t(p)];
+    return QString::fromStdString(open.Fields());
 }
 
 std::optional<TableRequest> AskTable(QWidget* parent, const TableRequest& proposed) {

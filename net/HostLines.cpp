@@ -1,0 +1,352 @@
+#include "HostLines.h"
+
+#include "GameFile.h"
+#include "Transcript.h"
+
+namespace gubra::net::host {
+
+namespace {
+
+// A clock's milliseconds: a day at most, more than any game's clock holds.
+std::optional<std::int64_t> ClockNumber(std::string_view s) {
+    if (s.empty() || s[0] < '0' || s[0] > '9') return std::nullopt;
+    const Whole w = ReadWhole(s, 86'400'000);
+    if (w.kind != Whole::Ok) return std::nullopt;
+    return std::int64_t(w.value);
+}
+
+std::string Seat(std::string_view word, int seat) {
+    return std::string(word) + ' ' + std::to_string(seat);
+}
+
+// `WORD P`.
+std::optional<int> SeatLine(const SplitLine& l, std::string_view word) {
+    if (!l.Is(word) || l.Size() != 2) return std::nullopt;
+    return SeatNumber(l[1]);
+}
+
+// `WORD X`, X no empty word.
+std::optional<std::string> OneWord(const SplitLine& l, std::string_view word) {
+    if (!l.Is(word) || l.Size() != 2 || l[1].empty()) return std::nullopt;
+    return std::string(l[1]);
+}
+
+// `WORD X TEXT…`, X no empty word: X and the rest of the line.
+std::optional<std::pair<std::string, std::string>> WordAndText(const SplitLine& l,
+                                                               std::string_view word) {
+    if (!l.Is(word) || l.Size() < 3 || l[1].empty()) return std::nullopt;
+    return std::pair{std::string(l[1]), std::string(l.After(2))};
+}
+
+// `WORD X Y`, neither empty.
+std::optional<std::pair<std::string, std::string>> TwoWords(const SplitLine& l,
+                                                            std::string_view word) {
+    if (!l.Is(word) || l.Size() != 3 || l[1].empty() || l[2].empty()) return std::nullopt;
+    return std::pair{std::string(l[1]), std::string(l[2])};
+}
+
+// `WORD P N REASON`.
+template <class T> std::optional<T> SeatNumberReason(const SplitLine& l, std::string_view word) {
+    if (!l.Is(word) || l.Size() != 4 || l[3].empty()) return std::nullopt;
+    const auto seat = SeatNumber(l[1]);
+    const auto n = SmallNumber(l[2]);
+    if (!seat || !n) return std::nullopt;
+    return T{*seat, *n, std::string(l[3])};
+}
+
+} // namespace
+
+std::optional<Welcome> Welcome::Parse(const SplitLine& l) {
+    if (!l.Is("welcome") || l.Size() != 3) return std::nullopt;
+    const auto seat = SeatNumber(l[1]);
+    if (!seat) return std::nullopt;
+    return Welcome{*seat, std::string(l[2])};
+}
+std::string Welcome::Write() const {
+    return Seat("welcome", seat) + ' ' + token;
+}
+
+std::optional<Refused> Refused::Parse(const SplitLine& l) {
+    if (!l.Is("refused") || l.Size() != 2) return std::nullopt;
+    return Refused{std::string(l[1])};
+}
+std::string Refused::Write() const {
+    return "refused " + reason;
+}
+
+std::optional<Illegal> Illegal::Parse(const SplitLine& l) {
+    if (!l.Is("illegal") || l.Size() != 2) return std::nullopt;
+    return Illegal{std::string(l[1])};
+}
+std::string Illegal::Write() const {
+    return "illegal " + reason;
+}
+
+std::optional<Header> Header::Parse(const SplitLine& l) {
+    if (l.Size() < 2 || !(l.Is("board") || l.Is("players") || l.Is("name") || l.Is("colour")))
+        return std::nullopt;
+    return Header{std::string(l.text)};
+}
+
+std::optional<Computer> Computer::Parse(const SplitLine& l) {
+    if (!l.Is("computer") || l.Size() != 3) return std::nullopt;
+    const auto seat = SeatNumber(l[1]);
+    const auto level = SmallNumber(l[2]);
+    if (!seat || !level) return std::nullopt;
+    return Computer{*seat, *level};
+}
+std::string Computer::Write() const {
+    return Seat("computer", seat) + ' ' + std::to_string(level);
+}
+
+std::optional<StandIn> StandIn::Parse(const SplitLine& l) {
+    return SeatNumberReason<StandIn>(l, "computer");
+}
+std::string StandIn::Write() const {
+    return Computer{seat, level}.Write() + ' ' + reason;
+}
+
+std::optional<StandInSoon> StandInSoon::Parse(const SplitLine& l) {
+    return SeatNumberReason<StandInSoon>(l, "standin");
+}
+std::string StandInSoon::Write() const {
+    return Seat("standin", seat) + ' ' + std::to_string(seconds) + ' ' + reason;
+}
+
+std::optional<Back> Back::Parse(const SplitLine& l) {
+    const auto seat = SeatLine(l, "back");
+    if (!seat) return std::nullopt;
+    return Back{*seat};
+}
+std::string Back::Write() const {
+    return Seat("back", seat);
+}
+
+std::optional<Clocks> Clocks::Parse(const SplitLine& l) {
+    if (!l.Is("clock") || l.Size() != 6) return std::nullopt;
+    const auto running = SmallNumber(l[1]);
+    if (!running || *running > 4) return std::nullopt;
+    Clocks c;
+    c.running = *running;
+    for (std::size_t p = 1; p <= 4; ++p) {
+        if (l[p + 1] == "-") continue;
+        const auto ms = ClockNumber(l[p + 1]);
+        if (!ms) return std::nullopt;
+        c.left[p] = *ms;
+    }
+    return c;
+}
+std::string Clocks::Write() const {
+    std::string line = "clock " + std::to_string(running);
+    for (std::size_t p = 1; p <= 4; ++p)
+        line += left[p] >= 0 ? ' ' + std::to_string(left[p]) : std::string(" -");
+    return line;
+}
+
+std::optional<Move> Move::Parse(const SplitLine& l) {
+    if (!l.Is("move") || l.Size() != 6) return std::nullopt;
+    const auto seat = SeatNumber(l[1]);
+    if (!seat) return std::nullopt;
+    // The saved game's move line, read by its reader.
+    const auto m = ReadMoveLine(l.After(2), 0);
+    if (!std::holds_alternative<MoveRecord>(m)) return std::nullopt;
+    return Move{*seat, std::get<MoveRecord>(m)};
+}
+std::string Move::Write() const {
+    return MoveLine(seat, move);
+}
+
+std::optional<Place> Place::Parse(const SplitLine& l) {
+    if (!l.Is("place") || l.Size() != 3) return std::nullopt;
+    const auto seat = SeatNumber(l[1]);
+    const auto place = SmallNumber(l[2]);
+    if (!seat || !place) return std::nullopt;
+    return Place{*seat, *place};
+}
+std::string Place::Write() const {
+    return PlaceLine(seat, place);
+}
+
+std::optional<Resign> Resign::Parse(const SplitLine& l) {
+    const auto seat = SeatLine(l, "resign");
+    if (!seat) return std::nullopt;
+    return Resign{*seat};
+}
+std::string Resign::Write() const {
+    return ResignLine(seat);
+}
+
+std::optional<Turn> Turn::Parse(const SplitLine& l) {
+    const auto seat = SeatLine(l, "turn");
+    if (!seat) return std::nullopt;
+    return Turn{*seat};
+}
+std::string Turn::Write() const {
+    return Seat("turn", seat);
+}
+
+std::optional<Joined> Joined::Parse(const SplitLine& l) {
+    if (!l.Is("joined") || l.Size() < 3) return std::nullopt;
+    const auto seat = SeatNumber(l[1]);
+    if (!seat) return std::nullopt;
+    return Joined{*seat, std::string(l.After(2))};
+}
+std::string Joined::Write() const {
+    return Seat("joined", seat) + ' ' + name;
+}
+
+std::optional<Left> Left::Parse(const SplitLine& l) {
+    const auto seat = SeatLine(l, "left");
+    if (!seat) return std::nullopt;
+    return Left{*seat};
+}
+std::string Left::Write() const {
+    return Seat("left", seat);
+}
+
+std::optional<Ended> Ended::Parse(const SplitLine& l) {
+    if (l.text == "ended") return Ended{};
+    if (auto reason = OneWord(l, "ended")) return Ended{std::move(*reason)};
+    return std::nullopt;
+}
+std::string Ended::Write() const {
+    return reason.empty() ? std::string("ended") : "ended " + reason;
+}
+
+std::optional<Lobby> Lobby::Parse(const SplitLine& l) {
+    if (auto name = OneWord(l, "lobby")) return Lobby{std::move(*name)};
+    return std::nullopt;
+}
+std::string Lobby::Write() const {
+    return "lobby " + name;
+}
+
+std::optional<Table> Table::Parse(const SplitLine& l) {
+    if (!l.Is("table") || l.Size() != 7 || l[1].empty() || l[6].empty() ||
+        (l[2] != "square" && l[2] != "star"))
+        return std::nullopt;
+    const auto players = SmallNumber(l[3]), free = SmallNumber(l[4]), watchers = SmallNumber(l[5]);
+    if (!players || !free || !watchers) return std::nullopt;
+    return Table{std::string(l[1]), l[2] == "square", *players, *free,
+                 *watchers,         std::string(l[6])};
+}
+std::string Table::Fields() const {
+    return code + (square ? " square " : " star ") + std::to_string(players) + ' ' +
+           std::to_string(free) + ' ' + std::to_string(watchers) + ' ' + state;
+}
+std::string Table::Write() const {
+    return "table " + Fields();
+}
+
+std::optional<Opened> Opened::Parse(const SplitLine& l) {
+    if (auto code = OneWord(l, "opened")) return Opened{std::move(*code)};
+    return std::nullopt;
+}
+std::string Opened::Write() const {
+    return "opened " + code;
+}
+
+std::optional<Watching> Watching::Parse(const SplitLine& l) {
+    if (auto code = OneWord(l, "watching")) return Watching{std::move(*code)};
+    return std::nullopt;
+}
+std::string Watching::Write() const {
+    return "watching " + code;
+}
+
+std::optional<Said> Said::Parse(const SplitLine& l) {
+    auto said = WordAndText(l, "said");
+    if (!said) return std::nullopt;
+    return Said{std::move(said->first), std::move(said->second)};
+}
+std::string Said::Write() const {
+    return "said " + who + ' ' + text;
+}
+
+std::optional<Watcher> Watcher::Parse(const SplitLine& l) {
+    if (!l.Is("watcher") || l.Size() < 3) return std::nullopt;
+    const auto number = SmallNumber(l[1]);
+    if (!number) return std::nullopt;
+    return Watcher{*number, std::string(l.After(2))};
+}
+std::string Watcher::Write() const {
+    return "watcher " + std::to_string(number) + ' ' + name;
+}
+
+std::optional<Rematch> Rematch::Parse(const SplitLine& l) {
+    if (l.text == "rematch") return Rematch{};
+    const auto seat = SeatLine(l, "rematch");
+    if (!seat) return std::nullopt;
+    return Rematch{*seat};
+}
+std::string Rematch::Write() const {
+    return seat ? Seat("rematch", seat) : std::string("rematch");
+}
+
+std::optional<Person> Person::Parse(const SplitLine& l) {
+    auto person = TwoWords(l, "person");
+    if (!person) return std::nullopt;
+    return Person{std::move(person->first), std::move(person->second)};
+}
+std::string Person::Write() const {
+    return "person " + name + ' ' + where;
+}
+
+std::optional<People> People::Parse(const SplitLine& l) {
+    if (!l.Is("people") || l.Size() != 2) return std::nullopt;
+    const auto all = SmallNumber(l[1]);
+    if (!all) return std::nullopt;
+    return People{*all};
+}
+std::string People::Write() const {
+    return "people " + std::to_string(all);
+}
+
+std::optional<Chat> Chat::Parse(const SplitLine& l) {
+    auto chat = WordAndText(l, "chat");
+    if (!chat) return std::nullopt;
+    return Chat{std::move(chat->first), std::move(chat->second)};
+}
+std::string Chat::Write() const {
+    return "chat " + name + ' ' + text;
+}
+
+std::optional<Invited> Invited::Parse(const SplitLine& l) {
+    auto invited = TwoWords(l, "invited");
+    if (!invited) return std::nullopt;
+    return Invited{std::move(invited->first), std::move(invited->second)};
+}
+std::string Invited::Write() const {
+    return "invited " + from + ' ' + code;
+}
+
+std::optional<Inviting> Inviting::Parse(const SplitLine& l) {
+    if (auto name = OneWord(l, "inviting")) return Inviting{std::move(*name)};
+    return std::nullopt;
+}
+std::string Inviting::Write() const {
+    return "inviting " + name;
+}
+
+namespace {
+
+template <class... T>
+std::optional<std::variant<T...>> ParseAs(const SplitLine& l, std::variant<T...>*) {
+    return ParseFirst<T...>(l);
+}
+
+} // namespace
+
+std::optional<Message> Parse(std::string_view line) {
+    return ParseAs(SplitLine(line), static_cast<Message*>(nullptr));
+}
+
+std::string Write(const Message& message) {
+    return std::visit([](const auto& m) { return m.Write(); }, message);
+}
+
+std::string Write(const GameEvent& event) {
+    return std::visit([](const auto& m) { return m.Write(); }, event);
+}
+
+} // namespace gubra::net::host
