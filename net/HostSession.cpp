@@ -894,15 +894,19 @@ void HostSession::Command(ConnectionId id, std::string_view line) {
     if (line == "back" && !standIn_[std::size_t(conns_.at(id).seat)].empty())
         return ComingBack(conns_.at(id).seat);
     if (line == "rematch") return AskRematch(id);
+    if (line.substr(0, 8) == "targets ") return AnswerTargets(id, line.substr(8));
     Out(id, "illegal " + std::string(Reason::Line));
+}
+
+bool HostSession::SeatToMove(int seat) const {
+    return started_ && flow_.GameRunning() && !flow_.GameOver() &&
+           flow_.Tahy.CurrentPlayer == seat && flow_.Place[std::size_t(seat)] == 0 &&
+           !flow_.IsComputer[std::size_t(seat)];
 }
 
 void HostSession::HandleMove(ConnectionId id, std::string_view fields) {
     const int seat = conns_.at(id).seat;
-    const bool toMove = started_ && flow_.GameRunning() && !flow_.GameOver() &&
-                        flow_.Tahy.CurrentPlayer == seat && flow_.Place[std::size_t(seat)] == 0 &&
-                        !flow_.IsComputer[std::size_t(seat)];
-    if (!toMove) {
+    if (!SeatToMove(seat)) {
         // A move of his while the computer stands in for him: he is back.
         if (seat) ComingBack(seat);
         return Out(id, "illegal " + std::string(Reason::Turn));

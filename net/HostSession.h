@@ -293,6 +293,10 @@ class HostSession : public Connections {
     void Refuse(ConnectionId id, std::string_view reason, bool failure, std::string_view why = {});
     void Command(ConnectionId id, std::string_view line);
     void HandleMove(ConnectionId id, std::string_view fields);
+    // The seat's player is to move now, and plays it himself.
+    bool SeatToMove(int seat) const;
+    // `targets X Y`: where his piece may go, for a client without rules.
+    void AnswerTargets(ConnectionId id, std::string_view fields);
     void AskTurn(ConnectionId id, int seat);
     void AnnounceTurn();
     void SendGame(ConnectionId id);
