@@ -54,6 +54,7 @@ class App {
   private note = "";
   private retriedWithoutToken = false;
   private pending = false;
+  private announcements: string[] = [];
 
   constructor() {
     const scheme = location.protocol === "https:" ? "wss" : "ws";
@@ -113,7 +114,8 @@ class App {
     this.schedule();
   }
   private announce(text: string) {
-    $("announce").textContent = text;
+    this.announcements.push(text);
+    this.schedule();
   }
 
   private askList() {
@@ -184,6 +186,12 @@ class App {
         break;
       case "back":
         if (live) this.addNote(tr("Hráč %1 je zpět a hraje zase sám.", playerName(this.game, l.seat)));
+        break;
+      case "joined":
+        if (live) this.addNote(tr("%1 přisedl.", playerName(this.game, l.seat)));
+        break;
+      case "left":
+        if (live) this.addNote(tr("Hráč %1 se odpojil, jeho místo čeká.", playerName(this.game, l.seat)));
         break;
       case "rematch":
         if (live && l.seat) this.addNote(tr("%1 chce odvetu.", playerName(this.game, l.seat)));
@@ -363,6 +371,11 @@ class App {
     $("lang").textContent = language() === "cs" ? "English" : "Čeština";
     $("lang").setAttribute("lang", language() === "cs" ? "en" : "cs");
     $("note").textContent = this.note;
+    // A log of the last few: a screen reader says each one as it is added.
+    const log = $("announce");
+    for (const text of this.announcements) log.append(h("p", {}, text));
+    while (log.childElementCount > 5) log.firstElementChild?.remove();
+    this.announcements = [];
     $("lobby").hidden = this.phase === "table";
     $("table").hidden = this.phase !== "table";
     if (this.phase !== "table") {
