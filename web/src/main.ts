@@ -50,6 +50,10 @@ class App {
   private watchers = new Map<number, string>();
   private selected: Cell | undefined;
   private targets: Cell[] = [];
+  // The host's answers for this position: each piece is asked about once,
+  // however often it is selected, since every request counts against the
+  // connection's allowance.
+  private known = new Map<string, Cell[]>();
   private chat: ChatLine[] = [];
   private note = "";
   private retriedWithoutToken = false;
@@ -153,16 +157,19 @@ class App {
     const live = this.game.ready;
     switch (l.kind) {
       case "board":
+        this.known.clear();
         this.watchers.clear();
         this.selected = undefined;
         this.targets = [];
         break;
       case "move":
+        this.known.clear();
         this.selected = undefined;
         this.targets = [];
         if (live) this.announce(tr("%1 táhl %2.", playerName(this.game, l.seat), `${cellName(l.move.from)}-${cellName(l.move.to)}`));
         break;
       case "turn":
+        this.known.clear();
         if (live && l.seat === this.mySeat) this.announce(tr("Jste na tahu."));
         break;
       case "resign":
@@ -268,6 +275,7 @@ class App {
             : "Táhněte: za %1 s za vás začne hrát počítač.", l.seconds));
         return;
       case "targets":
+        this.known.set(key(l.from), l.cells);
         if (this.selected && key(l.from) === key(this.selected)) this.targets = l.cells;
         return;
       case "closing":
@@ -336,8 +344,9 @@ class App {
         this.targets = [];
       } else {
         this.selected = c;
-        this.targets = [];
-        this.send(Say.targets(c));
+        const known = this.known.get(key(c));
+        this.targets = known ?? [];
+        if (!known) this.send(Say.targets(c));
       }
       this.schedule();
       return;
