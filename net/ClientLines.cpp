@@ -149,6 +149,18 @@ std::optional<BadMove> BadMove::Parse(const SplitLine& l) {
     return BadMove{};
 }
 
+std::optional<Targets> Targets::Parse(const SplitLine& l) {
+    if (!l.Is("targets") || l.Size() != 3) return std::nullopt;
+    // The same numbers as a move's, so one reading serves both.
+    const std::string twice = std::string(l.After(1)) + ' ' + std::string(l.After(1));
+    const std::optional<MoveRecord> m = ParseMoveFields(twice);
+    if (!m) return std::nullopt;
+    return Targets{{m->FromX, m->FromY}};
+}
+std::string Targets::Write() const {
+    return "targets " + std::to_string(from.x) + ' ' + std::to_string(from.y);
+}
+
 namespace {
 
 template <class... T>

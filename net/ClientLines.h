@@ -105,9 +105,17 @@ struct Back : BareLine<Back> {
 struct Rematch : BareLine<Rematch> {
     static constexpr std::string_view Word = "rematch";
 };
+// `targets X Y`: where the piece on that cell may go (a client without
+// rules of its own asks).
+struct Targets {
+    CellPos from{};
+    static std::optional<Targets> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Targets&) const = default;
+};
 
 using Message = std::variant<Hello, Join, Watch, Open, List, Who, Say, Invite, Move, BadMove, Pong,
-                             Bye, Back, Rematch>;
+                             Bye, Back, Rematch, Targets>;
 // Nothing for a line the protocol does not have (answered `illegal line`).
 std::optional<Message> Parse(std::string_view line);
 

@@ -328,6 +328,25 @@ std::string Inviting::Write() const {
     return "inviting " + name;
 }
 
+std::optional<Targets> Targets::Parse(const SplitLine& l) {
+    if (!l.Is("targets") || l.Size() < 3 || l.Size() % 2 == 0) return std::nullopt;
+    Targets t;
+    for (std::size_t i = 1; i + 1 < l.Size(); i += 2) {
+        // The same numbers as a move's, so one reading serves both.
+        const std::string twice = std::string(l[i]) + ' ' + std::string(l[i + 1]) + ' ' +
+                                  std::string(l[i]) + ' ' + std::string(l[i + 1]);
+        const std::optional<MoveRecord> m = ParseMoveFields(twice);
+        if (!m) return std::nullopt;
+        (i == 1 ? t.from : t.cells.emplace_back()) = CellPos{m->FromX, m->FromY};
+    }
+    return t;
+}
+std::string Targets::Write() const {
+    std::string line = "targets " + std::to_string(from.x) + ' ' + std::to_string(from.y);
+    for (const CellPos& c : cells) line += ' ' + std::to_string(c.x) + ' ' + std::to_string(c.y);
+    return line;
+}
+
 namespace {
 
 template <class... T>

@@ -241,10 +241,21 @@ struct Unsaved : BareLine<Unsaved> {
     static constexpr std::string_view Word = "unsaved";
 };
 
-using Message = std::variant<Welcome, Refused, Illegal, Header, Computer, StandIn, StandInSoon,
-                             Back, Clocks, Move, Place, Resign, Over, Turn, Joined, Left, Ended,
-                             Ready, Closing, Ping, Lobby, Table, Listed, Opened, Watching, Said,
-                             Watcher, Rematch, Person, People, Chat, Invited, Inviting, Unsaved>;
+// `targets X Y [TX TY]…`: the cells the piece on X Y may go to now, as
+// the host would accept its move (none out of turn).
+struct Targets {
+    CellPos from{};
+    std::vector<CellPos> cells;
+    static std::optional<Targets> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Targets&) const = default;
+};
+
+using Message =
+    std::variant<Welcome, Refused, Illegal, Header, Computer, StandIn, StandInSoon, Back, Clocks,
+                 Move, Place, Resign, Over, Turn, Joined, Left, Ended, Ready, Closing, Ping, Lobby,
+                 Table, Listed, Opened, Watching, Said, Watcher, Rematch, Person, People, Chat,
+                 Invited, Inviting, Unsaved, Targets>;
 // Nothing for a line the protocol does not have.
 std::optional<Message> Parse(std::string_view line);
 std::string Write(const Message& message);

@@ -896,6 +896,8 @@ void HostSession::Command(ConnectionId id, const std::optional<client::Message>&
                 ComingBack(seat);
             } else if constexpr (std::is_same_v<M, client::Rematch>) {
                 AskRematch(id);
+            } else if constexpr (std::is_same_v<M, client::Targets>) {
+                AnswerTargets(id, m.from);
             } else {
                 Out(id, IllegalLine);
             }
@@ -903,12 +905,15 @@ void HostSession::Command(ConnectionId id, const std::optional<client::Message>&
         *message);
 }
 
+bool HostSession::SeatToMove(int seat) const {
+    return started_ && flow_.GameRunning() && !flow_.GameOver() &&
+           flow_.Tahy.CurrentPlayer == seat && flow_.Place[std::size_t(seat)] == 0 &&
+           !flow_.IsComputer[std::size_t(seat)];
+}
+
 void HostSession::HandleMove(ConnectionId id, const std::optional<MoveRecord>& move) {
     const int seat = conns_.at(id).seat;
-    const bool toMove = started_ && flow_.GameRunning() && !flow_.GameOver() &&
-                        flow_.Tahy.CurrentPlayer == seat && flow_.Place[std::size_t(seat)] == 0 &&
-                        !flow_.IsComputer[std::size_t(seat)];
-    if (!toMove) {
+    if (!SeatToMove(seat)) {
         // A move of his while the computer stands in for him: he is back.
         if (seat) ComingBack(seat);
         return Out(id, host::Illegal{std::string(Reason::Turn)}.Write());

@@ -296,6 +296,10 @@ class HostSession : public Connections {
     void Command(ConnectionId id, const std::optional<client::Message>& message);
     // `move`: nothing for fields that are no move.
     void HandleMove(ConnectionId id, const std::optional<MoveRecord>& move);
+    // The seat's player is to move now, and plays it himself.
+    bool SeatToMove(int seat) const;
+    // `targets X Y`: where his piece may go, for a client without rules.
+    void AnswerTargets(ConnectionId id, CellPos from);
     void AskTurn(ConnectionId id, int seat);
     void AnnounceTurn();
     void SendGame(ConnectionId id);

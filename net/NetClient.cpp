@@ -337,6 +337,8 @@ template <> void NetClient::Live(const host::Inviting& m) {
 template <> void NetClient::Live(const host::Unsaved&) {
     emit unsaved();
 }
+// A window has the rules and never asks where a piece may go.
+template <> void NetClient::Live(const host::Targets&) {}
 template <> void NetClient::Live(const host::Welcome& m) {
     seat_ = m.seat;
     token_ = Text(m.token);

@@ -886,3 +886,101 @@ TEST(HostSession, VersionTwoJoinsAndChats) {
 
 } // namespace
 } // namespace gubra::net
+
+#include "ReferenceRules.h"
+#include "Targets.h"
+
+namespace gubra::net {
+namespace {
+
+// The cells a browser marks for a piece are exactly the cells the rules let
+// it go to, and every one of them is a move the host then plays; whoever is
+// not to move is told none. Played on each board and count of players, so
+// that jumps, camps and the star's rows come up.
+TEST(HostSession, TargetsAreWhereTheRulesLetAPieceGo) {
+    struct Case {
+        bool square;
+        int players;
+        std::vector<int> seats;
+    };
+    const Case cases[] = {{true, 2, {1, 3}}, {true, 4, {1, 2, 3, 4}}, {false, 3, {1, 2, 3}}};
+    for (const Case& c : cases) {
+        Host h(Remote(c.seats, c.players, c.square));
+        std::map<int, ConnectionId> at;
+        for (std::size_t i = 0; i < c.seats.size(); ++i) {
+            const ConnectionId id = h.Join("P" + std::to_string(i));
+            at[h.Sent(id).front()[8] - '0'] = id;
+        }
+        for (int turn = 0; turn < 60; ++turn) {
+            const UnitTahy& t = h.session.Flow().Tahy;
+            const int p = t.CurrentPlayer;
+            test::ReferenceRules ref(t);
+            std::optional<MoveRecord> chosen;
+            for (int i = 1; i <= t.PieceCount; ++i) {
+                const CellPos from = t.Pieces[std::size_t(p)][std::size_t(i)];
+                std::vector<CellPos> want;
+                for (const test::FlatNode& n : ref.Tree(from.x, from.y))
+                    if (n.X != from.x || n.Y != from.y) want.push_back({n.X, n.Y});
+                for (int d = 1; d <= t.DirectionCount; ++d) {
+                    int nx = 0, ny = 0;
+                    if (ref.StepTarget(d, from.x, from.y, nx, ny)) want.push_back({nx, ny});
+                }
+                std::sort(want.begin(), want.end(), [](CellPos a, CellPos b) {
+                    return std::pair(a.y, a.x) < std::pair(b.y, b.x);
+                });
+                const std::string ask =
+                    "targets " + std::to_string(from.x) + ' ' + std::to_string(from.y);
+                h.Say(at[p], ask);
+                ASSERT_EQ(h.Last(at[p]), host::Targets({from, want}).Write()) << "turn " << turn;
+                // The last target of the last piece that has one: often a jump.
+                if (!want.empty())
+                    chosen = MoveRecord{from.x, from.y, want.back().x, want.back().y};
+                h.now += 250;
+            }
+            for (const auto& [seat, id] : at)
+                if (seat != p) {
+                    h.Say(id, "targets 1 1");
+                    EXPECT_EQ(h.Last(id), "targets 1 1");
+                }
+            ASSERT_TRUE(chosen) << "turn " << turn;
+            const std::size_t before = h.link.events.size();
+            h.Say(at[p], MoveText(*chosen));
+            ASSERT_GT(h.link.events.size(), before) << h.Last(at[p]);
+            EXPECT_EQ(h.link.events[before],
+                      "move " + std::to_string(p) + MoveText(*chosen).substr(4));
+            h.now += 1000;
+            if (h.session.Flow().GameOver()) break;
+        }
+    }
+}
+
+TEST(HostSession, TargetsRequestsAreCheckedAndCounted) {
+    Host h(Remote({1, 3}));
+    const ConnectionId a = h.Join(), b = h.Join();
+    struct Case {
+        std::string line, answer;
+    };
+    const Case cases[] = {
+        {"targets 3 2", "targets 3 2 5 4"}, {"targets 5 2", "targets 5 2 6 1 6 2 5 3 6 3"},
+        {"targets 8 8", "targets 8 8"},     {"targets 99 99", "targets 99 99"},
+        {"targets 0 0", "targets 0 0"},     {"targets 3", "illegal line"},
+        {"targets 03 2", "illegal line"},   {"targets -3 2", "illegal line"},
+        {"targets 3  2", "illegal line"},   {"targets 3 2 1", "illegal line"},
+        {"targets", "illegal line"},        {"targets x y", "illegal line"},
+    };
+    for (const Case& c : cases) {
+        h.Say(a, c.line);
+        EXPECT_EQ(h.Last(a), c.answer) << c.line;
+        h.now += 1000;
+    }
+    EXPECT_TRUE(h.link.events.empty());
+    // Asked beyond the allowance like any line nobody asked for: gone.
+    std::string flood;
+    for (int i = 0; i < 500; ++i) flood += "targets 3 2\n";
+    h.session.Received(b, flood);
+    EXPECT_TRUE(h.Closed(b));
+    EXPECT_LE(h.Sent(b).size(), 60u);
+}
+
+} // namespace
+} // namespace gubra::net

@@ -74,6 +74,8 @@ TEST(ProtocolLines, EveryHostLineReadsBackAsWritten) {
         {Invited{"ADA", "ABCD-EFGH-JKLM"}, "invited ADA ABCD-EFGH-JKLM"},
         {Inviting{"BOB"}, "inviting BOB"},
         {Unsaved{}, "unsaved"},
+        {Targets{{5, 2}, {{6, 1}, {6, 2}, {5, 3}}}, "targets 5 2 6 1 6 2 5 3"},
+        {Targets{{8, 8}, {}}, "targets 8 8"},
     };
     for (const auto& [message, line] : cases) ExpectRoundTrip(message, line, &host::Parse);
     // The game's events as the host tells them and its own window takes them.
@@ -109,6 +111,7 @@ TEST(ProtocolLines, EveryClientLineReadsBackAsWritten) {
         {Bye{}, "bye"},
         {Back{}, "back"},
         {Rematch{}, "rematch"},
+        {Targets{{3, 2}}, "targets 3 2"},
     };
     for (const auto& [message, line] : cases) ExpectRoundTrip(message, line, &client::Parse);
     // Codes go out as they are compared, names as one word.
@@ -170,6 +173,10 @@ TEST(ProtocolLines, HostLinesThatAreNoneAreRefused) {
                             "clock 1 1 1 1",
                             "clock 1 x - - -",
                             "clock 1 -1 - - -",
+                            "targets",
+                            "targets 5",
+                            "targets 5 2 6",
+                            "targets 5 x",
                             "clock 1 86400001 - - -",
                             "clock 1 1 1 1 1 1",
                             "unsaved now"})

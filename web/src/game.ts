@@ -91,6 +91,7 @@ export class Game {
         return true;
       case "ready":
         this.ready = true;
+        this.guessTurn();
         return true;
       case "move": {
         const seat = this.pieces.get(key(l.move.from));
@@ -127,6 +128,7 @@ export class Game {
         return true;
       case "joined":
         this.present[l.seat] = true;
+        if (l.name) this.names[l.seat] = l.name;
         return true;
       case "left":
         this.present[l.seat] = false;
@@ -134,6 +136,21 @@ export class Game {
         return true;
     }
     return false;
+  }
+
+  // The host names the seat to move only to its player; everyone else, come
+  // to a game under way, reads it from the moves until the next `turn`.
+  private guessTurn() {
+    const last = this.lastMove();
+    if (this.turn || this.over || this.ended || !last) return;
+    const seats = this.seats();
+    for (let i = 1; i <= seats.length; ++i) {
+      const s = seats[(seats.indexOf(last.seat) + i) % seats.length];
+      if (!this.places[s] && !this.resigned[s]) {
+        this.turn = s;
+        return;
+      }
+    }
   }
 
   // Milliseconds left on a seat's clock now, or -1 for none.

@@ -99,6 +99,8 @@ const en: Record<string, string> = {
   "%1, možný cíl": "%1, possible target",
   "Vráceným tahem se vzdáváte. Opravdu se vzdát?": "Taking back your last move resigns. Resign indeed?",
   "Místa": "Places",
+  "%1 přisedl.": "%1 has sat down.",
+  "Hráč %1 se odpojil, jeho místo čeká.": "%1 has gone; the seat waits.",
   "Zpět do haly": "Back to the lobby",
   "Vyberte stůl v seznamu.": "Choose a table in the list.",
 };

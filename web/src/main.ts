@@ -50,10 +50,15 @@ class App {
   private watchers = new Map<number, string>();
   private selected: Cell | undefined;
   private targets: Cell[] = [];
+  // The host's answers for this position: each piece is asked about once,
+  // however often it is selected, since every request counts against the
+  // connection's allowance.
+  private known = new Map<string, Cell[]>();
   private chat: ChatLine[] = [];
   private note = "";
   private retriedWithoutToken = false;
   private pending = false;
+  private announcements: string[] = [];
 
   constructor() {
     const scheme = location.protocol === "https:" ? "wss" : "ws";
@@ -113,7 +118,8 @@ class App {
     this.schedule();
   }
   private announce(text: string) {
-    $("announce").textContent = text;
+    this.announcements.push(text);
+    this.schedule();
   }
 
   private askList() {
@@ -151,16 +157,19 @@ class App {
     const live = this.game.ready;
     switch (l.kind) {
       case "board":
+        this.known.clear();
         this.watchers.clear();
         this.selected = undefined;
         this.targets = [];
         break;
       case "move":
+        this.known.clear();
         this.selected = undefined;
         this.targets = [];
         if (live) this.announce(tr("%1 táhl %2.", playerName(this.game, l.seat), `${cellName(l.move.from)}-${cellName(l.move.to)}`));
         break;
       case "turn":
+        this.known.clear();
         if (live && l.seat === this.mySeat) this.announce(tr("Jste na tahu."));
         break;
       case "resign":
@@ -184,6 +193,12 @@ class App {
         break;
       case "back":
         if (live) this.addNote(tr("Hráč %1 je zpět a hraje zase sám.", playerName(this.game, l.seat)));
+        break;
+      case "joined":
+        if (live) this.addNote(tr("%1 přisedl.", playerName(this.game, l.seat)));
+        break;
+      case "left":
+        if (live) this.addNote(tr("Hráč %1 se odpojil, jeho místo čeká.", playerName(this.game, l.seat)));
         break;
       case "rematch":
         if (live && l.seat) this.addNote(tr("%1 chce odvetu.", playerName(this.game, l.seat)));
@@ -260,6 +275,7 @@ class App {
             : "Táhněte: za %1 s za vás začne hrát počítač.", l.seconds));
         return;
       case "targets":
+        this.known.set(key(l.from), l.cells);
         if (this.selected && key(l.from) === key(this.selected)) this.targets = l.cells;
         return;
       case "closing":
@@ -328,8 +344,9 @@ class App {
         this.targets = [];
       } else {
         this.selected = c;
-        this.targets = [];
-        this.send(Say.targets(c));
+        const known = this.known.get(key(c));
+        this.targets = known ?? [];
+        if (!known) this.send(Say.targets(c));
       }
       this.schedule();
       return;
@@ -363,6 +380,11 @@ class App {
     $("lang").textContent = language() === "cs" ? "English" : "Čeština";
     $("lang").setAttribute("lang", language() === "cs" ? "en" : "cs");
     $("note").textContent = this.note;
+    // A log of the last few: a screen reader says each one as it is added.
+    const log = $("announce");
+    for (const text of this.announcements) log.append(h("p", {}, text));
+    while (log.childElementCount > 5) log.firstElementChild?.remove();
+    this.announcements = [];
     $("lobby").hidden = this.phase === "table";
     $("table").hidden = this.phase !== "table";
     if (this.phase !== "table") {

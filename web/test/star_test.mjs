@@ -1,0 +1,70 @@
+// A star table for three, opened private from a desktop in English with the
+// server's computer in two seats, and watched from the smallest phone in
+// Czech by the table's code: the star's colours, a move with its targets,
+// the computer's answers on both screens, the watcher's chat.
+import { cellBox, run, waitForCellColour, waitForText, waitUntil } from "./lib.mjs";
+
+const green = "#008000", red = "#ff0000", yellow = "#ffff00", hole = "#808080", aqua = "#00ffff",
+  surround = "#808000";
+
+await run("star", async ({ server, browser }) => {
+  const desk = await browser.newContext({ viewport: { width: 1024, height: 768 }, locale: "en-GB" });
+  const phone = await browser.newContext({ viewport: { width: 360, height: 740 }, deviceScaleFactor: 3,
+    isMobile: true, hasTouch: true, locale: "cs-CZ" });
+  const a = await desk.newPage();
+  const b = await phone.newPage();
+
+  await a.goto(server.url);
+  await a.fill("#name", "Ann");
+  await a.click("#greet button");
+  await waitForText(a, "#lobby h2", "Play on a server", "the lobby");
+  await a.click("#open");
+  await a.selectOption("#open-board", "star");
+  // The star has its own counts of players.
+  await waitUntil(a, async () => (await a.locator("#open-players option").allTextContents()).join() === "1,3",
+    "the star's counts of players");
+  await a.selectOption("#open-players", "3");
+  await a.check("#open-computer2");
+  await a.check("#open-computer3");
+  await a.selectOption("#open-level3", "3");
+  await a.uncheck("#open-public");
+  await a.click("#open-ok");
+  await waitForText(a, "#status", "Your move.", "the desktop to move at once");
+
+  for (const [cell, colour, what] of [[[7, 17], green, "the first seat's piece"], [[1, 5], red, "the second's"],
+    [[13, 5], yellow, "the third's"], [[7, 9], hole, "an empty hole"]])
+    await waitForCellColour(a, cell, colour, what);
+  await waitForCellColour(a, [1, 5], surround, "the star's surround", -0.7, 0);
+  await a.getByRole("gridcell", { name: "g17, ANN’s piece" }).waitFor({ timeout: 5000 });
+
+  const code = (await a.locator("#table-code").textContent()).replace(/^.*: /, "");
+  await b.goto(server.url);
+  await b.fill("#name", "Jana");
+  await b.locator("#greet button").tap();
+  await waitForText(b, "#tables-count", "Na serveru není žádný veřejný stůl", "a private table is not listed");
+  await b.fill("#code", code.toLowerCase());
+  await b.locator('#private button[value="watch"]').tap();
+  await waitForText(b, "#status", "Díváte se.", "the phone watching");
+  await waitForCellColour(b, [13, 5], yellow, "the star on the phone");
+  const phoneBoard = await b.locator("#board").boundingBox();
+  if (phoneBoard.width > 360 || phoneBoard.width < 300) throw new Error(`the board is ${phoneBoard.width} px wide`);
+  await waitForText(a, "#chat-log", "JANA is watching.", "the watcher announced");
+
+  await a.click('[data-cell="7,13"]');
+  await waitForCellColour(a, [7, 12], aqua, "the star's target");
+  await a.click('[data-cell="7,12"]');
+  await waitForCellColour(b, [7, 12], green, "the move on the watcher's board");
+  await waitUntil(b, async () => (await b.locator("#moves li").count()) === 3, "the computer's two answers");
+  await waitForText(a, "#status", "Your move.", "the desktop to move again");
+  await waitForCellColour(a, [7, 13], hole, "the hole the piece left");
+
+  // A watcher's tap on the board asks nothing.
+  await b.locator('[data-cell="7,16"]').tap();
+  await b.fill("#say-text", "nazdar");
+  await b.press("#say-text", "Enter");
+  await waitForText(a, "#chat-log", "JANA: nazdar", "the watcher's chat");
+  if (server.log && server.log.some((l) => l.startsWith("< JANA targets")))
+    throw new Error("a watcher asked for targets");
+  const { size } = await cellBox(b, [7, 9]);
+  if (size < 20) throw new Error(`a star cell on the phone is ${size} px, too small to tap`);
+});
