@@ -91,7 +91,8 @@ void LobbyServer::Kept(const std::string& code, Part part, bool written) {
         Note("cannot keep table " + FormatCode(code) + " in " + folder_.toStdString() + " (its " +
              (part == GamePart ? "game" : "seats") +
              "): the players are told it can no longer be saved");
-        if (HostSession* table = lobby_.TableSession(code)) table->TellChat(host::Unsaved{}.Write());
+        if (HostSession* table = lobby_.TableSession(code))
+            table->TellChat(host::Unsaved{}.Write());
     } else if (before != 0 && state == 0) {
         Note("table " + FormatCode(code) + " kept again in " + folder_.toStdString());
     }
