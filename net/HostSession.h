@@ -1,11 +1,17 @@
 // The host of a network game without its sockets: connections come and go,
 // send bytes and are sent lines, and time passes, all told by whoever owns
-// the sockets (or by a test). The game itself runs through the turn flow,
-// which decides every move exactly as for a move read from a saved game.
+// the sockets (or by a test). Its door is a Gateway (limits, greetings'
+// time, pings, lock-outs, waiting places); behind it the session is a
+// table: seats and tokens (here), the game (HostGame.cpp), stand-ins and
+// clocks (StandIns.cpp), who hears what (TableChat.cpp) and the rematch
+// (Rematch.cpp). The game itself runs through the turn flow, which decides
+// every move exactly as for a move read from a saved game.
 #pragma once
 
 #include "ClientLines.h"
+#include "Connections.h"
 #include "GameFile.h"
+#include "Gateway.h"
 #include "Guards.h"
 #include "HostLines.h"
 #include "Protocol.h"
@@ -23,40 +29,6 @@
 #include <vector>
 
 namespace gubra::net {
-
-using ConnectionId = std::uint64_t; // 0 is no connection
-// Milliseconds on a clock that only goes forward; tests pass their own.
-using Clock = std::function<Millis()>;
-
-// What the session asks of the sockets' owner.
-class HostLink {
-  public:
-    virtual ~HostLink() = default;
-    // One line, without its '\n' (a server's list: its lines joined by
-    // '\n', in one piece).
-    virtual void Send(ConnectionId id, std::string_view line) = 0;
-    // Ends the connection once what was sent has gone out. The session has
-    // forgotten it already and expects no Closed for it.
-    virtual void Close(ConnectionId id) = 0;
-    // Each event of the game (move, place, resign, over: the transcript)
-    // and each turn, as a record and as the line the players read. The
-    // host's own window, a client of the session in the same process, takes
-    // the records (trusted: no greeting, no limits).
-    virtual void Told(const host::GameEvent& /*event*/, std::string_view /*line*/) {}
-    // What happened to whom (joins, leaves, refusals with the address and
-    // reason, lock-outs), for the host's log.
-    virtual void Note(std::string_view /*text*/) {}
-    // A seat was taken or left waiting, or a greeting failed (a host's
-    // window lists who joined and the failed attempts).
-    virtual void SeatsChanged() {}
-    // A chat line passed on: `who` the seat number or `w` and a watcher's.
-    virtual void Said(std::string_view /*who*/, std::string_view /*text*/) {}
-};
-
-// A connection refused before it has a place: noted, told the reason and
-// closed.
-void RefuseAtOnce(HostLink& link, ConnectionId id, std::string_view peer, std::string_view reason,
-                  std::string_view why);
 
 struct HostSetup {
     bool square = true;
@@ -94,27 +66,7 @@ struct HostSetup {
     bool rematch = false;
 };
 
-// Whoever decides about connections (a host's session, a server's lobby),
-// told the sockets' news by whoever owns them (LineServer, or a test).
-class Connections {
-  public:
-    virtual ~Connections() = default;
-    // `address` is the peer's address as text.
-    virtual void Opened(ConnectionId id, std::string_view address) = 0;
-    virtual void Received(ConnectionId id, std::string_view bytes) = 0;
-    virtual void Closed(ConnectionId id) = 0;
-    // How much sent to the connection it has not read yet.
-    virtual void Unsent(ConnectionId id, std::size_t bytes) = 0;
-    // Looks at the time: greetings, silence, pings, lock-outs.
-    virtual void Tick() = 0;
-    // The reason a connection from `address` is refused as it arrives,
-    // before it is given a socket, a buffer or a timer (a locked-out
-    // address, which may connect thousands of times a second); empty lets
-    // it in to be told of in Opened.
-    virtual std::string_view DoorRefusal(std::string_view /*address*/) const { return {}; }
-};
-
-class HostSession : public Connections {
+class HostSession : public Connections, private GatewayOwner {
   public:
     HostSession(HostSetup setup, HostLink& link, Clock clock);
     HostSession(const HostSession&) = delete;
@@ -150,7 +102,7 @@ class HostSession : public Connections {
     // Lines to a connection wait here while it has not read SendWindow bytes
     // sent before, so that a rejoin into a long game never overruns the
     // limit on unread output. Unsent() lets them go.
-    static constexpr std::size_t SendWindow = 64 * 1024;
+    static constexpr std::size_t SendWindow = Gateway<Door>::SendWindow;
 
     // A computer is to move; the owner lets it with PlayComputerMove (one
     // move each), so that each move goes out before the next is thought of.
@@ -239,20 +191,10 @@ class HostSession : public Connections {
     const TurnFlow& Flow() const { return flow_; }
 
   private:
-    struct Connection {
-        std::string address; // as counted: AddressKey
-        std::string peer;    // as it came, for notes
-        Millis opened = 0, heard = 0, pinged = 0;
-        bool greeted = false;
+    // A connection at the gateway, and what the table knows of it.
+    struct Connection : Door {
         int seat = 0;
-        std::string buffer;
-        // Lines waiting for the connection to read what it was sent, their
-        // bytes, and the bytes sent it has not read as far as known.
-        std::deque<std::string> pending;
-        std::size_t pendingBytes = 0, unsent = 0;
-        // Unsolicited lines allowed now.
-        LineAllowance lines;
-        int turnsAsked = 0, pingsAsked = 0;
+        int turnsAsked = 0;
         // Version 2: greeted with a name, not yet joined (a direct host's
         // lobby, where only `join` applies); chat lines go to it.
         std::string lobbyName;
@@ -274,16 +216,14 @@ class HostSession : public Connections {
         void GameOver() override;
     };
 
-    void HandleLine(ConnectionId id, std::string_view line);
-    bool Solicited(Connection& c, const std::optional<client::Message>& message);
+    // What the gateway tells of a connection.
+    void Line(ConnectionId id, const std::optional<client::Message>& message) override;
+    bool Asked(ConnectionId id, const std::optional<client::Message>& message) override;
+    void Gone(ConnectionId id, std::string_view why, bool dropped) override;
+    void Refused(std::string_view peer, std::string_view reason, bool failure,
+                 bool lockedOut) override;
     // A line to one connection, in turn behind those still waiting.
     void Out(ConnectionId id, std::string_view line);
-    void Flush(ConnectionId id);
-    // A client with more than MaxUnreadOutput unread is gone.
-    void DropUnreading(ConnectionId id);
-    // A waiting place for a connection from `address`, another's given up
-    // where the places are full; false when there is none.
-    bool MakeRoom(const std::string& address, std::string_view peer);
     // The game's size rule: true when it ended the game.
     bool EndAtLimit();
     void Greet(ConnectionId id, const std::optional<client::Message>& message);
@@ -330,11 +270,10 @@ class HostSession : public Connections {
     Clock clock_;
     View view_;
     TurnFlow flow_;
-    std::map<ConnectionId, Connection> conns_;
+    Gateway<Connection> gate_{link_, clock_, *this, true};
+    std::map<ConnectionId, Connection>& conns_ = gate_.conns;
     std::array<ConnectionId, 5> seatConn_{};
     std::array<std::string, 5> seatToken_;
-    // Failed greetings in the last minute, and lock-outs, per address.
-    LockOuts lockOuts_;
     Attempts attempts_;
     // The game's events so far, sent to whoever joins.
     std::vector<std::string> events_;

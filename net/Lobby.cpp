@@ -64,64 +64,26 @@ HostSession* Lobby::TableSession(std::string_view code) {
     return t ? t->session.get() : nullptr;
 }
 
-// ---- connections ----
+// ---- connections: the gateway's, but for those at a table ----
 
 void Lobby::Opened(ConnectionId id, std::string_view address) {
-    const std::string key = AddressKey(address);
-    if (Locked(key)) return RefuseAtOnce(link_, id, address, Reason::Locked, "locked out");
-    const auto held = std::count_if(conns_.begin(), conns_.end(),
-                                    [&](const auto& e) { return e.second.address == key; });
-    if (held >= MaxConnectionsPerAddress)
-        return RefuseAtOnce(link_, id, address, Reason::Full,
-                            "its address holds its most connections");
-    if (!MakeRoom(key, address))
-        return RefuseAtOnce(link_, id, address, Reason::Full,
-                            "too many connections that have not greeted");
-    Connection c;
-    c.address = key;
-    c.peer = std::string(address);
-    c.opened = c.heard = c.pinged = c.lines.refilled = clock_();
-    conns_[id] = std::move(c);
+    gate_.Open(id, address, MaxConnectionsPerAddress);
 }
 
 std::string_view Lobby::DoorRefusal(std::string_view address) const {
-    return Locked(AddressKey(address)) ? Reason::Locked : std::string_view();
-}
-
-// As at a direct host: places for connections that have not greeted, per
-// address and in all; when they are full the address that holds the most
-// gives up its oldest.
-bool Lobby::MakeRoom(const std::string& address, std::string_view peer) {
-    return MakeWaitingRoom(
-        conns_, address, peer,
-        [](const Connection& c) { return c.table.empty() && (c.name.empty() || c.provisional); },
-        [this](ConnectionId other, const std::string& why) {
-            Refuse(other, Reason::Full, false, why);
-        });
+    return gate_.DoorRefusal(address);
 }
 
 void Lobby::Received(ConnectionId id, std::string_view bytes) {
-    auto it = conns_.find(id);
+    const auto it = conns_.find(id);
     if (it == conns_.end()) return;
     if (!it->second.table.empty()) return tables_.at(it->second.table).session->Received(id, bytes);
-    it->second.heard = clock_();
-    it->second.buffer.append(bytes);
-    for (std::string line;;) {
-        it = conns_.find(id);
-        if (it == conns_.end() || !it->second.table.empty()) return;
-        const Taken taken = TakeLine(it->second.buffer, line);
-        if (taken == Taken::TooLong) return Drop(id, "a line over 200 bytes");
-        if (taken == Taken::NoneYet) return;
-        HandleLine(id, line);
-        PassRest(id);
-    }
+    gate_.Received(id, bytes);
 }
 
-void Lobby::PassRest(ConnectionId id) {
+void Lobby::PassOn(ConnectionId id, std::string rest) {
     const auto it = conns_.find(id);
-    if (it == conns_.end() || it->second.table.empty() || it->second.buffer.empty()) return;
-    const std::string rest = std::move(it->second.buffer);
-    it->second.buffer.clear();
+    if (it == conns_.end() || it->second.table.empty()) return;
     tables_.at(it->second.table).session->Received(id, rest);
 }
 
@@ -139,14 +101,11 @@ void Lobby::Unsent(ConnectionId id, std::size_t bytes) {
     const auto it = conns_.find(id);
     if (it == conns_.end()) return;
     if (!it->second.table.empty()) return tables_.at(it->second.table).session->Unsent(id, bytes);
-    it->second.unsent = bytes;
-    if (it->second.listWanted && bytes < HostSession::SendWindow) {
-        it->second.listWanted = false;
+    gate_.Unsent(id, bytes);
+    const auto still = conns_.find(id);
+    if (still != conns_.end() && still->second.listWanted && bytes < HostSession::SendWindow) {
+        still->second.listWanted = false;
         SendList(id);
-    }
-    if (bytes > MaxUnreadOutput) {
-        link_.Note("connection from " + it->second.peer + " gone: it did not read what was sent");
-        Forget(id);
     }
 }
 
@@ -159,43 +118,17 @@ void Lobby::Forget(ConnectionId id) {
     link_.Close(id);
 }
 
-void Lobby::Drop(ConnectionId id, std::string_view why) {
+void Lobby::Gone(ConnectionId id, std::string_view why, bool dropped) {
     const auto it = conns_.find(id);
     if (it == conns_.end()) return;
-    if (it->second.name.empty()) return Refuse(id, Reason::Greeting, true, why);
-    link_.Note("connection from " + it->second.peer + " dropped: " + std::string(why));
-    Send(id, host::Illegal{std::string(Reason::Line)}.Write());
-    Forget(id);
+    link_.Note("connection from " + it->second.peer + (dropped ? " dropped: " : " gone: ") +
+               std::string(why));
+    conns_.erase(it);
 }
 
 void Lobby::Tick() {
     const Millis now = clock_();
-    std::vector<ConnectionId> late, silent, pinged;
-    for (auto& [id, c] : conns_) {
-        if (!c.table.empty()) continue;
-        if (c.name.empty() || c.provisional) {
-            if (now - c.opened >= GreetingTimeout) late.push_back(id);
-        } else if (now - c.heard >= SilenceLimit) {
-            silent.push_back(id);
-        } else if (now - c.pinged >= PingInterval) {
-            c.pinged = now;
-            ++c.pingsAsked;
-            pinged.push_back(id);
-        }
-    }
-    for (ConnectionId id : pinged) Send(id, host::Ping{}.Write());
-    for (ConnectionId id : late) {
-        if (conns_.at(id).provisional)
-            Refuse(id, Reason::Full, false, "the lobby is full");
-        else
-            Refuse(id, Reason::Greeting, true, "no greeting within 10 s");
-    }
-    for (ConnectionId id : silent) {
-        const auto it = conns_.find(id);
-        if (it == conns_.end()) continue;
-        link_.Note("connection from " + it->second.peer + " gone: silent for 45 s");
-        Forget(id);
-    }
+    gate_.Tick();
     // Each table looks at its own time; one nobody has been connected to for
     // EmptyTableLimit closes.
     std::vector<std::string> closed;
@@ -216,7 +149,6 @@ void Lobby::Tick() {
         closed_.push_back(code);
         listDirty_ = true;
     }
-    lockOuts_.Forget(now);
 }
 
 void Lobby::Shutdown() {
@@ -232,24 +164,16 @@ void Lobby::Shutdown() {
 
 // ---- lines in the lobby ----
 
-void Lobby::HandleLine(ConnectionId id, std::string_view line) {
-    Connection& c = conns_.at(id);
-    if (!IsUtf8(line)) return Drop(id, "a line that is not UTF-8");
-    const std::optional<client::Message> message = client::Parse(line);
-    if (!c.name.empty() && c.pingsAsked > 0 && message &&
-        std::holds_alternative<client::Pong>(*message)) {
-        --c.pingsAsked;
-        return;
-    }
-    if (!c.lines.Spend(clock_())) return Drop(id, "too many lines");
+void Lobby::Line(ConnectionId id, const std::optional<client::Message>& message) {
+    const Connection& c = conns_.at(id);
     if (c.name.empty()) return Greet(id, message);
-    if (c.provisional) return ComeBack(id, message);
+    if (c.stage == Stage::Provisional) return ComeBack(id, message);
     Command(id, message);
 }
 
 void Lobby::Greet(ConnectionId id, const std::optional<client::Message>& message) {
     Connection& c = conns_.at(id);
-    if (Locked(c.address)) return Refuse(id, Reason::Locked, false, "locked out");
+    if (gate_.Locked(c.address)) return Refuse(id, Reason::Locked, false, "locked out");
     const Hello* hello = message ? std::get_if<Hello>(&*message) : nullptr;
     if (!hello) return Refuse(id, Reason::Greeting, true, "no greeting");
     if ((hello->version == std::to_string(LobbyVersion) || hello->people) && hello->code.empty()) {
@@ -258,23 +182,18 @@ void Lobby::Greet(ConnectionId id, const std::optional<client::Message>& message
         // Given as the waiting places are: an address holding none always
         // gets one, from the oldest of the address holding the most.
         const std::string address = c.address, peer = c.peer;
-        if (!MakeWaitingRoom(
-                conns_, address, peer,
-                [](const Connection& o) {
-                    return o.table.empty() && !o.name.empty() && !o.provisional;
-                },
-                [this](ConnectionId other, const std::string& why) {
-                    Refuse(other, Reason::Full, false, why);
-                },
-                MaxLobbyPerAddress, MaxLobby)) {
+        if (!gate_.MakeRoom(
+                address, peer, [](const Connection& o) { return o.Greeted(); }, MaxLobbyPerAddress,
+                MaxLobby)) {
             // Without a place it may still be a player coming back by the
             // window's way, whose `join` with his token comes next.
-            c.provisional = true;
+            c.stage = Stage::Provisional;
             c.name = hello->name;
             return Send(id, host::Lobby{c.name}.Write());
         }
         c.name = hello->name;
         c.people = hello->people;
+        c.stage = Stage::Greeted;
         c.pinged = clock_();
         link_.Note("lobby: " + c.name + " (" + c.peer + ")");
         return Send(id, host::Lobby{c.name}.Write());
@@ -401,7 +320,7 @@ void Lobby::Open(ConnectionId id, const client::Open& open) {
 
 void Lobby::Join(ConnectionId id, std::string_view code, std::string_view token) {
     const Connection& c = conns_.at(id);
-    if (Locked(c.address)) return RefuseCommand(id, Reason::Locked, false, "locked out");
+    if (gate_.Locked(c.address)) return RefuseCommand(id, Reason::Locked, false, "locked out");
     Table* t = Find(code);
     if (!t) return RefuseCommand(id, Reason::Code, true, "a code of no table");
     if (Hidden(*t, token)) return RefuseCommand(id, Reason::Code, true, "a code of no table");
@@ -418,7 +337,7 @@ void Lobby::Join(ConnectionId id, std::string_view code, std::string_view token)
 
 void Lobby::Watch(ConnectionId id, std::string_view code) {
     Connection& c = conns_.at(id);
-    if (Locked(c.address)) return RefuseCommand(id, Reason::Locked, false, "locked out");
+    if (gate_.Locked(c.address)) return RefuseCommand(id, Reason::Locked, false, "locked out");
     Table* t = Find(code);
     if (!t || Hidden(*t, {})) return RefuseCommand(id, Reason::Code, true, "a code of no table");
     if (t->session->Watchers() >= MaxWatchers)
@@ -430,6 +349,7 @@ void Lobby::Watch(ConnectionId id, std::string_view code) {
     if (here >= MaxWatchersPerAddress || all >= MaxWatchingPerAddress)
         return RefuseCommand(id, Reason::Full, false, "its address watches its most");
     c.table = key;
+    c.stage = Stage::Elsewhere;
     c.watching = true;
     const std::string name = c.name, peer = c.peer;
     Send(id, host::Watching{FormatCode(t->code)}.Write());
@@ -445,6 +365,7 @@ bool Lobby::Hidden(const Table& t, std::string_view token) const {
 void Lobby::HandOver(ConnectionId id, const std::string& key, const Hello& hello, bool chat) {
     Connection& c = conns_.at(id);
     c.table = key;
+    c.stage = Stage::Elsewhere;
     // Named in `who` at the table, also after a version-1 greeting.
     c.name = hello.name;
     const std::string peer = c.peer;
@@ -452,13 +373,7 @@ void Lobby::HandOver(ConnectionId id, const std::string& key, const Hello& hello
 }
 
 void Lobby::Refuse(ConnectionId id, std::string_view reason, bool failure, std::string_view why) {
-    const auto it = conns_.find(id);
-    if (it == conns_.end()) return;
-    link_.Note("refused " + it->second.peer + " (" + std::string(reason) +
-               "): " + std::string(why));
-    if (failure) CountFailure(it->second.address);
-    Send(id, host::Refused{std::string(reason)}.Write());
-    Forget(id);
+    gate_.Refuse(id, reason, failure, why);
 }
 
 void Lobby::RefuseCommand(ConnectionId id, std::string_view reason, bool failure,
@@ -466,17 +381,8 @@ void Lobby::RefuseCommand(ConnectionId id, std::string_view reason, bool failure
     const Connection& c = conns_.at(id);
     link_.Note("refused " + c.name + " (" + c.peer + ", " + std::string(reason) +
                "): " + std::string(why));
-    if (failure) CountFailure(c.address);
+    if (failure) gate_.CountFailure(c.address);
     Send(id, host::Refused{std::string(reason)}.Write());
-}
-
-void Lobby::CountFailure(const std::string& address) {
-    if (lockOuts_.Fail(address, clock_()))
-        link_.Note("greetings from " + address + " locked out for a minute");
-}
-
-bool Lobby::Locked(const std::string& address) const {
-    return lockOuts_.Locked(address, clock_());
 }
 
 Lobby::Table& Lobby::MakeTable(const std::string& code, bool listed, const std::string& opener,

@@ -3,7 +3,8 @@
 // at once with its code as it would a direct host (version 1). Each table
 // is a host's session of its own; the lobby hands a seated connection's
 // bytes to it and keeps the limits that hold across the whole server:
-// places for connections, lock-outs, tables per address.
+// places for connections, lock-outs (its Gateway, the same door a direct
+// host has), tables per address.
 #pragma once
 
 #include "HostSession.h"
@@ -42,7 +43,7 @@ std::string FormatKeptTable(const KeptTable& table);
 std::optional<KeptTable> ParseKeptTable(std::string_view code, std::string_view text,
                                         std::string* why);
 
-class Lobby : public Connections {
+class Lobby : public Connections, private GatewayOwner {
   public:
     Lobby(LobbySetup setup, HostLink& link, Clock clock);
     ~Lobby();
@@ -89,14 +90,13 @@ class Lobby : public Connections {
         std::unique_ptr<HostSession> session;
         Millis emptySince = -1;
     };
-    struct Connection {
-        std::string address, peer;
-        Millis opened = 0, heard = 0, pinged = 0;
-        std::string buffer;
-        // Greeted in the lobby (version 2) under this name.
+    // A connection at the gateway, and what the lobby knows of it.
+    struct Connection : Door {
+        // Greeted in the lobby (version 2) under this name; greeted where
+        // the lobby had no place for it (Stage::Provisional), it keeps its
+        // waiting place and may only `join` with a token (a player coming
+        // back).
         std::string name;
-        LineAllowance lines;
-        int pingsAsked = 0;
         // The key of the table it sits or watches at; empty in the lobby.
         std::string table;
         // Greeted with PeopleVersion: the lobby's chat and invitations come
@@ -107,19 +107,16 @@ class Lobby : public Connections {
         std::deque<Millis> invitesSent, invitesHeard;
         std::map<std::string, Millis> heardFrom;
         bool watching = false;
-        // Sent it has not read as far as known, and a `list` that waits
-        // for it to read the one before.
-        std::size_t unsent = 0;
+        // A `list` that waits for it to read the one before.
         bool listWanted = false;
-        // Greeted when the lobby had no place for it: it keeps its waiting
-        // place and may only `join` with a token (a player coming back).
-        bool provisional = false;
     };
 
     std::string KeyOf(std::string_view code) const;
     Table* Find(std::string_view code);
-    bool MakeRoom(const std::string& address, std::string_view peer);
-    void HandleLine(ConnectionId id, std::string_view line);
+    // What the gateway tells of a connection in the lobby.
+    void Line(ConnectionId id, const std::optional<client::Message>& message) override;
+    void Gone(ConnectionId id, std::string_view why, bool dropped) override;
+    void PassOn(ConnectionId id, std::string rest) override;
     void Greet(ConnectionId id, const std::optional<client::Message>& message);
     void Command(ConnectionId id, const std::optional<client::Message>& message);
     void ComeBack(ConnectionId id, const std::optional<client::Message>& message);
@@ -135,16 +132,12 @@ class Lobby : public Connections {
     // The connection sits at (or watches) the table from now on: its bytes
     // go there.
     void HandOver(ConnectionId id, const std::string& key, const Hello& hello, bool chat);
-    void PassRest(ConnectionId id);
     // An ungreeted connection refused and closed; `failure` counts towards
     // its address's lock-out.
     void Refuse(ConnectionId id, std::string_view reason, bool failure, std::string_view why);
     // A command refused; the connection stays in the lobby.
     void RefuseCommand(ConnectionId id, std::string_view reason, bool failure,
                        std::string_view why);
-    void CountFailure(const std::string& address);
-    bool Locked(const std::string& address) const;
-    void Drop(ConnectionId id, std::string_view why);
     void Send(ConnectionId id, std::string_view line);
     void Forget(ConnectionId id);
 
@@ -153,8 +146,8 @@ class Lobby : public Connections {
     Clock clock_;
     std::string hashKey_;
     std::map<std::string, Table> tables_; // by the keyed hash of the code
-    std::map<ConnectionId, Connection> conns_;
-    LockOuts lockOuts_;
+    Gateway<Connection> gate_{link_, clock_, *this, false};
+    std::map<ConnectionId, Connection>& conns_ = gate_.conns;
     std::vector<std::string> changed_, closed_, turned_;
     // The list as every lobby client receives it, built once per change
     // (and at most a second old, for the watchers' counts) and shared.

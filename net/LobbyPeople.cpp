@@ -56,7 +56,7 @@ void Lobby::Invite(ConnectionId id, std::string_view name, std::string_view code
     ForgetOld(c.invitesSent, now);
     if (int(c.invitesSent.size()) >= MaxInvitesSent)
         return RefuseCommand(id, Reason::Busy, false, "too many invitations");
-    if (Locked(c.address)) return RefuseCommand(id, Reason::Locked, false, "locked out");
+    if (gate_.Locked(c.address)) return RefuseCommand(id, Reason::Locked, false, "locked out");
     // The code first, counted as a join's would be: an invitation is no
     // way to try codes.
     const Table* t = Find(code);
