@@ -77,9 +77,9 @@ class SqlStore : public TableStore {
                 // so that a full disk is found by the next commit.
                 ? std::vector<QString>{"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
                                        "PRAGMA journal_size_limit=0"}
-                : std::vector<QString>{"SET synchronous_commit TO off",
-                                       "SET client_min_messages TO warning",
-                                       "SET statement_timeout TO 10000"};
+                : std::vector<QString>{
+                      "SET synchronous_commit TO off", "SET client_min_messages TO warning",
+                      "SET standard_conforming_strings TO on", "SET statement_timeout TO 10000"};
         for (const QString& s : setUp)
             if (!Run(s, why)) return false;
         return Migrate(why);
@@ -130,6 +130,17 @@ class SqlStore : public TableStore {
     bool Write(const StoreBatch& batch, std::string* why) override {
         QSqlDatabase db = Db();
         std::string fault;
+        if (kind_ == Postgres) {
+            // The batch as one block, one round trip and one transaction;
+            // a block, not a list of statements, so that a fault in any of
+            // them is the answer's.
+            const QString body = BatchText(batch);
+            QString tag = QStringLiteral("$gubra$");
+            for (int n = 0; body.contains(tag); ++n) tag = QStringLiteral("$gubra%1$").arg(n);
+            if (Run("DO " + tag + " BEGIN " + body + " END " + tag, &fault)) return true;
+            if (!Reachable()) Reconnect();
+            return Fail(why, fault);
+        }
         bool done = db.transaction();
         if (!done) fault = Why(db.lastError());
         if (done && !WriteAll(batch, &fault)) done = false;
@@ -177,6 +188,7 @@ class SqlStore : public TableStore {
         if (db.open()) {
             QSqlQuery(db).exec(QStringLiteral("SET synchronous_commit TO off"));
             QSqlQuery(db).exec(QStringLiteral("SET statement_timeout TO 10000"));
+            QSqlQuery(db).exec(QStringLiteral("SET standard_conforming_strings TO on"));
         }
     }
 
@@ -236,6 +248,48 @@ class SqlStore : public TableStore {
             if (!Exec(q, why)) return false;
         }
         return true;
+    }
+
+    // A text as an SQL literal; with standard_conforming_strings a quote
+    // is the only character to double. A NUL cannot be stored at all.
+    static QString Literal(const std::string& text) {
+        QString q = Q(text);
+        q.remove(QChar(0));
+        q.replace('\'', QStringLiteral("''"));
+        return '\'' + q + '\'';
+    }
+
+    static QString BatchText(const StoreBatch& batch) {
+        QString sql;
+        for (const TableWrite& t : batch.tables) {
+            const QString code = Literal(t.code);
+            if (t.kind != TableWrite::Append)
+                sql += QStringLiteral("DELETE FROM live_moves WHERE code = %1 AND ply >= %2;")
+                           .arg(code)
+                           .arg(t.kind == TableWrite::Close ? 0 : qlonglong(t.from));
+            if (t.kind == TableWrite::Close) {
+                sql += QStringLiteral("DELETE FROM live_tables WHERE code = %1;").arg(code);
+                continue;
+            }
+            if (t.kind == TableWrite::Update)
+                sql += QStringLiteral("INSERT INTO live_tables (code, seats, header) VALUES "
+                                      "(%1, %2, %3) ON CONFLICT (code) DO UPDATE SET "
+                                      "seats = excluded.seats, header = excluded.header;")
+                           .arg(code, Literal(t.seats), Literal(t.header));
+            if (t.moves.empty()) continue;
+            sql += QStringLiteral("INSERT INTO live_moves (code, ply, move) VALUES ");
+            for (std::size_t i = 0; i < t.moves.size(); ++i)
+                sql += QStringLiteral("%1(%2, %3, %4)")
+                           .arg(i ? QStringLiteral(", ") : QString(), code)
+                           .arg(qlonglong(t.from + i))
+                           .arg(Literal(t.moves[i]));
+            sql += ';';
+        }
+        if (batch.mark)
+            sql += QStringLiteral("INSERT INTO store_marks (name, value) VALUES (%1, %2) "
+                                  "ON CONFLICT (name) DO UPDATE SET value = excluded.value;")
+                       .arg(Literal(batch.mark->first), Literal(batch.mark->second));
+        return sql;
     }
 
     bool Migrate(std::string* why) {

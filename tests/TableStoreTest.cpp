@@ -176,6 +176,21 @@ TEST_P(StoreTest, TheSchemaIsMadeOnceAndANewerOneRefused) {
     EXPECT_NE(why.find("version 99"), std::string::npos) << why;
 }
 
+// Names are the players' own: quotes, backslashes, the store's own quoting
+// and other scripts come back as written.
+TEST_P(StoreTest, OddTextsComeBackAsWritten) {
+    auto s = Opened();
+    const std::string odd = "name 1 O'Neil \\' $gubra$ $gubra0$ -- ;\nname 3 Žluťoučký\n";
+    TableWrite w = Whole("AAAA", {"5 1 6 1"}, "public 0\nopener 'x'\n");
+    w.header += odd;
+    std::string why;
+    ASSERT_TRUE(s->Write({{w}, std::nullopt}, &why)) << why;
+    auto tables = Opened()->Tables(&why);
+    ASSERT_TRUE(tables && tables->size() == 1u) << why;
+    EXPECT_EQ(tables->front().header, w.header);
+    EXPECT_EQ(tables->front().seats, "public 0\nopener 'x'\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values(Kind::Sqlite, Kind::Postgres),
                          [](const auto& info) {
                              return info.param == Kind::Sqlite ? "Sqlite" : "Postgres";

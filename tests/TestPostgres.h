@@ -23,7 +23,9 @@ class TestPostgres {
   public:
     QString error;
 
-    TestPostgres() {
+    // `durable`: fsync as in production (for benchmarks); the tests run
+    // without it.
+    explicit TestPostgres(bool durable = false) : durable_(durable) {
         const QStringList versions =
             QDir("/usr/lib/postgresql").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
         for (const QString& v : versions)
@@ -142,6 +144,7 @@ class TestPostgres {
     QString output_;
     int port_ = 0;
     bool running_ = false;
+    bool durable_ = false;
 };
 
 } // namespace gubra::test
