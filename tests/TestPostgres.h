@@ -92,9 +92,11 @@ class TestPostgres {
     }
     bool Start() {
         running_ =
-            Run(bin_ + "pg_ctl",
-                {"-D", Data(), "-l", dir_.filePath("log"), "-w", "-t", "60", "-o",
-                 QString("-F -k %1 -h 127.0.0.1 -p %2").arg(dir_.path()).arg(port_), "start"});
+            Run(bin_ + "pg_ctl", {"-D", Data(), "-l", dir_.filePath("log"), "-w", "-t", "60", "-o",
+                                  QString("%1-k %2 -h 127.0.0.1 -p %3")
+                                      .arg(durable_ ? "" : "-F ", dir_.path())
+                                      .arg(port_),
+                                  "start"});
         return running_;
     }
     QString Output() const { return output_; }
