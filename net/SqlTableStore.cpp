@@ -3,6 +3,8 @@
 // a few lines each.
 #include "TableStore.h"
 
+#include "Accounts.h"
+
 #include <QAtomicInteger>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -34,8 +36,15 @@ const std::vector<std::vector<const char*>> Migrations = {
         "move TEXT NOT NULL, PRIMARY KEY (code, ply))",
         "CREATE TABLE store_marks (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
     },
+    {
+        "CREATE TABLE accounts (name_key TEXT PRIMARY KEY, name TEXT NOT NULL, "
+        "password TEXT NOT NULL, created BIGINT NOT NULL)",
+        "CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, name_key TEXT NOT NULL, "
+        "used BIGINT NOT NULL)",
+        "CREATE INDEX sessions_by_account ON sessions (name_key)",
+    },
 };
-static_assert(StoreSchemaVersion == 1, "a migration a version");
+static_assert(StoreSchemaVersion == 2, "a migration a version");
 
 class SqlStore : public TableStore {
   public:
@@ -154,6 +163,73 @@ class SqlStore : public TableStore {
         // comes back for the next batch.
         if (kind_ == Postgres && !Reachable()) Reconnect();
         return Fail(why, fault);
+    }
+
+    Added AddAccount(const StoredAccount& a, long long now, std::string* why) override {
+        QSqlQuery q(Db());
+        // Taken is no fault: the name's key is already there.
+        q.prepare("INSERT INTO accounts (name_key, name, password, created) VALUES (?, ?, ?, ?) "
+                  "ON CONFLICT (name_key) DO NOTHING");
+        q.bindValue(0, Q(a.key));
+        q.bindValue(1, Q(a.name));
+        q.bindValue(2, Q(a.passwordHash));
+        q.bindValue(3, qlonglong(now));
+        if (!q.exec()) {
+            Fail(why, Why(q.lastError()));
+            return Added::Failed;
+        }
+        return q.numRowsAffected() == 1 ? Added::Yes : Added::Taken;
+    }
+
+    std::optional<StoredAccount> Account(const std::string& key, std::string* why) override {
+        QSqlQuery q(Db());
+        q.prepare("SELECT name, password FROM accounts WHERE name_key = ?");
+        q.bindValue(0, Q(key));
+        if (!q.exec()) {
+            Fail(why, Why(q.lastError()));
+            return std::nullopt;
+        }
+        if (why) why->clear();
+        if (!q.next()) return std::nullopt;
+        return StoredAccount{key, q.value(0).toString().toStdString(),
+                             q.value(1).toString().toStdString()};
+    }
+
+    bool AddSession(const std::string& tokenHash, const std::string& key, long long now,
+                    std::string* why) override {
+        QSqlQuery q(Db());
+        q.prepare("INSERT INTO sessions (token_hash, name_key, used) VALUES (?, ?, ?)");
+        q.bindValue(0, Q(tokenHash));
+        q.bindValue(1, Q(key));
+        q.bindValue(2, qlonglong(now));
+        return q.exec() || Fail(why, Why(q.lastError()));
+    }
+
+    std::optional<std::string> SessionAccount(const std::string& tokenHash, long long now,
+                                              std::string* why) override {
+        QSqlQuery gone(Db());
+        gone.prepare("DELETE FROM sessions WHERE used < ?");
+        gone.bindValue(0, qlonglong(now - SessionSeconds));
+        if (!gone.exec()) {
+            Fail(why, Why(gone.lastError()));
+            return std::nullopt;
+        }
+        QSqlQuery q(Db());
+        q.prepare("UPDATE sessions SET used = ? WHERE token_hash = ? RETURNING name_key");
+        q.bindValue(0, qlonglong(now));
+        q.bindValue(1, Q(tokenHash));
+        if (!q.exec()) {
+            Fail(why, Why(q.lastError()));
+            return std::nullopt;
+        }
+        return q.next() ? q.value(0).toString().toStdString() : std::string();
+    }
+
+    bool EndSessions(const std::string& key, std::string* why) override {
+        QSqlQuery q(Db());
+        q.prepare("DELETE FROM sessions WHERE name_key = ?");
+        q.bindValue(0, Q(key));
+        return q.exec() || Fail(why, Why(q.lastError()));
     }
 
     bool Sync(std::string* why) override {

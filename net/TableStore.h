@@ -48,6 +48,12 @@ struct StoreBatch {
     std::optional<std::pair<std::string, std::string>> mark;
 };
 
+// An account as kept: its key (the name in small letters), the name as
+// registered, and the password's hash.
+struct StoredAccount {
+    std::string key, name, passwordHash;
+};
+
 class TableStore {
   public:
     virtual ~TableStore() = default;
@@ -60,6 +66,20 @@ class TableStore {
     // Commits the batch whole, or nothing of it (false with the reason:
     // the disk full, the database gone or read-only).
     virtual bool Write(const StoreBatch& batch, std::string* why) = 0;
+    // ---- accounts and their sessions (times in seconds since the epoch) ----
+    enum class Added { Yes, Taken, Failed };
+    virtual Added AddAccount(const StoredAccount& account, long long now, std::string* why) = 0;
+    virtual std::optional<StoredAccount> Account(const std::string& key, std::string* why) = 0;
+    // A session by its token's hash, kept for the account.
+    virtual bool AddSession(const std::string& tokenHash, const std::string& key, long long now,
+                            std::string* why) = 0;
+    // The account of a session used within SessionSeconds, its use
+    // noted; empty for none (an expired one is removed).
+    virtual std::optional<std::string> SessionAccount(const std::string& tokenHash, long long now,
+                                                      std::string* why) = 0;
+    // Every session of the account ends (a logout ends them everywhere).
+    virtual bool EndSessions(const std::string& key, std::string* why) = 0;
+
     // Brings what was committed to the disk itself, against a power cut;
     // the store's thread calls it within a second of a commit.
     virtual bool Sync(std::string* why) = 0;
@@ -68,7 +88,7 @@ class TableStore {
 };
 
 // The version of the schema this build creates and migrates to.
-constexpr int StoreSchemaVersion = 1;
+constexpr int StoreSchemaVersion = 2;
 
 // SQLite in `file` (made if need be), in WAL mode with synchronous=NORMAL:
 // a commit is in the log, and survives a killed process, as it returns;

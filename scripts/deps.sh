@@ -6,7 +6,8 @@ packages=(g++ cmake make pkg-config qt6-base-dev libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xdotool x11-utils clang-14 libclang-rt-14-dev
           dpkg-dev file appstream desktop-file-utils qt6-translations-l10n
           shared-mime-info qt6-l10n-tools qt6-tools-dev openbox wmctrl ccache libasound2
-          openssl libqt6sql6-sqlite libqt6sql6-psql postgresql)
+          openssl libqt6sql6-sqlite libqt6sql6-psql postgresql
+          libsodium-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -191,6 +191,49 @@ TEST_P(StoreTest, OddTextsComeBackAsWritten) {
     EXPECT_EQ(tables->front().seats, "public 0\nopener 'x'\n");
 }
 
+// An account is registered once under its key; a session is found by its
+// token's hash, expires unused after 30 days, and a logout ends them all.
+TEST_P(StoreTest, AccountsAndSessions) {
+    auto s = Opened();
+    std::string why;
+    const StoredAccount eva{"eva", "Eva", "$argon2id$hash"};
+    EXPECT_EQ(s->AddAccount(eva, 1000, &why), TableStore::Added::Yes) << why;
+    EXPECT_EQ(s->AddAccount({"eva", "EVA", "$argon2id$other"}, 1001, &why),
+              TableStore::Added::Taken);
+    auto again = Opened();
+    const auto found = again->Account("eva", &why);
+    ASSERT_TRUE(found) << why;
+    EXPECT_EQ(found->name, "Eva");
+    EXPECT_EQ(found->passwordHash, "$argon2id$hash");
+    EXPECT_FALSE(again->Account("adam", &why));
+    EXPECT_TRUE(why.empty()) << why;
+    const long long day = 24 * 3600;
+    ASSERT_TRUE(s->AddSession("h1", "eva", 1000, &why)) << why;
+    ASSERT_TRUE(s->AddSession("h2", "eva", 1000, &why)) << why;
+    EXPECT_EQ(again->SessionAccount("h1", 1000 + 29 * day, &why), std::string("eva"));
+    // Used on day 29: alive on day 58; h2, unused, gone.
+    EXPECT_EQ(again->SessionAccount("h2", 1000 + 31 * day, &why), std::string());
+    EXPECT_EQ(again->SessionAccount("h1", 1000 + 58 * day, &why), std::string("eva"));
+    EXPECT_EQ(again->SessionAccount("nope", 1000 + 58 * day, &why), std::string());
+    EXPECT_TRUE(s->EndSessions("eva", &why)) << why;
+    EXPECT_EQ(again->SessionAccount("h1", 1000 + 58 * day, &why), std::string());
+}
+
+// A store of the first schema is migrated, its tables kept.
+TEST_P(StoreTest, AnOlderSchemaIsMigrated) {
+    std::string why;
+    {
+        auto s = Opened();
+        ASSERT_TRUE(s->Write({{Whole("AAAA", {"5 1 6 1"})}, std::nullopt}, &why)) << why;
+    }
+    ASSERT_TRUE(RunSql("DROP TABLE sessions"));
+    ASSERT_TRUE(RunSql("DROP TABLE accounts"));
+    ASSERT_TRUE(RunSql("DELETE FROM store_schema WHERE version = 2"));
+    auto s = Opened();
+    EXPECT_EQ(MovesOf(*s, "AAAA").size(), 1u);
+    EXPECT_EQ(s->AddAccount({"eva", "Eva", "x"}, 1, &why), TableStore::Added::Yes) << why;
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values(Kind::Sqlite, Kind::Postgres),
                          [](const auto& info) {
                              return info.param == Kind::Sqlite ? "Sqlite" : "Postgres";
