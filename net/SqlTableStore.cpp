@@ -43,8 +43,24 @@ const std::vector<std::vector<const char*>> Migrations = {
         "used BIGINT NOT NULL)",
         "CREATE INDEX sessions_by_account ON sessions (name_key)",
     },
+    {
+        // ID: each store's own counting key.
+        "CREATE TABLE archive (id ID, variant TEXT NOT NULL, rated INTEGER NOT NULL, "
+        "started BIGINT NOT NULL, ended BIGINT NOT NULL, game TEXT NOT NULL)",
+        "CREATE TABLE archive_players (game_id BIGINT NOT NULL, seat INTEGER NOT NULL, "
+        "name_key TEXT NOT NULL, name TEXT NOT NULL, place INTEGER NOT NULL, "
+        "rating_before DOUBLE PRECISION NOT NULL, deviation_before DOUBLE PRECISION NOT NULL, "
+        "rating_after DOUBLE PRECISION NOT NULL, deviation_after DOUBLE PRECISION NOT NULL, "
+        "PRIMARY KEY (game_id, seat))",
+        "CREATE INDEX archive_by_player ON archive_players (name_key, game_id)",
+        "CREATE TABLE ratings (name_key TEXT NOT NULL, variant TEXT NOT NULL, "
+        "rating DOUBLE PRECISION NOT NULL, deviation DOUBLE PRECISION NOT NULL, "
+        "volatility DOUBLE PRECISION NOT NULL, games INTEGER NOT NULL, "
+        "PRIMARY KEY (name_key, variant))",
+        "CREATE INDEX ratings_by_variant ON ratings (variant, rating)",
+    },
 };
-static_assert(StoreSchemaVersion == 2, "a migration a version");
+static_assert(StoreSchemaVersion == 3, "a migration a version");
 
 class SqlStore : public TableStore {
   public:
@@ -232,6 +248,108 @@ class SqlStore : public TableStore {
         return q.exec() || Fail(why, Why(q.lastError()));
     }
 
+    std::optional<long long> Archive(const ArchivedGame& g,
+                                     const std::vector<StoredRating>& ratings,
+                                     std::string* why) override {
+        QSqlDatabase db = Db();
+        std::string fault;
+        auto fail = [&](std::string reason) -> std::optional<long long> {
+            db.rollback();
+            if (kind_ == Postgres && !Reachable()) Reconnect();
+            Fail(why, std::move(reason));
+            return std::nullopt;
+        };
+        if (!db.transaction()) return fail(Why(db.lastError()));
+        QSqlQuery game(db);
+        game.prepare("INSERT INTO archive (variant, rated, started, ended, game) "
+                     "VALUES (?, ?, ?, ?, ?) RETURNING id");
+        game.bindValue(0, Q(g.variant));
+        game.bindValue(1, g.rated ? 1 : 0);
+        game.bindValue(2, qlonglong(g.started));
+        game.bindValue(3, qlonglong(g.ended));
+        game.bindValue(4, Q(g.game));
+        if (!game.exec() || !game.next()) return fail(Why(game.lastError()));
+        const long long id = game.value(0).toLongLong();
+        game.finish();
+        QSqlQuery player(db);
+        player.prepare("INSERT INTO archive_players (game_id, seat, name_key, name, place, "
+                       "rating_before, deviation_before, rating_after, deviation_after) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (const ArchivedPlayer& p : g.players) {
+            const QVariant values[] = {qlonglong(id),     p.seat,        Q(p.key),
+                                       Q(p.name),         p.place,       p.ratingBefore,
+                                       p.deviationBefore, p.ratingAfter, p.deviationAfter};
+            for (int i = 0; i < 9; ++i) player.bindValue(i, values[i]);
+            if (!player.exec()) return fail(Why(player.lastError()));
+        }
+        QSqlQuery rating(db);
+        rating.prepare("INSERT INTO ratings (name_key, variant, rating, deviation, volatility, "
+                       "games) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (name_key, variant) DO "
+                       "UPDATE SET rating = excluded.rating, deviation = excluded.deviation, "
+                       "volatility = excluded.volatility, games = excluded.games");
+        for (const StoredRating& r : ratings) {
+            const QVariant values[] = {Q(r.key),    Q(r.variant), r.rating,
+                                       r.deviation, r.volatility, r.games};
+            for (int i = 0; i < 6; ++i) rating.bindValue(i, values[i]);
+            if (!rating.exec()) return fail(Why(rating.lastError()));
+        }
+        if (!db.commit()) return fail(Why(db.lastError()));
+        return id;
+    }
+
+    std::optional<ArchivedGame> Archived(long long id, std::string* why) override {
+        QSqlQuery q(Db());
+        q.prepare("SELECT id, variant, rated, started, ended, game FROM archive WHERE id = ?");
+        q.bindValue(0, qlonglong(id));
+        if (!q.exec()) {
+            Fail(why, Why(q.lastError()));
+            return std::nullopt;
+        }
+        if (why) why->clear();
+        if (!q.next()) return std::nullopt;
+        ArchivedGame g = GameRow(q, true);
+        if (!AddPlayers(g, why)) return std::nullopt;
+        return g;
+    }
+
+    std::optional<std::vector<ArchivedGame>> GamesOf(const std::string& key, int count,
+                                                     std::string* why) override {
+        QSqlQuery q(Db());
+        q.prepare("SELECT a.id, a.variant, a.rated, a.started, a.ended FROM archive_players p "
+                  "JOIN archive a ON a.id = p.game_id WHERE p.name_key = ? "
+                  "ORDER BY p.game_id DESC LIMIT ?");
+        q.bindValue(0, Q(key));
+        q.bindValue(1, count);
+        if (!q.exec()) {
+            Fail(why, Why(q.lastError()));
+            return std::nullopt;
+        }
+        std::vector<ArchivedGame> games;
+        while (q.next()) games.push_back(GameRow(q, false));
+        for (ArchivedGame& g : games)
+            if (!AddPlayers(g, why)) return std::nullopt;
+        return games;
+    }
+
+    std::optional<std::vector<StoredRating>> Top(const std::string& variant, int count,
+                                                 std::string* why) override {
+        QSqlQuery q(Db());
+        q.prepare("SELECT name_key, variant, rating, deviation, volatility, games FROM ratings "
+                  "WHERE variant = ? ORDER BY rating DESC, name_key LIMIT ?");
+        q.bindValue(0, Q(variant));
+        q.bindValue(1, count);
+        return Ratings(q, why);
+    }
+
+    std::optional<std::vector<StoredRating>> RatingsOf(const std::string& key,
+                                                       std::string* why) override {
+        QSqlQuery q(Db());
+        q.prepare("SELECT name_key, variant, rating, deviation, volatility, games FROM ratings "
+                  "WHERE name_key = ? ORDER BY variant");
+        q.bindValue(0, Q(key));
+        return Ratings(q, why);
+    }
+
     bool Sync(std::string* why) override {
         if (kind_ != Sqlite) return true;
         return Run(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), why);
@@ -326,6 +444,45 @@ class SqlStore : public TableStore {
         return true;
     }
 
+    static ArchivedGame GameRow(const QSqlQuery& q, bool withText) {
+        ArchivedGame g;
+        g.id = q.value(0).toLongLong();
+        g.variant = q.value(1).toString().toStdString();
+        g.rated = q.value(2).toInt() != 0;
+        g.started = q.value(3).toLongLong();
+        g.ended = q.value(4).toLongLong();
+        if (withText) g.game = q.value(5).toString().toStdString();
+        return g;
+    }
+
+    bool AddPlayers(ArchivedGame& g, std::string* why) {
+        QSqlQuery q(Db());
+        q.prepare("SELECT seat, name_key, name, place, rating_before, deviation_before, "
+                  "rating_after, deviation_after FROM archive_players WHERE game_id = ? "
+                  "ORDER BY seat");
+        q.bindValue(0, qlonglong(g.id));
+        if (!q.exec()) return Fail(why, Why(q.lastError()));
+        while (q.next())
+            g.players.push_back({q.value(0).toInt(), q.value(1).toString().toStdString(),
+                                 q.value(2).toString().toStdString(), q.value(3).toInt(),
+                                 q.value(4).toDouble(), q.value(5).toDouble(),
+                                 q.value(6).toDouble(), q.value(7).toDouble()});
+        return true;
+    }
+
+    std::optional<std::vector<StoredRating>> Ratings(QSqlQuery& q, std::string* why) {
+        if (!q.exec()) {
+            Fail(why, Why(q.lastError()));
+            return std::nullopt;
+        }
+        std::vector<StoredRating> out;
+        while (q.next())
+            out.push_back({q.value(0).toString().toStdString(), q.value(1).toString().toStdString(),
+                           q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble(),
+                           q.value(5).toInt()});
+        return out;
+    }
+
     // A text as an SQL literal; with standard_conforming_strings a quote
     // is the only character to double. A NUL cannot be stored at all.
     static QString Literal(const std::string& text) {
@@ -395,8 +552,15 @@ class SqlStore : public TableStore {
             return fail("its schema is version " + std::to_string(version) +
                         ", newer than this server's " + std::to_string(StoreSchemaVersion));
         for (int v = version; v < StoreSchemaVersion; ++v) {
-            for (const char* statement : Migrations[std::size_t(v)])
-                if (!Run(QString::fromLatin1(statement), &fault)) return fail(fault);
+            for (const char* statement : Migrations[std::size_t(v)]) {
+                QString sql = QString::fromLatin1(statement);
+                sql.replace(
+                    QStringLiteral("id ID"),
+                    kind_ == Sqlite
+                        ? QStringLiteral("id INTEGER PRIMARY KEY")
+                        : QStringLiteral("id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY"));
+                if (!Run(sql, &fault)) return fail(fault);
+            }
             QSqlQuery set(db);
             set.prepare(QStringLiteral("INSERT INTO store_schema (version) VALUES (?)"));
             set.bindValue(0, v + 1);
