@@ -8,6 +8,7 @@
 // are counted, not timed: each table makes `Rounds` moves.
 #include "LinePeer.h"
 #include "LockedStorm.h"
+#include "TestPostgres.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -98,8 +99,9 @@ double PeakMegabytes(qint64 pid) {
 
 QString ServerOf(benchmark::State& state, int arg);
 
-// range(1) 1: the tables kept in a --data folder; range(2) as ServerOf's;
-// range(3) 1 or 2: the tables public, and 256 lobby connections (four from
+// range(1) 1: the tables kept in a --data folder (SQLite), 2: in a
+// PostgreSQL of the benchmark's own (--db, fsync on); range(2) as ServerOf's;
+// range(3) 1 or 2: 256 lobby connections (four from
 // each of 64 addresses) asking for the list 4.5 times a second each, all
 // within the rate, reading it (1) or never reading (2).
 void BM_TablesUnderLoad(benchmark::State& state) {
@@ -109,6 +111,13 @@ void BM_TablesUnderLoad(benchmark::State& state) {
     QTemporaryDir data;
     QStringList args{"--lobby"};
     if (state.range(1) == 1) args << "--data" << data.path();
+    std::unique_ptr<gubra::test::TestPostgres> postgres;
+    if (state.range(1) == 2) {
+        postgres = std::make_unique<gubra::test::TestPostgres>(true);
+        if (!postgres->Running()) return state.SkipWithError(qPrintable(postgres->error));
+        if (!postgres->CreateDatabase("bench")) return state.SkipWithError("no database");
+        args << "--db" << QString::fromStdString(postgres->Uri("bench"));
+    }
     ServerProcess server;
     if (!server.Start(program, args)) return state.SkipWithError("gubra-server did not start");
     std::vector<Table> all(static_cast<std::size_t>(tables));
@@ -118,8 +127,8 @@ void BM_TablesUnderLoad(benchmark::State& state) {
         for (auto& c : t.side) c = std::make_unique<Client>();
         if (!t.side[0]->Connect(server.port, AddressOf(address++)))
             return state.SkipWithError("cannot connect");
-        t.side[0]->socket.write(state.range(3) > 0 ? "hello gubra 2 a\nopen square 2 public\n"
-                                                   : "hello gubra 2 a\nopen square 2\n");
+        // Public: a private table is no table to a watcher.
+        t.side[0]->socket.write("hello gubra 2 a\nopen square 2 public\n");
         const QByteArray opened = t.side[0]->Until("opened ");
         if (opened.isEmpty()) return state.SkipWithError("no table opened");
         const QByteArray code = opened.mid(7);
@@ -230,6 +239,8 @@ BENCHMARK(BM_TablesUnderLoad)
     ->Args({50, 0, 0, 0})
     ->Args({200, 0, 0, 0})
     ->Args({500, 0, 0, 0})
+    ->Args({500, 1, 0, 0})
+    ->Args({500, 2, 0, 0})
     ->Args({1000, 0, 0, 0})
     ->Args({1000, 1, 0, 0})
     ->Args({1000, 1, 1, 0})

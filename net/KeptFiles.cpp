@@ -110,38 +110,6 @@ constexpr std::string_view BlockEnd = "end\n";
 
 } // namespace
 
-SeatsFile::SeatsFile(std::string path) : path_(std::move(path)) {}
-
-bool SeatsFile::Write(const std::string& seats) {
-    const std::string block = seats + std::string(BlockEnd);
-    // Opened for each change, which is rare: a table holds no file open
-    // for its seats.
-    if (whole_ && size_ + block.size() <= MaxSeatsFileBytes) {
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (fd >= 0 && WriteAll(fd, block)) {
-            size_ += block.size();
-            return ::close(fd) == 0;
-        }
-        if (fd >= 0) {
-            [[maybe_unused]] const int cut = ::ftruncate(fd, off_t(size_));
-            ::close(fd);
-        }
-        whole_ = false;
-        return false;
-    }
-    const std::string temporary = path_ + ".new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, block);
-    if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path_.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    whole_ = true;
-    size_ = block.size();
-    return true;
-}
-
 std::string_view LastSeatsBlock(std::string_view text) {
     // The end line of the last block, and of the one before it.
     std::size_t last = std::string_view::npos, before = std::string_view::npos;

@@ -3,6 +3,8 @@
 // a few lines each.
 #include "TableStore.h"
 
+#include "Accounts.h"
+
 #include <QAtomicInteger>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -34,8 +36,31 @@ const std::vector<std::vector<const char*>> Migrations = {
         "move TEXT NOT NULL, PRIMARY KEY (code, ply))",
         "CREATE TABLE store_marks (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
     },
+    {
+        "CREATE TABLE accounts (name_key TEXT PRIMARY KEY, name TEXT NOT NULL, "
+        "password TEXT NOT NULL, created BIGINT NOT NULL)",
+        "CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, name_key TEXT NOT NULL, "
+        "used BIGINT NOT NULL)",
+        "CREATE INDEX sessions_by_account ON sessions (name_key)",
+    },
+    {
+        // ID: each store's own counting key.
+        "CREATE TABLE archive (id ID, variant TEXT NOT NULL, rated INTEGER NOT NULL, "
+        "started BIGINT NOT NULL, ended BIGINT NOT NULL, game TEXT NOT NULL)",
+        "CREATE TABLE archive_players (game_id BIGINT NOT NULL, seat INTEGER NOT NULL, "
+        "name_key TEXT NOT NULL, name TEXT NOT NULL, place INTEGER NOT NULL, "
+        "rating_before DOUBLE PRECISION NOT NULL, deviation_before DOUBLE PRECISION NOT NULL, "
+        "rating_after DOUBLE PRECISION NOT NULL, deviation_after DOUBLE PRECISION NOT NULL, "
+        "PRIMARY KEY (game_id, seat))",
+        "CREATE INDEX archive_by_player ON archive_players (name_key, game_id)",
+        "CREATE TABLE ratings (name_key TEXT NOT NULL, variant TEXT NOT NULL, "
+        "rating DOUBLE PRECISION NOT NULL, deviation DOUBLE PRECISION NOT NULL, "
+        "volatility DOUBLE PRECISION NOT NULL, games INTEGER NOT NULL, "
+        "PRIMARY KEY (name_key, variant))",
+        "CREATE INDEX ratings_by_variant ON ratings (variant, rating)",
+    },
 };
-static_assert(StoreSchemaVersion == 1, "a migration a version");
+static_assert(StoreSchemaVersion == 3, "a migration a version");
 
 class SqlStore : public TableStore {
   public:
@@ -77,9 +102,9 @@ class SqlStore : public TableStore {
                 // so that a full disk is found by the next commit.
                 ? std::vector<QString>{"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
                                        "PRAGMA journal_size_limit=0"}
-                : std::vector<QString>{"SET synchronous_commit TO off",
-                                       "SET client_min_messages TO warning",
-                                       "SET statement_timeout TO 10000"};
+                : std::vector<QString>{
+                      "SET synchronous_commit TO off", "SET client_min_messages TO warning",
+                      "SET standard_conforming_strings TO on", "SET statement_timeout TO 10000"};
         for (const QString& s : setUp)
             if (!Run(s, why)) return false;
         return Migrate(why);
@@ -130,6 +155,17 @@ class SqlStore : public TableStore {
     bool Write(const StoreBatch& batch, std::string* why) override {
         QSqlDatabase db = Db();
         std::string fault;
+        if (kind_ == Postgres) {
+            // The batch as one block, one round trip and one transaction;
+            // a block, not a list of statements, so that a fault in any of
+            // them is the answer's.
+            const QString body = BatchText(batch);
+            QString tag = QStringLiteral("$gubra$");
+            for (int n = 0; body.contains(tag); ++n) tag = QStringLiteral("$gubra%1$").arg(n);
+            if (Run("DO " + tag + " BEGIN " + body + " END " + tag, &fault)) return true;
+            if (!Reachable()) Reconnect();
+            return Fail(why, fault);
+        }
         bool done = db.transaction();
         if (!done) fault = Why(db.lastError());
         if (done && !WriteAll(batch, &fault)) done = false;
@@ -143,6 +179,175 @@ class SqlStore : public TableStore {
         // comes back for the next batch.
         if (kind_ == Postgres && !Reachable()) Reconnect();
         return Fail(why, fault);
+    }
+
+    Added AddAccount(const StoredAccount& a, long long now, std::string* why) override {
+        QSqlQuery q(Db());
+        // Taken is no fault: the name's key is already there.
+        q.prepare("INSERT INTO accounts (name_key, name, password, created) VALUES (?, ?, ?, ?) "
+                  "ON CONFLICT (name_key) DO NOTHING");
+        q.bindValue(0, Q(a.key));
+        q.bindValue(1, Q(a.name));
+        q.bindValue(2, Q(a.passwordHash));
+        q.bindValue(3, qlonglong(now));
+        if (!q.exec()) {
+            Fail(why, Why(q.lastError()));
+            return Added::Failed;
+        }
+        return q.numRowsAffected() == 1 ? Added::Yes : Added::Taken;
+    }
+
+    std::optional<StoredAccount> Account(const std::string& key, std::string* why) override {
+        QSqlQuery q(Db());
+        q.prepare("SELECT name, password FROM accounts WHERE name_key = ?");
+        q.bindValue(0, Q(key));
+        if (!q.exec()) {
+            Fail(why, Why(q.lastError()));
+            return std::nullopt;
+        }
+        if (why) why->clear();
+        if (!q.next()) return std::nullopt;
+        return StoredAccount{key, q.value(0).toString().toStdString(),
+                             q.value(1).toString().toStdString()};
+    }
+
+    bool AddSession(const std::string& tokenHash, const std::string& key, long long now,
+                    std::string* why) override {
+        QSqlQuery q(Db());
+        q.prepare("INSERT INTO sessions (token_hash, name_key, used) VALUES (?, ?, ?)");
+        q.bindValue(0, Q(tokenHash));
+        q.bindValue(1, Q(key));
+        q.bindValue(2, qlonglong(now));
+        return q.exec() || Fail(why, Why(q.lastError()));
+    }
+
+    std::optional<std::string> SessionAccount(const std::string& tokenHash, long long now,
+                                              std::string* why) override {
+        QSqlQuery gone(Db());
+        gone.prepare("DELETE FROM sessions WHERE used < ?");
+        gone.bindValue(0, qlonglong(now - SessionSeconds));
+        if (!gone.exec()) {
+            Fail(why, Why(gone.lastError()));
+            return std::nullopt;
+        }
+        QSqlQuery q(Db());
+        q.prepare("UPDATE sessions SET used = ? WHERE token_hash = ? RETURNING name_key");
+        q.bindValue(0, qlonglong(now));
+        q.bindValue(1, Q(tokenHash));
+        if (!q.exec()) {
+            Fail(why, Why(q.lastError()));
+            return std::nullopt;
+        }
+        return q.next() ? q.value(0).toString().toStdString() : std::string();
+    }
+
+    bool EndSessions(const std::string& key, std::string* why) override {
+        QSqlQuery q(Db());
+        q.prepare("DELETE FROM sessions WHERE name_key = ?");
+        q.bindValue(0, Q(key));
+        return q.exec() || Fail(why, Why(q.lastError()));
+    }
+
+    std::optional<long long> Archive(const ArchivedGame& g,
+                                     const std::vector<StoredRating>& ratings,
+                                     std::string* why) override {
+        QSqlDatabase db = Db();
+        std::string fault;
+        auto fail = [&](std::string reason) -> std::optional<long long> {
+            db.rollback();
+            if (kind_ == Postgres && !Reachable()) Reconnect();
+            Fail(why, std::move(reason));
+            return std::nullopt;
+        };
+        if (!db.transaction()) return fail(Why(db.lastError()));
+        QSqlQuery game(db);
+        game.prepare("INSERT INTO archive (variant, rated, started, ended, game) "
+                     "VALUES (?, ?, ?, ?, ?) RETURNING id");
+        game.bindValue(0, Q(g.variant));
+        game.bindValue(1, g.rated ? 1 : 0);
+        game.bindValue(2, qlonglong(g.started));
+        game.bindValue(3, qlonglong(g.ended));
+        game.bindValue(4, Q(g.game));
+        if (!game.exec() || !game.next()) return fail(Why(game.lastError()));
+        const long long id = game.value(0).toLongLong();
+        game.finish();
+        QSqlQuery player(db);
+        player.prepare("INSERT INTO archive_players (game_id, seat, name_key, name, place, "
+                       "rating_before, deviation_before, rating_after, deviation_after) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (const ArchivedPlayer& p : g.players) {
+            const QVariant values[] = {qlonglong(id),     p.seat,        Q(p.key),
+                                       Q(p.name),         p.place,       p.ratingBefore,
+                                       p.deviationBefore, p.ratingAfter, p.deviationAfter};
+            for (int i = 0; i < 9; ++i) player.bindValue(i, values[i]);
+            if (!player.exec()) return fail(Why(player.lastError()));
+        }
+        QSqlQuery rating(db);
+        rating.prepare("INSERT INTO ratings (name_key, variant, rating, deviation, volatility, "
+                       "games) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (name_key, variant) DO "
+                       "UPDATE SET rating = excluded.rating, deviation = excluded.deviation, "
+                       "volatility = excluded.volatility, games = excluded.games");
+        for (const StoredRating& r : ratings) {
+            const QVariant values[] = {Q(r.key),    Q(r.variant), r.rating,
+                                       r.deviation, r.volatility, r.games};
+            for (int i = 0; i < 6; ++i) rating.bindValue(i, values[i]);
+            if (!rating.exec()) return fail(Why(rating.lastError()));
+        }
+        if (!db.commit()) return fail(Why(db.lastError()));
+        return id;
+    }
+
+    std::optional<ArchivedGame> Archived(long long id, std::string* why) override {
+        QSqlQuery q(Db());
+        q.prepare("SELECT id, variant, rated, started, ended, game FROM archive WHERE id = ?");
+        q.bindValue(0, qlonglong(id));
+        if (!q.exec()) {
+            Fail(why, Why(q.lastError()));
+            return std::nullopt;
+        }
+        if (why) why->clear();
+        if (!q.next()) return std::nullopt;
+        ArchivedGame g = GameRow(q, true);
+        if (!AddPlayers(g, why)) return std::nullopt;
+        return g;
+    }
+
+    std::optional<std::vector<ArchivedGame>> GamesOf(const std::string& key, int count,
+                                                     std::string* why) override {
+        QSqlQuery q(Db());
+        q.prepare("SELECT a.id, a.variant, a.rated, a.started, a.ended FROM archive_players p "
+                  "JOIN archive a ON a.id = p.game_id WHERE p.name_key = ? "
+                  "ORDER BY p.game_id DESC LIMIT ?");
+        q.bindValue(0, Q(key));
+        q.bindValue(1, count);
+        if (!q.exec()) {
+            Fail(why, Why(q.lastError()));
+            return std::nullopt;
+        }
+        std::vector<ArchivedGame> games;
+        while (q.next()) games.push_back(GameRow(q, false));
+        for (ArchivedGame& g : games)
+            if (!AddPlayers(g, why)) return std::nullopt;
+        return games;
+    }
+
+    std::optional<std::vector<StoredRating>> Top(const std::string& variant, int count,
+                                                 std::string* why) override {
+        QSqlQuery q(Db());
+        q.prepare("SELECT name_key, variant, rating, deviation, volatility, games FROM ratings "
+                  "WHERE variant = ? ORDER BY rating DESC, name_key LIMIT ?");
+        q.bindValue(0, Q(variant));
+        q.bindValue(1, count);
+        return Ratings(q, why);
+    }
+
+    std::optional<std::vector<StoredRating>> RatingsOf(const std::string& key,
+                                                       std::string* why) override {
+        QSqlQuery q(Db());
+        q.prepare("SELECT name_key, variant, rating, deviation, volatility, games FROM ratings "
+                  "WHERE name_key = ? ORDER BY variant");
+        q.bindValue(0, Q(key));
+        return Ratings(q, why);
     }
 
     bool Sync(std::string* why) override {
@@ -177,6 +382,7 @@ class SqlStore : public TableStore {
         if (db.open()) {
             QSqlQuery(db).exec(QStringLiteral("SET synchronous_commit TO off"));
             QSqlQuery(db).exec(QStringLiteral("SET statement_timeout TO 10000"));
+            QSqlQuery(db).exec(QStringLiteral("SET standard_conforming_strings TO on"));
         }
     }
 
@@ -238,6 +444,87 @@ class SqlStore : public TableStore {
         return true;
     }
 
+    static ArchivedGame GameRow(const QSqlQuery& q, bool withText) {
+        ArchivedGame g;
+        g.id = q.value(0).toLongLong();
+        g.variant = q.value(1).toString().toStdString();
+        g.rated = q.value(2).toInt() != 0;
+        g.started = q.value(3).toLongLong();
+        g.ended = q.value(4).toLongLong();
+        if (withText) g.game = q.value(5).toString().toStdString();
+        return g;
+    }
+
+    bool AddPlayers(ArchivedGame& g, std::string* why) {
+        QSqlQuery q(Db());
+        q.prepare("SELECT seat, name_key, name, place, rating_before, deviation_before, "
+                  "rating_after, deviation_after FROM archive_players WHERE game_id = ? "
+                  "ORDER BY seat");
+        q.bindValue(0, qlonglong(g.id));
+        if (!q.exec()) return Fail(why, Why(q.lastError()));
+        while (q.next())
+            g.players.push_back({q.value(0).toInt(), q.value(1).toString().toStdString(),
+                                 q.value(2).toString().toStdString(), q.value(3).toInt(),
+                                 q.value(4).toDouble(), q.value(5).toDouble(),
+                                 q.value(6).toDouble(), q.value(7).toDouble()});
+        return true;
+    }
+
+    std::optional<std::vector<StoredRating>> Ratings(QSqlQuery& q, std::string* why) {
+        if (!q.exec()) {
+            Fail(why, Why(q.lastError()));
+            return std::nullopt;
+        }
+        std::vector<StoredRating> out;
+        while (q.next())
+            out.push_back({q.value(0).toString().toStdString(), q.value(1).toString().toStdString(),
+                           q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble(),
+                           q.value(5).toInt()});
+        return out;
+    }
+
+    // A text as an SQL literal; with standard_conforming_strings a quote
+    // is the only character to double. A NUL cannot be stored at all.
+    static QString Literal(const std::string& text) {
+        QString q = Q(text);
+        q.remove(QChar(0));
+        q.replace('\'', QStringLiteral("''"));
+        return '\'' + q + '\'';
+    }
+
+    static QString BatchText(const StoreBatch& batch) {
+        QString sql;
+        for (const TableWrite& t : batch.tables) {
+            const QString code = Literal(t.code);
+            if (t.kind != TableWrite::Append)
+                sql += QStringLiteral("DELETE FROM live_moves WHERE code = %1 AND ply >= %2;")
+                           .arg(code)
+                           .arg(t.kind == TableWrite::Close ? 0 : qlonglong(t.from));
+            if (t.kind == TableWrite::Close) {
+                sql += QStringLiteral("DELETE FROM live_tables WHERE code = %1;").arg(code);
+                continue;
+            }
+            if (t.kind == TableWrite::Update)
+                sql += QStringLiteral("INSERT INTO live_tables (code, seats, header) VALUES "
+                                      "(%1, %2, %3) ON CONFLICT (code) DO UPDATE SET "
+                                      "seats = excluded.seats, header = excluded.header;")
+                           .arg(code, Literal(t.seats), Literal(t.header));
+            if (t.moves.empty()) continue;
+            sql += QStringLiteral("INSERT INTO live_moves (code, ply, move) VALUES ");
+            for (std::size_t i = 0; i < t.moves.size(); ++i)
+                sql += QStringLiteral("%1(%2, %3, %4)")
+                           .arg(i ? QStringLiteral(", ") : QString(), code)
+                           .arg(qlonglong(t.from + i))
+                           .arg(Literal(t.moves[i]));
+            sql += ';';
+        }
+        if (batch.mark)
+            sql += QStringLiteral("INSERT INTO store_marks (name, value) VALUES (%1, %2) "
+                                  "ON CONFLICT (name) DO UPDATE SET value = excluded.value;")
+                       .arg(Literal(batch.mark->first), Literal(batch.mark->second));
+        return sql;
+    }
+
     bool Migrate(std::string* why) {
         QSqlDatabase db = Db();
         if (!db.transaction()) return Fail(why, Why(db.lastError()));
@@ -265,8 +552,15 @@ class SqlStore : public TableStore {
             return fail("its schema is version " + std::to_string(version) +
                         ", newer than this server's " + std::to_string(StoreSchemaVersion));
         for (int v = version; v < StoreSchemaVersion; ++v) {
-            for (const char* statement : Migrations[std::size_t(v)])
-                if (!Run(QString::fromLatin1(statement), &fault)) return fail(fault);
+            for (const char* statement : Migrations[std::size_t(v)]) {
+                QString sql = QString::fromLatin1(statement);
+                sql.replace(
+                    QStringLiteral("id ID"),
+                    kind_ == Sqlite
+                        ? QStringLiteral("id INTEGER PRIMARY KEY")
+                        : QStringLiteral("id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY"));
+                if (!Run(sql, &fault)) return fail(fault);
+            }
             QSqlQuery set(db);
             set.prepare(QStringLiteral("INSERT INTO store_schema (version) VALUES (?)"));
             set.bindValue(0, v + 1);

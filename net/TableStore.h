@@ -48,6 +48,36 @@ struct StoreBatch {
     std::optional<std::pair<std::string, std::string>> mark;
 };
 
+// An account as kept: its key (the name in small letters), the name as
+// registered, and the password's hash.
+struct StoredAccount {
+    std::string key, name, passwordHash;
+};
+
+// A player's rating in one variant ("square/2", "square/4", "star/3"):
+// Glicko-2's rating, deviation and volatility for two players, Weng-Lin's
+// mu and sigma (volatility unused) for more.
+struct StoredRating {
+    std::string key, variant;
+    double rating = 0, deviation = 0, volatility = 0;
+    int games = 0;
+};
+// A finished game as the archive keeps it.
+struct ArchivedPlayer {
+    int seat = 0;
+    std::string key, name; // key empty for a guest or the computer
+    int place = 0;
+    double ratingBefore = 0, deviationBefore = 0, ratingAfter = 0, deviationAfter = 0;
+};
+struct ArchivedGame {
+    long long id = 0;
+    std::string variant;
+    bool rated = false;
+    long long started = 0, ended = 0;
+    std::string game; // the saved game's text
+    std::vector<ArchivedPlayer> players;
+};
+
 class TableStore {
   public:
     virtual ~TableStore() = default;
@@ -60,6 +90,39 @@ class TableStore {
     // Commits the batch whole, or nothing of it (false with the reason:
     // the disk full, the database gone or read-only).
     virtual bool Write(const StoreBatch& batch, std::string* why) = 0;
+    // ---- accounts and their sessions (times in seconds since the epoch) ----
+    enum class Added { Yes, Taken, Failed };
+    virtual Added AddAccount(const StoredAccount& account, long long now, std::string* why) = 0;
+    virtual std::optional<StoredAccount> Account(const std::string& key, std::string* why) = 0;
+    // A session by its token's hash, kept for the account.
+    virtual bool AddSession(const std::string& tokenHash, const std::string& key, long long now,
+                            std::string* why) = 0;
+    // The account of a session used within SessionSeconds, its use
+    // noted; empty for none (an expired one is removed).
+    virtual std::optional<std::string> SessionAccount(const std::string& tokenHash, long long now,
+                                                      std::string* why) = 0;
+    // Every session of the account ends (a logout ends them everywhere).
+    virtual bool EndSessions(const std::string& key, std::string* why) = 0;
+
+    // ---- the archive and the ratings ----
+    // The game kept and the players' ratings set, in one transaction: a
+    // game is never there without its ratings, nor they without it. Its
+    // new ID, or nothing with the reason.
+    virtual std::optional<long long> Archive(const ArchivedGame& game,
+                                             const std::vector<StoredRating>& ratings,
+                                             std::string* why) = 0;
+    // The game of that ID, with its text; nothing for none (`why` empty)
+    // or a fault.
+    virtual std::optional<ArchivedGame> Archived(long long id, std::string* why) = 0;
+    // The account's last `count` games, the latest first, without texts.
+    virtual std::optional<std::vector<ArchivedGame>> GamesOf(const std::string& key, int count,
+                                                             std::string* why) = 0;
+    // The variant's best `count` ratings, and an account's in every variant.
+    virtual std::optional<std::vector<StoredRating>> Top(const std::string& variant, int count,
+                                                         std::string* why) = 0;
+    virtual std::optional<std::vector<StoredRating>> RatingsOf(const std::string& key,
+                                                               std::string* why) = 0;
+
     // Brings what was committed to the disk itself, against a power cut;
     // the store's thread calls it within a second of a commit.
     virtual bool Sync(std::string* why) = 0;
@@ -68,7 +131,7 @@ class TableStore {
 };
 
 // The version of the schema this build creates and migrates to.
-constexpr int StoreSchemaVersion = 1;
+constexpr int StoreSchemaVersion = 3;
 
 // SQLite in `file` (made if need be), in WAL mode with synchronous=NORMAL:
 // a commit is in the log, and survives a killed process, as it returns;

@@ -7,7 +7,7 @@ packages=(g++ cmake make pkg-config qt6-base-dev libgtest-dev libgmock-dev
           dpkg-dev file appstream desktop-file-utils qt6-translations-l10n
           shared-mime-info qt6-l10n-tools qt6-tools-dev openbox wmctrl ccache libasound2
           openssl libssl-dev libboost-dev chromium libqt6sql6-sqlite libqt6sql6-psql
-          postgresql)
+          postgresql libsodium-dev)
 # The browser client's build and tests: node and npm, Debian's where none is
 # installed yet.
 command -v npm >/dev/null || packages+=(nodejs npm)

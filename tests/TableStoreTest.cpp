@@ -176,6 +176,125 @@ TEST_P(StoreTest, TheSchemaIsMadeOnceAndANewerOneRefused) {
     EXPECT_NE(why.find("version 99"), std::string::npos) << why;
 }
 
+// Names are the players' own: quotes, backslashes, the store's own quoting
+// and other scripts come back as written.
+TEST_P(StoreTest, OddTextsComeBackAsWritten) {
+    auto s = Opened();
+    const std::string odd = "name 1 O'Neil \\' $gubra$ $gubra0$ -- ;\nname 3 Žluťoučký\n";
+    TableWrite w = Whole("AAAA", {"5 1 6 1"}, "public 0\nopener 'x'\n");
+    w.header += odd;
+    std::string why;
+    ASSERT_TRUE(s->Write({{w}, std::nullopt}, &why)) << why;
+    auto tables = Opened()->Tables(&why);
+    ASSERT_TRUE(tables && tables->size() == 1u) << why;
+    EXPECT_EQ(tables->front().header, w.header);
+    EXPECT_EQ(tables->front().seats, "public 0\nopener 'x'\n");
+}
+
+// An account is registered once under its key; a session is found by its
+// token's hash, expires unused after 30 days, and a logout ends them all.
+TEST_P(StoreTest, AccountsAndSessions) {
+    auto s = Opened();
+    std::string why;
+    const StoredAccount eva{"eva", "Eva", "$argon2id$hash"};
+    EXPECT_EQ(s->AddAccount(eva, 1000, &why), TableStore::Added::Yes) << why;
+    EXPECT_EQ(s->AddAccount({"eva", "EVA", "$argon2id$other"}, 1001, &why),
+              TableStore::Added::Taken);
+    auto again = Opened();
+    const auto found = again->Account("eva", &why);
+    ASSERT_TRUE(found) << why;
+    EXPECT_EQ(found->name, "Eva");
+    EXPECT_EQ(found->passwordHash, "$argon2id$hash");
+    EXPECT_FALSE(again->Account("adam", &why));
+    EXPECT_TRUE(why.empty()) << why;
+    const long long day = 24 * 3600;
+    ASSERT_TRUE(s->AddSession("h1", "eva", 1000, &why)) << why;
+    ASSERT_TRUE(s->AddSession("h2", "eva", 1000, &why)) << why;
+    EXPECT_EQ(again->SessionAccount("h1", 1000 + 29 * day, &why), std::string("eva"));
+    // Used on day 29: alive on day 58; h2, unused, gone.
+    EXPECT_EQ(again->SessionAccount("h2", 1000 + 31 * day, &why), std::string());
+    EXPECT_EQ(again->SessionAccount("h1", 1000 + 58 * day, &why), std::string("eva"));
+    EXPECT_EQ(again->SessionAccount("nope", 1000 + 58 * day, &why), std::string());
+    EXPECT_TRUE(s->EndSessions("eva", &why)) << why;
+    EXPECT_EQ(again->SessionAccount("h1", 1000 + 58 * day, &why), std::string());
+}
+
+// A store of the first schema is migrated, its tables kept.
+TEST_P(StoreTest, AnOlderSchemaIsMigrated) {
+    std::string why;
+    {
+        auto s = Opened();
+        ASSERT_TRUE(s->Write({{Whole("AAAA", {"5 1 6 1"})}, std::nullopt}, &why)) << why;
+    }
+    for (const char* table : {"sessions", "accounts", "archive", "archive_players", "ratings"})
+        ASSERT_TRUE(RunSql(QString("DROP TABLE ") + table));
+    ASSERT_TRUE(RunSql("DELETE FROM store_schema WHERE version > 1"));
+    auto s = Opened();
+    EXPECT_EQ(MovesOf(*s, "AAAA").size(), 1u);
+    EXPECT_EQ(s->AddAccount({"eva", "Eva", "x"}, 1, &why), TableStore::Added::Yes) << why;
+}
+
+ArchivedGame GameOfTwo(const std::string& a, const std::string& b, long long ended) {
+    ArchivedGame g;
+    g.variant = "square/2";
+    g.rated = true;
+    g.started = ended - 600;
+    g.ended = ended;
+    g.game = "# Gubra\nboard square\nplayers 2\n5 1 6 1\n";
+    g.players = {{1, a, a, 1, 1500, 350, 1662.3, 290.3}, {3, b, b, 2, 1500, 350, 1337.7, 290.3}};
+    return g;
+}
+
+// A finished game and its players' ratings are kept together: found by
+// its ID with its text, among each player's last games (the latest first),
+// and the ratings in the leaderboard and the profile. A game whose rows
+// cannot all be written leaves neither it nor any rating.
+TEST_P(StoreTest, TheArchiveAndTheRatingsTogether) {
+    auto s = Opened();
+    std::string why;
+    std::vector<long long> ids;
+    for (int i = 0; i < 3; ++i) {
+        const auto id = s->Archive(GameOfTwo("eva", i == 2 ? "iva" : "adam", 1000 + i),
+                                   {{"eva", "square/2", 1500.0 + i, 300, 0.06, i + 1},
+                                    {"adam", "square/2", 1400.0 - i, 300, 0.06, i + 1}},
+                                   &why);
+        ASSERT_TRUE(id) << why;
+        ids.push_back(*id);
+    }
+    auto again = Opened();
+    const auto game = again->Archived(ids[1], &why);
+    ASSERT_TRUE(game) << why;
+    EXPECT_EQ(game->game, "# Gubra\nboard square\nplayers 2\n5 1 6 1\n");
+    ASSERT_EQ(game->players.size(), 2u);
+    EXPECT_EQ(game->players[1].name, "adam");
+    EXPECT_DOUBLE_EQ(game->players[0].ratingAfter, 1662.3);
+    EXPECT_FALSE(again->Archived(ids[2] + 1000, &why));
+    EXPECT_TRUE(why.empty()) << why;
+    const auto evas = again->GamesOf("eva", 2, &why);
+    ASSERT_TRUE(evas) << why;
+    ASSERT_EQ(evas->size(), 2u);
+    EXPECT_EQ(evas->at(0).id, ids[2]);
+    EXPECT_EQ(evas->at(1).id, ids[1]);
+    EXPECT_TRUE(evas->at(0).game.empty());
+    EXPECT_EQ(evas->at(0).players.at(1).name, "iva");
+    EXPECT_EQ(again->GamesOf("adam", 10, &why)->size(), 2u);
+    const auto top = again->Top("square/2", 10, &why);
+    ASSERT_TRUE(top && top->size() == 2u) << why;
+    EXPECT_EQ(top->at(0).key, "eva");
+    EXPECT_DOUBLE_EQ(top->at(0).rating, 1502);
+    EXPECT_EQ(top->at(1).games, 3);
+    EXPECT_TRUE(again->Top("star/3", 10, &why)->empty());
+    // The same seat twice: nothing of it is kept.
+    ArchivedGame broken = GameOfTwo("eva", "adam", 2000);
+    broken.players[1].seat = 1;
+    EXPECT_FALSE(s->Archive(broken, {{"eva", "square/2", 9999, 30, 0.06, 4}}, &why));
+    EXPECT_FALSE(why.empty());
+    const auto evaNow = again->RatingsOf("eva", &why);
+    ASSERT_TRUE(evaNow && evaNow->size() == 1u) << why;
+    EXPECT_DOUBLE_EQ(evaNow->front().rating, 1502);
+    EXPECT_EQ(again->GamesOf("eva", 10, &why)->size(), 3u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values(Kind::Sqlite, Kind::Postgres),
                          [](const auto& info) {
                              return info.param == Kind::Sqlite ? "Sqlite" : "Postgres";

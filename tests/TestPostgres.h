@@ -23,7 +23,9 @@ class TestPostgres {
   public:
     QString error;
 
-    TestPostgres() {
+    // `durable`: fsync as in production (for benchmarks); the tests run
+    // without it.
+    explicit TestPostgres(bool durable = false) : durable_(durable) {
         const QStringList versions =
             QDir("/usr/lib/postgresql").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
         for (const QString& v : versions)
@@ -90,9 +92,11 @@ class TestPostgres {
     }
     bool Start() {
         running_ =
-            Run(bin_ + "pg_ctl",
-                {"-D", Data(), "-l", dir_.filePath("log"), "-w", "-t", "60", "-o",
-                 QString("-F -k %1 -h 127.0.0.1 -p %2").arg(dir_.path()).arg(port_), "start"});
+            Run(bin_ + "pg_ctl", {"-D", Data(), "-l", dir_.filePath("log"), "-w", "-t", "60", "-o",
+                                  QString("%1-k %2 -h 127.0.0.1 -p %3")
+                                      .arg(durable_ ? "" : "-F ", dir_.path())
+                                      .arg(port_),
+                                  "start"});
         return running_;
     }
     QString Output() const { return output_; }
@@ -142,6 +146,7 @@ class TestPostgres {
     QString output_;
     int port_ = 0;
     bool running_ = false;
+    bool durable_ = false;
 };
 
 } // namespace gubra::test
