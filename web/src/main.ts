@@ -243,7 +243,9 @@ class App {
       case "welcome": {
         const kept = store.seat;
         if (kept) store.seat = { code: kept.code, token: l.token };
-        if (this.phase !== "table" || this.mySeat !== l.seat) this.chat = this.chat.filter((c) => c.note && this.phase !== "table");
+        // Come from the lobby, the table's chat starts with the notes the
+        // opening gave; a rejoin or a rematch keeps what was said.
+        if (this.phase !== "table") this.chat = this.chat.filter((c) => c.note);
         this.mySeat = l.seat;
         this.watching = false;
         this.enterTable();
