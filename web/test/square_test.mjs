@@ -68,12 +68,14 @@ await run("square", async ({ server, browser }) => {
 
   // The phone loses its line; it comes back by itself to its own seat.
   await phone.setOffline(true);
-  server.drop(3);
+  await server.drop(3);
   await waitForText(b, "#note", "The connection to the server broke", "the break said");
-  await waitForText(a, "#chat-log", "BOB se odpojil, jeho místo čeká.", "the desktop told");
+  // The real server is restarted, so the desktop comes back too.
+  if (!server.real) await waitForText(a, "#chat-log", "BOB se odpojil, jeho místo čeká.", "the desktop told");
   await phone.setOffline(false);
-  await waitUntil(a, async () => (await a.locator("#chat-log li", { hasText: "BOB přisedl." }).count()) === 2,
-    "the phone back at the table");
+  if (!server.real)
+    await waitUntil(a, async () => (await a.locator("#chat-log li", { hasText: "BOB přisedl." }).count()) === 2,
+      "the phone back at the table");
   await waitForText(a, "#chat-log", "hi there", "the desktop's chat kept");
   await waitForCellColour(b, [11, 14], red, "the phone's board after the rejoin", 0, head);
   await waitForCellColour(b, [6, 3], green, "the first move after the rejoin", 0, head);
