@@ -201,6 +201,10 @@ export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1" } =
       }
       return play(t, [fx, fy], [tx, ty]);
     }
+    if (line === "rematch") {
+      if (!t.over || !c.seat) return send(c, "illegal turn");
+      return everyone(t, `rematch ${c.seat}`);
+    }
     if (line === "pong") return;
     send(c, "illegal line");
   };
@@ -243,6 +247,20 @@ export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1" } =
     // Breaks every connection of a seat's player at the server's end.
     drop(seatNumber) {
       for (const t of tables.values()) t.conn[seatNumber]?.ws.terminate();
+    },
+    // Ends every table's game, its seats placed in turn order.
+    finish() {
+      for (const t of tables.values()) {
+        seatsOf(t).forEach((s, i) => {
+          t.events.push(`place ${s} ${i + 1}`);
+          everyone(t, `place ${s} ${i + 1}`);
+        });
+        t.events.push("over");
+        everyone(t, "over");
+        t.turn = 0;
+        t.over = true;
+        everyone(t, "rematch");
+      }
     },
     async close() {
       for (const c of wss.clients) c.terminate();

@@ -1,7 +1,8 @@
 // Two browsers at one square table: a desktop in Czech opens it, a phone in
 // English takes the other seat from the lobby's list; moves by click and by
 // touch with their targets marked, the chat both ways, the phone's line
-// dropped and its seat taken back with its token, the language switched.
+// dropped and its seat taken back with its token, the language switched,
+// the places at the end and the rematch.
 import { run, waitForCellColour, waitForPointColour, waitForText, waitUntil } from "./lib.mjs";
 
 // A pawn is sampled at its head.
@@ -94,4 +95,16 @@ await run("square", async ({ server, browser }) => {
   await waitForText(b, "#leave", "Odejít od stolu", "the buttons in Czech");
   await b.locator("#lang").tap();
   await waitForText(b, "#status", "Your move.", "back in English");
+
+  // The end: the places on both screens and the rematch asked for.
+  if (server.real) return;
+  server.finish();
+  await waitForText(a, "#status", "Hra skončila.", "the game over");
+  await waitForText(a, "#places", "1. místo", "the desktop's place");
+  await waitForText(b, "#places", "place 2", "the phone's place");
+  await waitForText(b, "#chat-log", "BOB takes 2nd place.", "the place said");
+  await a.click("#rematch");
+  await waitForText(b, "#chat-log", "ALENA wants a rematch.", "the rematch asked for");
+  await waitForText(a, "#rematch", "Odveta: čeká se na ostatní…", "the desktop waits for the others");
+  if (await b.locator("#rematch").isHidden()) throw new Error("the phone's player is offered no rematch");
 });
