@@ -15,6 +15,9 @@ interface Seat {
   code: string;
   token?: string;
   watch?: boolean;
+  // Left by the player: the token is kept for sitting there again, but
+  // nothing joins by itself.
+  left?: boolean;
 }
 const store = {
   get seat(): Seat | undefined {
@@ -131,14 +134,15 @@ class App {
 
   private sit(code: string, watch: boolean) {
     const kept = store.seat;
-    const token = kept && kept.code === code && !kept.watch ? kept.token : undefined;
+    const token = kept && normalizeCode(kept.code) === normalizeCode(code) && !kept.watch ? kept.token : undefined;
     store.seat = { code, token, watch };
     this.retriedWithoutToken = false;
     this.send(watch ? Say.watch(code) : Say.join(code, token));
   }
 
   private leave() {
-    store.seat = undefined;
+    const kept = store.seat;
+    store.seat = kept && !kept.watch ? { ...kept, left: true } : undefined;
     this.send(Say.bye());
     this.phase = "connecting";
     this.mySeat = 0;
@@ -219,7 +223,7 @@ class App {
         this.conn.greeted();
         this.note = "";
         const kept = store.seat;
-        if (kept) {
+        if (kept && !kept.left) {
           this.send(kept.watch ? Say.watch(kept.code) : Say.join(kept.code, kept.token));
           return;
         }

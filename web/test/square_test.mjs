@@ -107,4 +107,15 @@ await run("square", async ({ server, browser }) => {
   await waitForText(b, "#chat-log", "ALENA wants a rematch.", "the rematch asked for");
   await waitForText(a, "#rematch", "Odveta: čeká se na ostatní…", "the desktop waits for the others");
   if (await b.locator("#rematch").isHidden()) throw new Error("the phone's player is offered no rematch");
+
+  // Left for the lobby and come back by the code: the same seat, by its token.
+  const code = (await b.locator("#table-code").textContent()).replace(/^.*: /, "");
+  await b.locator("#leave").tap();
+  await waitForText(b, "#lobby h2", "Play on a server", "the phone in the lobby");
+  await b.fill("#code", code);
+  await b.locator('#private button[value="seat"]').tap();
+  await waitForText(b, "#status", "The game is over.", "the phone back at its table");
+  await waitForText(b, "#places", "BOB (place 2)", "at its own seat");
+  const joins = server.log.filter((l) => l.startsWith("< BOB join "));
+  if (!/ [0-9a-f]{24}$/.test(joins[joins.length - 1])) throw new Error(`came back without the token: ${joins.at(-1)}`);
 });
