@@ -62,6 +62,7 @@ class App {
   private retriedWithoutToken = false;
   private pending = false;
   private announcements: string[] = [];
+  private drawn = "";
 
   constructor() {
     const scheme = location.protocol === "https:" ? "wss" : "ws";
@@ -406,8 +407,15 @@ class App {
     const g = this.game;
     const active = (c: Cell) =>
       this.myTurn() && (g.pieceAt(c) === this.mySeat || this.targets.some((t) => key(t) === key(c)));
-    drawBoard($<HTMLElement>("board") as unknown as SVGSVGElement, g, { selected: this.selected, targets: this.targets, active },
-      (c) => this.onCell(c));
+    // The board is drawn again only when something on it changed, not for
+    // every chat line or note.
+    const drawn = JSON.stringify([g.geo.square, g.players, g.moves.length, g.names, g.colours, this.selected,
+      this.targets, this.myTurn(), this.mySeat, language()]);
+    if (drawn !== this.drawn) {
+      this.drawn = drawn;
+      drawBoard($<HTMLElement>("board") as unknown as SVGSVGElement, g,
+        { selected: this.selected, targets: this.targets, active }, (c) => this.onCell(c));
+    }
     const code = store.seat?.code ?? "";
     $("table-code").textContent = `${tr("Kód")}: ${formatCode(code)}`;
     let status: string;

@@ -49,7 +49,7 @@ function step(square, [x, y], i) {
   const [dx, dy] = directions(square, y)[i];
   return [x + dx, y + dy];
 }
-function fakeTargets(table, from) {
+export function fakeTargets(table, from) {
   const out = [];
   for (let i = 0; i < directions(table.square, from[1]).length; ++i) {
     const n = step(table.square, from, i);
