@@ -63,6 +63,7 @@ class App {
   private pending = false;
   private announcements: string[] = [];
   private drawn = "";
+  private backSent = false;
 
   constructor() {
     const scheme = location.protocol === "https:" ? "wss" : "ws";
@@ -190,14 +191,23 @@ class App {
         this.addNote(tr(l.reason === "limit" ? "Hra dosáhla hranice 10 000 tahů a skončila." : "Hostitel hru ukončil."));
         break;
       case "computer":
-        if (live && l.reason) {
+        if (live && l.reason && l.seat === this.mySeat) {
+          const words: Record<string, string> = { away: "Za vás hraje počítač: byli jste pryč déle než 2 minuty.",
+            slow: "Za vás hraje počítač: 5 minut jste netáhli.", time: "Za vás hraje počítač: došel vám čas." };
+          this.addNote(tr(words[l.reason] ?? "Za vás hraje počítač."));
+          this.setNote(tr("Klepněte na desku a ve svém příštím tahu hrajete zase vy."));
+        } else if (live && l.reason) {
           const words: Record<string, string> = { away: "Za hráče %1 hraje počítač: hráč odešel.",
             slow: "Za hráče %1 hraje počítač: 5 minut netáhl.", time: "Za hráče %1 hraje počítač: došel mu čas." };
           this.addNote(tr(words[l.reason] ?? "Za hráče %1 hraje počítač.", playerName(this.game, l.seat)));
+        } else if (live) {
+          this.addNote(tr("Hostitel dal místo hráče %1 počítači.", playerName(this.game, l.seat)));
         }
         break;
       case "back":
-        if (live) this.addNote(tr("Hráč %1 je zpět a hraje zase sám.", playerName(this.game, l.seat)));
+        if (l.seat === this.mySeat) this.backSent = false;
+        if (live && l.seat === this.mySeat) this.setNote(tr("Hrajete zase vy."));
+        else if (live) this.addNote(tr("Hráč %1 je zpět a hraje zase sám.", playerName(this.game, l.seat)));
         break;
       case "joined":
         if (live) this.addNote(tr("%1 přisedl.", playerName(this.game, l.seat)));
@@ -341,7 +351,10 @@ class App {
 
   private onCell(c: Cell) {
     if (this.mySeat && this.game.standIn[this.mySeat]) {
-      this.send(Say.back());
+      // Once: the seat comes back at its next turn, as the host says.
+      if (!this.backSent) this.send(Say.back());
+      this.backSent = true;
+      this.setNote(tr("Ve svém příštím tahu hrajete zase vy."));
       return;
     }
     if (!this.myTurn()) return;

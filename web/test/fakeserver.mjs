@@ -201,6 +201,11 @@ export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1" } =
       }
       return play(t, [fx, fy], [tx, ty]);
     }
+    // The real host hands the seat back at its next turn; here at once.
+    if (line === "back" && c.seat && t.standIn?.[c.seat]) {
+      t.standIn[c.seat] = false;
+      return everyone(t, `back ${c.seat}`);
+    }
     if (line === "rematch") {
       if (!t.over || !c.seat) return send(c, "illegal turn");
       return everyone(t, `rematch ${c.seat}`);
@@ -247,6 +252,14 @@ export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1" } =
     // Breaks every connection of a seat's player at the server's end.
     drop(seatNumber) {
       for (const t of tables.values()) t.conn[seatNumber]?.ws.terminate();
+    },
+    // The computer stands in for a seat's player at every table.
+    standIn(seatNumber, reason) {
+      for (const t of tables.values()) {
+        t.standIn = t.standIn ?? [];
+        t.standIn[seatNumber] = true;
+        everyone(t, `computer ${seatNumber} 2 ${reason}`);
+      }
     },
     // Ends every table's game, its seats placed in turn order.
     finish() {
