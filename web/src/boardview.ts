@@ -8,7 +8,7 @@ import type { Cell } from "./protocol";
 
 const svgNs = "http://www.w3.org/2000/svg";
 
-function el(name: string, attrs: Record<string, string | number>, parent?: Element): SVGElement {
+function el(name: string, attrs: Record<string, string | number>, parent?: Node): SVGElement {
   const e = document.createElementNS(svgNs, name);
   for (const [k, v] of Object.entries(attrs)) e.setAttribute(k, String(v));
   if (parent) parent.appendChild(e);
@@ -36,14 +36,14 @@ function pt(c: Cell, game: Game): string {
   return `${x},${y}`;
 }
 
-export function drawBoard(svg: SVGSVGElement, game: Game, marks: Marks, onCell: (c: Cell) => void) {
+// The empty board: the same for every game on it, so it is made once.
+const backgrounds = new Map<boolean, SVGElement>();
+function background(game: Game): SVGElement {
   const geo = game.geo;
   const m = 0.15;
-  svg.setAttribute("viewBox", `${-m} ${-m} ${geo.width + 2 * m} ${geo.height + 2 * m}`);
-  svg.setAttribute("role", "grid");
-  svg.setAttribute("aria-label", tr("Deska"));
-  svg.replaceChildren();
-  const back = el("g", { "aria-hidden": "true" }, svg);
+  const made = backgrounds.get(geo.square);
+  if (made) return made;
+  const back = el("g", { "aria-hidden": "true" });
   if (geo.square) {
     el("rect", { x: -m, y: -m, width: 16 + 2 * m, height: 16 + 2 * m, fill: "#000000" }, back);
     for (const c of geo.cells)
@@ -76,12 +76,51 @@ export function drawBoard(svg: SVGSVGElement, game: Game, marks: Marks, onCell: 
     outline([1, 13], [7, 1], [13, 13], "none", Colours.outline);
     outline([1, 5], [13, 5], [7, 17], "none", Colours.outline);
   }
+  backgrounds.set(geo.square, back);
+  return back;
+}
+
+// One listener for the whole board, whatever is drawn in it now.
+let cellHandler: (c: Cell) => void = () => {};
+function listen(svg: SVGSVGElement) {
+  if (svg.dataset.listening) return;
+  svg.dataset.listening = "1";
+  const cellOf = (e: Event): Cell | undefined => {
+    const g = (e.target as Element | null)?.closest("[data-cell]");
+    const k = g?.getAttribute("data-cell");
+    if (!k) return undefined;
+    const [x, y] = k.split(",").map(Number);
+    return [x, y];
+  };
+  svg.addEventListener("click", (e) => {
+    const c = cellOf(e);
+    if (c) cellHandler(c);
+  });
+  svg.addEventListener("keydown", (e) => {
+    const c = cellOf(e);
+    if (c && (e.key === "Enter" || e.key === " ")) {
+      e.preventDefault();
+      cellHandler(c);
+    }
+  });
+}
+
+export function drawBoard(svg: SVGSVGElement, game: Game, marks: Marks, onCell: (c: Cell) => void) {
+  const geo = game.geo;
+  const m = 0.15;
+  svg.setAttribute("viewBox", `${-m} ${-m} ${geo.width + 2 * m} ${geo.height + 2 * m}`);
+  svg.setAttribute("role", "grid");
+  svg.setAttribute("aria-label", tr("Deska"));
+  listen(svg);
+  cellHandler = onCell;
+  // Put together off the page and shown at once.
+  const cells = document.createDocumentFragment();
   const last = game.lastMove();
   const rows = new Map<number, SVGElement>();
   for (const c of geo.cells) {
     let row = rows.get(c[1]);
     if (!row) {
-      row = el("g", { role: "row" }, svg);
+      row = el("g", { role: "row" }, cells);
       rows.set(c[1], row);
     }
     const [cx, cy] = geo.centre(c);
@@ -116,13 +155,6 @@ export function drawBoard(svg: SVGSVGElement, game: Game, marks: Marks, onCell: 
         "stroke-dasharray": key(last.move.from) === key(c) ? "0.12 0.08" : "none" }, g);
     // The whole cell takes the click or the tap, not only the piece's outline.
     el("rect", { x: cx - 0.5, y: cy - 0.5, width: 1, height: 1, fill: "transparent" }, g);
-    g.addEventListener("click", () => onCell(c));
-    g.addEventListener("keydown", (e) => {
-      const k = (e as KeyboardEvent).key;
-      if (k === "Enter" || k === " ") {
-        e.preventDefault();
-        onCell(c);
-      }
-    });
   }
+  svg.replaceChildren(background(game), cells);
 }

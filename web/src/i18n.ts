@@ -77,6 +77,16 @@ const en: Record<string, string> = {
   "Za hráče %1 hraje počítač: došel mu čas.": "The computer plays for %1: his time ran out.",
   "Za hráče %1 hraje počítač.": "The computer plays for %1.",
   "Hráč %1 je zpět a hraje zase sám.": "%1 is back and plays again.",
+  "Za vás hraje počítač: byli jste pryč déle než 2 minuty.":
+    "The computer plays for you: you were gone for more than 2 minutes.",
+  "Za vás hraje počítač: 5 minut jste netáhli.": "The computer plays for you: you made no move for 5 minutes.",
+  "Za vás hraje počítač: došel vám čas.": "The computer plays for you: your time ran out.",
+  "Za vás hraje počítač.": "The computer plays for you.",
+  "Klepněte na desku a ve svém příštím tahu hrajete zase vy.":
+    "Click the board and from your next turn you play again.",
+  "Ve svém příštím tahu hrajete zase vy.": "From your next turn you play again.",
+  "Hrajete zase vy.": "You play again.",
+  "Hostitel dal místo hráče %1 počítači.": "The host gave %1’s seat to the computer.",
   "Táhněte: za %1 s vám dojde čas a za vás začne hrát počítač.":
     "Your move: in %1 s your time runs out and the computer plays for you.",
   "Táhněte: za %1 s za vás začne hrát počítač.": "Your move: in %1 s the computer plays for you.",

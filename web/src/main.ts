@@ -15,6 +15,9 @@ interface Seat {
   code: string;
   token?: string;
   watch?: boolean;
+  // Left by the player: the token is kept for sitting there again, but
+  // nothing joins by itself.
+  left?: boolean;
 }
 const store = {
   get seat(): Seat | undefined {
@@ -59,6 +62,8 @@ class App {
   private retriedWithoutToken = false;
   private pending = false;
   private announcements: string[] = [];
+  private drawn = "";
+  private backSent = false;
 
   constructor() {
     const scheme = location.protocol === "https:" ? "wss" : "ws";
@@ -131,14 +136,15 @@ class App {
 
   private sit(code: string, watch: boolean) {
     const kept = store.seat;
-    const token = kept && kept.code === code && !kept.watch ? kept.token : undefined;
+    const token = kept && normalizeCode(kept.code) === normalizeCode(code) && !kept.watch ? kept.token : undefined;
     store.seat = { code, token, watch };
     this.retriedWithoutToken = false;
     this.send(watch ? Say.watch(code) : Say.join(code, token));
   }
 
   private leave() {
-    store.seat = undefined;
+    const kept = store.seat;
+    store.seat = kept && !kept.watch ? { ...kept, left: true } : undefined;
     this.send(Say.bye());
     this.phase = "connecting";
     this.mySeat = 0;
@@ -185,14 +191,23 @@ class App {
         this.addNote(tr(l.reason === "limit" ? "Hra dosáhla hranice 10 000 tahů a skončila." : "Hostitel hru ukončil."));
         break;
       case "computer":
-        if (live && l.reason) {
+        if (live && l.reason && l.seat === this.mySeat) {
+          const words: Record<string, string> = { away: "Za vás hraje počítač: byli jste pryč déle než 2 minuty.",
+            slow: "Za vás hraje počítač: 5 minut jste netáhli.", time: "Za vás hraje počítač: došel vám čas." };
+          this.addNote(tr(words[l.reason] ?? "Za vás hraje počítač."));
+          this.setNote(tr("Klepněte na desku a ve svém příštím tahu hrajete zase vy."));
+        } else if (live && l.reason) {
           const words: Record<string, string> = { away: "Za hráče %1 hraje počítač: hráč odešel.",
             slow: "Za hráče %1 hraje počítač: 5 minut netáhl.", time: "Za hráče %1 hraje počítač: došel mu čas." };
           this.addNote(tr(words[l.reason] ?? "Za hráče %1 hraje počítač.", playerName(this.game, l.seat)));
+        } else if (live) {
+          this.addNote(tr("Hostitel dal místo hráče %1 počítači.", playerName(this.game, l.seat)));
         }
         break;
       case "back":
-        if (live) this.addNote(tr("Hráč %1 je zpět a hraje zase sám.", playerName(this.game, l.seat)));
+        if (l.seat === this.mySeat) this.backSent = false;
+        if (live && l.seat === this.mySeat) this.setNote(tr("Hrajete zase vy."));
+        else if (live) this.addNote(tr("Hráč %1 je zpět a hraje zase sám.", playerName(this.game, l.seat)));
         break;
       case "joined":
         if (live) this.addNote(tr("%1 přisedl.", playerName(this.game, l.seat)));
@@ -219,7 +234,7 @@ class App {
         this.conn.greeted();
         this.note = "";
         const kept = store.seat;
-        if (kept) {
+        if (kept && !kept.left) {
           this.send(kept.watch ? Say.watch(kept.code) : Say.join(kept.code, kept.token));
           return;
         }
@@ -243,7 +258,9 @@ class App {
       case "welcome": {
         const kept = store.seat;
         if (kept) store.seat = { code: kept.code, token: l.token };
-        if (this.phase !== "table" || this.mySeat !== l.seat) this.chat = this.chat.filter((c) => c.note && this.phase !== "table");
+        // Come from the lobby, the table's chat starts with the notes the
+        // opening gave; a rejoin or a rematch keeps what was said.
+        if (this.phase !== "table") this.chat = this.chat.filter((c) => c.note);
         this.mySeat = l.seat;
         this.watching = false;
         this.enterTable();
@@ -334,7 +351,10 @@ class App {
 
   private onCell(c: Cell) {
     if (this.mySeat && this.game.standIn[this.mySeat]) {
-      this.send(Say.back());
+      // Once: the seat comes back at its next turn, as the host says.
+      if (!this.backSent) this.send(Say.back());
+      this.backSent = true;
+      this.setNote(tr("Ve svém příštím tahu hrajete zase vy."));
       return;
     }
     if (!this.myTurn()) return;
@@ -400,8 +420,15 @@ class App {
     const g = this.game;
     const active = (c: Cell) =>
       this.myTurn() && (g.pieceAt(c) === this.mySeat || this.targets.some((t) => key(t) === key(c)));
-    drawBoard($<HTMLElement>("board") as unknown as SVGSVGElement, g, { selected: this.selected, targets: this.targets, active },
-      (c) => this.onCell(c));
+    // The board is drawn again only when something on it changed, not for
+    // every chat line or note.
+    const drawn = JSON.stringify([g.geo.square, g.players, g.moves.length, g.names, g.colours, this.selected,
+      this.targets, this.myTurn(), this.mySeat, language()]);
+    if (drawn !== this.drawn) {
+      this.drawn = drawn;
+      drawBoard($<HTMLElement>("board") as unknown as SVGSVGElement, g,
+        { selected: this.selected, targets: this.targets, active }, (c) => this.onCell(c));
+    }
     const code = store.seat?.code ?? "";
     $("table-code").textContent = `${tr("Kód")}: ${formatCode(code)}`;
     let status: string;

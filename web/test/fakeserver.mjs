@@ -49,7 +49,7 @@ function step(square, [x, y], i) {
   const [dx, dy] = directions(square, y)[i];
   return [x + dx, y + dy];
 }
-function fakeTargets(table, from) {
+export function fakeTargets(table, from) {
   const out = [];
   for (let i = 0; i < directions(table.square, from[1]).length; ++i) {
     const n = step(table.square, from, i);
@@ -201,6 +201,15 @@ export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1" } =
       }
       return play(t, [fx, fy], [tx, ty]);
     }
+    // The real host hands the seat back at its next turn; here at once.
+    if (line === "back" && c.seat && t.standIn?.[c.seat]) {
+      t.standIn[c.seat] = false;
+      return everyone(t, `back ${c.seat}`);
+    }
+    if (line === "rematch") {
+      if (!t.over || !c.seat) return send(c, "illegal turn");
+      return everyone(t, `rematch ${c.seat}`);
+    }
     if (line === "pong") return;
     send(c, "illegal line");
   };
@@ -243,6 +252,28 @@ export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1" } =
     // Breaks every connection of a seat's player at the server's end.
     drop(seatNumber) {
       for (const t of tables.values()) t.conn[seatNumber]?.ws.terminate();
+    },
+    // The computer stands in for a seat's player at every table.
+    standIn(seatNumber, reason) {
+      for (const t of tables.values()) {
+        t.standIn = t.standIn ?? [];
+        t.standIn[seatNumber] = true;
+        everyone(t, `computer ${seatNumber} 2 ${reason}`);
+      }
+    },
+    // Ends every table's game, its seats placed in turn order.
+    finish() {
+      for (const t of tables.values()) {
+        seatsOf(t).forEach((s, i) => {
+          t.events.push(`place ${s} ${i + 1}`);
+          everyone(t, `place ${s} ${i + 1}`);
+        });
+        t.events.push("over");
+        everyone(t, "over");
+        t.turn = 0;
+        t.over = true;
+        everyone(t, "rematch");
+      }
     },
     async close() {
       for (const c of wss.clients) c.terminate();

@@ -5,6 +5,8 @@
 import { chromium } from "playwright-core";
 import { spawn } from "node:child_process";
 import { createServer } from "node:net";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { decodePng } from "./png.mjs";
@@ -35,22 +37,40 @@ export async function startServer() {
   const real = process.env.GUBRA_TEST_SERVER;
   if (!real) return startFakeServer(webDir);
   const port = await freePort();
-  const child = spawn(real, ["--lobby", "--listen", "127.0.0.1", "--port", String(port)], { stdio: "inherit" });
+  // Its tables kept, so that a restart is a dropped line its players come
+  // back from with their tokens.
+  const data = mkdtempSync(join(tmpdir(), "gubra-web-"));
   const url = `http://127.0.0.1:${port}/`;
-  for (let i = 0; i < Tries; ++i) {
-    try {
-      if ((await fetch(url, { signal: AbortSignal.timeout(1000) })).ok) break;
-    } catch {
-      await new Promise((ok) => setTimeout(ok, 100));
+  let child;
+  const up = async () => {
+    child = spawn(real, ["--lobby", "--listen", "127.0.0.1", "--port", String(port), "--data", data],
+      { stdio: "inherit" });
+    for (let i = 0; i < Tries; ++i) {
+      try {
+        if ((await fetch(url, { signal: AbortSignal.timeout(1000) })).ok) return;
+      } catch {
+        await new Promise((ok) => setTimeout(ok, 100));
+      }
     }
-  }
+    throw new Error(`${real} does not serve ${url}`);
+  };
+  const down = async () => {
+    const gone = new Promise((ok) => child.once("exit", ok));
+    child.kill("SIGTERM");
+    await gone;
+  };
+  await up();
   return {
     url,
     real: true,
-    drop() {},
+    // Every line breaks: the server stops and starts again with its tables.
+    async drop() {
+      await down();
+      await up();
+    },
     async close() {
-      child.kill("SIGTERM");
-      await new Promise((ok) => child.once("exit", ok));
+      await down();
+      rmSync(data, { recursive: true, force: true });
     },
   };
 }

@@ -1,7 +1,8 @@
 // Two browsers at one square table: a desktop in Czech opens it, a phone in
 // English takes the other seat from the lobby's list; moves by click and by
 // touch with their targets marked, the chat both ways, the phone's line
-// dropped and its seat taken back with its token, the language switched.
+// dropped and its seat taken back with its token, the language switched,
+// the places at the end and the rematch.
 import { run, waitForCellColour, waitForPointColour, waitForText, waitUntil } from "./lib.mjs";
 
 // A pawn is sampled at its head.
@@ -68,12 +69,14 @@ await run("square", async ({ server, browser }) => {
 
   // The phone loses its line; it comes back by itself to its own seat.
   await phone.setOffline(true);
-  server.drop(3);
+  await server.drop(3);
   await waitForText(b, "#note", "The connection to the server broke", "the break said");
-  await waitForText(a, "#chat-log", "BOB se odpojil, jeho místo čeká.", "the desktop told");
+  // The real server is restarted, so the desktop comes back too.
+  if (!server.real) await waitForText(a, "#chat-log", "BOB se odpojil, jeho místo čeká.", "the desktop told");
   await phone.setOffline(false);
-  await waitUntil(a, async () => (await a.locator("#chat-log li", { hasText: "BOB přisedl." }).count()) === 2,
-    "the phone back at the table");
+  if (!server.real)
+    await waitUntil(a, async () => (await a.locator("#chat-log li", { hasText: "BOB přisedl." }).count()) === 2,
+      "the phone back at the table");
   await waitForText(a, "#chat-log", "hi there", "the desktop's chat kept");
   await waitForCellColour(b, [11, 14], red, "the phone's board after the rejoin", 0, head);
   await waitForCellColour(b, [6, 3], green, "the first move after the rejoin", 0, head);
@@ -92,4 +95,27 @@ await run("square", async ({ server, browser }) => {
   await waitForText(b, "#leave", "Odejít od stolu", "the buttons in Czech");
   await b.locator("#lang").tap();
   await waitForText(b, "#status", "Your move.", "back in English");
+
+  // The end: the places on both screens and the rematch asked for.
+  if (server.real) return;
+  server.finish();
+  await waitForText(a, "#status", "Hra skončila.", "the game over");
+  await waitForText(a, "#places", "1. místo", "the desktop's place");
+  await waitForText(b, "#places", "place 2", "the phone's place");
+  await waitForText(b, "#chat-log", "BOB takes 2nd place.", "the place said");
+  await a.click("#rematch");
+  await waitForText(b, "#chat-log", "ALENA wants a rematch.", "the rematch asked for");
+  await waitForText(a, "#rematch", "Odveta: čeká se na ostatní…", "the desktop waits for the others");
+  if (await b.locator("#rematch").isHidden()) throw new Error("the phone's player is offered no rematch");
+
+  // Left for the lobby and come back by the code: the same seat, by its token.
+  const code = (await b.locator("#table-code").textContent()).replace(/^.*: /, "");
+  await b.locator("#leave").tap();
+  await waitForText(b, "#lobby h2", "Play on a server", "the phone in the lobby");
+  await b.fill("#code", code);
+  await b.locator('#private button[value="seat"]').tap();
+  await waitForText(b, "#status", "The game is over.", "the phone back at its table");
+  await waitForText(b, "#places", "BOB (place 2)", "at its own seat");
+  const joins = server.log.filter((l) => l.startsWith("< BOB join "));
+  if (!/ [0-9a-f]{24}$/.test(joins[joins.length - 1])) throw new Error(`came back without the token: ${joins.at(-1)}`);
 });

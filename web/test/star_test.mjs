@@ -65,6 +65,18 @@ await run("star", async ({ server, browser }) => {
   await waitForText(a, "#chat-log", "JANA: nazdar", "the watcher's chat");
   if (server.log && server.log.some((l) => l.startsWith("< JANA targets")))
     throw new Error("a watcher asked for targets");
+  // The computer stands in for the desktop's player; a click takes his
+  // seat back, asked once however often he clicks.
+  if (!server.real) {
+    server.standIn(1, "slow");
+    await waitForText(a, "#chat-log", "The computer plays for you: you made no move for 5 minutes.", "the stand-in said");
+    await waitForText(a, "#note", "Click the board and from your next turn you play again.", "how to come back");
+    await waitForText(b, "#chat-log", "Za hráče ANN hraje počítač: 5 minut netáhl.", "the stand-in told the watcher");
+    await a.click('[data-cell="7,9"]');
+    await a.click('[data-cell="7,9"]');
+    await waitForText(a, "#note", "You play again.", "the seat back");
+    if (server.log.filter((l) => l === "< ANN back").length !== 1) throw new Error("back not sent once");
+  }
   const { size } = await cellBox(b, [7, 9]);
   if (size < 20) throw new Error(`a star cell on the phone is ${size} px, too small to tap`);
 });
