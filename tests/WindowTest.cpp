@@ -351,7 +351,7 @@ class WindowTest : public QObject {
                 std::vector<CellPos> to;
                 for (int x = 1; x <= f.Tahy.BoardWidth; ++x)
                     for (int y = 1; y <= f.Tahy.BoardHeight; ++y)
-                        if (f.Tahy.CellKind[x][y] && f.Tahy.IsLegalMove(at.x, at.y, x, y))
+                        if (f.Tahy.CellKind[x][y] && f.Game().IsLegal({at.x, at.y, x, y}))
                             to.push_back({x, y});
                 if (to.size() > legal.size()) {
                     legal = to;
