@@ -139,6 +139,29 @@ GameEvents Referee::Judge() {
     return events;
 }
 
+bool Referee::InPlay(int player) const {
+    return player >= 1 && player <= 4 && TakesPart(player, board_.PlayerCount) &&
+           places_[std::size_t(player)] == 0;
+}
+
+bool Referee::Record(const GameEvent& verdict) {
+    if (!Running() || Over()) return false;
+    if (const auto* r = std::get_if<Resigned>(&verdict)) {
+        if (!InPlay(r->player)) return false;
+        resigned_ = static_cast<std::int8_t>(resigned_ - 1);
+        places_[std::size_t(r->player)] = resigned_;
+        board_.Resigned[std::size_t(r->player)] = true;
+    } else if (const auto* p = std::get_if<Placed>(&verdict)) {
+        if (!InPlay(p->player) || p->place != finished_ + 1) return false;
+        ++finished_;
+        places_[std::size_t(p->player)] = static_cast<std::int8_t>(finished_);
+    } else {
+        return false;
+    }
+    final_ = history_.size();
+    return true;
+}
+
 GameEvents Referee::PassTurn() {
     board_.CurrentPlayer = NextPlayer(board_.CurrentPlayer, board_.PlayerCount);
     if (Over()) return {};

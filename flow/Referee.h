@@ -93,6 +93,13 @@ class Referee {
     // caller passes him on); nothing once the game is over.
     GameEvents PassTurn();
 
+    // A verdict decided elsewhere (a host's place or resignation for a
+    // player still in play), taken as told; false, and nothing changed,
+    // for one this game cannot take.
+    bool Record(const GameEvent& verdict);
+    // The player takes part and has neither finished nor resigned.
+    bool InPlay(int player) const;
+
     // ---- taking back ----
     // Takes back the last move of the player to move, board and memory; the
     // move taken back, or nothing where he has none. `record` is his move

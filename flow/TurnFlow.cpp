@@ -226,6 +226,7 @@ void TurnFlow::MMNovaHraClick() {
     Menu.Enable(MenuItem::MMUlozitHru, true);
     Menu.Enable(MenuItem::MMOtevritHru, false);
     handedOver_ = false;
+    following_ = false;
     undone_.clear();
     script_.clear();
     Entry.Reset();
@@ -290,7 +291,9 @@ bool TurnFlow::HumanToMove() const {
 
 void TurnFlow::NextTurn(bool decided) {
     const std::uint8_t p = Tahy.CurrentPlayer;
-    if (game_.Resigns()) {
+    if (following_ && !replaying_) {
+        // Its verdict comes from where the move was decided.
+    } else if (game_.Resigns()) {
         // The computer's resignation is told before it counts; a person's
         // own is asked, unless it was answered where the move was decided.
         bool resigns = true;
@@ -309,6 +312,22 @@ void TurnFlow::NextTurn(bool decided) {
     }
     Show(game_.PassTurn());
     UpdateTitle();
+}
+
+bool TurnFlow::FollowVerdict(const GameEvent& verdict) {
+    if (!GameRunning()) return false;
+    if (std::holds_alternative<Over>(verdict)) {
+        MMUkoncitHraClick(true);
+        return true;
+    }
+    const auto* r = std::get_if<Resigned>(&verdict);
+    if (r && !game_.InPlay(r->player)) return false;
+    // The computer's resignation is told before it counts, as here.
+    if (r && IsComputer[std::size_t(r->player)])
+        Ask(Message(Say::ComputerResigned, r->player, PlayerName(r->player)));
+    if (!game_.Record(verdict)) return false;
+    Show({verdict});
+    return true;
 }
 
 void TurnFlow::Show(const GameEvents& events) {

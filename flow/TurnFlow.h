@@ -190,6 +190,16 @@ class TurnFlow {
     // A person's move that was handed over (PlayerView::TakesPersonMoves)
     // and has come back decided.
     MoveFault PlayConfirmedMove(const MoveRecord& move);
+    // A game whose verdicts are decided elsewhere (a joined window's, a
+    // watcher's): decided moves pass the turn without deciding a place, a
+    // resignation or the end, which come with FollowVerdict. Off again with
+    // each new game.
+    void SetFollowing(bool on) { following_ = on; }
+    bool Following() const { return following_; }
+    // A place, a resignation or the end decided elsewhere, shown as if it
+    // had been decided here; false, and nothing shown, for one the game
+    // cannot take.
+    bool FollowVerdict(const GameEvent& verdict);
     // A handed-over move that was not taken: the person moves again.
     void HandedOverMoveRefused() { handedOver_ = false; }
     bool MoveHandedOver() const { return handedOver_; }
@@ -250,6 +260,7 @@ class TurnFlow {
     // The person's move is away being decided.
     bool handedOver_ = false;
     bool takeBackOff_ = false;
+    bool following_ = false;
     std::vector<GameListener*> listeners_;
     template <typename Event> void Tell(Event event) {
         for (GameListener* l : listeners_) event(*l);
