@@ -79,12 +79,11 @@ bool Referee::IsLegal(const MoveRecord& m) const {
 GameEvents Referee::Apply(const MoveRecord& move) {
     if (Check(move) != MoveFault::None) return {};
     GameEvents events = Play(move);
-    const GameEvents verdict = Judge();
-    events.insert(events.end(), verdict.begin(), verdict.end());
+    events.Append(Judge());
     // On to the next player still in play.
     GameEvents turn = PassTurn();
     while (!Over() && places_[board_.CurrentPlayer] != 0) turn = PassTurn();
-    events.insert(events.end(), turn.begin(), turn.end());
+    events.Append(turn);
     return events;
 }
 

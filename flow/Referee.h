@@ -8,7 +8,9 @@
 #include "UnitTahy.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -54,7 +56,32 @@ struct TurnTo {
     friend bool operator==(const TurnTo&, const TurnTo&) = default;
 };
 using GameEvent = std::variant<Moved, Placed, Resigned, Over, TurnTo>;
-using GameEvents = std::vector<GameEvent>;
+
+// What one move causes, in order: at most a move, a verdict, the end and a
+// turn. Kept in place, as a saved game replays a hundred thousand moves.
+class GameEvents {
+  public:
+    static constexpr std::size_t Capacity = 4;
+    GameEvents() = default;
+    GameEvents(std::initializer_list<GameEvent> events) {
+        for (const GameEvent& e : events) push_back(e);
+    }
+    void push_back(const GameEvent& event) {
+        if (size_ < Capacity) events_[size_++] = event;
+    }
+    // Appends `more`, as far as there is room.
+    void Append(const GameEvents& more) {
+        for (const GameEvent& e : more) push_back(e);
+    }
+    const GameEvent* begin() const { return events_.data(); }
+    const GameEvent* end() const { return events_.data() + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+  private:
+    std::array<GameEvent, Capacity> events_{};
+    std::size_t size_ = 0;
+};
 
 class Referee {
   public:
