@@ -46,7 +46,7 @@ void MoveEntry::FormKeyDown(std::uint16_t key) {
 }
 
 bool MoveEntry::SelectCell(std::int32_t X, std::int32_t Y) {
-    if (!game_.HoldsPiece(X, Y)) return false;
+    if (!game_.Game().HoldsPiece(X, Y)) return false;
     // Another piece than the one the hint moves: the player goes his own way.
     std::vector<CellPos>& hint = game_.HintPath;
     if (!hint.empty() && !(hint.front() == CellPos{X, Y})) hint.clear();
@@ -86,7 +86,7 @@ void MoveEntry::Deselect() {
 
 void MoveEntry::HraClovek(std::int32_t X, std::int32_t Y) {
     const MoveRecord move{SelX, SelY, X, Y};
-    if (SelX == 0 || !game_.IsLegal(move)) return;
+    if (SelX == 0 || !game_.Game().IsLegal(move)) return;
     if (game_.MovesGoElsewhere()) {
         // Decided elsewhere: asked here first, then sent; the board waits.
         const bool go = game_.ConfirmPersonMove(move);

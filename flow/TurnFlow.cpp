@@ -18,6 +18,15 @@ constexpr MenuItem CountItems[] = {MenuItem::MMHraci1, MenuItem::MMHraci1, MenuI
 constexpr MenuItem SeatItems[] = {MenuItem::MMPocitac1, MenuItem::MMPocitac1, MenuItem::MMPocitac2,
                                   MenuItem::MMPocitac3, MenuItem::MMPocitac4};
 
+// The cells a move passes on `board`, as the search's jump chains find them.
+std::vector<CellPos> PathCells(const SearchBoard& board, Cell from, Cell to) {
+    std::array<Cell, 128> path{};
+    const int n = MoveGenScratch().Path(board, {from, to}, path);
+    std::vector<CellPos> cells;
+    for (int i = 0; i < n; ++i) cells.push_back(PosOf(path[std::size_t(i)]));
+    return cells;
+}
+
 } // namespace
 
 TurnFlow::TurnFlow(PlayerView& view) : Entry(*this, view), view_(view) {
@@ -31,7 +40,7 @@ TurnFlow::TurnFlow(PlayerView& view) : Entry(*this, view), view_(view) {
 // take are greyed, and so are the seats that do not take part.
 void TurnFlow::ShowSettings() {
     const GameSettings& s = settings_;
-    Tahy.PlayerCount = std::uint8_t(s.players);
+    game_.SetPlayerCount(s.players);
     Menu.Check(s.square ? MenuItem::MMDeskaCtverec : MenuItem::MMDeskaHvezda);
     Menu.Enable(MenuItem::MMHraci4, s.square);
     Menu.Enable(MenuItem::MMHraci2, s.square);
@@ -40,7 +49,8 @@ void TurnFlow::ShowSettings() {
     for (int p = 1; p <= 4; ++p) {
         Menu.Enable(SeatItems[p], TakesPart(p, s.players));
         Menu.Check(SeatItems[p], s.computer[std::size_t(p)]);
-        IsComputer[std::size_t(p)] = s.computer[std::size_t(p)] ? 1 : 0;
+        if (game_.Seat(p) != SeatKind::Elsewhere || !s.computer[std::size_t(p)])
+            game_.SetSeat(p, s.computer[std::size_t(p)] ? SeatKind::Computer : SeatKind::Person);
     }
     Menu.Check(MenuItem::MMMozneTahy, s.possibleMoves);
     Menu.Check(MenuItem::MMPosledniTah, s.lastMove);
@@ -58,7 +68,8 @@ void TurnFlow::ShowSettings() {
 
 void TurnFlow::ApplySettings(const GameSettings& s) {
     settings_ = s;
-    elsewhere_ = {};
+    for (int p = 1; p <= 4; ++p)
+        if (game_.Seat(p) == SeatKind::Elsewhere) game_.SetSeat(p, SeatKind::Computer);
     if (!RowOf(settings_.strength).offered) settings_.strength = SettingsStrength;
     if (!IsAllowedSetUp(settings_.square, settings_.players)) {
         settings_.square = true;
@@ -162,12 +173,6 @@ std::vector<CellPos> TurnFlow::PossibleMoves() const {
     return LegalTargets(SearchBoard(Tahy, geometry_), {Entry.SelX, Entry.SelY});
 }
 
-bool TurnFlow::IsLegal(const MoveRecord& move) const {
-    const std::uint8_t p = Tahy.CurrentPlayer;
-    if (!GameRunning() || p < 1 || p > 4) return false;
-    return IsLegalMove(geometry_ ? SearchBoard(Tahy, geometry_) : SearchBoard(Tahy), move);
-}
-
 void TurnFlow::ChooseSettings(bool square, int players) {
     MMDeskaClick(square ? MenuItem::MMDeskaCtverec : MenuItem::MMDeskaHvezda);
     if (players >= 1 && players <= 4) MMHraciClick(CountItems[players]);
@@ -186,25 +191,19 @@ void TurnFlow::MMSilaClick(Strength strength) {
 void TurnFlow::SetComputer(int player, bool computer) {
     if (player < 1 || player > 4) return;
     settings_.computer[std::size_t(player)] = computer;
-    IsComputer[std::size_t(player)] = computer ? 1 : 0;
-    elsewhere_[std::size_t(player)] = false;
+    game_.SetSeat(player, computer ? SeatKind::Computer : SeatKind::Person);
     Menu.Check(SeatItems[player], computer);
 }
 
 SeatKind TurnFlow::Kind(int player) const {
-    if (player < 1 || player > 4) return SeatKind::Person;
-    const auto p = std::size_t(player);
-    return elsewhere_[p]   ? SeatKind::Elsewhere
-           : IsComputer[p] ? SeatKind::Computer
-                           : SeatKind::Person;
+    return game_.Seat(player);
 }
 
 // Nobody here enters his moves, as for the computer's seats.
 void TurnFlow::SetElsewhere(int player) {
     if (player < 1 || player > 4) return;
     settings_.computer[std::size_t(player)] = true;
-    IsComputer[std::size_t(player)] = 1;
-    elsewhere_[std::size_t(player)] = true;
+    game_.SetSeat(player, SeatKind::Elsewhere);
 }
 
 // ---- games ----
@@ -219,23 +218,15 @@ void TurnFlow::MMNovaHraClick() {
     WithdrawTakeBack();
     Menu.Enable(MenuItem::MMUlozitHru, true);
     Menu.Enable(MenuItem::MMOtevritHru, false);
-    History.clear();
     handedOver_ = false;
+    following_ = false;
     undone_.clear();
     script_.clear();
-    finalMoves_ = 0;
-    Tahy.CurrentPlayer = 1;
     Entry.Reset();
-    for (int p = 1; p <= 4; ++p) {
-        Place[p] = 0;
-        Tahy.LastMoves[p] = {};
-    }
-    FinishedCount = 0;
-    ResignCount = 0;
     LastPath.clear();
     HintPath.clear();
     if (!IsComputer[1]) view_.SetCursorShape(CursorShape::PointingHand);
-    SetUpBoard();
+    game_.Start(settings_.square, view_.BoardPainter());
     geometry_ = SearchGeometry::From(Tahy);
     view_.Paint();
     UpdateTitle();
@@ -243,10 +234,9 @@ void TurnFlow::MMNovaHraClick() {
     HraPocitac();
 }
 
-void TurnFlow::SetUpBoard() {
-    const bool square = Tahy.PlayerCount == 4 || (Tahy.PlayerCount != 3 && settings_.square);
-    Tag = square ? 1 : 2; // the drawing reads it while the board is laid out
-    Tahy.SetUpBoard(square, Tahy.PlayerCount, view_.BoardPainter());
+void TurnFlow::SetPosition(const UnitTahy& position) {
+    game_.SetPosition(position);
+    view_.Paint();
 }
 
 void TurnFlow::MMUkoncitHraClick(bool fromWindow) {
@@ -254,7 +244,7 @@ void TurnFlow::MMUkoncitHraClick(bool fromWindow) {
         if (!Menu.Enabled(MenuItem::MMUkoncitHra)) return;
         if (view_.ShowMessage(Message(Say::ConfirmEndGame)) != MessageButton::OK) return;
     }
-    Tag = 0;
+    game_.End();
     view_.SetCursorShape(CursorShape::Arrow);
     WithdrawTakeBack();
     Menu.Enable(MenuItem::MMUlozitHru, false);
@@ -294,56 +284,86 @@ bool TurnFlow::HumanToMove() const {
 
 void TurnFlow::NextTurn(bool decided) {
     const std::uint8_t p = Tahy.CurrentPlayer;
-    if (Place[p] == 0) {
-        const LastMovesEntry& e = Tahy.LastMoves[p];
-        const bool reverses = e.PrevMove && e.LastMove && Reverses(*e.LastMove, *e.PrevMove);
-        auto resign = [&] {
-            MovesSoFarFinal();
-            ResignCount = static_cast<std::int8_t>(ResignCount - 1);
-            Place[p] = ResignCount;
-            Tahy.Resigned[p] = true;
-            view_.Resigned(p);
-            Tell([p](GameListener& l) { l.Resigned(p); });
-        };
-        if (reverses) {
-            if (IsComputer[p]) {
-                Ask(Message(Say::ComputerResigned, p, PlayerName(p)));
-                resign();
-            } else if (decided ||
-                       Ask(Message(Say::ConfirmResign, p, PlayerName(p))) == MessageButton::OK) {
-                resign();
-            } else {
-                FigTahZpet(true);
+    if (following_ && !replaying_) {
+        // Its verdict comes from where the move was decided.
+    } else if (game_.Resigns()) {
+        // The computer's resignation is told before it counts; a person's
+        // own is asked, unless it was answered where the move was decided.
+        bool resigns = true;
+        if (IsComputer[p])
+            Ask(Message(Say::ComputerResigned, p, PlayerName(p)));
+        else if (!decided)
+            resigns = Ask(Message(Say::ConfirmResign, p, PlayerName(p))) == MessageButton::OK;
+        if (resigns) {
+            Show(game_.Judge());
+        } else {
+            FigTahZpet(true);
+            WithdrawTakeBack();
+        }
+    } else {
+        Show(game_.Judge());
+    }
+    Show(game_.PassTurn());
+    UpdateTitle();
+}
+
+bool TurnFlow::FollowVerdict(const GameEvent& verdict) {
+    if (!GameRunning()) return false;
+    if (std::holds_alternative<Over>(verdict)) {
+        MMUkoncitHraClick(true);
+        return true;
+    }
+    const auto* r = std::get_if<Resigned>(&verdict);
+    if (r && !game_.InPlay(r->player)) return false;
+    // The computer's resignation is told before it counts, as here.
+    if (r && IsComputer[std::size_t(r->player)])
+        Ask(Message(Say::ComputerResigned, r->player, PlayerName(r->player)));
+    if (!game_.Record(verdict)) return false;
+    Show({verdict});
+    return true;
+}
+
+void TurnFlow::Show(const GameEvents& events) {
+    for (const GameEvent& event : events) {
+        if (const auto* m = std::get_if<Moved>(&event)) {
+            const MoveRecord& move = m->move;
+            FigTah(move.FromX, move.FromY, move.ToX, move.ToY);
+            // The way the piece went, found on the position before the move.
+            LastPath.clear();
+            HintPath.clear();
+            LastPathPlayer = std::uint8_t(m->player);
+            if (geometry_) {
+                SearchBoard before(Tahy, geometry_);
+                const auto [from, to] = ToSearchMove(move);
+                before.Make({to, from});
+                LastPath = PathCells(before, from, to);
             }
-            if (!GameOver())
-                WithdrawTakeBack();
-            else
-                MMUkoncitHraClick(true);
-        } else if (Tahy.HasFinished()) {
-            MovesSoFarFinal();
-            ++FinishedCount;
-            Place[p] = static_cast<std::int8_t>(FinishedCount);
-            view_.PlaceTaken(p, FinishedCount);
-            Tell([p, place = int(FinishedCount)](GameListener& l) { l.PlaceTaken(p, place); });
+            view_.MoveMade(m->player, move);
+            Tell([p = m->player, &move](GameListener& l) { l.MoveMade(p, move); });
+        } else if (const auto* r = std::get_if<Resigned>(&event)) {
+            undone_.clear();
+            view_.Resigned(r->player);
+            Tell([p = r->player](GameListener& l) { l.Resigned(p); });
+            if (!GameOver()) WithdrawTakeBack();
+        } else if (const auto* pl = std::get_if<Placed>(&event)) {
+            undone_.clear();
+            view_.PlaceTaken(pl->player, pl->place);
+            Tell([pl](GameListener& l) { l.PlaceTaken(pl->player, pl->place); });
             // While his place is told he is no longer the one to move.
             UpdateTitle();
-            const int place = FinishedCount;
-            if (!GameOver()) {
-                Ask(Message(Say::PlaceTaken, p, PlayerName(p), place));
-                WithdrawTakeBack();
-            } else {
-                Ask(Message(Say::PlaceTakenGameOver, p, PlayerName(p), place));
-                MMUkoncitHraClick(true);
-            }
+            const bool over = GameOver();
+            Ask(Message(over ? Say::PlaceTakenGameOver : Say::PlaceTaken, pl->player,
+                        PlayerName(pl->player), pl->place));
+            if (!over) WithdrawTakeBack();
+        } else if (std::holds_alternative<Over>(event)) {
+            MMUkoncitHraClick(true);
+        } else if (const auto* t = std::get_if<TurnTo>(&event)) {
+            if (Place[std::size_t(t->player)] == 0)
+                view_.SetCursorShape(IsComputer[std::size_t(t->player)]
+                                         ? CursorShape::Arrow
+                                         : CursorShape::PointingHand);
         }
     }
-
-    std::uint8_t& cp = Tahy.CurrentPlayer;
-    cp = NextPlayer(cp, Tahy.PlayerCount);
-
-    if (Place[cp] == 0)
-        view_.SetCursorShape(IsComputer[cp] ? CursorShape::Arrow : CursorShape::PointingHand);
-    UpdateTitle();
 }
 
 int TurnFlow::TitlePlayer() const {
@@ -453,9 +473,9 @@ std::optional<SearchMove> TurnFlow::LastResortMove() const {
 MoveRecord TurnFlow::ChooseComputerMove() {
     const std::uint8_t p = Tahy.CurrentPlayer;
     const Play play = RowOf(Level[p]).play;
-    if (play == Play::Rules) return Tahy.ChooseComputerMove();
+    if (play == Play::Rules) return game_.RulesMove();
     if (play == Play::RulesForward) {
-        const MoveRecord m = Tahy.ChooseComputerMove();
+        const MoveRecord m = game_.RulesMove();
         if (!Tahy.LastMoves[p].LastMove) return m;
         const MoveRecord& last = *Tahy.LastMoves[p].LastMove;
         if (!Reverses(m, last)) return m;
@@ -476,19 +496,6 @@ MoveRecord TurnFlow::ChooseComputerMove() {
     if (!engine_) engine_ = std::make_unique<Engine>();
     return ToMoveRecord(Think(*engine_, AskFor(*this)).move);
 }
-
-namespace {
-
-// The cells a move passes on `board`, as the search's jump chains find them.
-std::vector<CellPos> PathCells(const SearchBoard& board, Cell from, Cell to) {
-    std::array<Cell, 128> path{};
-    const int n = MoveGenScratch().Path(board, {from, to}, path);
-    std::vector<CellPos> cells;
-    for (int i = 0; i < n; ++i) cells.push_back(PosOf(path[std::size_t(i)]));
-    return cells;
-}
-
-} // namespace
 
 std::vector<TurnFlow::SeatResult> TurnFlow::Results() const {
     std::vector<SeatResult> results;
@@ -521,8 +528,7 @@ std::vector<CellPos> TurnFlow::MovePath(const MoveRecord& m) const {
 }
 
 void TurnFlow::PlayMove(const MoveRecord& m) {
-    FigTah(m.FromX, m.FromY, m.ToX, m.ToY);
-    RecordMove(m);
+    Show(game_.Play(m));
 }
 
 MessageButton TurnFlow::Ask(const Message& message) {
@@ -538,17 +544,8 @@ void TurnFlow::EndReplay(bool goOn) {
 }
 
 MoveFault TurnFlow::PlayRecordedMove(const MoveRecord& m) {
-    if (!GameRunning()) return MoveFault::GameOver;
-    if (!InGridInUse(m.FromX, m.FromY)) return MoveFault::FromOutside;
-    if (!InGridInUse(m.ToX, m.ToY)) return MoveFault::ToOutside;
-    if (!HoldsPiece(m.FromX, m.FromY)) return MoveFault::NoPiece;
+    if (const MoveFault fault = game_.Check(m); fault != MoveFault::None) return fault;
     const bool computer = IsComputer[Tahy.CurrentPlayer] != 0;
-    if (m.FromX == m.ToX && m.FromY == m.ToY) {
-        // Only a computer stays put, and only when it has no move at all.
-        if (!computer || HasAnyMove(SearchPosition())) return MoveFault::Illegal;
-    } else if (!IsLegal(m)) {
-        return MoveFault::Illegal;
-    }
     if (!computer) {
         // Whatever he had selected here gives way to the move.
         Entry.Deselect();
@@ -567,75 +564,33 @@ MoveFault TurnFlow::PlayConfirmedMove(const MoveRecord& m) {
     return PlayRecordedMove(m);
 }
 
-bool TurnFlow::ReversesLast(std::uint8_t p, const MoveRecord& m) const {
-    const std::optional<MoveRecord>& last = Tahy.LastMoves[p].LastMove;
-    return last && Reverses(m, *last);
-}
-
 void TurnFlow::SetTakeBack(bool on) {
     takeBackOff_ = !on;
     if (!on) WithdrawTakeBack();
-}
-
-void TurnFlow::RecordMove(const MoveRecord& move) {
-    // The way the piece went, found on the position before the move.
-    LastPath.clear();
-    HintPath.clear();
-    LastPathPlayer = Tahy.CurrentPlayer;
-    if (geometry_) {
-        SearchBoard before(Tahy, geometry_);
-        const auto [from, to] = ToSearchMove(move);
-        before.Make({to, from});
-        LastPath = PathCells(before, from, to);
-    }
-    LastMovesEntry& e = Tahy.LastMoves[Tahy.CurrentPlayer];
-    History.push_back({Tahy.CurrentPlayer, move, e});
-    e.PrevMove = e.LastMove;
-    e.LastMove = move;
-    view_.MoveMade(Tahy.CurrentPlayer, move);
-    Tell([p = int(Tahy.CurrentPlayer), &move](GameListener& l) { l.MoveMade(p, move); });
 }
 
 // ---- moves ----
 
 void TurnFlow::FigTah(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY) {
     const std::uint8_t p = Tahy.CurrentPlayer;
-    Tahy.Occupied[fromX][fromY] = 0;
     view_.DrawCell(fromX, fromY, Surface::BoardImage, 0);
     view_.DrawCell(fromX, fromY, Surface::Window, 0);
-    Tahy.Occupied[toX][toY] = 1;
     view_.DrawCell(toX, toY, Surface::BoardImage, p);
     view_.DrawCell(toX, toY, Surface::Window, p);
-    for (int i = 1; i <= Tahy.PieceCount; ++i) {
-        if (Tahy.Pieces[p][i] == CellPos{fromX, fromY}) {
-            Tahy.Pieces[p][i] = {toX, toY};
-            break;
-        }
-    }
 }
 
 void TurnFlow::FigTahZpet(bool ownMove) {
     const std::size_t before = History.size();
     auto takeBack = [&] {
-        const std::uint8_t p = Tahy.CurrentPlayer;
-        LastMovesEntry& e = Tahy.LastMoves[p];
-        if (!e.LastMove) return; // nothing of his to take back
-        const MoveRecord last = *e.LastMove;
-        FigTah(last.ToX, last.ToY, last.FromX, last.FromY);
-        if (!History.empty() && History.back().player == p) {
-            // The memory as it was before the move, so that a take-back
-            // never makes or hides a resignation.
-            e = History.back().before;
-            if (!ownMove) undone_.push_back(History.back());
-            History.pop_back();
-        } else {
-            e.LastMove = e.PrevMove;
-        }
+        const auto taken = game_.TakeBack();
+        if (!taken) return; // nothing of his to take back
+        const MoveRecord& m = taken->move;
+        FigTah(m.ToX, m.ToY, m.FromX, m.FromY);
+        if (!ownMove && taken->record) undone_.push_back(*taken->record);
     };
     if (ownMove) takeBack();
-    std::uint8_t& cp = Tahy.CurrentPlayer;
-    cp = PreviousPlayer(cp, Tahy.PlayerCount);
-    if (!ownMove && Place[cp] == 0) takeBack();
+    game_.StepBack();
+    if (!ownMove && Place[Tahy.CurrentPlayer] == 0) takeBack();
     LastPath.clear();
     HintPath.clear();
     UpdateTitle();
@@ -685,7 +640,7 @@ bool TurnFlow::LoneHuman() const {
 
 bool TurnFlow::CanTakeBack() const {
     if (takeBackOff_ || !InputAllowed() || Entry.SelX != 0 || !LoneHuman()) return false;
-    for (std::size_t i = finalMoves_; i < History.size(); ++i)
+    for (std::size_t i = game_.FinalMoves(); i < History.size(); ++i)
         if (History[i].player == Tahy.CurrentPlayer) return true;
     return false;
 }
@@ -704,19 +659,7 @@ void TurnFlow::WithdrawTakeBack() {
     Menu.Enable(MenuItem::MMVpredTah, false);
 }
 
-void TurnFlow::MovesSoFarFinal() {
-    finalMoves_ = History.size();
-    undone_.clear();
-}
-
 // ---- a person's moves ----
-
-bool TurnFlow::HoldsPiece(std::int32_t x, std::int32_t y) const {
-    const std::uint8_t p = Tahy.CurrentPlayer;
-    for (int i = 1; i <= Tahy.PieceCount; ++i)
-        if (Tahy.Pieces[p][i] == CellPos{x, y}) return true;
-    return false;
-}
 
 void TurnFlow::PlayPersonMove(const MoveRecord& move, bool decided) {
     // A new move: the rounds taken back are gone.
@@ -731,7 +674,7 @@ void TurnFlow::PlayPersonMove(const MoveRecord& move, bool decided) {
 
 bool TurnFlow::ConfirmPersonMove(const MoveRecord& move) {
     const std::uint8_t p = Tahy.CurrentPlayer;
-    return !ReversesLast(p, move) ||
+    return !game_.ReversesLast(p, move) ||
            view_.ShowMessage(Message(Say::ConfirmResign, p, PlayerName(p))) == MessageButton::OK;
 }
 

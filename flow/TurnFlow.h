@@ -1,8 +1,8 @@
-// The game, written once for the window, the headless tools and the network
-// host, and the one place where it changes: settings, seats, new and ended
-// games, turns, places and resignations, move execution and take-back. A
-// person's input reaches it through its MoveEntry; it talks to the player
-// only through PlayerView and tells its listeners what happened.
+// The game as it is played, written once for the window, the headless tools
+// and the network host: settings, seats, new and ended games, the sequence of
+// a turn with its boxes, move execution and take-back. What a move decides
+// is the Referee's; this shows its verdicts through PlayerView and tells its
+// listeners. A person's input reaches it through its MoveEntry.
 #pragma once
 
 #include "Engine.h"
@@ -12,6 +12,7 @@
 #include "MenuState.h"
 #include "MoveEntry.h"
 #include "PlayerView.h"
+#include "Referee.h"
 #include "UnitTahy.h"
 
 #include <array>
@@ -23,40 +24,30 @@
 
 namespace gubra {
 
-// Who plays a seat: a person at this computer, the computer, or a person at
-// another computer of a network game.
-enum class SeatKind : std::uint8_t { Person, Computer, Elsewhere };
-
-// Why a recorded move cannot be played for the player to move.
-enum class MoveFault { None, GameOver, FromOutside, ToOutside, NoPiece, Illegal };
-
-// A move of the game as it was made, with the mover's move memory before it,
-// so that taking it back restores the memory exactly.
-struct PlayedMove {
-    std::uint8_t player = 0;
-    MoveRecord move{};
-    LastMovesEntry before{};
-};
-
 class TurnFlow {
+    // Declared first: the read-only handles below refer into it.
+    Referee game_;
+
   public:
     explicit TurnFlow(PlayerView& view);
 
-    UnitTahy Tahy;
+    // The game as it stands, for the views and the tools to read.
+    const Referee& Game() const { return game_; }
+    const UnitTahy& Tahy = game_.Board();
     MenuState Menu;
     // 0 no game, 1 square board, 2 star board.
-    int Tag = 0;
+    const int& Tag = game_.BoardKind();
 
     // Turn state.
     // Nobody enters the seat's moves here: the computer's seats, and the
     // seats played elsewhere, whose moves come from outside.
-    std::array<std::uint8_t, 5> IsComputer{};
+    const std::array<std::uint8_t, 5>& IsComputer = game_.Computers();
     // How well each computer seat plays.
     std::array<Strength, 5> Level{StandardStrength, StandardStrength, StandardStrength,
                                   StandardStrength, StandardStrength};
-    std::array<std::int8_t, 5> Place{};
-    std::uint8_t FinishedCount = 0;
-    std::int8_t ResignCount = 0;
+    const std::array<std::int8_t, 5>& Place = game_.Places();
+    const std::uint8_t& FinishedCount = game_.FinishedCount();
+    const std::int8_t& ResignCount = game_.ResignCount();
 
     // The last move made: its start, each landing of its jumps, its end;
     // empty at the start of a game and after a take-back.
@@ -68,7 +59,7 @@ class TurnFlow {
     std::vector<CellPos> HintPath;
 
     // The moves of this game in order, without those taken back.
-    std::vector<PlayedMove> History;
+    const std::vector<PlayedMove>& History = game_.History();
     // Who stood where after the first `moves` moves of the game (after all
     // of them where more are asked for). `players`: the game's count, where
     // the menu has set up another since it ended (0: the count set now).
@@ -77,6 +68,9 @@ class TurnFlow {
     // until it stops listening, and must stop before it is destroyed.
     void Listen(GameListener& listener);
     void StopListening(GameListener& listener);
+
+    // The game goes on from a position laid out elsewhere, drawn anew.
+    void SetPosition(const UnitTahy& position);
 
     // A person's move as he enters it.
     MoveEntry Entry;
@@ -113,9 +107,6 @@ class TurnFlow {
     // Where the selected piece of the player to move may go: every step and
     // every landing of its jumps. Empty without such a selection.
     std::vector<CellPos> PossibleMoves() const;
-    // Whether the player to move may make `move` now, by the same answer as
-    // the marks: any coordinates may come in.
-    bool IsLegal(const MoveRecord& move) const;
     // How each player of the game fared, best place first: finishers by
     // place, then those who resigned, the latest first, then the others.
     struct SeatResult {
@@ -179,6 +170,8 @@ class TurnFlow {
     std::string PlayerName(int player);
 
     // Moves.
+    // The cells a move of the player to move left and reached, drawn anew
+    // (the referee has moved the piece).
     void FigTah(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY);
     void FigTahZpet(bool ownMove);
 
@@ -197,6 +190,16 @@ class TurnFlow {
     // A person's move that was handed over (PlayerView::TakesPersonMoves)
     // and has come back decided.
     MoveFault PlayConfirmedMove(const MoveRecord& move);
+    // A game whose verdicts are decided elsewhere (a joined window's, a
+    // watcher's): decided moves pass the turn without deciding a place, a
+    // resignation or the end, which come with FollowVerdict. Off again with
+    // each new game.
+    void SetFollowing(bool on) { following_ = on; }
+    bool Following() const { return following_; }
+    // A place, a resignation or the end decided elsewhere, shown as if it
+    // had been decided here; false, and nothing shown, for one the game
+    // cannot take.
+    bool FollowVerdict(const GameEvent& verdict);
     // A handed-over move that was not taken: the person moves again.
     void HandedOverMoveRefused() { handedOver_ = false; }
     bool MoveHandedOver() const { return handedOver_; }
@@ -205,8 +208,8 @@ class TurnFlow {
 
     // Derived.
     bool GameRunning() const { return Tag > 0; }
-    int OutCount() const { return int(FinishedCount) - int(ResignCount); }
-    bool GameOver() const { return OutCount() >= Tahy.PlayerCount; }
+    int OutCount() const { return game_.OutCount(); }
+    bool GameOver() const { return game_.Over(); }
     // The player the title names: during a game, the one to move; else 0.
     int TitlePlayer() const;
     // A human who is still playing has the turn.
@@ -239,32 +242,25 @@ class TurnFlow {
     bool LoneHuman() const;
     // Neither take-back nor Tah vpřed is offered now.
     void WithdrawTakeBack();
-    // A finish or a resignation: the moves so far stay.
-    void MovesSoFarFinal();
-    // `move` would take back the player's own last move: a resignation.
-    bool ReversesLast(std::uint8_t player, const MoveRecord& move) const;
-    // The player to move has a piece on (x, y).
-    bool HoldsPiece(std::int32_t x, std::int32_t y) const;
+    // Shows the referee's verdicts: the view's own calls, the listeners,
+    // the boxes that tell a place, the end.
+    void Show(const GameEvents& events);
     void ShowSettings();
     void RunComputerTurns(bool resumed, std::optional<MoveRecord> chosen);
-    void RecordMove(const MoveRecord& move);
     // Tells the view the title when it changed.
     void UpdateTitle();
     std::optional<std::pair<int, std::string>> shownTitle_;
     void OfferTakeBack();
-    void SetUpBoard();
 
     PlayerView& view_;
     GameSettings settings_;
     // Rounds taken back, the latest move on top, until a new move is made.
     std::vector<PlayedMove> undone_;
-    // Moves before the latest finish or resignation cannot be taken back.
-    std::size_t finalMoves_ = 0;
     bool replaying_ = false;
     // The person's move is away being decided.
     bool handedOver_ = false;
     bool takeBackOff_ = false;
-    std::array<bool, 5> elsewhere_{};
+    bool following_ = false;
     std::vector<GameListener*> listeners_;
     template <typename Event> void Tell(Event event) {
         for (GameListener* l : listeners_) event(*l);

@@ -3,6 +3,7 @@
 // the turn flow to make a move file, then replayed by gubra-selfplay: the
 // player who fills the free cells takes his place and the game ends.
 #include "RecordingView.h"
+#include "RefereeEvents.h"
 #include "SelfPlay.h"
 #include "TurnFlow.h"
 
@@ -172,7 +173,7 @@ std::string PlayOut(const Case& k) {
     flow.MMNactiStandardClick();
     flow.ChooseSettings(k.square, k.players);
     flow.MMNovaHraClick();
-    UnitTahy& t = flow.Tahy;
+    const UnitTahy& t = flow.Tahy;
     std::array<int, 5> resignMoves{};
     std::ostringstream script;
     for (int turn = 0; flow.GameRunning() && turn < 2000; ++turn) {
@@ -237,6 +238,25 @@ std::string PlayOut(const Case& k) {
             EXPECT_EQ(view.titleAtMessage[i], "-") << k.name << ": " << view.messages[i];
         }
     EXPECT_GT(placeBoxes, 0) << k.name;
+    // A bare referee given the moves decides the same places, in order.
+    Referee game;
+    game.SetPlayerCount(k.players);
+    game.Start(k.square);
+    std::vector<std::string> decided;
+    for (const PlayedMove& m : flow.History)
+        for (const std::string& line : EventLines(game.Apply(m.move)))
+            if (line.rfind("turn ", 0) != 0) decided.push_back(line);
+    EXPECT_EQ(decided, view.events) << k.name;
+    // The results: finishers by place, then those who resigned, the latest
+    // first.
+    const auto results = flow.Results();
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const auto& r = results[i];
+        EXPECT_EQ(r.place, int(i) + 1) << k.name;
+        const bool resigner =
+            std::find(k.resigners.begin(), k.resigners.end(), r.player) != k.resigners.end();
+        EXPECT_EQ(r.resigned, resigner) << k.name << ": player " << r.player;
+    }
     return script.str();
 }
 

@@ -394,6 +394,49 @@ class NetWindowTest : public QObject {
         QCOMPARE(fake.peers.size(), 1);
     }
 
+    // The host's verdicts are the game's: a place for a player whose camp
+    // is nowhere near full here is shown as told, and the game goes on
+    // until the host says it is over.
+    void aPlaceTheHostDecidedIsShownAsTold() {
+        Make();
+        FakeHost fake;
+        fake.answer = [](const QByteArray& line) -> QByteArray {
+            if (line.startsWith("hello gubra 3 ")) return "lobby EVA";
+            if (line.startsWith("join "))
+                return "welcome 1 TOKEN\nboard square\nplayers 2\nname 1 EVA\nname 3 ADAM\n"
+                       "ready\nturn 1";
+            return {};
+        };
+        QVERIFY(fake.Listen());
+        form->JoinNetworkGame({"127.0.0.1", fake.Port(), "ABCDE-FGHJK", "EVA", {}});
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
+        QTcpSocket* host = fake.peers.front();
+        const auto tell = [&](const QByteArray& lines) {
+            host->write(lines + '\n');
+            host->flush();
+        };
+        ClickCell(4, 2);
+        ClickCell(5, 3);
+        QTRY_VERIFY_WITH_TIMEOUT(fake.heard.contains("move 4 2 5 3"), WaitMs);
+        const std::size_t shown = boxes->shown.size();
+        tell("move 1 4 2 5 3\nturn 3\nmove 3 13 15 12 14\nplace 3 1\nturn 1");
+        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
+        QCOMPARE(form->Flow().History.size(), std::size_t(2));
+        QCOMPARE(int(form->Flow().Place[3]), 1);
+        QCOMPARE(int(form->Flow().Place[1]), 0);
+        // Over the network a place is said in the note line, stopping nobody.
+        QCOMPARE(form->Note()->text(), QString("Na 1. místě se umístil ADAM."));
+        QCOMPARE(boxes->shown.size(), shown);
+        QVERIFY(form->Flow().GameRunning());
+        // A place the game cannot take (his again) changes nothing.
+        tell("place 3 2");
+        tell("over");
+        QTRY_VERIFY_WITH_TIMEOUT(!form->Flow().GameRunning(), WaitMs);
+        QCOMPARE(int(form->Flow().Place[3]), 1);
+        QCOMPARE(int(form->Flow().Place[1]), 0);
+        QCOMPARE(boxes->shown.size(), shown);
+    }
+
     // At a server's table with a clock: each seat's time beside its name;
     // the host's warning a minute before, with the alert; the computer
     // standing in for him, said in the note line and the chat; a click on
@@ -458,15 +501,16 @@ class NetWindowTest : public QObject {
         ClickCell(6, 4);
         QTRY_VERIFY_WITH_TIMEOUT(fake.heard.contains("move 5 4 6 4"), WaitMs);
         // Adam goes: the computer resigns for him, and she resigns too; the
-        // game is over by itself.
-        tell("move 1 5 4 6 4\nturn 3\ncomputer 3 2 away\nturn 3\nmove 3 13 12 15 14\nturn 1");
+        // host says so, and that the game is over.
+        tell("move 1 5 4 6 4\nturn 3\ncomputer 3 2 away\nturn 3\nmove 3 13 12 15 14\nresign 3\n"
+             "turn 1");
         QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
         QVERIFY(form->Chat()->Log()->toPlainText().contains(
             "The computer plays for ADAM: the player has gone."));
         ClickCell(6, 4);
         ClickCell(5, 4);
         QTRY_VERIFY_WITH_TIMEOUT(fake.heard.contains("move 6 4 5 4"), WaitMs);
-        tell("move 1 6 4 5 4");
+        tell("move 1 6 4 5 4\nresign 1\nover");
         QTRY_VERIFY_WITH_TIMEOUT(!form->Flow().GameRunning(), WaitMs);
         const PlayerRecord eva = form->GameStatistics().Load().Players().at({"EVA", true});
         QCOMPARE(eva.played, 1);

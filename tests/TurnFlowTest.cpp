@@ -1,6 +1,7 @@
 // Settings, new and ended games, turn order, places, resignations and
 // take-back, run through the turn flow with a recording view.
 #include "TurnFlow.h"
+#include "BoardFixtures.h"
 #include "RecordingView.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +29,30 @@ class Flow : public ::testing::Test {
         flow.Entry.HraClovek(tx, ty);
         ASSERT_GT(view.events.size(), before) << "move refused: " << tx << "," << ty;
     }
-    // Passes the turn as after a move that neither reverses nor finishes.
-    void PassTurn() {
-        flow.Tahy.LastMoves[flow.Tahy.CurrentPlayer] = {MoveRecord{2, 2, 3, 3},
-                                                        MoveRecord{4, 4, 5, 5}};
-        flow.DalsiHrac();
-    }
 };
+
+// The first step of the player to move that the rules allow and that does
+// not take back his last move.
+MoveRecord AnyStep(const TurnFlow& f) {
+    const UnitTahy& t = f.Tahy;
+    const int p = t.CurrentPlayer;
+    for (int i = 1; i <= t.PieceCount; ++i)
+        for (std::uint8_t d = 1; d <= t.DirectionCount; ++d) {
+            const CellPos a = t.Pieces[std::size_t(p)][std::size_t(i)];
+            std::int32_t nx = 0, ny = 0;
+            if (t.StepTarget(d, a.x, a.y, nx, ny) && f.Game().IsLegal({a.x, a.y, nx, ny}) &&
+                !f.Game().ReversesLast(p, {a.x, a.y, nx, ny}))
+                return {a.x, a.y, nx, ny};
+        }
+    ADD_FAILURE() << "player " << p << " has no step";
+    return {};
+}
+
+// The player to move takes his last move back: he resigns.
+MoveRecord BackAgain(const TurnFlow& f) {
+    const MoveRecord last = *f.Tahy.LastMoves[f.Tahy.CurrentPlayer].LastMove;
+    return {last.ToX, last.ToY, last.FromX, last.FromY};
+}
 
 TEST_F(Flow, StandardSettingsAfterStartUp) {
     EXPECT_TRUE(flow.Menu.Checked(MI::MMDeskaCtverec));
@@ -124,21 +142,34 @@ TEST_F(Flow, NoPreviousMoveIsNone) {
     EXPECT_FALSE(flow.Tahy.LastMoves[1].PrevMove);
 }
 
-// The results go by place: finishers first, then those who resigned (the
-// first to resign last), then anybody still playing; moves are counted from
-// the game's record.
+// The results go by place: those who resigned (the first to resign last),
+// then anybody still playing; moves are counted from the game's record. (The
+// finishers' places come first: FinishTest.)
 TEST_F(Flow, ResultsByPlace) {
+    Settings(false, 3);
     flow.MMNovaHraClick();
-    flow.Place = {0, 2, -1, 1, 0};
-    for (std::uint8_t p : {1, 3, 1, 3, 1}) flow.History.push_back({p, {}, {}});
+    const auto play = [&](const MoveRecord& m) {
+        ASSERT_EQ(flow.PlayRecordedMove(m), MoveFault::None);
+    };
+    // Everybody steps twice; then 1 steps back and resigns, 2 steps on, and
+    // 3 steps back and resigns.
+    for (int k = 0; k < 6; ++k) play(AnyStep(flow));
+    play(BackAgain(flow));
+    play(AnyStep(flow));
+    play(BackAgain(flow));
+    ASSERT_TRUE(flow.GameRunning());
+    struct Row {
+        int player, place, moves;
+        bool resigned;
+    };
+    const Row rows[] = {{3, 2, 3, true}, {1, 3, 3, true}, {2, 0, 3, false}};
     const auto r = flow.Results();
-    ASSERT_EQ(r.size(), 4u);
-    const int players[] = {3, 1, 2, 4}, places[] = {1, 2, 4, 0}, moves[] = {2, 3, 0, 0};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(r[std::size_t(i)].player, players[i]);
-        EXPECT_EQ(r[std::size_t(i)].place, places[i]);
-        EXPECT_EQ(r[std::size_t(i)].moves, moves[i]);
-        EXPECT_EQ(r[std::size_t(i)].resigned, players[i] == 2);
+    ASSERT_EQ(r.size(), std::size(rows));
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        EXPECT_EQ(r[i].player, rows[i].player) << i;
+        EXPECT_EQ(r[i].place, rows[i].place) << i;
+        EXPECT_EQ(r[i].moves, rows[i].moves) << i;
+        EXPECT_EQ(r[i].resigned, rows[i].resigned) << i;
     }
 }
 
@@ -202,7 +233,7 @@ TEST_F(Flow, ViewItemsToggleAndPossibleMovesFollowTheSelection) {
     std::vector<CellPos> legal;
     for (int x = 1; x <= 16; ++x)
         for (int y = 1; y <= 16; ++y)
-            if (flow.Tahy.IsLegalMove(4, 2, x, y)) legal.push_back({x, y});
+            if (flow.Game().IsLegal({4, 2, x, y})) legal.push_back({x, y});
     std::vector<CellPos> marks = flow.PossibleMoves();
     auto order = [](CellPos a, CellPos b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
     std::sort(marks.begin(), marks.end(), order);
@@ -347,18 +378,20 @@ TEST_F(Flow, TurnOrderSkipsPlayersWhoAreOut) {
         f.MMNactiStandardClick();
         f.ChooseSettings(c.square, c.players);
         f.MMNovaHraClick();
-        for (int p : c.out) {
-            f.Place[p] = 1;
-            ++f.FinishedCount;
-        }
+        // Three rounds: everybody steps, then those who go out step back.
+        // They step twice first, so that their home camp, another's target,
+        // is not full again.
+        for (int round = 0; round < 3; ++round)
+            for (int p : Seats(c.players)) {
+                ASSERT_EQ(f.Tahy.CurrentPlayer, p);
+                const bool out = std::find(c.out.begin(), c.out.end(), p) != c.out.end();
+                ASSERT_EQ(f.PlayRecordedMove(round == 2 && out ? BackAgain(f) : AnyStep(f)),
+                          MoveFault::None);
+            }
+        for (int p : c.out) ASSERT_LT(f.Place[std::size_t(p)], 0) << p;
         std::vector<int> seen;
-        // A real game would let HraPocitac skip out players; do it the same way.
-        f.HraPocitac();
         for (std::size_t k = 0; k < c.order.size(); ++k) {
-            f.Tahy.LastMoves[f.Tahy.CurrentPlayer] = {MoveRecord{2, 2, 3, 3},
-                                                      MoveRecord{4, 4, 5, 5}};
-            f.DalsiHrac();
-            f.HraPocitac();
+            ASSERT_EQ(f.PlayRecordedMove(AnyStep(f)), MoveFault::None);
             seen.push_back(f.Tahy.CurrentPlayer);
         }
         EXPECT_EQ(seen, c.order) << c.players << " players";
@@ -371,10 +404,13 @@ TEST_F(Flow, ComputerWithoutMovesResignsOnItsSecondEmptyMove) {
     flow.MMSilaClick(Strength::Zacatecnik);
     flow.MMNovaHraClick();
     // Fill the board but for (16, 16), which no piece of player 1 can reach.
+    UnitTahy t;
+    NewGame(t, true, 1);
     for (int x = 1; x <= 16; ++x)
-        for (int y = 1; y <= 16; ++y) flow.Tahy.Occupied[x][y] = 1;
-    flow.Tahy.Occupied[16][16] = 0;
-    flow.Tahy.Pieces[1][1] = {8, 8};
+        for (int y = 1; y <= 16; ++y) t.Occupied[x][y] = 1;
+    t.Occupied[16][16] = 0;
+    t.Pieces[1][1] = {8, 8};
+    flow.SetPosition(t);
     flow.SetComputer(1, true);
     flow.HraPocitac();
     const std::vector<std::string> expected{"move 1 8 8 8 8", "move 1 8 8 8 8", "resign 1", "over"};
@@ -411,7 +447,10 @@ TEST_F(Flow, PlacesCountFinishersOnly) {
     Human(6, 1, 5, 1); // reverses: player 1 resigns (OK)
     ASSERT_EQ(flow.Place[1], -1);
     // Player 3 plays on alone; put all but one of his pieces home by hand.
-    auto& t = flow.Tahy;
+    UnitTahy t;
+    NewGame(t, true, 2);
+    t.Occupied = flow.Tahy.Occupied;
+    t.Pieces = flow.Tahy.Pieces;
     for (int i = 1; i <= 19; ++i) t.Occupied[t.Pieces[3][i].x][t.Pieces[3][i].y] = 0;
     for (int i = 1; i <= 19; ++i) {
         t.Pieces[3][i] = t.Camps[1][i];
@@ -423,6 +462,7 @@ TEST_F(Flow, PlacesCountFinishersOnly) {
     t.Pieces[3][19] = {2, 6};
     t.Occupied[1][5] = 0;
     t.Occupied[2][6] = 1;
+    flow.SetPosition(t);
     view.messages.clear();
     Human(2, 6, 1, 5);
     EXPECT_EQ(view.messages, std::vector<std::string>{"info: place, game over 3 HRÁČ3 1"});
@@ -436,13 +476,14 @@ TEST_F(Flow, OnePlayerFinishing) {
     flow.MMNovaHraClick();
     // Every piece in the top point but piece 13, which waits on (7, 6) below
     // the empty target cell (7, 5).
-    auto& t = flow.Tahy;
-    for (auto& column : t.Occupied) column.fill(0);
+    UnitTahy t;
+    NewGame(t, false, 1);
+    ClearBoard(t);
     for (int i = 1; i <= 15; ++i) {
         const CellPos c = i == 13 ? CellPos{7, 6} : t.Camps[4][i];
-        t.Pieces[1][i] = c;
-        t.Occupied[c.x][c.y] = 1;
+        Put(t, 1, i, c.x, c.y);
     }
+    flow.SetPosition(t);
     view.messages.clear();
     Human(7, 6, 7, 5);
     EXPECT_EQ(view.messages, std::vector<std::string>{"info: place, game over 1 HRÁČ1 1"});
@@ -450,25 +491,46 @@ TEST_F(Flow, OnePlayerFinishing) {
     EXPECT_EQ(flow.Place[1], 1);
 }
 
+// Seat 3's computer waits for the test to make its moves, where asked to.
+class HoldsThree : public RecordingView {
+  public:
+    bool HoldComputerMove() override { return flow && flow->Tahy.CurrentPlayer == 3; }
+    const TurnFlow* flow = nullptr;
+};
+
 TEST_F(Flow, TakeBackAgainstThreeComputers) {
-    for (bool playerThreeFinished : {false, true}) {
-        RecordingView v;
+    for (bool playerThreeOut : {false, true}) {
+        HoldsThree v;
         TurnFlow f(v);
+        if (playerThreeOut) v.flow = &f;
         f.MMNactiStandardClick();
         for (int p = 2; p <= 4; ++p) f.SetComputer(p, true);
         f.MMNovaHraClick();
         ASSERT_EQ(f.Tahy.CurrentPlayer, 1);
-        // One round first, so that a finished player 3 has a piece off home.
-        ASSERT_TRUE(f.Entry.SelectCell(4, 2));
-        f.Entry.HraClovek(5, 3);
-        if (playerThreeFinished) {
-            f.Place[3] = 1;
-            f.FinishedCount = 1;
+        const auto human = [&](int fx, int fy, int tx, int ty) {
+            ASSERT_TRUE(f.Entry.SelectCell(fx, fy));
+            f.Entry.HraClovek(tx, ty);
+        };
+        const auto three = [&](const MoveRecord& m) {
+            if (playerThreeOut) {
+                ASSERT_EQ(f.PlayRecordedMove(m), MoveFault::None);
+            }
+        };
+        // One round first. A player 3 who goes out steps twice and back,
+        // so that a piece of his is off home (a home camp full again would
+        // finish player 1, whose target it is).
+        human(4, 2, 5, 3);
+        three(AnyStep(f));
+        if (playerThreeOut) {
+            human(3, 1, 4, 2);
+            three(AnyStep(f));
+            human(2, 1, 3, 1);
+            three(BackAgain(f));
+            ASSERT_LT(f.Place[3], 0);
         }
         const auto before = f.Tahy.Pieces;
         const auto occupiedBefore = f.Tahy.Occupied;
-        ASSERT_TRUE(f.Entry.SelectCell(4, 1));
-        f.Entry.HraClovek(5, 2);
+        human(4, 1, 5, 2);
         ASSERT_TRUE(f.Menu.Enabled(MI::MMZpetTah));
         v.boardDraws.clear();
         f.MMZpetTahClick();
@@ -478,11 +540,16 @@ TEST_F(Flow, TakeBackAgainstThreeComputers) {
         for (std::size_t k = 1; k < v.boardDraws.size(); k += 2)
             owners.push_back(v.boardDraws[k].back() - '0');
         const std::vector<int> expected =
-            playerThreeFinished ? std::vector<int>{4, 2, 1} : std::vector<int>{4, 3, 2, 1};
+            playerThreeOut ? std::vector<int>{4, 2, 1} : std::vector<int>{4, 3, 2, 1};
         EXPECT_EQ(owners, expected);
         EXPECT_TRUE(f.Tahy.Pieces == before);
         EXPECT_TRUE(f.Tahy.Occupied == occupiedBefore);
         EXPECT_EQ(f.Tahy.CurrentPlayer, 1);
+        if (playerThreeOut) {
+            // The moves before his resignation stay.
+            EXPECT_FALSE(f.Menu.Enabled(MI::MMZpetTah));
+            continue;
+        }
         // The first round can be taken back too; the memory is as it was
         // before the move taken back.
         EXPECT_TRUE(f.Menu.Enabled(MI::MMZpetTah));

@@ -319,7 +319,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
                 std::vector<CellPos> to;
                 for (int x = 1; x <= f.Tahy.BoardWidth; ++x)
                     for (int y = 1; y <= f.Tahy.BoardHeight; ++y)
-                        if (f.Tahy.CellKind[x][y] && f.Tahy.IsLegalMove(at.x, at.y, x, y))
+                        if (f.Tahy.CellKind[x][y] && f.Game().IsLegal({at.x, at.y, x, y}))
                             to.push_back({x, y});
                 if (to.size() > legal.size()) {
                     legal = to;

@@ -96,6 +96,8 @@ bool TGubraForm::StartNetworkGame(const GameFile& received, int seat) {
     // The kept game has its host again: the host's game is the one played.
     const bool kept = rejoinKept_.has_value();
     if ((in || watching) && StartNetworkGame(received, here)) {
+        // From now on the host's verdicts are the game's.
+        flow_.SetFollowing(true);
         if (kept) HideNote();
         return true;
     }
@@ -142,6 +144,12 @@ bool TGubraForm::PlayHostMove(int player, const MoveRecord& move) {
                                                                   : flow_.PlayConfirmedMove(move);
     UpdateTargetMarks();
     return fault == MoveFault::None;
+}
+
+void TGubraForm::FollowHostVerdict(const GameEvent& verdict) {
+    if (!networkGame_ || HostingNow() || !flow_.Following()) return;
+    flow_.FollowVerdict(verdict);
+    UpdateTargetMarks();
 }
 
 void TGubraForm::ShowHostMove(int player, const MoveRecord& move, std::function<void(bool)> done) {

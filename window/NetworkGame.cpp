@@ -116,6 +116,13 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
     connect(&client_, &C::moved, this, [this](int p, int fx, int fy, int tx, int ty) {
         Queue([this, p, m = MoveRecord{fx, fy, tx, ty}] { Moved(p, m); });
     });
+    // The host's verdicts, followed here and never decided again.
+    connect(&client_, &C::placeTaken, this, [this](int p, int place) {
+        Queue([this, p, place] { Verdict(Placed{p, place}); });
+    });
+    connect(&client_, &C::resigned, this,
+            [this](int p) { Queue([this, p] { Verdict(Resigned{p}); }); });
+    connect(&client_, &C::gameOver, this, [this] { Queue([this] { Verdict(Over{}); }); });
     connect(&client_, &C::turn, this, [this](int p) {
         Queue([this, p] {
             justReceived_ = false;
@@ -365,6 +372,11 @@ void NetworkGame::Moved(int player, const MoveRecord& move) {
         }
         news_.Release();
     });
+}
+
+void NetworkGame::Verdict(const GameEvent& verdict) {
+    justReceived_ = false;
+    if (playing_) window_.FollowHostVerdict(verdict);
 }
 
 void NetworkGame::SendMove(const MoveRecord& move) {

@@ -96,6 +96,7 @@ class NetworkGame : public QObject {
     void ClearNews();
     void GameReceived();
     void Moved(int player, const MoveRecord& move);
+    void Verdict(const GameEvent& verdict);
     void Gone(const QString& note);
     void JoinAgainWithoutToken();
     // Connects as joined_ asks, with `token` for a seat held before.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GameFile.h"
+#include "Referee.h"
 
 #include <QString>
 
@@ -23,6 +24,8 @@ class RoomWindow {
     // could be played here.
     virtual void ShowHostMove(int player, const MoveRecord& move,
                               std::function<void(bool)> done) = 0;
+    // A place, a resignation or the end the host decided, shown as such.
+    virtual void FollowHostVerdict(const GameEvent& /*verdict*/) {}
     // The host gave a waiting seat to its computer.
     virtual void SeatToComputer(int player) = 0;
     // Who took a seat of the network game.

@@ -139,6 +139,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // this computer and every other seat moved by the host's lines. The
     // player's own settings stay as they are and come back when it ends.
     bool StartNetworkGame(const GameFile& game, int seat) override;
+    void FollowHostVerdict(const GameEvent& verdict) override;
     // The same with the seats `here` played at this computer: the host's.
     bool StartNetworkGame(const GameFile& game, const std::array<bool, 5>& here);
     bool NetworkGameShown() const { return networkGame_; }

@@ -192,7 +192,11 @@ std::vector<std::string> PlayGame(std::uint64_t gameSeed, const Options& o, long
     // A random legal opening, entered as a person would.
     const int length = int(rng() % 41);
     for (int k = 0; k < length && flow.GameRunning() && view.moves < o.maxMoves; ++k) {
-        UnitTahy& t = flow.Tahy;
+        // The jump trees are grown on the checker, set to the game's position.
+        UnitTahy& t = checker;
+        t.Occupied = flow.Tahy.Occupied;
+        t.Pieces = flow.Tahy.Pieces;
+        t.CurrentPlayer = flow.Tahy.CurrentPlayer;
         const int p = t.CurrentPlayer;
         std::vector<MoveRecord> legal;
         // Every legal move: the steps, and the jump tree's cells.
