@@ -120,6 +120,9 @@ class EpollSockets : public Sockets {
     void Answer(const Conn& c);
     void Reply(const Conn& c, int status, std::string_view type, std::string_view body);
     void Upgrade(const Conn& c, const http::request<http::empty_body>& request);
+    // Whatever comes after the answer is read and dropped until the peer
+    // closes, so that the close is a plain one.
+    void Drain(const Conn& c);
     void ReadMessage(const Conn& c);
     // A WebSocket that broke the rules: closed with `why`, gone for the decider.
     void Reject(const Conn& c, websocket::close_code why);
@@ -572,8 +575,23 @@ void EpollSockets::Reply(const Conn& c, int status, std::string_view type, std::
             error_code ignored;
             c->socket.shutdown(tcp::socket::shutdown_send, ignored);
             c->reply.reset();
-            if (e) Lost(c);
+            if (e)
+                Lost(c);
+            else
+                Drain(c);
             Done();
+        });
+    });
+}
+
+void EpollSockets::Drain(const Conn& c) {
+    WithStream(c, [&](auto& stream) {
+        stream.async_read_some(asio::buffer(c->in), [this, c](const error_code& e, std::size_t) {
+            if (e == asio::error::operation_aborted) return;
+            if (e)
+                Lost(c);
+            else
+                Drain(c);
         });
     });
 }
