@@ -6,8 +6,11 @@
 #include "LinePeer.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QSslSocket>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -32,7 +35,15 @@ struct Reply {
     }
 };
 
-QTcpSocket* Open(quint16 port, const QString& from, QObject* parent) {
+// `tls`: over TLS, trusting the test's own certificate.
+QTcpSocket* Open(quint16 port, const QString& from, QObject* parent, bool tls = false) {
+    if (tls) {
+        auto* s = new QSslSocket(parent);
+        s->bind(QHostAddress(from));
+        s->setPeerVerifyMode(QSslSocket::VerifyNone);
+        s->connectToHostEncrypted("127.0.0.1", port);
+        return s->waitForEncrypted(WaitMs) ? s : nullptr;
+    }
     auto* s = new QTcpSocket(parent);
     s->bind(QHostAddress(from));
     s->connectToHost(QHostAddress::LocalHost, port);
@@ -62,9 +73,10 @@ Reply Parse(const QByteArray& bytes) {
     return r;
 }
 
-Reply Get(quint16 port, const QByteArray& request, const QString& from = "127.0.0.1") {
+Reply Get(quint16 port, const QByteArray& request, const QString& from = "127.0.0.1",
+          bool tls = false) {
     QObject owner;
-    QTcpSocket* s = Open(port, from, &owner);
+    QTcpSocket* s = Open(port, from, &owner, tls);
     if (!s) return {};
     s->write(request);
     return Parse(ReadToEnd(*s));
@@ -84,8 +96,9 @@ struct Socket {
     // The close frame's code, once one came.
     int closeCode = 0;
 
-    bool Upgrade(quint16 port, const QByteArray& origin, const QString& from = "127.0.0.1") {
-        s = Open(port, from, &owner);
+    bool Upgrade(quint16 port, const QByteArray& origin, const QString& from = "127.0.0.1",
+                 bool tls = false) {
+        s = Open(port, from, &owner, tls);
         if (!s) return false;
         s->write(Request("/ws", port,
                          "Connection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Version: "
@@ -173,6 +186,7 @@ class WebServerTest : public QObject {
     void aBrowserAndAWindowPlayAtOneTable();
     void framesThatBreakTheRulesCloseTheSocket();
     void aFloodOfUpgradesKeepsTheWaitingPlaces();
+    void overTlsHttpsAndWss();
 };
 
 void WebServerTest::onlyTheClientsFilesAreServed() {
@@ -401,6 +415,34 @@ void WebServerTest::aFloodOfUpgradesKeepsTheWaitingPlaces() {
     QVERIFY(peer.Connect(server.port, "127.0.9.3"));
     peer.Say("hello gubra 2 adam");
     QCOMPARE(peer.Next(), QString("lobby ADAM"));
+}
+
+void WebServerTest::overTlsHttpsAndWss() {
+    QTemporaryDir dir;
+    const QString cert = dir.filePath("cert.pem"), key = dir.filePath("key.pem");
+    QProcess openssl;
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                   "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=localhost"});
+    QVERIFY(openssl.waitForFinished(WaitMs));
+    QCOMPARE(openssl.exitCode(), 0);
+    Server server;
+    QVERIFY(server.Start({"--lobby", "--tls-cert", cert, "--tls-key", key}));
+    const Reply page = Get(server.port, Request("/", server.port), "127.0.10.1", true);
+    QCOMPARE(page.status, 200);
+    QVERIFY(page.body.contains("<html"));
+    // The page's own origin is https's; http's is another.
+    Socket plain;
+    QVERIFY(!plain.Upgrade(server.port, "http://127.0.0.1:" + QByteArray::number(server.port),
+                           "127.0.10.2", true));
+    QCOMPARE(plain.status, 403);
+    Socket ws;
+    QVERIFY(ws.Upgrade(server.port, "https://127.0.0.1:" + QByteArray::number(server.port),
+                       "127.0.10.3", true));
+    ws.Say("hello gubra 2 eva");
+    QCOMPARE(ws.Next(), QByteArray("lobby EVA"));
+    // Plain HTTP to a TLS server gets nothing.
+    QVERIFY(Get(server.port, Request("/", server.port), "127.0.10.4").body.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(WebServerTest)
