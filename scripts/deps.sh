@@ -6,7 +6,7 @@ packages=(g++ cmake make pkg-config qt6-base-dev libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xdotool x11-utils clang-14 libclang-rt-14-dev
           dpkg-dev file appstream desktop-file-utils qt6-translations-l10n
           shared-mime-info qt6-l10n-tools qt6-tools-dev openbox wmctrl ccache libasound2
-          openssl)
+          openssl libboost-dev libssl-dev)
 
 missing=()
 for p in "${packages[@]}"; do
