@@ -284,10 +284,10 @@ void BM_RelayedMoves(benchmark::State& state) {
         // Which calls, for whoever reads the figures.
         std::fprintf(stderr, "%s", table.constData());
         for (const QByteArray& l : table.split('\n'))
-                if (l.trimmed().endsWith("total")) {
-                    const QList<QByteArray> w = l.simplified().split(' ');
-                    calls = w.size() > 3 ? w[3].toLongLong() : 0;
-                }
+            if (l.trimmed().endsWith("total")) {
+                const QList<QByteArray> w = l.simplified().split(' ');
+                calls = w.size() > 3 ? w[3].toLongLong() : 0;
+            }
         state.counters["calls_per_move"] =
             double(calls) / double(std::max<std::size_t>(1, latencies.size()));
     }
@@ -308,7 +308,7 @@ void BM_RelayedMoves(benchmark::State& state) {
 // Modes: 0 the epoll loop, 1 Qt's loop, 2 the plain epoll relay, 3 the old
 // server; the load at each size, then the system calls at a small one.
 BENCHMARK(BM_RelayedMoves)
-    ->ArgsProduct({{0, 1}, {500, 1000, 2000, 5000}, {0}})
+    ->ArgsProduct({{0, 1, 3}, {500, 1000, 2000, 5000}, {0}})
     ->ArgsProduct({{0, 1, 2}, {200}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
