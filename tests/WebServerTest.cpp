@@ -187,6 +187,7 @@ class WebServerTest : public QObject {
     void framesThatBreakTheRulesCloseTheSocket();
     void aFloodOfUpgradesKeepsTheWaitingPlaces();
     void overTlsHttpsAndWss();
+    void aDirectHostWithWeb();
 };
 
 void WebServerTest::onlyTheClientsFilesAreServed() {
@@ -443,6 +444,29 @@ void WebServerTest::overTlsHttpsAndWss() {
     QCOMPARE(ws.Next(), QByteArray("lobby EVA"));
     // Plain HTTP to a TLS server gets nothing.
     QVERIFY(Get(server.port, Request("/", server.port), "127.0.10.4").body.isEmpty());
+}
+
+void WebServerTest::aDirectHostWithWeb() {
+    // Without --web a request is a malformed greeting like any other line.
+    Server plain;
+    QVERIFY(plain.Start({"--board", "square", "--players", "2", "--remote", "1"}));
+    QObject owner;
+    QTcpSocket* s = Open(plain.port, "127.0.11.1", &owner);
+    QVERIFY(s);
+    s->write(Request("/", plain.port));
+    QVERIFY(ReadToEnd(*s).startsWith("refused greeting"));
+
+    Server server;
+    QVERIFY(server.Start({"--board", "square", "--players", "2", "--remote", "1", "--web"}));
+    QCOMPARE(Get(server.port, Request("/", server.port), "127.0.11.2").status, 200);
+    Socket ws;
+    QVERIFY(ws.Upgrade(server.port, "http://127.0.0.1:" + QByteArray::number(server.port),
+                       "127.0.11.3"));
+    ws.Say("hello gubra 1 " + server.code.toUtf8() + " eva");
+    QVERIFY(ws.Next().startsWith("welcome 1 "));
+    QCOMPARE(ws.Until("turn 1"), QByteArray("turn 1"));
+    ws.Say(QByteArray("move ") + gubra::test::NthEndlessMove(0));
+    QCOMPARE(ws.Until("move 1 "), QByteArray("move 1 ") + gubra::test::NthEndlessMove(0));
 }
 
 QTEST_GUILESS_MAIN(WebServerTest)
