@@ -447,6 +447,23 @@ void WebServerTest::overTlsHttpsAndWss() {
 }
 
 void WebServerTest::aDirectHostWithWeb() {
+    // Wrong origins and an origin without --web are refused, status 2.
+    const QStringList wrong[] = {
+        {"--lobby", "--web-origin", "ftp://play.example"},
+        {"--lobby", "--web-origin", "https://play.example/path"},
+        {"--lobby", "--web-origin", ""},
+        {"--lobby", "--web-origin"},
+        {"--board", "square", "--players", "2", "--remote", "1", "--web-origin",
+         "https://play.example"},
+    };
+    for (const QStringList& args : wrong) {
+        QProcess p;
+        p.start(GUBRA_SERVER, args);
+        QVERIFY(p.waitForFinished(WaitMs));
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(p.readAllStandardError().contains("--web-origin"));
+    }
+
     // Without --web a request is a malformed greeting like any other line.
     Server plain;
     QVERIFY(plain.Start({"--board", "square", "--players", "2", "--remote", "1"}));
