@@ -70,6 +70,7 @@ struct Connection {
     beast::flat_buffer message;
     std::deque<std::string> messages;
     std::size_t queued = 0;
+    websocket::close_code closeCode = websocket::close_code::normal;
 
     bool Socket() const { return ws || wss; }
     std::size_t Unsent() const { return out.size() + sending.size() + queued; }
@@ -660,15 +661,14 @@ void EpollSockets::ReadMessage(const Conn& c) {
 void EpollSockets::Reject(const Conn& c, websocket::close_code why) {
     const ConnectionId id = c->id;
     Close(id);
-    c->messages.clear();
-    c->queued = 0;
-    c->shut = true;
-    WithSocket(c, [&](auto& ws) {
-        ws.async_close(why, [this, c](const error_code&) {
-            Lost(c);
-            Done();
-        });
-    });
+    // Nothing more is said, but a message under way is written whole first:
+    // the socket closes only after it (one write at a time).
+    while (c->messages.size() > (c->writing ? 1u : 0u)) {
+        c->queued -= c->messages.back().size() + 1;
+        c->messages.pop_back();
+    }
+    c->closeCode = why;
+    Touch(c);
     user_.Decider().Closed(id);
     user_.Settle();
 }
@@ -678,7 +678,7 @@ void EpollSockets::WriteMessages(const Conn& c) {
         if (c->closing && !c->shut) {
             c->shut = true;
             WithSocket(c, [&](auto& ws) {
-                ws.async_close(websocket::close_code::normal, [this, c](const error_code&) {
+                ws.async_close(c->closeCode, [this, c](const error_code&) {
                     Lost(c);
                     Done();
                 });
