@@ -148,6 +148,16 @@ class EpollSockets : public Sockets {
     void Reap();
     // After each piece of news: what is due, then every line told goes out.
     void Done();
+    // A write waits for the peer to read, or no longer: only such a
+    // connection can hold more than the system took, so the look once a
+    // second for peers that read nothing is at them alone.
+    void Writing(const Conn& c, bool writing) {
+        c->writing = writing;
+        if (writing)
+            writers_[c.get()] = c;
+        else
+            writers_.erase(c.get());
+    }
     // The connection has lines to write, or has written some.
     void Touch(const Conn& c) {
         if (c->dirty) return;
@@ -164,6 +174,7 @@ class EpollSockets : public Sockets {
     std::optional<asio::ssl::context> tls_;
     std::map<ConnectionId, Conn> open_, closing_;
     std::vector<Conn> dirty_;
+    std::map<const Connection*, Conn> writers_;
     ConnectionId next_ = 1;
     bool webOn_ = false;
     std::vector<std::string> origins_;
@@ -365,10 +376,10 @@ void EpollSockets::Write(const Conn& c) {
             return;
         }
         c->sending.swap(c->out);
-        c->writing = true;
+        Writing(c, true);
         asio::async_write(*c->tls, asio::buffer(c->sending),
                           [this, c](const error_code& e, std::size_t) {
-                              c->writing = false;
+                              Writing(c, false);
                               c->sending.clear();
                               if (e == asio::error::operation_aborted) return;
                               if (e)
@@ -387,11 +398,11 @@ void EpollSockets::Write(const Conn& c) {
     }
     if (!c->out.empty()) {
         // The rest once the peer has read: held in `sending` meanwhile.
-        c->writing = true;
+        Writing(c, true);
         c->sending.swap(c->out);
         c->socket.async_write_some(asio::buffer(c->sending),
                                    [this, c](const error_code& e, std::size_t n) {
-                                       c->writing = false;
+                                       Writing(c, false);
                                        c->sending.erase(0, n);
                                        c->out.insert(0, c->sending);
                                        c->sending.clear();
@@ -485,8 +496,9 @@ void EpollSockets::Reap() {
 
 std::vector<std::pair<ConnectionId, std::size_t>> EpollSockets::Backlog(std::size_t over) const {
     std::vector<std::pair<ConnectionId, std::size_t>> backlog;
-    for (const auto& [id, c] : open_)
-        if (c->Unsent() > over) backlog.emplace_back(id, c->Unsent());
+    for (const auto& [at, c] : writers_)
+        if (!c->closing && open_.count(c->id) && c->Unsent() > over)
+            backlog.emplace_back(c->id, c->Unsent());
     return backlog;
 }
 
@@ -686,11 +698,11 @@ void EpollSockets::WriteMessages(const Conn& c) {
         }
         return;
     }
-    c->writing = true;
+    Writing(c, true);
     WithSocket(c, [&](auto& ws) {
         ws.async_write(asio::buffer(c->messages.front()),
                        [this, c](const error_code& e, std::size_t) {
-                           c->writing = false;
+                           Writing(c, false);
                            if (e == asio::error::operation_aborted) return;
                            if (e) {
                                Lost(c);
