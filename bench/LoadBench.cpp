@@ -3,8 +3,10 @@
 // two line clients (each from a loopback address of its own), a move a
 // second at each table, on the server's epoll loop (mode 0), on Qt's loop
 // (mode 1, GUBRA_SERVER_LOOP=qt), against a plain epoll relay written for
-// this benchmark alone (mode 2: one read, one write a peer), or the server
-// named by GUBRA_OLD_SERVER (mode 3). The clients run on an epoll loop of
+// this benchmark alone (mode 2: one read, one write a peer), the server
+// named by GUBRA_OLD_SERVER (mode 3), or on the epoll loop with a
+// WebSocket client (a browser's way, not a browser) opening every second
+// table against a line client (mode 4). The clients run on an epoll loop of
 // their own, so that ten thousand of them measure the server, not
 // themselves. Reported: the time from a move's send to the other player's
 // receipt (median, 99th percentile), the server's peak memory, its
@@ -18,6 +20,8 @@
 #include "LinePeer.h"
 
 #include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,12 +44,14 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace asio = boost::asio;
+namespace beast = boost::beast;
 using tcp = asio::ip::tcp;
 using Steady = std::chrono::steady_clock;
 using gubra::test::EndlessMove;
@@ -59,9 +65,11 @@ std::string AddressOf(int n) {
     return "127.1." + std::to_string(n / 250) + "." + std::to_string(n % 250 + 1);
 }
 
+// A line client over TCP, or with `web` over a WebSocket (one line a
+// message), as a browser's would speak.
 class Client {
   public:
-    explicit Client(asio::io_context& io) : socket_(io) {}
+    Client(asio::io_context& io, bool web) : socket_(io), web_(web) {}
     std::function<void(std::string_view)> seen;
     std::function<void()> connected;
     bool broken = false;
@@ -75,23 +83,75 @@ class Client {
             return;
         }
         socket_.async_connect(tcp::endpoint(asio::ip::address_v4::loopback(), port),
-                              [this](const boost::system::error_code& ec) {
+                              [this, port](const boost::system::error_code& ec) {
                                   if (ec) {
                                       broken = true;
                                       return;
                                   }
                                   socket_.set_option(tcp::no_delay(true));
+                                  if (web_) return Upgrade(port);
                                   Read();
                                   if (connected) connected();
                               });
     }
+    // Lines, each with its '\n'.
     void Write(std::string text) {
-        out_.push_back(std::move(text));
-        if (out_.size() == 1) WriteNext();
+        if (!web_) {
+            out_.push_back(std::move(text));
+            if (out_.size() == 1) WriteNext();
+            return;
+        }
+        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1)
+            out_.push_back(text.substr(start, end - start));
+        if (!writing_) WriteNext();
     }
 
   private:
+    void Upgrade(unsigned short port) {
+        ws_.emplace(socket_);
+        ws_->async_handshake("127.0.0.1:" + std::to_string(port), "/ws",
+                             [this](const boost::system::error_code& e) {
+                                 if (e) {
+                                     broken = true;
+                                     return;
+                                 }
+                                 ws_->text(true);
+                                 ReadMessage();
+                                 if (connected) connected();
+                             });
+    }
+    void ReadMessage() {
+        ws_->async_read(message_, [this](const boost::system::error_code& e, std::size_t) {
+            if (e) {
+                broken = true;
+                return;
+            }
+            const std::string line = beast::buffers_to_string(message_.data());
+            message_.consume(message_.size());
+            if (line == "ping")
+                Write("pong\n");
+            else if (seen)
+                seen(line);
+            ReadMessage();
+        });
+    }
     void WriteNext() {
+        if (web_) {
+            if (out_.empty()) return;
+            writing_ = true;
+            ws_->async_write(asio::buffer(out_.front()),
+                             [this](const boost::system::error_code& e, std::size_t) {
+                                 writing_ = false;
+                                 if (e) {
+                                     broken = true;
+                                     return;
+                                 }
+                                 out_.pop_front();
+                                 WriteNext();
+                             });
+            return;
+        }
         asio::async_write(socket_, asio::buffer(out_.front()),
                           [this](const boost::system::error_code& e, std::size_t) {
                               if (e) {
@@ -122,6 +182,9 @@ class Client {
             });
     }
     tcp::socket socket_;
+    bool web_ = false, writing_ = false;
+    std::optional<beast::websocket::stream<tcp::socket&>> ws_;
+    beast::flat_buffer message_;
     std::deque<std::string> out_;
     std::string in_;
     char buffer_[4096];
@@ -201,7 +264,10 @@ void BM_RelayedMoves(benchmark::State& state) {
     std::function<void()> startNext;
     // Each table: the opener greets and opens, the other greets and joins.
     auto setUp = [&](Table& t) {
-        for (auto& c : t.side) c = std::make_unique<Client>(io);
+        // Mode 4: the opener of every second table on a WebSocket.
+        const bool web = mode == 4 && (&t - all.data()) % 2 == 0;
+        t.side[0] = std::make_unique<Client>(io, web);
+        t.side[1] = std::make_unique<Client>(io, false);
         Client& a = *t.side[0];
         Client& b = *t.side[1];
         a.seen = [&, tp = &t](std::string_view line) {
@@ -284,10 +350,10 @@ void BM_RelayedMoves(benchmark::State& state) {
         // Which calls, for whoever reads the figures.
         std::fprintf(stderr, "%s", table.constData());
         for (const QByteArray& l : table.split('\n'))
-                if (l.trimmed().endsWith("total")) {
-                    const QList<QByteArray> w = l.simplified().split(' ');
-                    calls = w.size() > 3 ? w[3].toLongLong() : 0;
-                }
+            if (l.trimmed().endsWith("total")) {
+                const QList<QByteArray> w = l.simplified().split(' ');
+                calls = w.size() > 3 ? w[3].toLongLong() : 0;
+            }
         state.counters["calls_per_move"] =
             double(calls) / double(std::max<std::size_t>(1, latencies.size()));
     }
@@ -306,9 +372,10 @@ void BM_RelayedMoves(benchmark::State& state) {
         state.counters["server_cores"] * 1000.0 / double(tables);
 }
 // Modes: 0 the epoll loop, 1 Qt's loop, 2 the plain epoll relay, 3 the old
-// server; the load at each size, then the system calls at a small one.
+// server, 4 the epoll loop with WebSocket clients; the load at each size,
+// then the system calls at a small one.
 BENCHMARK(BM_RelayedMoves)
-    ->ArgsProduct({{0, 1}, {500, 1000, 2000, 5000}, {0}})
+    ->ArgsProduct({{0, 1, 3, 4}, {500, 1000, 2000, 5000}, {0}})
     ->ArgsProduct({{0, 1, 2}, {200}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

@@ -4,13 +4,24 @@
 // news go out at once in one write a peer, without waiting for readiness,
 // so that a relayed move costs what a hand-written epoll loop's does: one
 // wait, one read, one write a peer.
+// With the web on, a connection whose first byte is a capital letter speaks
+// HTTP (a line client greets in small letters): it is no line connection
+// to the decider from then on, until its upgrade to a WebSocket at the
+// socket's path makes it one again, one line a text message.
 #include "Sockets.h"
+#include "WebGate.h"
 
 #include <utility> // before Asio: Debian's 1.74 needs it with g++ 12
 
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
+#include <cstring>
+#include <deque>
 #include <map>
 #include <optional>
 #include <vector>
@@ -22,6 +33,9 @@ namespace {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
 
 constexpr Millis LingerMs = 5000;
 constexpr Millis TickMs = 1000;
@@ -34,16 +48,32 @@ constexpr Millis AcceptPauseMs = 100;
 struct Connection {
     explicit Connection(tcp::socket s) : socket(std::move(s)) {}
     ConnectionId id = 0;
+    std::string address;
     tcp::socket socket;
     std::optional<asio::ssl::stream<tcp::socket&>> tls;
     // Told and not yet taken by the system; over TLS, `sending` is what a
     // write under way holds.
     std::string out, sending;
     bool writing = false, dirty = false, closing = false, shut = false;
+    // Until when a closing connection lingers, or an HTTP request may come.
     Millis until = 0;
     char in[ReadChunk];
+    // HTTP, before an upgrade: its place among those speaking HTTP.
+    bool decided = false;
+    std::uint64_t web = 0;
+    beast::flat_buffer request;
+    std::optional<http::request_parser<http::empty_body>> parser;
+    std::optional<http::response<http::string_body>> reply;
+    // After the upgrade: the lines to send, a message each.
+    std::optional<websocket::stream<tcp::socket&>> ws;
+    std::optional<websocket::stream<asio::ssl::stream<tcp::socket&>&>> wss;
+    beast::flat_buffer message;
+    std::deque<std::string> messages;
+    std::size_t queued = 0;
+    websocket::close_code closeCode = websocket::close_code::normal;
 
-    std::size_t Unsent() const { return out.size() + sending.size(); }
+    bool Socket() const { return ws || wss; }
+    std::size_t Unsent() const { return out.size() + sending.size() + queued; }
 };
 using Conn = std::shared_ptr<Connection>;
 
@@ -58,7 +88,12 @@ class EpollSockets : public Sockets {
     quint16 Port() const override { return port_; }
     bool Listening() const override { return acceptor_.is_open(); }
     void StopListening() override;
-    std::size_t Held() const override { return open_.size() + closing_.size(); }
+    std::size_t Held() const override { return open_.size() + closing_.size() + web_.size(); }
+    bool ServeWeb(std::vector<std::string> origins) override {
+        webOn_ = true;
+        origins_ = std::move(origins);
+        return true;
+    }
     bool Closed() const override { return !acceptor_.is_open() && closing_.empty(); }
     void Send(ConnectionId id, std::string_view line) override;
     void Close(ConnectionId id) override;
@@ -80,6 +115,32 @@ class EpollSockets : public Sockets {
     void Admit(tcp::socket socket);
     void WaitToRead(const Conn& c);
     void Received(const Conn& c, std::size_t bytes);
+    // The web: a request read, answered, and an upgrade made.
+    void SpeakHttp(const Conn& c, std::size_t bytes);
+    void ReadRequest(const Conn& c);
+    void Answer(const Conn& c);
+    void Reply(const Conn& c, int status, std::string_view type, std::string_view body);
+    void Upgrade(const Conn& c, const http::request<http::empty_body>& request);
+    // Whatever comes after the answer is read and dropped until the peer
+    // closes, so that the close is a plain one.
+    void Drain(const Conn& c);
+    void ReadMessage(const Conn& c);
+    // A WebSocket that broke the rules: closed with `why`, gone for the decider.
+    void Reject(const Conn& c, websocket::close_code why);
+    void WriteMessages(const Conn& c);
+    void Unweb(const Conn& c);
+    template <class F> void WithStream(const Conn& c, F f) {
+        if (c->tls)
+            f(*c->tls);
+        else
+            f(c->socket);
+    }
+    template <class F> void WithSocket(const Conn& c, F f) {
+        if (c->wss)
+            f(*c->wss);
+        else
+            f(*c->ws);
+    }
     void Write(const Conn& c);
     // The connection has gone, or its linger is over: forgotten.
     void Lost(const Conn& c);
@@ -87,6 +148,16 @@ class EpollSockets : public Sockets {
     void Reap();
     // After each piece of news: what is due, then every line told goes out.
     void Done();
+    // A write waits for the peer to read, or no longer: only such a
+    // connection can hold more than the system took, so the look once a
+    // second for peers that read nothing is at them alone.
+    void Writing(const Conn& c, bool writing) {
+        c->writing = writing;
+        if (writing)
+            writers_[c.get()] = c;
+        else
+            writers_.erase(c.get());
+    }
     // The connection has lines to write, or has written some.
     void Touch(const Conn& c) {
         if (c->dirty) return;
@@ -103,7 +174,15 @@ class EpollSockets : public Sockets {
     std::optional<asio::ssl::context> tls_;
     std::map<ConnectionId, Conn> open_, closing_;
     std::vector<Conn> dirty_;
+    std::map<const Connection*, Conn> writers_;
     ConnectionId next_ = 1;
+    bool webOn_ = false;
+    std::vector<std::string> origins_;
+    // Connections speaking HTTP, oldest first, and each address key's
+    // allowance of requests.
+    std::map<std::uint64_t, Conn> web_;
+    std::uint64_t nextWeb_ = 1;
+    std::map<std::string, LineAllowance> requests_;
 };
 
 EpollSockets::EpollSockets(SocketsUser& user) : user_(user) {}
@@ -113,6 +192,7 @@ EpollSockets::~EpollSockets() {
     acceptor_.close(ignored);
     for (auto& [id, c] : open_) c->socket.close(ignored);
     for (auto& [id, c] : closing_) c->socket.close(ignored);
+    for (auto& [id, c] : web_) c->socket.close(ignored);
 }
 
 bool EpollSockets::UseTls(const QList<QSslCertificate>& chain, const QSslKey& key, QString* error) {
@@ -207,6 +287,8 @@ void EpollSockets::Admit(tcp::socket socket) {
     socket.non_blocking(true, ec);
     auto c = std::make_shared<Connection>(std::move(socket));
     c->id = next_++;
+    c->address = address;
+    c->decided = !webOn_;
     open_[c->id] = c;
     user_.Decider().Opened(c->id, address);
     if (!open_.count(c->id)) return; // refused as it came
@@ -234,7 +316,7 @@ void EpollSockets::WaitToRead(const Conn& c) {
             Lost(c);
         } else {
             Received(c, n);
-            if (c->socket.is_open()) WaitToRead(c);
+            if (c->socket.is_open() && !c->web) WaitToRead(c);
         }
         Done();
     };
@@ -251,6 +333,10 @@ void EpollSockets::Received(const Conn& c, std::size_t bytes) {
     // A closing connection's bytes are read only so that its close is a
     // plain one.
     if (c->closing) return;
+    if (!c->decided) {
+        c->decided = true;
+        if (c->in[0] >= 'A' && c->in[0] <= 'Z') return SpeakHttp(c, bytes);
+    }
     user_.Decider().Received(c->id, std::string_view(c->in, bytes));
     user_.Settle();
 }
@@ -259,13 +345,25 @@ void EpollSockets::Send(ConnectionId id, std::string_view line) {
     const auto it = open_.find(id);
     if (it == open_.end()) return;
     const Conn& c = it->second;
-    c->out.append(line);
-    c->out += '\n';
+    if (c->Socket()) {
+        // A server's list comes in one piece: a message a line.
+        for (std::size_t start = 0;;) {
+            const std::size_t end = line.find('\n', start);
+            c->messages.emplace_back(line.substr(start, end - start));
+            c->queued += c->messages.back().size() + 1;
+            if (end == std::string_view::npos) break;
+            start = end + 1;
+        }
+    } else {
+        c->out.append(line);
+        c->out += '\n';
+    }
     Touch(c);
 }
 
 void EpollSockets::Write(const Conn& c) {
     if (c->writing || !c->socket.is_open()) return;
+    if (c->Socket()) return WriteMessages(c);
     if (c->tls) {
         // Until the handshake is done nothing is written; it resumes then.
         if (!SSL_is_init_finished(c->tls->native_handle())) return;
@@ -278,10 +376,10 @@ void EpollSockets::Write(const Conn& c) {
             return;
         }
         c->sending.swap(c->out);
-        c->writing = true;
+        Writing(c, true);
         asio::async_write(*c->tls, asio::buffer(c->sending),
                           [this, c](const error_code& e, std::size_t) {
-                              c->writing = false;
+                              Writing(c, false);
                               c->sending.clear();
                               if (e == asio::error::operation_aborted) return;
                               if (e)
@@ -300,11 +398,11 @@ void EpollSockets::Write(const Conn& c) {
     }
     if (!c->out.empty()) {
         // The rest once the peer has read: held in `sending` meanwhile.
-        c->writing = true;
+        Writing(c, true);
         c->sending.swap(c->out);
         c->socket.async_write_some(asio::buffer(c->sending),
                                    [this, c](const error_code& e, std::size_t n) {
-                                       c->writing = false;
+                                       Writing(c, false);
                                        c->sending.erase(0, n);
                                        c->out.insert(0, c->sending);
                                        c->sending.clear();
@@ -372,6 +470,7 @@ void EpollSockets::Close(ConnectionId id) {
 void EpollSockets::Lost(const Conn& c) {
     error_code ignored;
     c->socket.close(ignored);
+    if (c->web) return Unweb(c);
     if (closing_.erase(c->id)) return;
     if (open_.erase(c->id) == 0) return;
     user_.Decider().Closed(c->id);
@@ -382,6 +481,8 @@ void EpollSockets::Reap() {
     const Millis now = user_.Now();
     std::vector<Conn> over;
     for (const auto& [id, c] : closing_)
+        if (c->until <= now) over.push_back(c);
+    for (const auto& [serial, c] : web_)
         if (c->until <= now) over.push_back(c);
     for (const Conn& c : over) Lost(c);
     if (closing_.empty() || lingerArmed_) return;
@@ -395,9 +496,229 @@ void EpollSockets::Reap() {
 
 std::vector<std::pair<ConnectionId, std::size_t>> EpollSockets::Backlog(std::size_t over) const {
     std::vector<std::pair<ConnectionId, std::size_t>> backlog;
-    for (const auto& [id, c] : open_)
-        if (c->Unsent() > over) backlog.emplace_back(id, c->Unsent());
+    for (const auto& [at, c] : writers_)
+        if (!c->closing && open_.count(c->id) && c->Unsent() > over)
+            backlog.emplace_back(c->id, c->Unsent());
     return backlog;
+}
+
+void EpollSockets::SpeakHttp(const Conn& c, std::size_t bytes) {
+    // No line connection, and no failed greeting: the decider forgets it.
+    open_.erase(c->id);
+    user_.Decider().Closed(c->id);
+    user_.Settle();
+    c->web = nextWeb_++;
+    c->until = user_.Now() + RequestTimeout;
+    const std::string key = AddressKey(c->address);
+    std::map<std::string, int> held;
+    for (const auto& [serial, w] : web_) ++held[AddressKey(w->address)];
+    const WaitingPlace place = PlaceFor(held, key, MaxWebPerAddress, MaxWeb);
+    if (!place.allowed) {
+        error_code ignored;
+        c->socket.close(ignored);
+        return;
+    }
+    if (!place.giveWay.empty())
+        for (const auto& [serial, w] : web_)
+            if (AddressKey(w->address) == place.giveWay) {
+                Lost(w);
+                break;
+            }
+    web_[c->web] = c;
+    // Every request counts against its address's allowance, a wrong path or
+    // a malformed request as much as the page: none of them is a greeting.
+    if (!requests_[key].Spend(user_.Now()))
+        return Reply(c, 429, "text/plain; charset=utf-8", "429\n");
+    const auto to = c->request.prepare(bytes);
+    std::memcpy(to.data(), c->in, bytes);
+    c->request.commit(bytes);
+    c->parser.emplace();
+    c->parser->header_limit(std::uint32_t(MaxRequestBytes));
+    c->parser->body_limit(0);
+    ReadRequest(c);
+}
+
+void EpollSockets::ReadRequest(const Conn& c) {
+    WithStream(c, [&](auto& stream) {
+        http::async_read(stream, c->request, *c->parser,
+                         [this, c](const error_code& e, std::size_t) {
+                             if (e == asio::error::operation_aborted) return;
+                             if (e)
+                                 Lost(c);
+                             else
+                                 Answer(c);
+                             Done();
+                         });
+    });
+}
+
+void EpollSockets::Answer(const Conn& c) {
+    const http::request<http::empty_body>& request = c->parser->get();
+    const std::string_view target(request.target().data(), request.target().size());
+    if (websocket::is_upgrade(request)) {
+        if (target != SocketPath) return Reply(c, 404, "text/plain; charset=utf-8", "404\n");
+        const auto origin = request[http::field::origin];
+        const auto host = request[http::field::host];
+        if (!OriginAllowed(std::string_view(origin.data(), origin.size()),
+                           std::string_view(host.data(), host.size()), c->tls.has_value(),
+                           origins_))
+            return Reply(c, 403, "text/plain; charset=utf-8", "403\n");
+        return Upgrade(c, request);
+    }
+    const std::string_view method(request.method_string().data(), request.method_string().size());
+    const WebReply reply = AnswerRequest(method, target);
+    Reply(c, reply.status, reply.type, reply.body);
+}
+
+void EpollSockets::Reply(const Conn& c, int status, std::string_view type, std::string_view body) {
+    c->reply.emplace(http::status(status), 11);
+    c->reply->set(http::field::server, "gubra");
+    c->reply->set(http::field::content_type, beast::string_view(type.data(), type.size()));
+    for (const auto& [name, value] : SecurityHeaders())
+        c->reply->set(beast::string_view(name.data(), name.size()),
+                      beast::string_view(value.data(), value.size()));
+    c->reply->body().assign(body);
+    c->reply->keep_alive(false);
+    c->reply->prepare_payload();
+    WithStream(c, [&](auto& stream) {
+        http::async_write(stream, *c->reply, [this, c](const error_code& e, std::size_t) {
+            if (e == asio::error::operation_aborted) return;
+            // All said: the peer reads to the end, and the socket goes when
+            // it closes its side or the request's time is over.
+            error_code ignored;
+            c->socket.shutdown(tcp::socket::shutdown_send, ignored);
+            c->reply.reset();
+            if (e)
+                Lost(c);
+            else
+                Drain(c);
+            Done();
+        });
+    });
+}
+
+void EpollSockets::Drain(const Conn& c) {
+    WithStream(c, [&](auto& stream) {
+        stream.async_read_some(asio::buffer(c->in), [this, c](const error_code& e, std::size_t) {
+            if (e == asio::error::operation_aborted) return;
+            if (e)
+                Lost(c);
+            else
+                Drain(c);
+        });
+    });
+}
+
+void EpollSockets::Upgrade(const Conn& c, const http::request<http::empty_body>& request) {
+    auto upgraded = [this, c](const error_code& e) {
+        if (e == asio::error::operation_aborted) return;
+        if (e) {
+            Lost(c);
+            return Done();
+        }
+        // A line connection from now on, with every rule of one.
+        web_.erase(c->web);
+        c->web = 0;
+        c->id = next_++;
+        open_[c->id] = c;
+        user_.Decider().Opened(c->id, c->address);
+        if (open_.count(c->id)) ReadMessage(c);
+        user_.Settle();
+        Done();
+    };
+    auto set = [&](auto& ws) {
+        ws.read_message_max(MaxMessageBytes);
+        ws.auto_fragment(false);
+        ws.text(true);
+        ws.set_option(websocket::stream_base::decorator(
+            [](websocket::response_type& r) { r.set(http::field::server, "gubra"); }));
+        ws.async_accept(request, upgraded);
+    };
+    if (c->tls)
+        set(c->wss.emplace(*c->tls));
+    else
+        set(c->ws.emplace(c->socket));
+}
+
+void EpollSockets::ReadMessage(const Conn& c) {
+    WithSocket(c, [&](auto& ws) {
+        ws.async_read(c->message, [this, c, &ws](const error_code& e, std::size_t) {
+            if (e == asio::error::operation_aborted) return;
+            if (e) {
+                Lost(c);
+                return Done();
+            }
+            const std::string text = beast::buffers_to_string(c->message.data());
+            c->message.consume(c->message.size());
+            if (!c->closing) {
+                // One line a text message: a binary one, or one with a line
+                // end inside, breaks the rules.
+                if (!ws.got_text()) {
+                    Reject(c, websocket::close_code::unknown_data);
+                    return Done();
+                }
+                if (text.find_first_of("\r\n") != std::string::npos) {
+                    Reject(c, websocket::close_code::policy_error);
+                    return Done();
+                }
+                user_.Decider().Received(c->id, text + '\n');
+                user_.Settle();
+            }
+            if (c->socket.is_open()) ReadMessage(c);
+            Done();
+        });
+    });
+}
+
+void EpollSockets::Reject(const Conn& c, websocket::close_code why) {
+    const ConnectionId id = c->id;
+    Close(id);
+    // Nothing more is said, but a message under way is written whole first:
+    // the socket closes only after it (one write at a time).
+    while (c->messages.size() > (c->writing ? 1u : 0u)) {
+        c->queued -= c->messages.back().size() + 1;
+        c->messages.pop_back();
+    }
+    c->closeCode = why;
+    Touch(c);
+    user_.Decider().Closed(id);
+    user_.Settle();
+}
+
+void EpollSockets::WriteMessages(const Conn& c) {
+    if (c->messages.empty()) {
+        if (c->closing && !c->shut) {
+            c->shut = true;
+            WithSocket(c, [&](auto& ws) {
+                ws.async_close(c->closeCode, [this, c](const error_code&) {
+                    Lost(c);
+                    Done();
+                });
+            });
+        }
+        return;
+    }
+    Writing(c, true);
+    WithSocket(c, [&](auto& ws) {
+        ws.async_write(asio::buffer(c->messages.front()),
+                       [this, c](const error_code& e, std::size_t) {
+                           Writing(c, false);
+                           if (e == asio::error::operation_aborted) return;
+                           if (e) {
+                               Lost(c);
+                               return Done();
+                           }
+                           c->queued -= c->messages.front().size() + 1;
+                           c->messages.pop_front();
+                           Touch(c);
+                           Done();
+                       });
+    });
+}
+
+void EpollSockets::Unweb(const Conn& c) {
+    web_.erase(c->web);
+    c->web = 0;
 }
 
 void EpollSockets::Tick() {
@@ -406,6 +727,13 @@ void EpollSockets::Tick() {
         if (e || !acceptor_.is_open()) return;
         Tick();
         user_.Tick();
+        // Slow requests end, and full allowances are forgotten.
+        Reap();
+        for (auto it = requests_.begin(); it != requests_.end();) {
+            LineAllowance probe = it->second;
+            probe.Spend(user_.Now());
+            it = probe.thousandths >= (LineBurst - 1) * 1000 ? requests_.erase(it) : std::next(it);
+        }
         Done();
     });
 }

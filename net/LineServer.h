@@ -39,6 +39,12 @@ class LineServer : public QObject, protected HostLink, private SocketsUser {
     // the system chooses. False with the reason in `error`.
     bool Listen(const QHostAddress& address, quint16 port, QString* error = nullptr);
     quint16 Port() const { return sockets_->Port(); }
+    // Also the web client over HTTP and its WebSocket on the same port,
+    // upgrades allowed from the server's own origin and `origins`; false on
+    // Qt's loop, which has none.
+    bool ServeWeb(std::vector<std::string> origins) {
+        return sockets_->ServeWeb(std::move(origins));
+    }
     // Every connection has gone and nothing is still being sent.
     bool Closed() const { return sockets_->Closed(); }
 

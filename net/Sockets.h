@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,9 @@ class Sockets {
                         QString* error) = 0;
     virtual bool Tls() const = 0;
     virtual bool Listen(const QHostAddress& address, quint16 port, QString* error) = 0;
+    // Also HTTP and WebSocket on the same port, upgrades from `origins` as
+    // well as the server's own; false where these sockets have none.
+    virtual bool ServeWeb(std::vector<std::string> /*origins*/) { return false; }
     virtual quint16 Port() const = 0;
     virtual bool Listening() const = 0;
     virtual void StopListening() = 0;

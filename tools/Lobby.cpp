@@ -19,7 +19,7 @@ namespace gubra {
 std::string LobbyUsageLine() {
     return "gubra-server --lobby [--port PORT] [--listen ADDRESS] [--data DIR] [--tables N]\n"
            "                            [--db postgresql://USER@HOST:PORT/DB]\n"
-           "                            [--tls-cert FILE --tls-key FILE]";
+           "                            [--tls-cert FILE --tls-key FILE] [--web-origin ORIGIN]...";
 }
 
 namespace {
@@ -32,6 +32,7 @@ struct LobbyOptions {
     net::LobbySetup setup;
     QString data, certificate, key;
     std::string db;
+    std::vector<std::string> origins;
 };
 
 std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& args,
@@ -45,10 +46,16 @@ std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& ar
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--lobby") continue;
-        static const char* const known[] = {"--port",     "--listen",  "--tables", "--data",
-                                            "--tls-cert", "--tls-key", "--db"};
+        static const char* const known[] = {"--port",     "--listen",  "--tables",    "--data",
+                                            "--tls-cert", "--tls-key", "--db",        "--web-origin"};
         if (std::find(std::begin(known), std::end(known), a) == std::end(known))
             return fail("unknown option '" + a + "' with --lobby");
+        if (a == "--web-origin") {
+            if (i + 1 >= args.size()) return fail("option '" + a + "' needs a value");
+            if (const auto error = ReadOrigin(args[++i])) return fail(*error);
+            o.origins.push_back(args[i]);
+            continue;
+        }
         if (std::find(given.begin(), given.end(), a) != given.end())
             return fail("option '" + a + "' is given twice");
         given.push_back(a);
@@ -91,6 +98,8 @@ int RunLobby(const std::vector<std::string>& args, std::ostream& out, std::ostre
     net::LobbyServer server(o->setup, 0, nullptr, ServerLoop());
     QObject::connect(&server, &net::LobbyServer::note,
                      [&](const QString& text) { WriteNote(err, text); });
+    // Browsers play at the same tables, on the same port.
+    server.ServeWeb(o->origins);
     QString error;
     if (!o->certificate.isEmpty() && !server.UseTls(o->certificate, o->key, &error)) {
         err << "gubra-server: cannot speak TLS: " << error.toStdString() << '\n';

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 namespace gubra {
@@ -21,6 +22,7 @@ const std::string Usage =
     "usage: gubra-server --board square|star --players N --remote P [--remote P]...\n"
     "                    [--level P=L]... [--port PORT] [--listen ADDRESS] [--code CODE]\n"
     "                    [--moves FILE] [--save FILE] [--wait SECONDS]\n"
+    "                    [--web [--web-origin ORIGIN]...]\n"
     "       " +
     LobbyUsageLine() + "\n  levels: " + StrengthLegend();
 
@@ -37,7 +39,12 @@ const std::string Help =
     "  --moves FILE         goes on with a saved game\n"
     "  --save FILE          keeps the game in FILE as it is played\n"
     "  --wait SECONDS       gives up when the remote seats are not all taken in time\n"
-    "  --lobby              a server of tables, which players open, join and watch\n"
+    "  --web                also serves the web client to browsers on the same port\n"
+    "  --web-origin ORIGIN  (--web, --lobby) a page's origin (https://host[:port])\n"
+    "                       whose browsers may play here besides the server's own;\n"
+    "                       again for another\n"
+    "  --lobby              a server of tables, which players open, join and watch,\n"
+    "                       from windows and, on the same port, from browsers\n"
     "  --data DIR           (--lobby) keeps every table in DIR, back at the next start\n"
     "                       (SQLite, DIR/tables.db)\n"
     "  --db URI             (--lobby) keeps every table in PostgreSQL at URI,\n"
@@ -57,6 +64,8 @@ struct Options {
     QHostAddress listen{QHostAddress::Any};
     std::string code, moves, save;
     long long waitSeconds = -1;
+    bool web = false;
+    std::vector<std::string> origins;
 };
 
 volatile std::sig_atomic_t stopAsked = 0;
@@ -78,7 +87,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
         static const char* const once[] = {"--board", "--players", "--port", "--listen",
                                            "--code",  "--moves",   "--save", "--wait"};
         const bool single = std::find(std::begin(once), std::end(once), a) != std::end(once);
-        const bool repeatable = a == "--remote" || a == "--level";
+        if (a == "--web") {
+            if (o.web) return fail("option '--web' is given twice");
+            o.web = true;
+            continue;
+        }
+        const bool repeatable = a == "--remote" || a == "--level" || a == "--web-origin";
         if (!single && !repeatable) return fail("unknown option '" + a + "'");
         if (single && std::find(given.begin(), given.end(), a) != given.end())
             return fail("option '" + a + "' is given twice");
@@ -106,6 +120,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
             seats.push_back(level->first);
         } else if (a == "--port" || a == "--listen") {
             if (const auto error = ReadPlace(a, v, o.port, o.listen)) return fail(*error);
+        } else if (a == "--web-origin") {
+            if (const auto error = ReadOrigin(v)) return fail(*error);
+            o.origins.push_back(v);
         } else if (a == "--code") {
             if (!net::IsValidCode(v))
                 return fail("--code takes 6 to 16 letters (A-Z, a-z) and digits, dashes and "
@@ -124,6 +141,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
             o.waitSeconds = *n;
         }
     }
+    if (!o.origins.empty() && !o.web) return fail("--web-origin goes with --web");
     if (std::none_of(o.remote.begin(), o.remote.end(), [](bool r) { return r; }))
         return fail("--remote is required: at least one seat is played over the network");
     for (int p = 1; p <= 4; ++p)
@@ -200,6 +218,14 @@ std::optional<std::string> ReadPlace(const std::string& option, const std::strin
     return std::nullopt;
 }
 
+std::optional<std::string> ReadOrigin(const std::string& value) {
+    // A scheme, a host and perhaps a port, as a browser's Origin header has it.
+    static const std::regex origin(
+        R"(https?://[A-Za-z0-9.\-]+(:[0-9]{1,5})?|https?://\[[0-9A-Fa-f:.]+\](:[0-9]{1,5})?)");
+    if (std::regex_match(value, origin)) return std::nullopt;
+    return "--web-origin takes http:// or https:// with a host and perhaps a port: '" + value + "'";
+}
+
 void WriteNote(std::ostream& err, const QString& text) {
     err << QDateTime::currentDateTime().toString(Qt::ISODate).toStdString() << ' '
         << text.toStdString() << std::endl;
@@ -263,6 +289,7 @@ int RunServer(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
     net::HostServer host(std::move(setup), nullptr, nullptr, ServerLoop());
     if (!o.save.empty()) host.SaveTo(o.save);
+    if (o.web) host.ServeWeb(o.origins);
     QString error;
     if (!host.Listen(o.listen, o.port, &error)) {
         err << "gubra-server: cannot listen on " << o.listen.toString().toStdString() << " port "

@@ -32,6 +32,9 @@ std::string LobbyUsageLine();
 std::optional<std::string> ReadPlace(const std::string& option, const std::string& value,
                                      quint16& port, QHostAddress& listen);
 
+// --web-origin's `value`: why it is no origin, or nothing.
+std::optional<std::string> ReadOrigin(const std::string& value);
+
 // The server's notes for whoever runs it, a line each with the time.
 void WriteNote(std::ostream& err, const QString& text);
 // Ends the server's loop once what it sent has gone out, or after a
