@@ -3,6 +3,7 @@
 #include "Autosave.h"
 #include "HostedGame.h"
 #include "SavedGamesView.h"
+#include "WelcomeView.h"
 
 #include <cstdio>
 
@@ -49,7 +50,7 @@ int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& o
         QTimer::singleShot(0, &form, [&form, where = line.server, pin = line.serverPin] {
             form.OpenServerDialog(where, pin);
         });
-    if (plain) QTimer::singleShot(0, &form, [&form] { form.OfferWelcome(); });
+    if (plain) QTimer::singleShot(0, &form, [&form] { form.Welcome().Offer(); });
     if (line.host)
         QTimer::singleShot(0, &form, [&form, host = *line.host] {
             const TGubraForm::HostStart start = form.HostNetworkGame(host);

@@ -7,6 +7,7 @@
 #include "SavedGamesView.h"
 #include "StatisticsView.h"
 #include "TGubraForm.h"
+#include "WelcomeView.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -290,7 +291,7 @@ void TGubraForm::CreateMenus() {
         AddAction(napoveda, MI::MMHelp, QT_TR_NOOP("&Témata nápovědy"), QKeySequence(Qt::Key_F1)),
         &QAction::triggered, this, [this] { flow_.MMHelpClick(); });
     connect(AddAction(napoveda, MI::MMUvod, QT_TR_NOOP("Ú&vod…")), &QAction::triggered, this,
-            [this] { ShowWelcome(); });
+            [this] { welcome_->Show(); });
     connect(AddAction(napoveda, MI::MMAbout, QT_TR_NOOP("&O aplikaci"), QKeySequence(Qt::Key_F2)),
             &QAction::triggered, this, [this] { flow_.MMAboutClick(); });
 

@@ -16,6 +16,7 @@
 #include "StatisticsView.h"
 #include "StatusLine.h"
 #include "Texts.h"
+#include "WelcomeView.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -173,6 +174,18 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
                 ok = StoreServerName(settings, serverDialog_->NameField()->text().trimmed()) && ok;
             return ok;
         }};
+    welcome_ = new WelcomeView(*this, flow_, *settings_, *games_);
+    welcome_->hooks = {[this](MenuItem item) { return Action(item); },
+                       [this](Strength s) -> QAction* {
+                           for (const auto& [action, strength] : strengthActions_)
+                               if (strength == s) return action;
+                           return nullptr;
+                       },
+                       [this] { return HostingNow() || networkGame_; },
+                       [this] {
+                           activateWindow();
+                           Board()->setFocus();
+                       }};
     // The menu bar first: its height counts when the scale must fit the screen.
     CreateMenus();
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2;
@@ -294,13 +307,13 @@ void TGubraForm::SyncMenu() {
 void TGubraForm::MenuChanged(MenuItem item) {
     // Joining and hosting start a game: offered when a new game is. The
     // host's dialog stays at hand while he hosts, and nothing else opens.
-    if (item == MenuItem::MMNastaveni) UpdateWelcome();
+    if (item == MenuItem::MMNastaveni) welcome_->Update();
     if (item == MenuItem::MMNovaHra || item == MenuItem::MMPripojitSe ||
         item == MenuItem::MMZalozitHru || item == MenuItem::MMPokracovat) {
         const bool fresh = flow_.Menu.Enabled(MenuItem::MMNovaHra);
         if (QAction* resume = actions_[std::size_t(MenuItem::MMPokracovat)])
             resume->setEnabled(fresh && !HostingNow() && games_->Kept().Exists());
-        UpdateWelcome();
+        welcome_->Update();
         if (QAction* join = actions_[std::size_t(MenuItem::MMPripojitSe)])
             join->setEnabled(fresh && !HostingNow());
         if (QAction* host = actions_[std::size_t(MenuItem::MMZalozitHru)])

@@ -46,7 +46,7 @@ class ChatPanel;
 class ServerDialog;
 class StatisticsView;
 class StatusLine;
-class WelcomeWindow;
+class WelcomeView;
 class SavedGamesView;
 
 struct GubraFormOptions {
@@ -230,9 +230,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     int AnimationFrames() const { return animationFrames_; }
     // "Vítejte" beside the window: at the first start (once ever, stored
     // at once) and from "Úvod…".
-    void OfferWelcome();
-    void ShowWelcome();
-    WelcomeWindow* Welcome() const { return welcome_; }
+    WelcomeView& Welcome() { return *welcome_; }
     // The help window, once F1 has opened it.
     HelpWindow* Help() const { return help_; }
     void DrawCell(int x, int y, Surface surface, int player) override;
@@ -443,11 +441,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     void DrawPreview();
     StatisticsView* statistics_ = nullptr;
     HelpWindow* help_ = nullptr;
-    WelcomeWindow* welcome_ = nullptr;
-    // A welcome button: the settings its game needs, as the menu sets them,
-    // then the game.
-    void StartFromWelcome(bool computer);
-    void UpdateWelcome();
+    WelcomeView* welcome_ = nullptr;
     StatusLine* status_ = nullptr;
     ResultsWindow* results_ = nullptr;
     // The final position stays on the board beside the results.
