@@ -6,6 +6,7 @@
 #include "HostedGame.h"
 #include "NetworkGame.h"
 #include "SavedGamesView.h"
+#include "SidePanels.h"
 #include "TGubraForm.h"
 
 #include <QCoreApplication>
@@ -50,8 +51,8 @@ TGubraForm::HostStart TGubraForm::HostNetworkGame(const HostRequest& request) {
 void TGubraForm::OpenHostDialog() {
     if (hostDialog_) return;
     hostDialog_ = new HostDialog(this);
-    PlaceBesideOthers(*hostDialog_);
-    KeepBesideClear(*hostDialog_);
+    panels_->PlaceBesideOthers(*hostDialog_);
+    panels_->KeepBesideClear(*hostDialog_);
     connect(hostDialog_, &HostDialog::newGame, this,
             [this] { StartHostedGame(hostDialog_->Request()); });
     connect(hostDialog_, &HostDialog::stopHosting, this, [this] { StopHosting(); });

@@ -5,6 +5,7 @@
 #include "HostedGame.h"
 #include "MovesPanel.h"
 #include "NetworkGame.h"
+#include "SidePanels.h"
 #include "TGubraForm.h"
 
 #include <QCoreApplication>
@@ -92,7 +93,7 @@ void TGubraForm::ApplyChat() {
     }
     // Docked below the move list docked beside the board; as a window of
     // its own beside the fixed one it stands clear of the game's others.
-    if (!ShowBeside(*chat_, QSize(260, std::max(160, Board()->height() / 2)))) return;
+    if (!panels_->ShowBeside(*chat_, QSize(260, std::max(160, Board()->height() / 2)))) return;
     if (!chat_->isFloating() && moveList_ && moveList_->isVisible() && !moveList_->isFloating()) {
         splitDockWidget(moveList_, chat_, Qt::Vertical);
         chat_->show();

@@ -4,6 +4,7 @@
 #include "NetworkGame.h"
 #include "ServerDialog.h"
 #include "Settings.h"
+#include "SidePanels.h"
 #include "TGubraForm.h"
 
 #include <QLineEdit>
@@ -49,8 +50,8 @@ void TGubraForm::OpenServerDialog(const QString& address, const QString& pin) {
                     QSettings s(SettingsFile(), QSettings::IniFormat);
                     StoreServer(s, where, digest);
                 });
-        PlaceBesideOthers(*serverDialog_);
-        KeepBesideClear(*serverDialog_);
+        panels_->PlaceBesideOthers(*serverDialog_);
+        panels_->KeepBesideClear(*serverDialog_);
     }
     serverDialog_->SetCanPlay(flow_.Menu.Enabled(MenuItem::MMNovaHra) && !HostingNow());
     if (!address.isEmpty()) serverDialog_->SetAddress(address, pin);

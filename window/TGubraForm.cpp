@@ -1,6 +1,7 @@
 #include "TGubraForm.h"
 
 #include "Autosave.h"
+#include "ChatPanel.h"
 #include "HostedGame.h"
 #include "KeyMap.h"
 #include "Language.h"
@@ -12,6 +13,7 @@
 #include "SavedGamesView.h"
 #include "ServerDialog.h"
 #include "Settings.h"
+#include "SidePanels.h"
 #include "Sounds.h"
 #include "StatisticsView.h"
 #include "StatusLine.h"
@@ -262,7 +264,21 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
         flow_, [this](int p) { return QColor::fromRgb(ToQRgb(PlayerColour(p))); }, this);
     moveList_->hide();
     connect(moveList_, &MovesPanel::previewAsked, this, [this](int moves) { ShowPreview(moves); });
-    connect(moveList_, &MovesPanel::widthWanted, this, [this] { FitDockedList(); });
+    panels_ = new SidePanels(*this, *moveList_);
+    panels_->hooks = {[this] {
+                          QList<QDockWidget*> panels{moveList_};
+                          if (chat_) panels << chat_;
+                          return panels;
+                      },
+                      [this] {
+                          QList<QWidget*> dialogs;
+                          if (serverDialog_) dialogs << serverDialog_;
+                          if (hostDialog_) dialogs << hostDialog_;
+                          return dialogs;
+                      },
+                      [this] { return resizable_; },
+                      [this] { return Board()->width() - logicalScale_.ClientSize(); }};
+    connect(moveList_, &MovesPanel::widthWanted, this, [this] { panels_->FitDockedList(); });
     flow_.Listen(*moveList_);
     flow_.MMNactiStandardClick();
     settings_->Load();
@@ -631,7 +647,7 @@ void TGubraForm::ApplyMoveList() {
         ShowPreview(-1);
         return;
     }
-    ShowBeside(*moveList_, QSize(260, Board()->height()));
+    panels_->ShowBeside(*moveList_, QSize(260, Board()->height()));
 }
 
 void TGubraForm::ShowPreview(int moves) {

@@ -44,6 +44,7 @@ class GameSounds;
 class MovesPanel;
 class ChatPanel;
 class ServerDialog;
+class SidePanels;
 class StatisticsView;
 class StatusLine;
 class WelcomeView;
@@ -415,26 +416,8 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     ServerDialog* serverDialog_ = nullptr;
     // Shown or not, docked or a window of its own, as the view asks.
     void ApplyMoveList();
-    // Shows a panel docked beside the board in the resizable window, else
-    // as a window of its own (of `size`) beside the fixed one; true when it
-    // was placed anew.
-    bool ShowBeside(QDockWidget& panel, QSize size);
-    // The move list docked beside the board: as wide as its widest row
-    // where the window has room, at most a quarter of a small window;
-    // unless `resized`, it grows only into the room the board leaves.
-    void FitDockedList(bool resized = false);
-    bool followsResize_ = false;
-    // The move list and the chat where they stand as windows of their own.
-    QList<QDockWidget*> FloatingPanels() const;
-    // The game's windows beside the board other than `window`: the panels
-    // standing as windows of their own and the dialogs left open.
-    QList<const QWidget*> OthersBeside(const QWidget* window) const;
-    // Beside the board, over none of OthersBeside() where there is room.
-    void PlaceBesideOthers(QWidget& window);
-    // `dialog`, one of the game's dialogs left open beside the board, keeps
-    // clear of the board as it grows, and the panels standing as windows of
-    // their own keep clear of it.
-    void KeepBesideClear(QWidget& dialog);
+    // Where the side panels and the dialogs beside the board stand.
+    SidePanels* panels_ = nullptr;
     // The board after `moves` moves while the list asks for it; -1: the
     // game's own board again.
     void ShowPreview(int moves);
