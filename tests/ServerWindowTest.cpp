@@ -13,6 +13,7 @@
 #include "ServerDialog.h"
 #include "SmallDisk.h"
 #include "StatusLine.h"
+#include "TableChat.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -58,8 +59,8 @@ struct Window : gubra::test::ScriptedWindow {
         return Dialog()->findChild<QPushButton*>(QLatin1String(name));
     }
     void Say(const QString& text) {
-        form->Chat()->Input()->setText(text);
-        QTest::keyClick(form->Chat()->Input(), Qt::Key_Return);
+        form->Chat().Panel()->Input()->setText(text);
+        QTest::keyClick(form->Chat().Panel()->Input(), Qt::Key_Return);
     }
     // Opens a public table of two from the server's dialog, shown already.
     bool OpenTableOfTwo() {
@@ -72,16 +73,18 @@ struct Window : gubra::test::ScriptedWindow {
         Button("ServerOpen")->click();
         return QTest::qWaitFor([&] { return form->NetworkGameShown(); }, WaitMs);
     }
-    QString ChatText() { return form->Chat() ? form->Chat()->Log()->toPlainText() : QString(); }
+    QString ChatText() {
+        return form->Chat().Panel() ? form->Chat().Panel()->Log()->toPlainText() : QString();
+    }
     // The colour of the square before the chat's first line that holds `who`.
     QColor ChatSquare(const QString& who) {
-        const QTextDocument* d = form->Chat()->Log()->document();
+        const QTextDocument* d = form->Chat().Panel()->Log()->document();
         for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
             if (b.text().contains(who))
                 return b.begin().fragment().charFormat().foreground().color();
         return {};
     }
-    bool ChatShown() { return form->Chat() && form->Chat()->isVisible(); }
+    bool ChatShown() { return form->Chat().Panel() && form->Chat().Panel()->isVisible(); }
 };
 
 } // namespace
@@ -181,14 +184,14 @@ class ServerWindowTest : public QObject {
         const QString tooLong = QString(61, QChar(u'č'));
         ada.Say(tooLong);
         QVERIFY(ada.ChatText().endsWith(ChatPanel::TooLongNote()));
-        QCOMPARE(ada.form->Chat()->Input()->text(), tooLong);
+        QCOMPARE(ada.form->Chat().Panel()->Input()->text(), tooLong);
         ada.Say(QString(60, QChar(u'č')));
         QTRY_VERIFY_WITH_TIMEOUT(eva.ChatText().contains("ADA: " + QString(60, QChar(u'č'))),
                                  WaitMs);
         QVERIFY(!eva.ChatText().contains(tooLong));
-        QVERIFY(ada.form->Chat()->Input()->text().isEmpty());
+        QVERIFY(ada.form->Chat().Panel()->Input()->text().isEmpty());
         // One click hides it, the menu brings it back.
-        eva.form->Chat()->close();
+        eva.form->Chat().Panel()->close();
         QVERIFY(!eva.ChatShown());
         QVERIFY(!eva.A("MMChat")->isChecked());
         eva.A("MMChat")->trigger();
@@ -582,21 +585,22 @@ class ServerWindowTest : public QObject {
         }
         for (Window* w : {&ada, &eva}) {
             QTRY_VERIFY_WITH_TIMEOUT(!w->form->Flow().GameRunning(), WaitMs);
-            QTRY_VERIFY_WITH_TIMEOUT(w->form->Chat()->Rematch()->isVisible(), WaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(w->form->Chat().Panel()->Rematch()->isVisible(), WaitMs);
             QVERIFY(w->form->Note()->text().contains("Odveta"));
         }
         eva.A("MMJazykEn")->trigger();
-        QCOMPARE(eva.form->Chat()->Rematch()->text(), QString("Rematch"));
+        QCOMPARE(eva.form->Chat().Panel()->Rematch()->text(), QString("Rematch"));
         eva.A("MMJazykCs")->trigger();
-        QCOMPARE(eva.form->Chat()->Rematch()->text(), QString("Odveta"));
-        ada.form->Chat()->Rematch()->click();
-        QCOMPARE(ada.form->Chat()->Rematch()->text(), QString("Odveta: čeká se na ostatní…"));
+        QCOMPARE(eva.form->Chat().Panel()->Rematch()->text(), QString("Odveta"));
+        ada.form->Chat().Panel()->Rematch()->click();
+        QCOMPARE(ada.form->Chat().Panel()->Rematch()->text(),
+                 QString("Odveta: čeká se na ostatní…"));
         QTRY_VERIFY_WITH_TIMEOUT(eva.ChatText().contains("ADA chce odvetu."), WaitMs);
-        eva.form->Chat()->Rematch()->click();
+        eva.form->Chat().Panel()->Rematch()->click();
         for (Window* w : {&ada, &eva}) {
             QTRY_VERIFY_WITH_TIMEOUT(w->form->Flow().GameRunning(), WaitMs);
             QTRY_VERIFY_WITH_TIMEOUT(w->ChatText().contains("Začíná odveta."), WaitMs);
-            QVERIFY(!w->form->Chat()->Rematch()->isVisible());
+            QVERIFY(!w->form->Chat().Panel()->Rematch()->isVisible());
         }
         QCOMPARE(eva.form->Network()->Seat(), 1);
         QCOMPARE(ada.form->Network()->Seat(), 3);
@@ -681,7 +685,7 @@ class ServerWindowTest : public QObject {
         QCOMPARE(host.form->HostNetworkGame(r), TGubraForm::HostStart::Hosting);
         // A window of its own beside the fixed window.
         QVERIFY(host.ChatShown());
-        QVERIFY(host.form->Chat()->isFloating());
+        QVERIFY(host.form->Chat().Panel()->isFloating());
         // In the resizable window, docked under the move list.
         guest.A("MMVelikostOkna")->trigger();
         guest.A("MMSeznamTahu")->trigger();
@@ -689,9 +693,9 @@ class ServerWindowTest : public QObject {
             {"127.0.0.1", host.form->Hosted()->Port(), "abc-123", "EVA", {}});
         QTRY_VERIFY_WITH_TIMEOUT(guest.form->NetworkGameShown(), WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(guest.ChatShown(), WaitMs);
-        QVERIFY(!guest.form->Chat()->isFloating());
-        QCOMPARE(guest.form->dockWidgetArea(guest.form->Chat()), Qt::RightDockWidgetArea);
-        QVERIFY(guest.form->Chat()->y() > guest.form->Moves()->y());
+        QVERIFY(!guest.form->Chat().Panel()->isFloating());
+        QCOMPARE(guest.form->dockWidgetArea(guest.form->Chat().Panel()), Qt::RightDockWidgetArea);
+        QVERIFY(guest.form->Chat().Panel()->y() > guest.form->Moves()->y());
         guest.Say("Dobrý den");
         host.Say("Vítejte");
         for (Window* w : {&host, &guest}) {

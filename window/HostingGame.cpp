@@ -8,6 +8,7 @@
 #include "SavedGamesView.h"
 #include "SidePanels.h"
 #include "TGubraForm.h"
+#include "TableChat.h"
 
 #include <QCoreApplication>
 
@@ -206,7 +207,7 @@ TGubraForm::HostStart TGubraForm::StartHostedGame(const HostRequest& r) {
         hostStart_.reset();
         hostKept_ = {};
         seatTaken_ = {};
-        ClearChat();
+        chat_->Clear();
     } else {
         const GameSettings own = OwnSettings();
         if (!hosted_->NextGame(own.names, own.colours)) return HostStart::Refused;

@@ -7,6 +7,7 @@
 #include "SavedGamesView.h"
 #include "StatisticsView.h"
 #include "TGubraForm.h"
+#include "TableChat.h"
 #include "WelcomeView.h"
 
 #include <QAction>
@@ -238,7 +239,7 @@ void TGubraForm::CreateMenus() {
                     ApplyResizable();
                     ApplyLook();
                     ApplyMoveList();
-                    ApplyChat();
+                    chat_->Apply();
                 }));
     }
     // Through the moves of the list, from anywhere in the window.

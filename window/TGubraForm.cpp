@@ -17,6 +17,7 @@
 #include "Sounds.h"
 #include "StatisticsView.h"
 #include "StatusLine.h"
+#include "TableChat.h"
 #include "Texts.h"
 #include "WelcomeView.h"
 
@@ -267,7 +268,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     panels_ = new SidePanels(*this, *moveList_);
     panels_->hooks = {[this] {
                           QList<QDockWidget*> panels{moveList_};
-                          if (chat_) panels << chat_;
+                          if (chat_ && chat_->Panel()) panels << chat_->Panel();
                           return panels;
                       },
                       [this] {
@@ -279,6 +280,23 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
                       [this] { return resizable_; },
                       [this] { return Board()->width() - logicalScale_.ClientSize(); }};
     connect(moveList_, &MovesPanel::widthWanted, this, [this] { panels_->FitDockedList(); });
+    chat_ = new TableChat(*this, flow_, *panels_, *moveList_);
+    chat_->hooks = {[this] { return networkGame_; },
+                    [this](int p) { return QString::fromStdString(flow_.PlayerName(p)); },
+                    [this](int p) { return QColor::fromRgb(ToQRgb(PlayerColour(p))); },
+                    [this] { return HostingNow() || (network_ && network_->Chatting()); },
+                    [this](const QString& text) {
+                        if (HostingNow())
+                            hosted_->Say(text);
+                        else if (network_ && network_->Chatting())
+                            network_->Say(text);
+                    },
+                    [this] {
+                        if (network_) network_->AskRematch();
+                    },
+                    [this](const QString& text) { ShowNote(text); },
+                    [this] { HideNote(); },
+                    [this] { return QSize(260, std::max(160, Board()->height() / 2)); }};
     flow_.Listen(*moveList_);
     flow_.MMNactiStandardClick();
     settings_->Load();
@@ -636,7 +654,7 @@ void TGubraForm::ApplyResizable() {
     }
     UpdateNoteLine();
     ApplyMoveList();
-    ApplyChat();
+    if (chat_) chat_->Apply();
     if (shown) show();
 }
 
@@ -891,6 +909,31 @@ void TGubraForm::ShowGame(const GameFile& game, const std::array<bool, 5>& elsew
     quiet_ = false;
     SyncMenu();
     Paint();
+}
+
+// The table's chat hears the room's news.
+void TGubraForm::ChatSaid(const QString& who, const QString& text) {
+    chat_->Said(who, text);
+}
+
+void TGubraForm::WatcherCame(int number, const QString& name) {
+    chat_->WatcherCame(number, name);
+}
+
+void TGubraForm::TableUnsaved() {
+    chat_->Unsaved();
+}
+
+void TGubraForm::RematchOffered(bool offered, bool agree) {
+    chat_->RematchOffered(offered, agree);
+}
+
+void TGubraForm::RematchAgreed(int seat) {
+    chat_->RematchAgreed(seat);
+}
+
+void TGubraForm::RematchBegan() {
+    chat_->RematchBegan();
 }
 
 void TGubraForm::ShowTitle(int, const std::string&) {

@@ -42,7 +42,7 @@ class NetworkGame;
 class ResultsWindow;
 class GameSounds;
 class MovesPanel;
-class ChatPanel;
+class TableChat;
 class ServerDialog;
 class SidePanels;
 class StatisticsView;
@@ -194,21 +194,18 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     QLabel* Note() const { return note_; }
     // The host would not let him in, or could not be reached: a box.
     void RefuseJoin(const QString& text) override;
-    // The table's chat ("Chat"), once made; shown in a network game where
-    // it reaches the others, while "Zobrazení → Chat" is on.
-    ChatPanel* Chat() const { return chat_; }
+    // The table's chat ("Chat"); shown in a network game where it reaches
+    // the others, while "Zobrazení → Chat" is on. The table's news below
+    // go on to it.
+    TableChat& Chat() { return *chat_; }
     void ChatSaid(const QString& who, const QString& text) override;
     void WatcherCame(int number, const QString& name) override;
     void TableUnsaved() override;
     void TableOpened(const QString& code) override;
-    // A server's finished table offers a rematch; a seat agrees to it;
-    // he agrees ("Odveta" below the chat).
+    // A server's finished table offers a rematch; a seat agrees to it.
     void RematchOffered(bool offered, bool agree) override;
     void RematchAgreed(int seat) override;
     void RematchBegan() override;
-    void AskRematch();
-    // A line of his own for the table.
-    void SendChat(const QString& text);
     // "Hrát na serveru…": the server's tables, beside the board; `address`
     // (as --server gives it) connects at once.
     void MMHratNaServeruClick();
@@ -400,19 +397,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     std::unique_ptr<GameSounds> sounds_;
     MovesPanel* moveList_ = nullptr;
     int previewing_ = -1;
-    ChatPanel* chat_ = nullptr;
-    // The watchers' names by their numbers at this table.
-    std::map<int, QString> watchers_;
-    void ApplyChat();
-    // The names and colours of the table's seats, for the chat between games.
-    std::array<std::pair<QString, QColor>, 5> tableSeats_{};
-    // The name of a seat at the table, also once its game is over.
-    QString TableSeatName(int seat);
-    // "Odveta" is offered to him and not yet pressed.
-    bool rematchOpen_ = false;
-    void KeepTableSeats();
-    // A new table: its chat begins empty.
-    void ClearChat();
+    TableChat* chat_ = nullptr;
     ServerDialog* serverDialog_ = nullptr;
     // Shown or not, docked or a window of its own, as the view asks.
     void ApplyMoveList();
