@@ -12,6 +12,7 @@
 #include "SavedGamesView.h"
 #include "ScriptedUi.h"
 #include "ServerDialog.h"
+#include "ServerTablesView.h"
 #include "Sounds.h"
 #include "StatisticsWindow.h"
 #include "StatusLine.h"
@@ -641,8 +642,8 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         };
         for (const char* language : {"cs", "en"}) {
             form->ChooseLanguage(language);
-            form->OpenServerDialog();
-            check(form->ServerPanel(), language);
+            form->Tables().Open();
+            check(form->Tables().Dialog(), language);
             QTimer::singleShot(0, form.get(), [&] {
                 if (QWidget* table = QApplication::activeModalWidget()) {
                     check(table, language);
@@ -650,7 +651,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
                 }
             });
             QVERIFY(!AskTable(form.get(), {}));
-            form->ServerPanel()->close();
+            form->Tables().Dialog()->close();
         }
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
     }

@@ -1343,6 +1343,13 @@ The computer can play for any player (Settings → Computer plays for), you can 
     </message>
 </context>
 <context>
+    <name>gubra::ServerTablesView</name>
+    <message>
+        <source>Váš stůl má kód %1: pošlete ho přátelům.</source>
+        <translation>Your table’s code is %1: send it to your friends.</translation>
+    </message>
+</context>
+<context>
     <name>gubra::SettingsKeeper</name>
     <message>
         <source>Nastavení se nepodařilo uložit.</source>
@@ -1549,10 +1556,6 @@ The computer can play for any player (Settings → Computer plays for), you can 
     <message>
         <source>&amp;Chat</source>
         <translation>&amp;Chat</translation>
-    </message>
-    <message>
-        <source>Váš stůl má kód %1: pošlete ho přátelům.</source>
-        <translation>Your table’s code is %1: send it to your friends.</translation>
     </message>
 </context>
 </TS>

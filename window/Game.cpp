@@ -3,6 +3,7 @@
 #include "Autosave.h"
 #include "HostedGame.h"
 #include "SavedGamesView.h"
+#include "ServerTablesView.h"
 #include "WelcomeView.h"
 
 #include <cstdio>
@@ -48,7 +49,7 @@ int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& o
     if (line.resume) QTimer::singleShot(0, &form, [&form] { form.Games().ResumeGame(); });
     if (!line.server.isEmpty())
         QTimer::singleShot(0, &form, [&form, where = line.server, pin = line.serverPin] {
-            form.OpenServerDialog(where, pin);
+            form.Tables().Open(where, pin);
         });
     if (plain) QTimer::singleShot(0, &form, [&form] { form.Welcome().Offer(); });
     if (line.host)

@@ -5,6 +5,7 @@
 #include "Languages.h"
 #include "MovesPanel.h"
 #include "SavedGamesView.h"
+#include "ServerTablesView.h"
 #include "StatisticsView.h"
 #include "TGubraForm.h"
 #include "TableChat.h"
@@ -150,7 +151,7 @@ void TGubraForm::CreateMenus() {
     connect(AddAction(hra, MI::MMPripojitSe, QT_TR_NOOP("Připojit se k &síťové hře…")),
             &QAction::triggered, this, after([this] { MMPripojitSeClick(); }));
     connect(AddAction(hra, MI::MMHratNaServeru, QT_TR_NOOP("Hrát na s&erveru…")),
-            &QAction::triggered, this, [this] { MMHratNaServeruClick(); });
+            &QAction::triggered, this, [this] { tables_->Open(); });
     connect(AddAction(hra, MI::MMZalozitHru, QT_TR_NOOP("Založit síťovou &hru…")),
             &QAction::triggered, this, after([this] { MMZalozitHruClick(); }));
     hra->addSeparator()->setObjectName(QStringLiteral("MMHraHR"));

@@ -12,6 +12,7 @@
 #include "ResultsWindow.h"
 #include "SavedGamesView.h"
 #include "ServerDialog.h"
+#include "ServerTablesView.h"
 #include "Settings.h"
 #include "SidePanels.h"
 #include "Sounds.h"
@@ -173,8 +174,8 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
             bool ok = true;
             if (network_ && !network_->LastRequest().host.isEmpty())
                 ok = StoreJoin(settings, network_->LastRequest()) && ok;
-            if (serverDialog_)
-                ok = StoreServerName(settings, serverDialog_->NameField()->text().trimmed()) && ok;
+            if (ServerDialog* server = tables_->Dialog())
+                ok = StoreServerName(settings, server->NameField()->text().trimmed()) && ok;
             return ok;
         }};
     welcome_ = new WelcomeView(*this, flow_, *settings_, *games_);
@@ -273,13 +274,26 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
                       },
                       [this] {
                           QList<QWidget*> dialogs;
-                          if (serverDialog_) dialogs << serverDialog_;
+                          if (tables_->Dialog()) dialogs << tables_->Dialog();
                           if (hostDialog_) dialogs << hostDialog_;
                           return dialogs;
                       },
                       [this] { return resizable_; },
                       [this] { return Board()->width() - logicalScale_.ClientSize(); }};
     connect(moveList_, &MovesPanel::widthWanted, this, [this] { panels_->FitDockedList(); });
+    tables_ = new ServerTablesView(*this, boxes_, flow_, *settings_, *panels_,
+                                   options_.rejoinPausesMs, options_.lobbyRefreshMs);
+    tables_->hooks = {[this] { return OwnSettings(); },
+                      [this] { return network_ && network_->Rejoining(); },
+                      [this](const QString& host, quint16 port) {
+                          if (!network_ || !network_->Connected() || !network_->Playing())
+                              return QString();
+                          const JoinRequest& at = network_->LastRequest();
+                          return at.host == host && at.port == port ? at.code : QString();
+                      },
+                      [this] { return HostingNow(); },
+                      [this](const JoinRequest& request) { JoinNetworkGame(request); },
+                      [this](const QString& text) { ShowNote(text); }};
     chat_ = new TableChat(*this, flow_, *panels_, *moveList_);
     chat_->hooks = {[this] { return networkGame_; },
                     [this](int p) { return QString::fromStdString(flow_.PlayerName(p)); },
@@ -352,7 +366,8 @@ void TGubraForm::MenuChanged(MenuItem item) {
             join->setEnabled(fresh && !HostingNow());
         if (QAction* host = actions_[std::size_t(MenuItem::MMZalozitHru)])
             host->setEnabled(fresh || HostingNow());
-        if (serverDialog_) serverDialog_->SetCanPlay(fresh && !HostingNow());
+        if (ServerDialog* server = tables_ ? tables_->Dialog() : nullptr)
+            server->SetCanPlay(fresh && !HostingNow());
         if (item != MenuItem::MMNovaHra) return;
     }
     QAction* a = actions_[std::size_t(item)];
@@ -934,6 +949,10 @@ void TGubraForm::RematchAgreed(int seat) {
 
 void TGubraForm::RematchBegan() {
     chat_->RematchBegan();
+}
+
+void TGubraForm::TableOpened(const QString& code) {
+    tables_->TableOpened(code);
 }
 
 void TGubraForm::ShowTitle(int, const std::string&) {

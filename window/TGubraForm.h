@@ -43,7 +43,7 @@ class ResultsWindow;
 class GameSounds;
 class MovesPanel;
 class TableChat;
-class ServerDialog;
+class ServerTablesView;
 class SidePanels;
 class StatisticsView;
 class StatusLine;
@@ -208,9 +208,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     void RematchBegan() override;
     // "Hrát na serveru…": the server's tables, beside the board; `address`
     // (as --server gives it) connects at once.
-    void MMHratNaServeruClick();
-    void OpenServerDialog(const QString& address = {}, const QString& pin = {});
-    ServerDialog* ServerPanel() const { return serverDialog_; }
+    ServerTablesView& Tables() { return *tables_; }
 
     // PlayerView.
     MessageButton ShowMessage(const Message& message) override;
@@ -398,7 +396,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     MovesPanel* moveList_ = nullptr;
     int previewing_ = -1;
     TableChat* chat_ = nullptr;
-    ServerDialog* serverDialog_ = nullptr;
+    ServerTablesView* tables_ = nullptr;
     // Shown or not, docked or a window of its own, as the view asks.
     void ApplyMoveList();
     // Where the side panels and the dialogs beside the board stand.
