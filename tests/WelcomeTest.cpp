@@ -1,5 +1,7 @@
 // "Vítejte", as a person meets it at the first start and from "Úvod…".
 #include "FormFixture.h"
+#include "HelpWindow.h"
+#include "LanguageView.h"
 #include "WelcomeView.h"
 #include "WelcomeWindow.h"
 
@@ -51,10 +53,10 @@ class WelcomeTest : public QObject, public gubra::test::FormFixture {
         QVERIFY(f.GameRunning());
         QVERIFY(!f.IsComputer[1] && !f.IsComputer[3]);
         QCOMPARE(int(f.Tahy.PlayerCount), 2);
-        form->ChooseLanguage("en");
+        form->Lang().Choose("en");
         QCOMPARE(w->windowTitle(), QStringLiteral("Welcome"));
         QTest::mouseClick(w->HelpButton(), Qt::LeftButton);
-        QVERIFY(form->Help() && form->Help()->isVisible());
+        QVERIFY(form->Lang().Help() && form->Lang().Help()->isVisible());
         // Once shown, never offered again by itself.
         form.reset();
         Make();

@@ -3,9 +3,11 @@
 #include "CommandLine.h"
 #include "FormFixture.h"
 #include "Game.h"
+#include "HelpWindow.h"
 #include "HostDialog.h"
 #include "KeyMap.h"
 #include "Language.h"
+#include "LanguageView.h"
 #include "MoveNotation.h"
 #include "MovesPanel.h"
 #include "ResultsWindow.h"
@@ -195,7 +197,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         QVERIFY(boxes->shown.back().rfind("plain: Gubra - Preview\nVerze " GUBRA_VERSION "\n", 0) ==
                 0);
         QCOMPARE(form->Flow().Tag, 1);
-        form->ChooseLanguage("en");
+        form->Lang().Choose("en");
         A("MMAbout")->trigger();
         QVERIFY(boxes->shown.back().rfind("plain: Gubra - Preview\nVersion " GUBRA_VERSION "\n",
                                           0) == 0);
@@ -256,7 +258,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         A("MMNovaHra")->trigger();
         QVERIFY(A("MMHelp")->isEnabled());
         A("MMHelp")->trigger();
-        HelpWindow* help = form->Help();
+        HelpWindow* help = form->Lang().Help();
         QVERIFY(help);
         QVERIFY(QTest::qWaitForWindowExposed(help));
         QVERIFY(!help->isModal());
@@ -275,7 +277,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         QVERIFY(!help->isVisible());
         QCOMPARE(form->Flow().Tag, 1); // the game goes on
         A("MMHelp")->trigger();
-        QCOMPARE(form->Help(), help); // the same window again
+        QCOMPARE(form->Lang().Help(), help); // the same window again
         QVERIFY(help->isVisible());
     }
 
@@ -564,7 +566,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         const QSet<QString> kept{"MMUlozitNastaveni", "MMUkladatNastaveni"};
         QStringList clashes;
         for (const char* language : {"cs", "en"}) {
-            form->ChooseLanguage(language);
+            form->Lang().Choose(language);
             std::function<void(QWidget*, const QList<QAction*>&)> check =
                 [&](QWidget* where, const QList<QAction*>& actions) {
                     QMap<QChar, QAction*> seen;
@@ -641,7 +643,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             }
         };
         for (const char* language : {"cs", "en"}) {
-            form->ChooseLanguage(language);
+            form->Lang().Choose(language);
             form->Tables().Open();
             check(form->Tables().Dialog(), language);
             QTimer::singleShot(0, form.get(), [&] {
@@ -1015,8 +1017,9 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             QDialogButtonBox buttons(QDialogButtonBox::Cancel);
             QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8(l.cancel));
             QCOMPARE(form->BarvyForm().windowTitle(), QString::fromUtf8(l.colours));
-            QCOMPARE(form->Help()->windowTitle(), QString::fromUtf8(l.help));
-            QVERIFY(form->Help()->Browser()->toPlainText().contains(QString::fromUtf8(l.helpWord)));
+            QCOMPARE(form->Lang().Help()->windowTitle(), QString::fromUtf8(l.help));
+            QVERIFY(form->Lang().Help()->Browser()->toPlainText().contains(
+                QString::fromUtf8(l.helpWord)));
             QCOMPARE(MessageText(Message(Say::PlaceTaken, 1, "EVA", 2)),
                      QString::fromUtf8(l.place));
         }

@@ -1314,6 +1314,13 @@ The computer can play for any player (Settings → Computer plays for), you can 
     </message>
 </context>
 <context>
+    <name>gubra::LanguageView</name>
+    <message>
+        <source>Nápovědu se nepodařilo načíst.</source>
+        <translation>The help could not be loaded.</translation>
+    </message>
+</context>
+<context>
     <name>gubra::SavedGamesView</name>
     <message>
         <source>Hru se nepodařilo uložit do souboru „%1“.
@@ -1496,10 +1503,6 @@ The computer can play for any player (Settings → Computer plays for), you can 
     <message>
         <source>&amp;O aplikaci</source>
         <translation>&amp;About</translation>
-    </message>
-    <message>
-        <source>Nápovědu se nepodařilo načíst.</source>
-        <translation>The help could not be loaded.</translation>
     </message>
     <message>
         <source>&amp;Poradit tah</source>

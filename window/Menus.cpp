@@ -2,6 +2,7 @@
 // language now chosen. Every caption is kept with its Czech source, so that
 // a change of language retranslates the menu in place.
 #include "Language.h"
+#include "LanguageView.h"
 #include "Languages.h"
 #include "MovesPanel.h"
 #include "SavedGamesView.h"
@@ -285,7 +286,7 @@ void TGubraForm::CreateMenus() {
         languages->addAction(a);
         languageActions_.push_back({a, std::string(l.code)});
         connect(a, &QAction::triggered, this,
-                after([this, c = std::string(l.code)] { ChooseLanguage(c); }));
+                after([this, c = std::string(l.code)] { lang_->Choose(c); }));
     }
 
     QMenu* napoveda = menu(MI::MMNapoveda, QT_TR_NOOP("Ná&pověda"));
@@ -306,7 +307,7 @@ void TGubraForm::RetranslateMenus() {
     for (const Caption& c : captions_) ApplyCaption(c);
     for (const auto& [action, strength] : strengthActions_)
         action->setToolTip(QCoreApplication::translate("Strength", StrengthTip(strength)));
-    for (const auto& [action, code] : languageActions_) action->setChecked(code == ShownLanguage());
+    for (const auto& [action, code] : languageActions_) action->setChecked(code == lang_->Shown());
 }
 
 } // namespace gubra

@@ -5,6 +5,7 @@
 #include "HostedGame.h"
 #include "KeyMap.h"
 #include "Language.h"
+#include "LanguageView.h"
 #include "Languages.h"
 #include "MovesPanel.h"
 #include "NetworkGame.h"
@@ -142,13 +143,15 @@ class BoardArea : public QWidget {
 TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptions options)
     : boxes_(boxes), options_(options), flow_(*this) {
     setObjectName(QStringLiteral("GubraForm"));
-    if (!options_.language.empty()) runLanguage_ = options_.language;
     setWindowTitle(TitleText(0, {}));
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
+    lang_ = new LanguageView(*this, boxes_, flow_, options_.language);
+    lang_->hooks = {[this] { return networkGame_; }, [this] { RetranslateMenus(); },
+                    [this] { Retranslate(); }};
     games_ = new SavedGamesView(*this, boxes_, flow_, options_.autosaveFile);
     games_->hooks = {
         [this] { return HostingNow(); },
@@ -166,8 +169,8 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
         }};
     settings_ = new SettingsKeeper(*this, boxes_, flow_, options_.settingsFile);
     settings_->hooks = {
-        [this] { return OwnSettings(); }, [this] { return ShownLanguage(); },
-        [this] { LocaliseStandardNames(); },
+        [this] { return OwnSettings(); }, [this] { return lang_->Shown(); },
+        [this] { lang_->LocaliseStandardNames(); },
         [this](QSettings& settings) {
             // The dialogs' fields as this run left them; a
             // dialog not used keeps what was stored.
@@ -835,58 +838,17 @@ void TGubraForm::SettingsChanged() {
         barvy_->SetColour(n, flow_.Settings().colours[std::size_t(n)]);
         barvy_->SetLabelCaption(n, QString::fromStdString(flow_.PlayerName(n)));
     }
-    ApplyLanguage();
+    lang_->Apply();
     UpdateStatus();
     ApplyResizable();
     ApplyLook();
     ApplyMoveList();
 }
 
-std::string TGubraForm::ShownLanguage() const {
-    if (runLanguage_) return *runLanguage_;
-    const std::string& chosen = flow_.Settings().language;
-    return chosen.empty() ? std::string(StandardLanguage) : chosen;
-}
-
-void TGubraForm::ChooseLanguage(const std::string& code) {
-    runLanguage_.reset();
-    flow_.SetLanguage(code);
-    RetranslateMenus(); // the check mark, also when the language stays
-}
-
-void TGubraForm::ApplyLanguage() {
-    const std::string shown = ShownLanguage();
-    if (shown == CurrentLanguage() || !UseLanguage(shown)) {
-        // Names stored by a run in another language arrive without a change
-        // of language; the host's names in a network game are his.
-        if (!networkGame_) LocaliseStandardNames();
-        return;
-    }
-    // Every widget hears of it now, not at the next turn of the event loop.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-    Retranslate();
-    LocaliseStandardNames();
-}
-
-void TGubraForm::LocaliseStandardNames() {
-    const std::string shown = CurrentLanguage();
-    std::array<std::string, 5> names = flow_.Settings().names;
-    bool changed = false;
-    for (int p = 1; p <= 4; ++p)
-        for (const Language& l : Languages) {
-            std::string& name = names[std::size_t(p)];
-            if (l.code != shown && name == StandardNameIn(l.code, p).toStdString()) {
-                name = StandardNameIn(shown, p).toStdString();
-                changed = true;
-            }
-        }
-    if (changed) flow_.SetNames(names);
-}
-
 void TGubraForm::Retranslate() {
     RetranslateMenus();
     UpdateTitle();
-    if (help_) help_->Load(HelpPage());
+    lang_->ReloadHelp();
 }
 
 void TGubraForm::changeEvent(QEvent* event) {
@@ -894,26 +856,8 @@ void TGubraForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
 }
 
-QString TGubraForm::HelpPage() const {
-    const Language* l = FindLanguage(CurrentLanguage());
-    const std::string_view page = l ? l->help : Languages[0].help;
-    return QString::fromLatin1(page.data(), qsizetype(page.size()));
-}
-
 void TGubraForm::ShowHelp() {
-    if (!help_) {
-        help_ = new HelpWindow(this);
-        if (!help_->Load(HelpPage())) {
-            delete help_;
-            help_ = nullptr;
-            boxes_.Show(MessageKind::Plain, tr("Nápovědu se nepodařilo načíst."), this);
-            return;
-        }
-        PlaceBeside(*this, *help_);
-    }
-    help_->show();
-    help_->raise();
-    help_->activateWindow();
+    lang_->ShowHelp();
 }
 
 void TGubraForm::ShowGame(const GameFile& game, const std::array<bool, 5>& elsewhere) {

@@ -38,6 +38,7 @@ namespace gubra {
 
 class BoardArea;
 class HostedGame;
+class LanguageView;
 class NetworkGame;
 class ResultsWindow;
 class GameSounds;
@@ -106,10 +107,8 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     TBarvyForm& BarvyForm() { return *barvy_; }
     TJmenaForm& JmenaForm() { return *jmena_; }
     ComputerThinker& Thinker() { return *thinker_; }
-    // The language the window speaks: this run's, else the chosen one.
-    std::string ShownLanguage() const;
-    // "Jazyk": the chosen language, at once; it becomes the setting.
-    void ChooseLanguage(const std::string& code);
+    // The language the window speaks ("Jazyk"), and the help in it.
+    LanguageView& Lang() { return *lang_; }
     QAction* Action(MenuItem item) const { return actions_[std::size_t(item)]; }
 
     // Menu commands.
@@ -227,8 +226,6 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // "Vítejte" beside the window: at the first start (once ever, stored
     // at once) and from "Úvod…".
     WelcomeView& Welcome() { return *welcome_; }
-    // The help window, once F1 has opened it.
-    HelpWindow* Help() const { return help_; }
     void DrawCell(int x, int y, Surface surface, int player) override;
     void DrawSelectionMark(int x, int y) override;
     void Paint() override;
@@ -315,12 +312,6 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     void RetranslateMenus();
     // Everything shown in words, in the language now in use.
     void Retranslate();
-    // Uses the shown language if another one is in use.
-    void ApplyLanguage();
-    // A standard name of another language becomes this language's.
-    void LocaliseStandardNames();
-    // The help page of the language in use.
-    QString HelpPage() const;
     void UpdateStatus();
     std::vector<std::pair<int, QString>> PlacesSoFar();
     // The message whose box is up, for the status line.
@@ -385,8 +376,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     std::vector<std::pair<QAction*, Strength>> strengthActions_;
     std::vector<std::pair<QAction*, std::string>> languageActions_;
     std::vector<Caption> captions_;
-    // This run's language, until the player chooses one.
-    std::optional<std::string> runLanguage_;
+    LanguageView* lang_ = nullptr;
     ComputerThinker* thinker_ = nullptr;
     // The hint's search, apart from the computers' so neither stops the other.
     ComputerThinker* hintThinker_ = nullptr;
@@ -406,7 +396,6 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     void ShowPreview(int moves);
     void DrawPreview();
     StatisticsView* statistics_ = nullptr;
-    HelpWindow* help_ = nullptr;
     WelcomeView* welcome_ = nullptr;
     StatusLine* status_ = nullptr;
     ResultsWindow* results_ = nullptr;
