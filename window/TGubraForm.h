@@ -1,5 +1,8 @@
 // The main window: menus, the board area and the message boxes. It shows
-// what the turn flow decides and hands it the player's input.
+// what the turn flow decides and hands it the player's input. Its other
+// parts are views of their own (saved games, the settings' file, the
+// statistics, the welcome, the language, the side panels, a table's chat,
+// the server's tables), made and wired here.
 #pragma once
 
 #include "BoardPicture.h"
