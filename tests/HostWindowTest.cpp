@@ -15,6 +15,7 @@
 #include "ScriptedWindow.h"
 #include "StatusLine.h"
 #include "TGubraForm.h"
+#include "TableChat.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -63,10 +64,12 @@ struct Window : gubra::test::ScriptedWindow {
         return form->HostNetworkGame(r);
     }
     quint16 Port() { return form->Hosted()->Port(); }
-    QString ChatText() { return form->Chat() ? form->Chat()->Log()->toPlainText() : QString(); }
+    QString ChatText() {
+        return form->Chat().Panel() ? form->Chat().Panel()->Log()->toPlainText() : QString();
+    }
     void Say(const QString& text) {
-        form->Chat()->Input()->setText(text);
-        QTest::keyClick(form->Chat()->Input(), Qt::Key_Return);
+        form->Chat().Panel()->Input()->setText(text);
+        QTest::keyClick(form->Chat().Panel()->Input(), Qt::Key_Return);
     }
     // A side file of the kept game: its text and its permission bits.
     QByteArray Side(const char* suffix) {
@@ -440,7 +443,8 @@ class HostWindowTest : public QObject {
         QCOMPARE(guest->Owner(7, 1), 1);
         // The chat goes on both ways; the joined window still shows what
         // was said before, the host's begins anew.
-        QTRY_VERIFY_WITH_TIMEOUT(guest->form->Chat() && guest->form->Chat()->isVisible(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            guest->form->Chat().Panel() && guest->form->Chat().Panel()->isVisible(), WaitMs);
         guest->Say("zpět");
         QTRY_VERIFY_WITH_TIMEOUT(host->ChatText().contains("zpět"), WaitMs);
         host->Say("vítej");

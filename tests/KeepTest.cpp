@@ -6,6 +6,7 @@
 #include "SavedGamesView.h"
 #include "ScriptedUi.h"
 #include "ServerDialog.h"
+#include "ServerTablesView.h"
 #include "Settings.h"
 #include "TGubraForm.h"
 
@@ -266,8 +267,8 @@ class KeepTest : public QObject {
         join.name = QStringLiteral("eva");
         boxes.joins = {join};
         A("MMPripojitSe")->trigger();
-        form->OpenServerDialog();
-        form->ServerPanel()->NameField()->setText(QStringLiteral("ŽOFKA"));
+        form->Tables().Open();
+        form->Tables().Dialog()->NameField()->setText(QStringLiteral("ŽOFKA"));
         boxes.answers = {MessageButton::OK};
         QVERIFY(form->close());
         {
@@ -296,9 +297,9 @@ class KeepTest : public QObject {
         QCOMPARE(boxes.proposedJoin.port, port);
         QCOMPARE(boxes.proposedJoin.name, QStringLiteral("eva"));
         QVERIFY(boxes.proposedJoin.code.isEmpty());
-        form->OpenServerDialog();
-        QCOMPARE(form->ServerPanel()->NameField()->text(), QStringLiteral("ŽOFKA"));
-        form->ServerPanel()->close();
+        form->Tables().Open();
+        QCOMPARE(form->Tables().Dialog()->NameField()->text(), QStringLiteral("ŽOFKA"));
+        form->Tables().Dialog()->close();
         // Czech for this run: the stored English stays, names and all.
         boxes.answers = {MessageButton::OK};
         QVERIFY(form->close());

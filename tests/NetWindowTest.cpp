@@ -11,6 +11,7 @@
 #include "StatisticsView.h"
 #include "StatusLine.h"
 #include "TGubraForm.h"
+#include "TableChat.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -480,8 +481,8 @@ class NetWindowTest : public QObject {
         QCOMPARE(form->Note()->text(),
                  QString("Za vás hraje počítač: 5 minut jste netáhli. Klepněte na desku a ve "
                          "svém příštím tahu hrajete zase vy."));
-        QVERIFY(form->Chat());
-        QTRY_VERIFY_WITH_TIMEOUT(form->Chat()->Log()->toPlainText().contains(
+        QVERIFY(form->Chat().Panel());
+        QTRY_VERIFY_WITH_TIMEOUT(form->Chat().Panel()->Log()->toPlainText().contains(
                                      "Za hráče EVA hraje počítač: 5 minut netáhl."),
                                  WaitMs);
         QVERIFY(!form->MayMove());
@@ -496,7 +497,8 @@ class NetWindowTest : public QObject {
         QCOMPARE(form->Flow().History.size(), std::size_t(2));
         QVERIFY(!form->Network()->StoodInHere());
         QCOMPARE(form->Note()->text(), QString("You play again."));
-        QVERIFY(form->Chat()->Log()->toPlainText().contains("EVA is back and plays again."));
+        QVERIFY(
+            form->Chat().Panel()->Log()->toPlainText().contains("EVA is back and plays again."));
         ClickCell(5, 4);
         ClickCell(6, 4);
         QTRY_VERIFY_WITH_TIMEOUT(fake.heard.contains("move 5 4 6 4"), WaitMs);
@@ -505,7 +507,7 @@ class NetWindowTest : public QObject {
         tell("move 1 5 4 6 4\nturn 3\ncomputer 3 2 away\nturn 3\nmove 3 13 12 15 14\nresign 3\n"
              "turn 1");
         QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
-        QVERIFY(form->Chat()->Log()->toPlainText().contains(
+        QVERIFY(form->Chat().Panel()->Log()->toPlainText().contains(
             "The computer plays for ADAM: the player has gone."));
         ClickCell(6, 4);
         ClickCell(5, 4);

@@ -11,8 +11,10 @@
 #include "SavedGamesView.h"
 #include "ScriptedWindow.h"
 #include "ServerDialog.h"
+#include "ServerTablesView.h"
 #include "SmallDisk.h"
 #include "StatusLine.h"
+#include "TableChat.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -53,13 +55,13 @@ struct Window : gubra::test::ScriptedWindow {
         QTest::mouseClick(form->Board(), Qt::LeftButton, {},
                           QPoint((x - 1) * c + c / 2, (y - 1) * c + c / 2));
     }
-    ServerDialog* Dialog() { return form->ServerPanel(); }
+    ServerDialog* Dialog() { return form->Tables().Dialog(); }
     QPushButton* Button(const char* name) {
         return Dialog()->findChild<QPushButton*>(QLatin1String(name));
     }
     void Say(const QString& text) {
-        form->Chat()->Input()->setText(text);
-        QTest::keyClick(form->Chat()->Input(), Qt::Key_Return);
+        form->Chat().Panel()->Input()->setText(text);
+        QTest::keyClick(form->Chat().Panel()->Input(), Qt::Key_Return);
     }
     // Opens a public table of two from the server's dialog, shown already.
     bool OpenTableOfTwo() {
@@ -72,16 +74,18 @@ struct Window : gubra::test::ScriptedWindow {
         Button("ServerOpen")->click();
         return QTest::qWaitFor([&] { return form->NetworkGameShown(); }, WaitMs);
     }
-    QString ChatText() { return form->Chat() ? form->Chat()->Log()->toPlainText() : QString(); }
+    QString ChatText() {
+        return form->Chat().Panel() ? form->Chat().Panel()->Log()->toPlainText() : QString();
+    }
     // The colour of the square before the chat's first line that holds `who`.
     QColor ChatSquare(const QString& who) {
-        const QTextDocument* d = form->Chat()->Log()->document();
+        const QTextDocument* d = form->Chat().Panel()->Log()->document();
         for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
             if (b.text().contains(who))
                 return b.begin().fragment().charFormat().foreground().color();
         return {};
     }
-    bool ChatShown() { return form->Chat() && form->Chat()->isVisible(); }
+    bool ChatShown() { return form->Chat().Panel() && form->Chat().Panel()->isVisible(); }
 };
 
 } // namespace
@@ -98,7 +102,7 @@ class ServerWindowTest : public QObject {
         Window ada(scratch, "ada"), eva(scratch, "eva"), ivo(scratch, "ivo");
 
         // Ada opens a public table of two at the server.
-        ada.form->OpenServerDialog(where);
+        ada.form->Tables().Open(where);
         // Without a name of his own, the first seat's.
         QCOMPARE(ada.Dialog()->NameField()->placeholderText(), QString("HRÁČ1"));
         ada.Dialog()->NameField()->setText("ada");
@@ -116,7 +120,7 @@ class ServerWindowTest : public QObject {
         QVERIFY(ada.ChatShown());
 
         // Eva finds it listed, waiting for one player, and sits down.
-        eva.form->OpenServerDialog(where);
+        eva.form->Tables().Open(where);
         eva.Dialog()->NameField()->setText("eva");
         QTreeWidget* list = eva.Dialog()->Tables();
         QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, WaitMs);
@@ -141,7 +145,7 @@ class ServerWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!eva.Button("ServerSeat")->isEnabled(), WaitMs);
 
         // Ivo watches it.
-        ivo.form->OpenServerDialog(where);
+        ivo.form->Tables().Open(where);
         ivo.Dialog()->NameField()->setText("ivo");
         QTRY_COMPARE_WITH_TIMEOUT(ivo.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
         ivo.Button("ServerWatch")->click();
@@ -181,14 +185,14 @@ class ServerWindowTest : public QObject {
         const QString tooLong = QString(61, QChar(u'č'));
         ada.Say(tooLong);
         QVERIFY(ada.ChatText().endsWith(ChatPanel::TooLongNote()));
-        QCOMPARE(ada.form->Chat()->Input()->text(), tooLong);
+        QCOMPARE(ada.form->Chat().Panel()->Input()->text(), tooLong);
         ada.Say(QString(60, QChar(u'č')));
         QTRY_VERIFY_WITH_TIMEOUT(eva.ChatText().contains("ADA: " + QString(60, QChar(u'č'))),
                                  WaitMs);
         QVERIFY(!eva.ChatText().contains(tooLong));
-        QVERIFY(ada.form->Chat()->Input()->text().isEmpty());
+        QVERIFY(ada.form->Chat().Panel()->Input()->text().isEmpty());
         // One click hides it, the menu brings it back.
-        eva.form->Chat()->close();
+        eva.form->Chat().Panel()->close();
         QVERIFY(!eva.ChatShown());
         QVERIFY(!eva.A("MMChat")->isChecked());
         eva.A("MMChat")->trigger();
@@ -233,10 +237,10 @@ class ServerWindowTest : public QObject {
         const QString port = QString::number(server->port);
         const QString where = "127.0.0.1:" + port;
         Window ada(scratch, "ada3"), eva(scratch, "eva3"), ivo(scratch, "ivo3");
-        ada.form->OpenServerDialog(where);
+        ada.form->Tables().Open(where);
         QVERIFY(ada.OpenTableOfTwo());
         for (Window* w : {&eva, &ivo}) {
-            w->form->OpenServerDialog(where);
+            w->form->Tables().Open(where);
             QTRY_COMPARE_WITH_TIMEOUT(w->Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
         }
         // One after the other: all three come from one address, which may
@@ -286,9 +290,9 @@ class ServerWindowTest : public QObject {
         QVERIFY(server.Start({"--lobby"}));
         const QString where = "127.0.0.1:" + QString::number(server.port);
         Window ada(scratch, "ada8"), eva(scratch, "eva8", 200);
-        ada.form->OpenServerDialog(where);
+        ada.form->Tables().Open(where);
         QVERIFY(ada.OpenTableOfTwo());
-        eva.form->OpenServerDialog(where);
+        eva.form->Tables().Open(where);
         QTreeWidget* list = eva.Dialog()->Tables();
         QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, WaitMs);
         QCOMPARE(list->topLevelItem(0)->text(5), QString("čeká na hráče"));
@@ -316,9 +320,9 @@ class ServerWindowTest : public QObject {
         const QString port = QString::number(server->port);
         const QString where = "127.0.0.1:" + port;
         Window ada(scratch, "ada5"), eva(scratch, "eva5");
-        ada.form->OpenServerDialog(where);
+        ada.form->Tables().Open(where);
         QVERIFY(ada.OpenTableOfTwo());
-        eva.form->OpenServerDialog(where);
+        eva.form->Tables().Open(where);
         QTreeWidget* list = eva.Dialog()->Tables();
         QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, WaitMs);
         const QString code = list->topLevelItem(0)->text(0);
@@ -372,10 +376,10 @@ class ServerWindowTest : public QObject {
         auto ada = std::make_unique<Window>(scratch, "ada7");
         auto ivo = std::make_unique<Window>(scratch, "ivo7");
         Window eva(scratch, "eva7");
-        ada->form->OpenServerDialog(where);
+        ada->form->Tables().Open(where);
         QVERIFY(ada->OpenTableOfTwo());
         for (Window* w : {&eva, ivo.get()}) {
-            w->form->OpenServerDialog(where);
+            w->form->Tables().Open(where);
             QTRY_COMPARE_WITH_TIMEOUT(w->Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
         }
         eva.Button("ServerSeat")->click();
@@ -424,7 +428,7 @@ class ServerWindowTest : public QObject {
         QVERIFY(server.Start({"--lobby"}));
         const QString where = QStringLiteral("127.0.0.1:%1").arg(server.port);
         Window ada(scratch, "clockada"), eva(scratch, "clockeva");
-        ada.form->OpenServerDialog(where);
+        ada.form->Tables().Open(where);
         ada.Dialog()->NameField()->setText("ada");
         QTRY_VERIFY_WITH_TIMEOUT(ada.Button("ServerOpen")->isEnabled(), WaitMs);
         TableRequest table;
@@ -435,7 +439,7 @@ class ServerWindowTest : public QObject {
         ada.boxes.tables.push_back(table);
         ada.Button("ServerOpen")->click();
         QTRY_VERIFY_WITH_TIMEOUT(ada.form->NetworkGameShown(), WaitMs);
-        eva.form->OpenServerDialog(where);
+        eva.form->Tables().Open(where);
         eva.Dialog()->NameField()->setText("eva");
         QTRY_COMPARE_WITH_TIMEOUT(eva.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
         eva.Button("ServerSeat")->click();
@@ -476,20 +480,20 @@ class ServerWindowTest : public QObject {
         QVERIFY(server.Start({"--lobby"}));
         const QString where = QStringLiteral("127.0.0.1:%1").arg(server.port);
         Window ada(scratch, "ownada"), eva(scratch, "owneva");
-        ada.form->OpenServerDialog(where);
+        ada.form->Tables().Open(where);
         ada.Dialog()->NameField()->setText("ada");
         QVERIFY(ada.OpenTableOfTwo());
         GameSettings own = eva.form->Flow().Settings();
         own.names[1] = "EVA";
         eva.form->Flow().ApplySettings(own);
-        eva.form->OpenServerDialog(where);
+        eva.form->Tables().Open(where);
         QCOMPARE(eva.Dialog()->Name(), QString("EVA"));
         QTRY_COMPARE_WITH_TIMEOUT(eva.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
         eva.Button("ServerSeat")->click();
         QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
         QCOMPARE(QString::fromStdString(eva.form->Flow().PlayerName(1)), QString("ADA"));
         // Back in the dialog from the menu, she enters the lobby as herself.
-        eva.form->OpenServerDialog(where);
+        eva.form->Tables().Open(where);
         QCOMPARE(eva.Dialog()->Name(), QString("EVA"));
         QCOMPARE(eva.Dialog()->NameField()->placeholderText(), QString("EVA"));
     }
@@ -512,7 +516,7 @@ class ServerWindowTest : public QObject {
             QCOMPARE(watchers.back()->Until("watching "), "watching " + opened.mid(7));
         }
         Window ivo(scratch, "ivo4");
-        ivo.form->OpenServerDialog(QStringLiteral("127.0.0.1:%1").arg(server.port));
+        ivo.form->Tables().Open(QStringLiteral("127.0.0.1:%1").arg(server.port));
         QTRY_COMPARE_WITH_TIMEOUT(ivo.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
         ivo.Button("ServerWatch")->click();
         QTRY_COMPARE_WITH_TIMEOUT(ivo.boxes.shown.size(), std::size_t(1), WaitMs);
@@ -532,7 +536,7 @@ class ServerWindowTest : public QObject {
         const QString where = QStringLiteral("127.0.0.1:%1").arg(server.port);
         Window ada(scratch, "ada5"), eva(scratch, "eva5");
         for (auto [w, name] : {std::pair{&ada, "ada"}, {&eva, "eva"}}) {
-            w->form->OpenServerDialog(where);
+            w->form->Tables().Open(where);
             QTRY_VERIFY_WITH_TIMEOUT(w->Button("ServerOpen")->isEnabled(), WaitMs);
             // Named so in the lobby too, once typed.
             w->Dialog()->NameField()->setText(name);
@@ -582,21 +586,22 @@ class ServerWindowTest : public QObject {
         }
         for (Window* w : {&ada, &eva}) {
             QTRY_VERIFY_WITH_TIMEOUT(!w->form->Flow().GameRunning(), WaitMs);
-            QTRY_VERIFY_WITH_TIMEOUT(w->form->Chat()->Rematch()->isVisible(), WaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(w->form->Chat().Panel()->Rematch()->isVisible(), WaitMs);
             QVERIFY(w->form->Note()->text().contains("Odveta"));
         }
         eva.A("MMJazykEn")->trigger();
-        QCOMPARE(eva.form->Chat()->Rematch()->text(), QString("Rematch"));
+        QCOMPARE(eva.form->Chat().Panel()->Rematch()->text(), QString("Rematch"));
         eva.A("MMJazykCs")->trigger();
-        QCOMPARE(eva.form->Chat()->Rematch()->text(), QString("Odveta"));
-        ada.form->Chat()->Rematch()->click();
-        QCOMPARE(ada.form->Chat()->Rematch()->text(), QString("Odveta: čeká se na ostatní…"));
+        QCOMPARE(eva.form->Chat().Panel()->Rematch()->text(), QString("Odveta"));
+        ada.form->Chat().Panel()->Rematch()->click();
+        QCOMPARE(ada.form->Chat().Panel()->Rematch()->text(),
+                 QString("Odveta: čeká se na ostatní…"));
         QTRY_VERIFY_WITH_TIMEOUT(eva.ChatText().contains("ADA chce odvetu."), WaitMs);
-        eva.form->Chat()->Rematch()->click();
+        eva.form->Chat().Panel()->Rematch()->click();
         for (Window* w : {&ada, &eva}) {
             QTRY_VERIFY_WITH_TIMEOUT(w->form->Flow().GameRunning(), WaitMs);
             QTRY_VERIFY_WITH_TIMEOUT(w->ChatText().contains("Začíná odveta."), WaitMs);
-            QVERIFY(!w->form->Chat()->Rematch()->isVisible());
+            QVERIFY(!w->form->Chat().Panel()->Rematch()->isVisible());
         }
         QCOMPARE(eva.form->Network()->Seat(), 1);
         QCOMPARE(ada.form->Network()->Seat(), 3);
@@ -625,7 +630,7 @@ class ServerWindowTest : public QObject {
         };
         QVERIFY(fake.Listen());
         Window eva(scratch, "eva6");
-        eva.form->OpenServerDialog(QStringLiteral("127.0.0.1:%1").arg(fake.Port()));
+        eva.form->Tables().Open(QStringLiteral("127.0.0.1:%1").arg(fake.Port()));
         QTRY_COMPARE_WITH_TIMEOUT(eva.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
         QVERIFY(eva.Dialog()->Tabs()->tabText(1).contains("Lidé"));
         QVERIFY(!eva.Dialog()->LobbyInput()->isEnabled());
@@ -647,7 +652,7 @@ class ServerWindowTest : public QObject {
         Server server;
         QVERIFY(server.Start({"--lobby", "--data", disk.dir.filePath("data")}));
         Window ada(scratch, "ada5");
-        ada.form->OpenServerDialog(QStringLiteral("127.0.0.1:%1").arg(server.port));
+        ada.form->Tables().Open(QStringLiteral("127.0.0.1:%1").arg(server.port));
         // Shown once it is stored.
         QVERIFY(ada.OpenTableOfTwo());
         Peer bob;
@@ -682,7 +687,7 @@ class ServerWindowTest : public QObject {
         QCOMPARE(host.form->HostNetworkGame(r), TGubraForm::HostStart::Hosting);
         // A window of its own beside the fixed window.
         QVERIFY(host.ChatShown());
-        QVERIFY(host.form->Chat()->isFloating());
+        QVERIFY(host.form->Chat().Panel()->isFloating());
         // In the resizable window, docked under the move list.
         guest.A("MMVelikostOkna")->trigger();
         guest.A("MMSeznamTahu")->trigger();
@@ -690,9 +695,9 @@ class ServerWindowTest : public QObject {
             {"127.0.0.1", host.form->Hosted()->Port(), "abc-123", "EVA", {}});
         QTRY_VERIFY_WITH_TIMEOUT(guest.form->NetworkGameShown(), WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(guest.ChatShown(), WaitMs);
-        QVERIFY(!guest.form->Chat()->isFloating());
-        QCOMPARE(guest.form->dockWidgetArea(guest.form->Chat()), Qt::RightDockWidgetArea);
-        QVERIFY(guest.form->Chat()->y() > guest.form->Moves()->y());
+        QVERIFY(!guest.form->Chat().Panel()->isFloating());
+        QCOMPARE(guest.form->dockWidgetArea(guest.form->Chat().Panel()), Qt::RightDockWidgetArea);
+        QVERIFY(guest.form->Chat().Panel()->y() > guest.form->Moves()->y());
         guest.Say("Dobrý den");
         host.Say("Vítejte");
         for (Window* w : {&host, &guest}) {
@@ -702,7 +707,7 @@ class ServerWindowTest : public QObject {
         // Looking for a server's tables at the host: said so at once, and no
         // failed greeting counted against the address there.
         Window ivo(scratch, "ivo2");
-        ivo.form->OpenServerDialog(QStringLiteral("127.0.0.1:%1").arg(host.form->Hosted()->Port()));
+        ivo.form->Tables().Open(QStringLiteral("127.0.0.1:%1").arg(host.form->Hosted()->Port()));
         QTRY_VERIFY_WITH_TIMEOUT(ivo.Dialog()->Status()->text().contains("hra jednoho hostitele"),
                                  WaitMs);
         QVERIFY(!ivo.Button("ServerOpen")->isEnabled());

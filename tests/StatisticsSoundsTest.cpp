@@ -1,6 +1,8 @@
 // The statistics of the games played here and the game's sounds, as a
 // person meets them in the window.
 #include "FormFixture.h"
+#include "HelpWindow.h"
+#include "LanguageView.h"
 #include "SavedGamesView.h"
 #include "Sounds.h"
 #include "StatisticsView.h"
@@ -54,10 +56,10 @@ class StatisticsSoundsTest : public QObject, public gubra::test::FormFixture {
         QCOMPARE(w->Players()->rowCount(), 1);
         QCOMPARE(w->Players()->item(0, 0)->text(), QStringLiteral("HRÁČ1"));
         QCOMPARE(w->Versus()->item(0, 1)->text(), QStringLiteral("Pokročilý"));
-        form->ChooseLanguage("en");
+        form->Lang().Choose("en");
         QCOMPARE(w->Players()->item(0, 0)->text(), QStringLiteral("PLR1"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Statistics"));
-        form->ChooseLanguage("cs");
+        form->Lang().Choose("cs");
         boxes->answers = {MessageButton::Storno};
         w->ResetButton()->click();
         QVERIFY(!form->GameStatistics().Load().Empty());

@@ -5,15 +5,18 @@
 #include "Gate.h"
 #include "FormFixture.h"
 #include "Game.h"
+#include "HelpWindow.h"
 #include "HostDialog.h"
 #include "KeyMap.h"
 #include "Language.h"
+#include "LanguageView.h"
 #include "MoveNotation.h"
 #include "MovesPanel.h"
 #include "ResultsWindow.h"
 #include "SavedGamesView.h"
 #include "ScriptedUi.h"
 #include "ServerDialog.h"
+#include "ServerTablesView.h"
 #include "Sounds.h"
 #include "StatisticsWindow.h"
 #include "StatusLine.h"
@@ -196,7 +199,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         QVERIFY(boxes->shown.back().rfind("plain: Gubra - Preview\nVerze " GUBRA_VERSION "\n", 0) ==
                 0);
         QCOMPARE(form->Flow().Tag, 1);
-        form->ChooseLanguage("en");
+        form->Lang().Choose("en");
         A("MMAbout")->trigger();
         QVERIFY(boxes->shown.back().rfind("plain: Gubra - Preview\nVersion " GUBRA_VERSION "\n",
                                           0) == 0);
@@ -257,7 +260,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         A("MMNovaHra")->trigger();
         QVERIFY(A("MMHelp")->isEnabled());
         A("MMHelp")->trigger();
-        HelpWindow* help = form->Help();
+        HelpWindow* help = form->Lang().Help();
         QVERIFY(help);
         QVERIFY(QTest::qWaitForWindowExposed(help));
         QVERIFY(!help->isModal());
@@ -276,7 +279,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         QVERIFY(!help->isVisible());
         QCOMPARE(form->Flow().Tag, 1); // the game goes on
         A("MMHelp")->trigger();
-        QCOMPARE(form->Help(), help); // the same window again
+        QCOMPARE(form->Lang().Help(), help); // the same window again
         QVERIFY(help->isVisible());
     }
 
@@ -557,175 +560,6 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         QCOMPARE(WindowPixel(4 * 32 + 16, 2 * 32 + 16), Colour(0x008000));
     }
 
-    // "Seznam tahů": a row a move in words; choosing a row shows the board
-    // as the game had it after that move, pixel for pixel, and takes no
-    // input meanwhile; the last row or the next move bring the game's own
-    // board back; the rows stay after the game (and can still be gone
-    // through), fill when a saved game is opened and go with a new game.
-    // Beside the fixed window in a window of its own, docked in the
-    // resizable one.
-    void moveListShowsThePastBoards() {
-        Make();
-        A("MMSeznamTahu")->trigger();
-        MovesPanel* list = form->Moves();
-        QVERIFY(list->isVisible() && list->isFloating());
-        QCOMPARE(form->Board()->size(), QSize(512, 512));
-        A("MMNovaHra")->trigger();
-        TurnFlow& f = form->Flow();
-        std::vector<QImage> seen{form->WindowImage().Image().copy()};
-        for (int i = 0; i < 8; ++i) {
-            QCOMPARE(f.PlayRecordedMove(f.ChooseComputerMove()), MoveFault::None);
-            seen.push_back(form->WindowImage().Image().copy());
-        }
-        QListWidget* rows = list->Rows();
-        QCOMPARE(rows->count(), 8);
-        for (int k = 0; k < 8; ++k) {
-            const QString text = rows->item(k)->text();
-            const QString start =
-                QStringLiteral("%1. %2: ")
-                    .arg(k + 1)
-                    .arg(QString::fromStdString(f.PlayerName(f.History[std::size_t(k)].player)));
-            QVERIFY2(text.startsWith(start), qPrintable(text));
-            const auto path =
-                ParseMoveText(f.Tahy.IsSquareBoard(), text.mid(start.size()).toStdString());
-            QVERIFY2(path && path->front() == (CellPos{f.History[std::size_t(k)].move.FromX,
-                                                       f.History[std::size_t(k)].move.FromY}),
-                     qPrintable(text));
-        }
-        auto choose = [&](int row) {
-            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
-                              rows->visualItemRect(rows->item(row)).center());
-        };
-        for (int k = 0; k < 8; ++k) {
-            choose(k);
-            QCOMPARE(form->Previewed(), k + 1 < 8 ? k + 1 : -1);
-            QCOMPARE(form->WindowImage().Image(), seen[std::size_t(k + 1)]);
-            QVERIFY(!rows->hasFocus());
-        }
-        choose(2);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Gubra - Preview – Tah 3 z 8 — prohlížení"));
-        const CellPos piece = f.Tahy.Pieces[f.Tahy.CurrentPlayer][1];
-        ClickCell(piece.x, piece.y);
-        QCOMPARE(f.Entry.SelX, 0); // a past board takes no input
-        QCOMPARE(f.PlayRecordedMove(f.ChooseComputerMove()), MoveFault::None);
-        QCOMPARE(form->Previewed(), -1);
-        QCOMPARE(form->windowTitle(), "Gubra - Preview – na tahu " +
-                                          QString::fromStdString(f.PlayerName(f.TitlePlayer())));
-        QCOMPARE(rows->count(), 9);
-        // Kept and opened again: the same rows.
-        const QString file = scratch.filePath(QStringLiteral("list.gubra"));
-        {
-            QFile out(file);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(QByteArray::fromStdString(
-                WriteGameFile(f, f.Settings().names, f.Settings().colours)));
-        }
-        QStringList before;
-        for (int k = 0; k < rows->count(); ++k) before << rows->item(k)->text();
-        A("MMUkoncitHra")->trigger();
-        // After the game the rows stay and can be gone through.
-        QCOMPARE(rows->count(), 9);
-        choose(0);
-        QCOMPARE(form->WindowImage().Image(), seen[1]);
-        QVERIFY(form->Games().OpenGameFile(file));
-        QCOMPARE(form->Previewed(), -1);
-        QStringList after;
-        for (int k = 0; k < rows->count(); ++k) after << rows->item(k)->text();
-        QCOMPARE(after, before);
-        A("MMUkoncitHra")->trigger();
-        A("MMNovaHra")->trigger();
-        QCOMPARE(rows->count(), 0);
-        // Docked beside the board in the resizable window; a small window
-        // keeps most of its width for the board.
-        A("MMSeznamTahu")->trigger();
-        form->resize(520, 420);
-        A("MMVelikostOkna")->trigger();
-        A("MMSeznamTahu")->trigger();
-        QTRY_VERIFY(list->isVisible() && !list->isFloating());
-        QTRY_VERIFY2(form->CellSizeOnScreen() >= 20 && list->width() < 200,
-                     qPrintable(QStringLiteral("cell %1, list %2 of %3")
-                                    .arg(form->CellSizeOnScreen())
-                                    .arg(list->width())
-                                    .arg(form->width())));
-        A("MMSeznamTahu")->trigger();
-        QVERIFY(!list->isVisible());
-    }
-
-    // Against the computer the list follows the game through a take-back,
-    // also one made while an earlier board is shown, and through redo.
-    void moveListFollowsATakeBack() {
-        Make();
-        A("MMSeznamTahu")->trigger();
-        A("MMDeskaCtverec")->trigger();
-        A("MMHraci2")->trigger();
-        A("MMPocitac3")->trigger();
-        A("MMNovaHra")->trigger();
-        TurnFlow& f = form->Flow();
-        QCOMPARE(f.PlayRecordedMove(f.ChooseComputerMove()), MoveFault::None);
-        QTRY_COMPARE(f.History.size(), std::size_t(2));
-        QListWidget* rows = form->Moves()->Rows();
-        QCOMPARE(rows->count(), 2);
-        const QStringList before{rows->item(0)->text(), rows->item(1)->text()};
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
-                          rows->visualItemRect(rows->item(0)).center());
-        QCOMPARE(form->Previewed(), 1);
-        A("MMZpetTah")->trigger();
-        QCOMPARE(f.History.size(), std::size_t(0));
-        QCOMPARE(rows->count(), 0);
-        QCOMPARE(form->Previewed(), -1);
-        A("MMVpredTah")->trigger();
-        QTRY_COMPARE(f.History.size(), std::size_t(2));
-        QCOMPARE(rows->count(), 2);
-        QCOMPARE((QStringList{rows->item(0)->text(), rows->item(1)->text()}), before);
-    }
-
-    // The first start's "Vítejte": shown once (that alone stored at once),
-    // its buttons set what the menu would and start the game they name;
-    // "Úvod…" shows it again, its games offered only where a new game is.
-    void welcomeShowsOnceAndStartsItsGames() {
-        Make();
-        form->OfferWelcome();
-        WelcomeWindow* w = form->Welcome();
-        QVERIFY(w && w->isVisible());
-        QCOMPARE(w->windowTitle(), QStringLiteral("Vítejte"));
-        {
-            QSettings ini(scratch.filePath(QStringLiteral("gubra.ini")), QSettings::IniFormat);
-            QCOMPARE(ini.allKeys(), QStringList{"options/welcomeShown"});
-            QCOMPARE(ini.value("options/welcomeShown").toString(), QStringLiteral("true"));
-        }
-        A("MMDeskaHvezda")->trigger();
-        A("MMPocitac1")->trigger();
-        A("MMSilaMistr")->trigger();
-        QTest::mouseClick(w->ComputerButton(), Qt::LeftButton);
-        const TurnFlow& f = form->Flow();
-        QVERIFY(f.GameRunning());
-        QCOMPARE(f.Tag, 1);
-        QCOMPARE(int(f.Tahy.PlayerCount), 2);
-        QVERIFY(!f.IsComputer[1] && f.IsComputer[3]);
-        QCOMPARE(f.ChosenStrength(), Strength::Pokrocily);
-        QVERIFY(A("MMDeskaCtverec")->isChecked() && A("MMHraci2")->isChecked() &&
-                A("MMPocitac3")->isChecked() && !A("MMPocitac1")->isChecked());
-        QVERIFY(!w->isVisible());
-        // During the game the menu offers no new settings, nor does the window.
-        A("MMUvod")->trigger();
-        QVERIFY(w->isVisible() && !w->ComputerButton()->isEnabled());
-        A("MMUkoncitHra")->trigger();
-        QVERIFY(w->ComputerButton()->isEnabled());
-        QTest::mouseClick(w->TwoPlayersButton(), Qt::LeftButton);
-        QVERIFY(f.GameRunning());
-        QVERIFY(!f.IsComputer[1] && !f.IsComputer[3]);
-        QCOMPARE(int(f.Tahy.PlayerCount), 2);
-        form->ChooseLanguage("en");
-        QCOMPARE(w->windowTitle(), QStringLiteral("Welcome"));
-        QTest::mouseClick(w->HelpButton(), Qt::LeftButton);
-        QVERIFY(form->Help() && form->Help()->isVisible());
-        // Once shown, never offered again by itself.
-        form.reset();
-        Make();
-        form->OfferWelcome();
-        QVERIFY(!form->Welcome());
-    }
-
     // Every menu, and the menu bar, in both languages: no access letter
     // twice, so Alt and a letter always reach one item. The Czech
     // settings items keep the letter they were given, both "u".
@@ -734,7 +568,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         const QSet<QString> kept{"MMUlozitNastaveni", "MMUkladatNastaveni"};
         QStringList clashes;
         for (const char* language : {"cs", "en"}) {
-            form->ChooseLanguage(language);
+            form->Lang().Choose(language);
             std::function<void(QWidget*, const QList<QAction*>&)> check =
                 [&](QWidget* where, const QList<QAction*>& actions) {
                     QMap<QChar, QAction*> seen;
@@ -811,9 +645,9 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             }
         };
         for (const char* language : {"cs", "en"}) {
-            form->ChooseLanguage(language);
-            form->OpenServerDialog();
-            check(form->ServerPanel(), language);
+            form->Lang().Choose(language);
+            form->Tables().Open();
+            check(form->Tables().Dialog(), language);
             QTimer::singleShot(0, form.get(), [&] {
                 if (QWidget* table = QApplication::activeModalWidget()) {
                     check(table, language);
@@ -821,7 +655,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
                 }
             });
             QVERIFY(!AskTable(form.get(), {}));
-            form->ServerPanel()->close();
+            form->Tables().Dialog()->close();
         }
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
     }
@@ -1081,119 +915,6 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
                  QStringLiteral("Novou hru začnete volbou Hra → Nová hra (Ctrl+N)."));
     }
 
-    // A game that ended by itself, gone through once its results are
-    // closed, after the board was drawn anew in another look: each row
-    // chosen shows its position, the last one the final position, and the
-    // title and the status line say which move is shown, in either
-    // language, until a new game.
-    void moveListStepsAFinishedGame() {
-        Make();
-        A("MMVelikostOkna")->trigger();
-        A("MMSeznamTahu")->trigger();
-        A("MMVysledky")->trigger();
-        A("MMStavovyRadek")->trigger();
-        A("MMDeskaHvezda")->trigger();
-        A("MMHraci1")->trigger();
-        A("MMNovaHra")->trigger();
-        TurnFlow& f = form->Flow();
-        std::vector<QImage> seen{form->WindowImage().Image().copy()};
-        for (int i = 0; i < 2000 && f.GameRunning(); ++i) {
-            QCOMPARE(f.PlayRecordedMove(f.ChooseComputerMove()), MoveFault::None);
-            seen.push_back(form->WindowImage().Image().copy());
-        }
-        QVERIFY(!f.GameRunning());
-        const int n = int(f.History.size());
-        QVERIFY(n >= 3);
-        QTRY_VERIFY(form->Results() && form->Results()->isVisible());
-        form->Results()->close();
-        // The board drawn anew in another look and back: the picture
-        // remembers no game then.
-        A("MMVyrazneFigurky")->trigger();
-        A("MMVyrazneFigurky")->trigger();
-        QTRY_VERIFY(!form->BoardPending());
-        // The menu sets up another game meanwhile: the list is still of its own.
-        A("MMDeskaCtverec")->trigger();
-        A("MMHraci2")->trigger();
-        QListWidget* rows = form->Moves()->Rows();
-        QCOMPARE(rows->count(), n);
-        struct Step {
-            int row;
-            const char* language;
-            QString title, status;
-        };
-        const Step steps[] = {
-            {0, "MMJazykCs", QStringLiteral("Gubra - Preview – Tah 1 z %1 — prohlížení").arg(n),
-             QStringLiteral("Tah 1 z %1 — prohlížení").arg(n)},
-            {n / 2, "MMJazykEn",
-             QStringLiteral("Gubra - Preview – Move %1 of %2 — viewing").arg(n / 2 + 1).arg(n),
-             QStringLiteral("Move %1 of %2 — viewing").arg(n / 2 + 1).arg(n)},
-            {n - 1, "MMJazykCs",
-             QStringLiteral("Gubra - Preview – Tah %1 z %1 — prohlížení").arg(n),
-             QStringLiteral("Tah %1 z %1 — prohlížení").arg(n)},
-        };
-        for (const Step& step : steps) {
-            A(step.language)->trigger();
-            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
-                              rows->visualItemRect(rows->item(step.row)).center());
-            QCOMPARE(form->Previewed(), step.row + 1);
-            QVERIFY2(form->WindowImage().Image() == seen[std::size_t(step.row + 1)],
-                     qPrintable(QStringLiteral("row %1").arg(step.row)));
-            QCOMPARE(form->windowTitle(), step.title);
-            const QString name =
-                QString::fromStdString(f.PlayerName(f.History[std::size_t(step.row)].player));
-            QCOMPARE(form->Status()->Text(), name + " | " + step.status);
-        }
-        // Back by the keys from the last row.
-        QTest::keyClick(form.get(), Qt::Key_Left, Qt::AltModifier);
-        QCOMPARE(form->Previewed(), n - 1);
-        QCOMPARE(form->WindowImage().Image(), seen[std::size_t(n - 1)]);
-        A("MMNovaHra")->trigger();
-        QCOMPARE(form->Previewed(), -1);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Gubra - Preview – na tahu HRÁČ1"));
-        QCOMPARE(form->Status()->Text(), QStringLiteral("HRÁČ1 | Tah 1"));
-    }
-
-    // Docked, the list is as wide as its widest row in a large window and
-    // takes at most a quarter of a small one, following the window as it
-    // changes.
-    void dockedMoveListFollowsTheWindow() {
-        Make();
-        A("MMVelikostOkna")->trigger();
-        A("MMSeznamTahu")->trigger();
-        A("MMDeskaHvezda")->trigger();
-        A("MMNovaHra")->trigger();
-        TurnFlow& f = form->Flow();
-        for (int i = 0; i < 30 && f.GameRunning(); ++i)
-            QCOMPARE(f.PlayRecordedMove(f.ChooseComputerMove()), MoveFault::None);
-        QVERIFY(f.History.size() >= 10);
-        MovesPanel* list = form->Moves();
-        QListWidget* rows = list->Rows();
-        auto whole = [&] {
-            for (int r = 0; r < rows->count(); ++r)
-                if (rows->sizeHintForIndex(rows->model()->index(r, 0)).width() >
-                    rows->viewport()->width())
-                    return false;
-            return true;
-        };
-        auto says = [&] {
-            return QStringLiteral("list %1 of %2, viewport %3")
-                .arg(list->width())
-                .arg(form->width())
-                .arg(rows->viewport()->width());
-        };
-        for (const QSize size : {QSize(1300, 740), QSize(520, 420), QSize(1300, 740)}) {
-            form->resize(size);
-            QTRY_COMPARE(form->size(), size);
-            if (size.width() >= 1000) {
-                QTRY_VERIFY2(whole() && list->width() <= size.width() / 2, qPrintable(says()));
-            } else {
-                QTRY_VERIFY2(list->width() <= size.width() / 4, qPrintable(says()));
-                QVERIFY(form->CellSizeOnScreen() >= 20);
-            }
-            QVERIFY(list->isVisible() && !list->isFloating());
-        }
-    }
-
     // "Výsledky na konci hry": after a game that ended by itself the final
     // position stays beside a window of the results; closing it, or a new
     // game, brings back the preview.
@@ -1298,8 +1019,9 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             QDialogButtonBox buttons(QDialogButtonBox::Cancel);
             QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8(l.cancel));
             QCOMPARE(form->BarvyForm().windowTitle(), QString::fromUtf8(l.colours));
-            QCOMPARE(form->Help()->windowTitle(), QString::fromUtf8(l.help));
-            QVERIFY(form->Help()->Browser()->toPlainText().contains(QString::fromUtf8(l.helpWord)));
+            QCOMPARE(form->Lang().Help()->windowTitle(), QString::fromUtf8(l.help));
+            QVERIFY(form->Lang().Help()->Browser()->toPlainText().contains(
+                QString::fromUtf8(l.helpWord)));
             QCOMPARE(MessageText(Message(Say::PlaceTaken, 1, "EVA", 2)),
                      QString::fromUtf8(l.place));
         }
@@ -1647,177 +1369,6 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
                  QStringLiteral("info: Obrázky hry se nepodařilo načíst.\nGubra se ukončí."));
     }
 
-    void commandLine_data() {
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("out");
-        QTest::addColumn<QString>("err");
-        QTest::newRow("none") << QStringList{} << -1 << ""
-                              << "";
-        QTest::newRow("Qt's own") << QStringList{"-platform", "offscreen", "-reverse"} << -1 << ""
-                                  << "";
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "Použití: gubra [volby] [soubor]"
-                              << "";
-        QTest::newRow("-h") << QStringList{"-h"} << 0 << "Použití: gubra [volby] [soubor]"
-                            << "";
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "gubra 0.1.0\n"
-                                 << "";
-        QTest::newRow("unknown") << QStringList{"--fast"} << 2 << ""
-                                 << "gubra: neznámá volba '--fast'\nPoužití";
-        QTest::newRow("a saved game") << QStringList{"hra.gubra"} << -1 << ""
-                                      << "";
-        QTest::newRow("two") << QStringList{"a.gubra", "b.gubra"} << 2 << ""
-                             << "gubra: nečekaný argument 'b.gubra'";
-        QTest::newRow("--lang en") << QStringList{"--lang", "en"} << -1 << ""
-                                   << "";
-        QTest::newRow("help in English")
-            << QStringList{"--lang", "en", "--help"} << 0 << "Usage: gubra [options] [file]"
-            << "";
-        QTest::newRow("help in Czech")
-            << QStringList{"--help", "--lang=cs"} << 0 << "Použití: gubra [volby] [soubor]"
-            << "";
-        QTest::newRow("unknown language") << QStringList{"--lang", "de"} << 2 << ""
-                                          << "gubra: neznámý jazyk 'de'\nPoužití";
-        QTest::newRow("join") << QStringList{"--join", "127.0.0.1:5000", "--code", "AB12cd"} << -1
-                              << ""
-                              << "";
-        QTest::newRow("join, bad port")
-            << QStringList{"--join", "127.0.0.1:70000", "--code", "AB12cd"} << 2 << ""
-            << "gubra: neplatná adresa hostitele '127.0.0.1:70000'\nPoužití";
-        QTest::newRow("join, bad code")
-            << QStringList{"--join", "[::1]", "--code", "AB12c!"} << 2 << ""
-            << "gubra: neplatný kód hry 'AB12c!'\nPoužití";
-        QTest::newRow("code without join")
-            << QStringList{"--code", "AB12cd"} << 2 << ""
-            << "gubra: volby --code a --name patří k --join\nPoužití";
-        const QString pin(64, QChar('a'));
-        QTest::newRow("join over TLS, pinned")
-            << QStringList{"--join", "tls:server.example:5000", "--code", "ABCD-EFGH-JKLM", "--pin",
-                           pin}
-            << -1 << ""
-            << "";
-        QTest::newRow("pin without TLS")
-            << QStringList{"--join", "server.example", "--code", "AB12cd", "--pin", pin} << 2 << ""
-            << "gubra: volba --pin patří k --join nebo --server tls:adresa\nPoužití";
-        QTest::newRow("pin without join")
-            << QStringList{"--pin", pin} << 2 << ""
-            << "gubra: volba --pin patří k --join nebo --server tls:adresa\nPoužití";
-        QTest::newRow("bad pin")
-            << QStringList{"--join", "tls:h", "--code", "AB12cd", "--pin", "abc"} << 2 << ""
-            << "gubra: neplatný otisk 'abc': čekám 64 šestnáctkových číslic\nPoužití";
-        QTest::newRow("server") << QStringList{"--server", "tls:[::1]:4000", "--pin", pin} << -1
-                                << ""
-                                << "";
-        QTest::newRow("server without its address")
-            << QStringList{"--server", "a b"} << 2 << ""
-            << "gubra: neplatná adresa serveru 'a b'\nPoužití";
-        QTest::newRow("server and hosting")
-            << QStringList{"--server", "h", "--host", "--remote", "3"} << 2 << ""
-            << "gubra: volba --server nejde s jinou hrou\nPoužití";
-        QTest::newRow("server pinned without TLS")
-            << QStringList{"--server", "h", "--pin", pin} << 2 << ""
-            << "gubra: volba --pin patří k --join nebo --server tls:adresa\nPoužití";
-        QTest::newRow("server and join")
-            << QStringList{"--join", "h", "--code", "AB12cd", "--server", "s"} << 2 << ""
-            << "gubra: volba --server nejde s jinou hrou\nPoužití";
-        QTest::newRow("server and a code")
-            << QStringList{"--server", "s", "--code", "AB12cd"} << 2 << ""
-            << "gubra: volby --code a --name patří k --join\nPoužití";
-        QTest::newRow("server and a name")
-            << QStringList{"--server", "s", "--name", "EVA"} << 2 << ""
-            << "gubra: volby --code a --name patří k --join\nPoužití";
-        QTest::newRow("server and continue")
-            << QStringList{"--server", "h", "--continue"} << 2 << ""
-            << "gubra: volba --continue nejde s jinou hrou\nPoužití";
-        QTest::newRow("join and a file")
-            << QStringList{"--join", "h", "--code", "AB12cd", "a.gubra"} << 2 << ""
-            << "gubra: nečekaný argument 'a.gubra'";
-        QTest::newRow("host") << QStringList{"--host", "--remote", "3",        "--port",
-                                             "0",      "--listen", "127.0.0.1"}
-                              << -1 << ""
-                              << "";
-        QTest::newRow("host, no remote seat")
-            << QStringList{"--host"} << 2 << ""
-            << "gubra: chybí místo hrající přes síť: --remote HRÁČ\nPoužití";
-        QTest::newRow("host, bad seat") << QStringList{"--host", "--remote", "5"} << 2 << ""
-                                        << "gubra: neplatný hráč '5'\nPoužití";
-        QTest::newRow("host, bad port")
-            << QStringList{"--host", "--remote", "3", "--port", "65536"} << 2 << ""
-            << "gubra: neplatný port '65536'\nPoužití";
-        QTest::newRow("host, bad address")
-            << QStringList{"--host", "--remote", "3", "--listen", "nowhere"} << 2 << ""
-            << "gubra: neplatná adresa 'nowhere'\nPoužití";
-        QTest::newRow("host, bad code")
-            << QStringList{"--host", "--remote", "3", "--code", "AB12c"} << 2 << ""
-            << "gubra: neplatný kód hry 'AB12c'\nPoužití";
-        QTest::newRow("host and join")
-            << QStringList{"--host", "--remote", "3", "--join", "h", "--code", "AB12cd"} << 2 << ""
-            << "gubra: volby --join a --host nejdou spolu\nPoužití";
-        QTest::newRow("host with a name")
-            << QStringList{"--host", "--remote", "3", "--name", "Eva"} << 2 << ""
-            << "gubra: volba --name patří k --join\nPoužití";
-        QTest::newRow("continue and a file")
-            << QStringList{"--continue", "hra.gubra"} << 2 << ""
-            << "gubra: volba --continue nejde s jinou hrou\nPoužití";
-        QTest::newRow("remote without host")
-            << QStringList{"--remote", "3"} << 2 << ""
-            << "gubra: volby --remote, --port a --listen patří k --host\nPoužití";
-        QTest::newRow("English, unknown option") << QStringList{"--lang", "en", "--fast"} << 2 << ""
-                                                 << "gubra: unknown option '--fast'\nUsage";
-    }
-
-    // Without --lang the help speaks the stored language.
-    void helpSpeaksTheStoredLanguage() {
-        const QString ini = scratch.filePath(QStringLiteral("gubra.ini"));
-        {
-            QSettings s(ini, QSettings::IniFormat);
-            s.setValue("options/language", "en");
-        }
-        const char* argv[] = {"gubra", "--help"};
-        std::FILE* o = std::tmpfile();
-        CommandLine line;
-        QCOMPARE(ParseCommandLine(2, argv, o, stderr, &line, ini), 0);
-        std::rewind(o);
-        char first[64] = {};
-        QVERIFY(std::fgets(first, sizeof first, o));
-        std::fclose(o);
-        QCOMPARE(QString::fromUtf8(first), QStringLiteral("Usage: gubra [options] [file]\n"));
-        const char* run[] = {"gubra", "--lang", "cs", "hra.gubra"};
-        QCOMPARE(ParseCommandLine(4, run, stdout, stderr, &line, ini), -1);
-        QCOMPARE(line.language, std::string("cs"));
-        QCOMPARE(line.gameFile, QStringLiteral("hra.gubra"));
-    }
-    // The code from the environment, so that it stays out of the process list.
-    void joinCommandLine() {
-        const char* argv[] = {"gubra", "--join", "[::1]:4000", "--name", "Eva"};
-        CommandLine line;
-        qunsetenv("GUBRA_CODE");
-        std::FILE* e = std::tmpfile();
-        QCOMPARE(ParseCommandLine(5, argv, stdout, e, &line), 2);
-        std::fclose(e);
-        qputenv("GUBRA_CODE", "XY34zw");
-        QCOMPARE(ParseCommandLine(5, argv, stdout, stderr, &line), -1);
-        qunsetenv("GUBRA_CODE");
-        QVERIFY(line.join);
-        QCOMPARE(line.join->host, QStringLiteral("::1"));
-        QCOMPARE(line.join->port, quint16(4000));
-        QCOMPARE(line.join->code, QStringLiteral("XY34zw"));
-        QCOMPARE(line.join->name, QStringLiteral("Eva"));
-        // TLS stays in front of the host; the pin in small letters.
-        const QByteArray pin(64, 'A');
-        const char* tls[] = {"gubra",  "--join", "tls:[::1]:4000", "--code",
-                             "XY34zw", "--pin",  pin.constData()};
-        QCOMPARE(ParseCommandLine(7, tls, stdout, stderr, &line), -1);
-        QCOMPARE(line.join->host, QStringLiteral("tls:::1"));
-        QCOMPARE(line.join->port, quint16(4000));
-        QCOMPARE(line.join->pin, QString(64, QChar('a')));
-        const char* server[] = {"gubra", "--server", "tls:[::1]:4000", "--pin", pin.constData()};
-        CommandLine atServer;
-        QCOMPARE(ParseCommandLine(5, server, stdout, stderr, &atServer), -1);
-        QCOMPARE(atServer.server, QStringLiteral("tls:[::1]:4000"));
-        QCOMPARE(atServer.serverPin, QString(64, QChar('a')));
-        QVERIFY(!atServer.join);
-    }
     // The hosting dialog's refused greetings: the reason in words in either
     // language, the whole text inside its label, shown before or after the
     // dialog and at its smallest.
@@ -1878,51 +1429,6 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         fits("shown again");
         A("MMJazykCs")->trigger();
-    }
-    // Hosting from the command line: the seats, where to listen, and the
-    // code from the environment, else a fresh one.
-    void hostCommandLine() {
-        const char* argv[] = {"gubra", "--host", "--remote", "3",        "--remote",
-                              "1",     "--port", "0",        "--listen", "::1"};
-        CommandLine line;
-        qputenv("GUBRA_CODE", "XY34zw");
-        QCOMPARE(ParseCommandLine(10, argv, stdout, stderr, &line), -1);
-        qunsetenv("GUBRA_CODE");
-        QVERIFY(line.host && !line.join);
-        QCOMPARE(line.host->code, QStringLiteral("XY34zw"));
-        QCOMPARE(line.host->port, quint16(0));
-        QCOMPARE(line.host->listen, QStringLiteral("::1"));
-        QVERIFY(line.host->remote[1] && line.host->remote[3] && !line.host->remote[2]);
-        QCOMPARE(ParseCommandLine(6, argv, stdout, stderr, &line), -1);
-        QCOMPARE(line.host->port, net::StandardPort);
-        QVERIFY(line.host->listen.isEmpty());
-        QVERIFY(net::IsValidCode(line.host->code.toStdString()));
-    }
-    void commandLine() {
-        QFETCH(QStringList, args);
-        QFETCH(int, status);
-        QFETCH(QString, out);
-        QFETCH(QString, err);
-        std::vector<QByteArray> bytes{"gubra"};
-        for (const QString& a : args) bytes.push_back(a.toLocal8Bit());
-        std::vector<const char*> argv;
-        for (const QByteArray& b : bytes) argv.push_back(b.constData());
-        std::FILE* o = std::tmpfile();
-        std::FILE* e = std::tmpfile();
-        QCOMPARE(ParseCommandLine(int(argv.size()), argv.data(), o, e), status);
-        auto read = [](std::FILE* f) {
-            std::rewind(f);
-            QByteArray all;
-            char buf[512];
-            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) all.append(buf, n);
-            std::fclose(f);
-            return QString::fromUtf8(all);
-        };
-        const QString printedOut = read(o), printedErr = read(e);
-        QVERIFY2(out.isEmpty() || printedOut.startsWith(out), qPrintable(printedOut));
-        QVERIFY2(err.isEmpty() || printedErr.startsWith(err), qPrintable(printedErr));
-        QCOMPARE(printedOut.isEmpty(), out.isEmpty());
-        QCOMPARE(printedErr.isEmpty(), err.isEmpty());
     }
 };
 

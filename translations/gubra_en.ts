@@ -1314,6 +1314,13 @@ The computer can play for any player (Settings → Computer plays for), you can 
     </message>
 </context>
 <context>
+    <name>gubra::LanguageView</name>
+    <message>
+        <source>Nápovědu se nepodařilo načíst.</source>
+        <translation>The help could not be loaded.</translation>
+    </message>
+</context>
+<context>
     <name>gubra::SavedGamesView</name>
     <message>
         <source>Hru se nepodařilo uložit do souboru „%1“.
@@ -1340,6 +1347,13 @@ The computer can play for any player (Settings → Computer plays for), you can 
     <message>
         <source>Rozehranou hru se nepodařilo otevřít. Smazat ji?</source>
         <translation>The unfinished game could not be opened. Delete it?</translation>
+    </message>
+</context>
+<context>
+    <name>gubra::ServerTablesView</name>
+    <message>
+        <source>Váš stůl má kód %1: pošlete ho přátelům.</source>
+        <translation>Your table’s code is %1: send it to your friends.</translation>
     </message>
 </context>
 <context>
@@ -1491,10 +1505,6 @@ The computer can play for any player (Settings → Computer plays for), you can 
         <translation>&amp;About</translation>
     </message>
     <message>
-        <source>Nápovědu se nepodařilo načíst.</source>
-        <translation>The help could not be loaded.</translation>
-    </message>
-    <message>
         <source>&amp;Poradit tah</source>
         <translation>&amp;Hint</translation>
     </message>
@@ -1549,10 +1559,6 @@ The computer can play for any player (Settings → Computer plays for), you can 
     <message>
         <source>&amp;Chat</source>
         <translation>&amp;Chat</translation>
-    </message>
-    <message>
-        <source>Váš stůl má kód %1: pošlete ho přátelům.</source>
-        <translation>Your table’s code is %1: send it to your friends.</translation>
     </message>
 </context>
 </TS>

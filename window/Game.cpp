@@ -3,6 +3,8 @@
 #include "Autosave.h"
 #include "HostedGame.h"
 #include "SavedGamesView.h"
+#include "ServerTablesView.h"
+#include "WelcomeView.h"
 
 #include <cstdio>
 
@@ -47,9 +49,9 @@ int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& o
     if (line.resume) QTimer::singleShot(0, &form, [&form] { form.Games().ResumeGame(); });
     if (!line.server.isEmpty())
         QTimer::singleShot(0, &form, [&form, where = line.server, pin = line.serverPin] {
-            form.OpenServerDialog(where, pin);
+            form.Tables().Open(where, pin);
         });
-    if (plain) QTimer::singleShot(0, &form, [&form] { form.OfferWelcome(); });
+    if (plain) QTimer::singleShot(0, &form, [&form] { form.Welcome().Offer(); });
     if (line.host)
         QTimer::singleShot(0, &form, [&form, host = *line.host] {
             const TGubraForm::HostStart start = form.HostNetworkGame(host);

@@ -6,7 +6,9 @@
 #include "HostedGame.h"
 #include "NetworkGame.h"
 #include "SavedGamesView.h"
+#include "SidePanels.h"
 #include "TGubraForm.h"
+#include "TableChat.h"
 
 #include <QCoreApplication>
 
@@ -50,8 +52,8 @@ TGubraForm::HostStart TGubraForm::HostNetworkGame(const HostRequest& request) {
 void TGubraForm::OpenHostDialog() {
     if (hostDialog_) return;
     hostDialog_ = new HostDialog(this);
-    PlaceBesideOthers(*hostDialog_);
-    KeepBesideClear(*hostDialog_);
+    panels_->PlaceBesideOthers(*hostDialog_);
+    panels_->KeepBesideClear(*hostDialog_);
     connect(hostDialog_, &HostDialog::newGame, this,
             [this] { StartHostedGame(hostDialog_->Request()); });
     connect(hostDialog_, &HostDialog::stopHosting, this, [this] { StopHosting(); });
@@ -205,7 +207,7 @@ TGubraForm::HostStart TGubraForm::StartHostedGame(const HostRequest& r) {
         hostStart_.reset();
         hostKept_ = {};
         seatTaken_ = {};
-        ClearChat();
+        chat_->Clear();
     } else {
         const GameSettings own = OwnSettings();
         if (!hosted_->NextGame(own.names, own.colours)) return HostStart::Refused;

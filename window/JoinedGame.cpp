@@ -5,6 +5,7 @@
 #include "NetworkGame.h"
 #include "Settings.h"
 #include "TGubraForm.h"
+#include "TableChat.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -36,7 +37,7 @@ void TGubraForm::BeginJoin(const JoinRequest& request, const QString& token) {
     LeaveFinishedNetworkGame();
     if (!network_) network_ = new NetworkGame(*this, this, options_.rejoinPausesMs);
     HideNote();
-    ClearChat();
+    chat_->Clear();
     JoinRequest r = request;
     // Without a name of his own he plays under the first seat's name here.
     if (r.name.trimmed().isEmpty()) r.name = QString::fromStdString(flow_.PlayerName(1));
@@ -132,7 +133,7 @@ bool TGubraForm::StartNetworkGame(const GameFile& received, const std::array<boo
     UpdateNoteLine();
     flow_.SetTakeBack(false);
     ShowGame(game, elsewhere);
-    ApplyChat();
+    chat_->Apply();
     return true;
 }
 
@@ -205,7 +206,7 @@ void TGubraForm::UpdateNoteLine() {
 
 void TGubraForm::NetworkStateChanged() {
     UpdateTitle();
-    ApplyChat();
+    chat_->Apply();
     // A kept joined game whose host went before sending it.
     if (rejoinKept_ && !networkGame_ && network_ && !network_->Connected())
         ResumeWithoutHost(note_->text());
@@ -233,7 +234,7 @@ GameSettings TGubraForm::OwnSettings() const {
 
 void TGubraForm::EndNetworkGame(bool leave) {
     if (!networkGame_) return;
-    KeepTableSeats();
+    chat_->KeepSeats();
     networkGame_ = false;
     UpdateNoteLine();
     if (HostingNow())
@@ -241,7 +242,7 @@ void TGubraForm::EndNetworkGame(bool leave) {
     else if (leave && network_)
         network_->Leave();
     flow_.SetTakeBack(true);
-    ApplyChat();
+    chat_->Apply();
     if (ownSettings_) {
         const GameSettings own = OwnSettings();
         ownSettings_.reset();
@@ -253,7 +254,7 @@ void TGubraForm::EndNetworkGame(bool leave) {
 void TGubraForm::LeaveFinishedNetworkGame() {
     if (!network_ || !network_->Connected() || flow_.GameRunning()) return;
     network_->Leave();
-    ApplyChat();
+    chat_->Apply();
 }
 
 void TGubraForm::EndShownGameQuietly() {

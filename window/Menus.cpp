@@ -2,11 +2,15 @@
 // language now chosen. Every caption is kept with its Czech source, so that
 // a change of language retranslates the menu in place.
 #include "Language.h"
+#include "LanguageView.h"
 #include "Languages.h"
 #include "MovesPanel.h"
 #include "SavedGamesView.h"
+#include "ServerTablesView.h"
 #include "StatisticsView.h"
 #include "TGubraForm.h"
+#include "TableChat.h"
+#include "WelcomeView.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -148,7 +152,7 @@ void TGubraForm::CreateMenus() {
     connect(AddAction(hra, MI::MMPripojitSe, QT_TR_NOOP("Připojit se k &síťové hře…")),
             &QAction::triggered, this, after([this] { MMPripojitSeClick(); }));
     connect(AddAction(hra, MI::MMHratNaServeru, QT_TR_NOOP("Hrát na s&erveru…")),
-            &QAction::triggered, this, [this] { MMHratNaServeruClick(); });
+            &QAction::triggered, this, [this] { tables_->Open(); });
     connect(AddAction(hra, MI::MMZalozitHru, QT_TR_NOOP("Založit síťovou &hru…")),
             &QAction::triggered, this, after([this] { MMZalozitHruClick(); }));
     hra->addSeparator()->setObjectName(QStringLiteral("MMHraHR"));
@@ -237,7 +241,7 @@ void TGubraForm::CreateMenus() {
                     ApplyResizable();
                     ApplyLook();
                     ApplyMoveList();
-                    ApplyChat();
+                    chat_->Apply();
                 }));
     }
     // Through the moves of the list, from anywhere in the window.
@@ -282,7 +286,7 @@ void TGubraForm::CreateMenus() {
         languages->addAction(a);
         languageActions_.push_back({a, std::string(l.code)});
         connect(a, &QAction::triggered, this,
-                after([this, c = std::string(l.code)] { ChooseLanguage(c); }));
+                after([this, c = std::string(l.code)] { lang_->Choose(c); }));
     }
 
     QMenu* napoveda = menu(MI::MMNapoveda, QT_TR_NOOP("Ná&pověda"));
@@ -290,7 +294,7 @@ void TGubraForm::CreateMenus() {
         AddAction(napoveda, MI::MMHelp, QT_TR_NOOP("&Témata nápovědy"), QKeySequence(Qt::Key_F1)),
         &QAction::triggered, this, [this] { flow_.MMHelpClick(); });
     connect(AddAction(napoveda, MI::MMUvod, QT_TR_NOOP("Ú&vod…")), &QAction::triggered, this,
-            [this] { ShowWelcome(); });
+            [this] { welcome_->Show(); });
     connect(AddAction(napoveda, MI::MMAbout, QT_TR_NOOP("&O aplikaci"), QKeySequence(Qt::Key_F2)),
             &QAction::triggered, this, [this] { flow_.MMAboutClick(); });
 
@@ -303,7 +307,7 @@ void TGubraForm::RetranslateMenus() {
     for (const Caption& c : captions_) ApplyCaption(c);
     for (const auto& [action, strength] : strengthActions_)
         action->setToolTip(QCoreApplication::translate("Strength", StrengthTip(strength)));
-    for (const auto& [action, code] : languageActions_) action->setChecked(code == ShownLanguage());
+    for (const auto& [action, code] : languageActions_) action->setChecked(code == lang_->Shown());
 }
 
 } // namespace gubra

@@ -2,12 +2,15 @@
 // names and colours the board shows, and the player's own lines going out
 // through the game he hosts or joined.
 #include "ChatPanel.h"
-#include "HostedGame.h"
 #include "MovesPanel.h"
-#include "NetworkGame.h"
-#include "TGubraForm.h"
+#include "SidePanels.h"
+#include "TableChat.h"
+#include "TurnFlow.h"
 
 #include <QCoreApplication>
+#include <QMainWindow>
+
+#include <algorithm>
 
 namespace gubra {
 
@@ -19,8 +22,11 @@ QString Tr(const char* source) {
 
 } // namespace
 
-void TGubraForm::ChatSaid(const QString& who, const QString& text) {
-    if (!chat_) return;
+TableChat::TableChat(QMainWindow& window, TurnFlow& flow, SidePanels& panels, MovesPanel& moves)
+    : QObject(&window), window_(window), flow_(flow), panels_(panels), moves_(moves) {}
+
+void TableChat::Said(const QString& who, const QString& text) {
+    if (!panel_) return;
     if (who.startsWith(QLatin1Char('w'))) {
         const int number = who.mid(1).toInt();
         // A host that plays no seat speaks as watcher 0.
@@ -28,74 +34,67 @@ void TGubraForm::ChatSaid(const QString& who, const QString& text) {
                              : watchers_.count(number)
                                  ? watchers_[number]
                                  : Tr(QT_TRANSLATE_NOOP("ChatPanel", "divák %1")).arg(number);
-        return chat_->Add(name, ChatPanel::WatcherColour(), text);
+        return panel_->Add(name, ChatPanel::WatcherColour(), text);
     }
     const int p = who.toInt();
     if (p < 1 || p > 4) return;
     // Between games the board shows the player's own names again; the
     // table's are the ones it had.
-    if (!networkGame_)
-        return chat_->Add(tableSeats_[std::size_t(p)].first, tableSeats_[std::size_t(p)].second,
-                          text);
-    chat_->Add(QString::fromStdString(flow_.PlayerName(p)),
-               QColor::fromRgb(ToQRgb(PlayerColour(p))), text);
+    if (!hooks.gameShown())
+        return panel_->Add(tableSeats_[std::size_t(p)].first, tableSeats_[std::size_t(p)].second,
+                           text);
+    panel_->Add(hooks.name(p), hooks.colour(p), text);
 }
 
-void TGubraForm::KeepTableSeats() {
-    for (int p = 1; p <= 4; ++p)
-        tableSeats_[std::size_t(p)] = {QString::fromStdString(flow_.PlayerName(p)),
-                                       QColor::fromRgb(ToQRgb(PlayerColour(p)))};
+void TableChat::KeepSeats() {
+    for (int p = 1; p <= 4; ++p) tableSeats_[std::size_t(p)] = {hooks.name(p), hooks.colour(p)};
 }
 
-void TGubraForm::WatcherCame(int number, const QString& name) {
+void TableChat::WatcherCame(int number, const QString& name) {
     // A table keeps its watchers' numbers: at most its limit of names here.
     if (watchers_.size() >= 4096) watchers_.erase(watchers_.begin());
     watchers_[number] = name;
-    if (chat_) chat_->AddNews(Tr(QT_TRANSLATE_NOOP("ChatPanel", "%1 se dívá.")).arg(name));
+    if (panel_) panel_->AddNews(Tr(QT_TRANSLATE_NOOP("ChatPanel", "%1 se dívá.")).arg(name));
 }
 
-void TGubraForm::TableUnsaved() {
+void TableChat::News(const QString& text) {
+    if (panel_) panel_->AddNews(text);
+}
+
+void TableChat::Unsaved() {
     const QString text = Tr(QT_TRANSLATE_NOOP("ChatPanel", "tuto hru už nelze na serveru uložit"));
-    ShowNote(text);
-    if (chat_) chat_->AddNews(text);
+    hooks.note(text);
+    News(text);
 }
 
-void TGubraForm::SendChat(const QString& text) {
-    if (HostingNow())
-        hosted_->Say(text);
-    else if (network_ && network_->Chatting())
-        network_->Say(text);
-}
-
-void TGubraForm::ClearChat() {
+void TableChat::Clear() {
     watchers_.clear();
-    if (chat_) chat_->Clear();
+    if (panel_) panel_->Clear();
 }
 
-void TGubraForm::ApplyChat() {
+void TableChat::Apply() {
     // Between games too: the players stay at the table.
-    const bool reaches = HostingNow() || (network_ && network_->Chatting());
-    if (!flow_.Settings().chat || !reaches) {
-        if (chat_) chat_->hide();
+    if (!flow_.Settings().chat || !hooks.reaches()) {
+        if (panel_) panel_->hide();
         return;
     }
-    if (!chat_) {
-        chat_ = new ChatPanel(this);
-        chat_->hide();
-        connect(chat_, &ChatPanel::sent, this, [this](const QString& text) { SendChat(text); });
-        connect(chat_, &ChatPanel::rematchAsked, this, [this] { AskRematch(); });
-        chat_->OfferRematch(rematchOpen_);
+    if (!panel_) {
+        panel_ = new ChatPanel(&window_);
+        panel_->hide();
+        connect(panel_, &ChatPanel::sent, this, [this](const QString& text) { hooks.send(text); });
+        connect(panel_, &ChatPanel::rematchAsked, this, [this] { AskRematch(); });
+        panel_->OfferRematch(rematchOpen_);
         // Its close button is the menu's switch.
-        connect(chat_, &ChatPanel::closed, this, [this] {
+        connect(panel_, &ChatPanel::closed, this, [this] {
             if (flow_.Settings().chat) flow_.MMZobrazeniClick(MenuItem::MMChat);
         });
     }
     // Docked below the move list docked beside the board; as a window of
     // its own beside the fixed one it stands clear of the game's others.
-    if (!ShowBeside(*chat_, QSize(260, std::max(160, Board()->height() / 2)))) return;
-    if (!chat_->isFloating() && moveList_ && moveList_->isVisible() && !moveList_->isFloating()) {
-        splitDockWidget(moveList_, chat_, Qt::Vertical);
-        chat_->show();
+    if (!panels_.ShowBeside(*panel_, hooks.size())) return;
+    if (!panel_->isFloating() && moves_.isVisible() && !moves_.isFloating()) {
+        window_.splitDockWidget(&moves_, panel_, Qt::Vertical);
+        panel_->show();
     }
 }
 

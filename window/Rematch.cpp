@@ -2,8 +2,7 @@
 // the chat beside the board, who has agreed, and the new game, one seat on,
 // arriving as any next game of the host's does.
 #include "ChatPanel.h"
-#include "NetworkGame.h"
-#include "TGubraForm.h"
+#include "TableChat.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -18,43 +17,43 @@ QString Tr(const char* source) {
 
 } // namespace
 
-QString TGubraForm::TableSeatName(int seat) {
+QString TableChat::SeatName(int seat) const {
     if (seat < 1 || seat > 4) return {};
     // After the game the board shows his own names; the table's are kept.
-    if (!networkGame_) return tableSeats_[std::size_t(seat)].first;
-    return QString::fromStdString(flow_.PlayerName(seat));
+    if (!hooks.gameShown()) return tableSeats_[std::size_t(seat)].first;
+    return hooks.name(seat);
 }
 
-void TGubraForm::RematchOffered(bool offered, bool agree) {
+void TableChat::RematchOffered(bool offered, bool agree) {
     rematchOpen_ = offered && agree;
-    if (chat_) chat_->OfferRematch(rematchOpen_);
+    if (panel_) panel_->OfferRematch(rematchOpen_);
     if (offered) {
-        if (chat_)
-            chat_->AddNews(Tr(QT_TRANSLATE_NOOP(
+        if (panel_)
+            panel_->AddNews(Tr(QT_TRANSLATE_NOOP(
                 "ChatPanel", "Stůl nabízí odvetu: stejní hráči, každý o místo dál. Začne, až "
                              "budou souhlasit všichni, kdo u stolu hrají.")));
         if (agree)
-            ShowNote(chat_ && chat_->isVisible()
-                         ? Tr(QT_TRANSLATE_NOOP("ChatPanel",
-                                                "Hrát znovu? Stiskněte „Odveta“ pod chatem."))
-                         : Tr(QT_TRANSLATE_NOOP("ChatPanel", "Hrát znovu? Zapněte Zobrazení → "
-                                                             "Chat a stiskněte „Odveta“.")));
+            hooks.note(panel_ && panel_->isVisible()
+                           ? Tr(QT_TRANSLATE_NOOP("ChatPanel",
+                                                  "Hrát znovu? Stiskněte „Odveta“ pod chatem."))
+                           : Tr(QT_TRANSLATE_NOOP("ChatPanel", "Hrát znovu? Zapněte Zobrazení → "
+                                                               "Chat a stiskněte „Odveta“.")));
     }
 }
 
-void TGubraForm::RematchBegan() {
-    HideNote();
-    if (chat_) chat_->AddNews(Tr(QT_TRANSLATE_NOOP("ChatPanel", "Začíná odveta.")));
+void TableChat::RematchBegan() {
+    hooks.hideNote();
+    if (panel_) panel_->AddNews(Tr(QT_TRANSLATE_NOOP("ChatPanel", "Začíná odveta.")));
 }
 
-void TGubraForm::RematchAgreed(int seat) {
-    if (!chat_) return;
-    chat_->AddNews(Tr(QT_TRANSLATE_NOOP("ChatPanel", "%1 chce odvetu.")).arg(TableSeatName(seat)));
+void TableChat::RematchAgreed(int seat) {
+    if (!panel_) return;
+    panel_->AddNews(Tr(QT_TRANSLATE_NOOP("ChatPanel", "%1 chce odvetu.")).arg(SeatName(seat)));
 }
 
-void TGubraForm::AskRematch() {
+void TableChat::AskRematch() {
     rematchOpen_ = false;
-    if (network_) network_->AskRematch();
+    hooks.askRematch();
 }
 
 } // namespace gubra

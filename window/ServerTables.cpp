@@ -1,31 +1,35 @@
 // The window's side of "Hrát na serveru…": the dialog beside the board, the
 // server remembered, and what the player chooses there played as a network
 // game.
-#include "NetworkGame.h"
 #include "ServerDialog.h"
+#include "ServerTablesView.h"
 #include "Settings.h"
-#include "TGubraForm.h"
+#include "SettingsKeeper.h"
+#include "SidePanels.h"
+#include "TurnFlow.h"
 
 #include <QLineEdit>
 #include <QSettings>
 
 namespace gubra {
 
-void TGubraForm::MMHratNaServeruClick() {
-    OpenServerDialog();
-}
+ServerTablesView::ServerTablesView(QWidget& window, MessageBoxes& boxes, TurnFlow& flow,
+                                   SettingsKeeper& settings, SidePanels& panels,
+                                   std::vector<int> rejoinPausesMs, int refreshMs)
+    : QObject(&window), window_(window), boxes_(boxes), flow_(flow), settings_(settings),
+      panels_(panels), rejoinPausesMs_(std::move(rejoinPausesMs)), refreshMs_(refreshMs) {}
 
-void TGubraForm::OpenServerDialog(const QString& address, const QString& pin) {
-    if (!serverDialog_) {
+void ServerTablesView::Open(const QString& address, const QString& pin) {
+    if (!dialog_) {
         // His own first seat's name, not that of the table he sits at.
-        serverDialog_ = new ServerDialog(
-            this, boxes_, [this] { return QString::fromStdString(OwnSettings().names[1]); });
-        const QSettings settings(SettingsFile(), QSettings::IniFormat);
+        dialog_ = new ServerDialog(&window_, boxes_,
+                                   [this] { return QString::fromStdString(hooks.own().names[1]); });
+        const QSettings settings(settings_.File(), QSettings::IniFormat);
         const auto [stored, pin] = StoredServer(settings);
-        serverDialog_->SetAddress(stored, pin);
-        serverDialog_->NameField()->setText(StoredServerName(settings));
+        dialog_->SetAddress(stored, pin);
+        dialog_->NameField()->setText(StoredServerName(settings));
         // The table proposed is the game the menu sets up.
-        const GameSettings own = OwnSettings();
+        const GameSettings own = hooks.own();
         TableRequest table;
         table.square = own.square;
         table.players = own.players;
@@ -33,36 +37,33 @@ void TGubraForm::OpenServerDialog(const QString& address, const QString& pin) {
             table.computer[std::size_t(p)] = own.computer[std::size_t(p)];
             table.levels[std::size_t(p)] = own.strength;
         }
-        serverDialog_->ProposeTable(table);
-        serverDialog_->SetReenterPauses(options_.rejoinPausesMs);
-        serverDialog_->SetRefreshMs(options_.lobbyRefreshMs);
-        serverDialog_->ReenterAfter([this] { return network_ && network_->Rejoining(); });
-        serverDialog_->SetTableHere([this](const QString& host, quint16 port) {
-            if (!network_ || !network_->Connected() || !network_->Playing()) return QString();
-            const JoinRequest& at = network_->LastRequest();
-            return at.host == host && at.port == port ? at.code : QString();
-        });
-        connect(serverDialog_, &ServerDialog::play, this,
-                [this](const JoinRequest& request) { JoinNetworkGame(request); });
-        connect(serverDialog_, &ServerDialog::addressAnswered, this,
+        dialog_->ProposeTable(table);
+        dialog_->SetReenterPauses(rejoinPausesMs_);
+        dialog_->SetRefreshMs(refreshMs_);
+        dialog_->ReenterAfter([this] { return hooks.rejoining(); });
+        dialog_->SetTableHere(
+            [this](const QString& host, quint16 port) { return hooks.tableHere(host, port); });
+        connect(dialog_, &ServerDialog::play, this,
+                [this](const JoinRequest& request) { hooks.play(request); });
+        connect(dialog_, &ServerDialog::addressAnswered, this,
                 [this](const QString& where, const QString& digest) {
-                    QSettings s(SettingsFile(), QSettings::IniFormat);
+                    QSettings s(settings_.File(), QSettings::IniFormat);
                     StoreServer(s, where, digest);
                 });
-        PlaceBesideOthers(*serverDialog_);
-        KeepBesideClear(*serverDialog_);
+        panels_.PlaceBesideOthers(*dialog_);
+        panels_.KeepBesideClear(*dialog_);
     }
-    serverDialog_->SetCanPlay(flow_.Menu.Enabled(MenuItem::MMNovaHra) && !HostingNow());
-    if (!address.isEmpty()) serverDialog_->SetAddress(address, pin);
-    serverDialog_->show();
-    serverDialog_->raise();
-    serverDialog_->activateWindow();
-    if (!serverDialog_->Address().isEmpty()) serverDialog_->Connect();
+    dialog_->SetCanPlay(flow_.Menu.Enabled(MenuItem::MMNovaHra) && !hooks.hosting());
+    if (!address.isEmpty()) dialog_->SetAddress(address, pin);
+    dialog_->show();
+    dialog_->raise();
+    dialog_->activateWindow();
+    if (!dialog_->Address().isEmpty()) dialog_->Connect();
 }
 
-void TGubraForm::TableOpened(const QString& code) {
-    if (serverDialog_) serverDialog_->ShowOwnTable(code);
-    ShowNote(tr("Váš stůl má kód %1: pošlete ho přátelům.").arg(code));
+void ServerTablesView::TableOpened(const QString& code) {
+    if (dialog_) dialog_->ShowOwnTable(code);
+    hooks.note(tr("Váš stůl má kód %1: pošlete ho přátelům.").arg(code));
 }
 
 } // namespace gubra

@@ -2,14 +2,13 @@
 // docked in the resizable window or windows of their own beside the fixed
 // one, and the dialogs that stay open while a game goes on. Each new one
 // takes a place that covers none of the others when the screen has room.
-#include "ChatPanel.h"
-#include "HostDialog.h"
+#include "SidePanels.h"
+
 #include "MovesPanel.h"
 #include "Placement.h"
-#include "ServerDialog.h"
-#include "TGubraForm.h"
 
 #include <QEvent>
+#include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
 
@@ -42,37 +41,38 @@ class ShownOrResized : public QObject {
 
 } // namespace
 
-QList<QDockWidget*> TGubraForm::FloatingPanels() const {
+SidePanels::SidePanels(QMainWindow& window, MovesPanel& moves)
+    : QObject(&window), window_(window), moves_(moves) {}
+
+QList<QDockWidget*> SidePanels::FloatingPanels() const {
     QList<QDockWidget*> panels;
-    for (QDockWidget* panel :
-         {static_cast<QDockWidget*>(moveList_), static_cast<QDockWidget*>(chat_)})
-        if (panel && panel->isFloating()) panels << panel;
+    for (QDockWidget* panel : hooks.panels())
+        if (panel->isFloating()) panels << panel;
     return panels;
 }
 
-QList<const QWidget*> TGubraForm::OthersBeside(const QWidget* window) const {
+QList<const QWidget*> SidePanels::OthersBeside(const QWidget* window) const {
     QList<const QWidget*> others;
     for (const QDockWidget* panel : FloatingPanels())
         if (panel != window) others << panel;
-    for (const QWidget* dialog :
-         {static_cast<const QWidget*>(serverDialog_), static_cast<const QWidget*>(hostDialog_)})
-        if (dialog && dialog != window) others << dialog;
+    for (const QWidget* dialog : hooks.dialogs())
+        if (dialog != window) others << dialog;
     return others;
 }
 
-void TGubraForm::PlaceBesideOthers(QWidget& window) {
-    PlaceBeside(*this, window, OthersBeside(&window));
+void SidePanels::PlaceBesideOthers(QWidget& window) {
+    PlaceBeside(window_, window, OthersBeside(&window));
 }
 
-void TGubraForm::KeepBesideClear(QWidget& dialog) {
+void SidePanels::KeepBesideClear(QWidget& dialog) {
     // A dialog grows as it tells more (the hosting one once hosting starts)
     // and comes back where it stood. Grown on the board's left, it widens
     // away from the board; a panel it would cover moves aside.
     dialog.installEventFilter(new ShownOrResized(&dialog, [this, &dialog] {
         if (!dialog.isVisible()) return;
-        const QRect board = frameGeometry(), own = dialog.frameGeometry();
-        if (own.intersects(board) && own.left() < board.left() && screen()) {
-            const int left = screen()->availableGeometry().left();
+        const QRect board = window_.frameGeometry(), own = dialog.frameGeometry();
+        if (own.intersects(board) && own.left() < board.left() && window_.screen()) {
+            const int left = window_.screen()->availableGeometry().left();
             dialog.move(std::max(left, board.left() - own.width()), own.top());
         }
         for (QDockWidget* panel : FloatingPanels())
@@ -81,14 +81,14 @@ void TGubraForm::KeepBesideClear(QWidget& dialog) {
     }));
 }
 
-bool TGubraForm::ShowBeside(QDockWidget& panel, QSize size) {
-    if (dockWidgetArea(&panel) == Qt::NoDockWidgetArea) {
-        addDockWidget(Qt::RightDockWidgetArea, &panel);
+bool SidePanels::ShowBeside(QDockWidget& panel, QSize size) {
+    if (window_.dockWidgetArea(&panel) == Qt::NoDockWidgetArea) {
+        window_.addDockWidget(Qt::RightDockWidgetArea, &panel);
         panel.hide();
     }
     // Docked beside the board in the resizable window; the fixed window
     // keeps its size, the panel stands beside it.
-    const bool floating = !resizable_;
+    const bool floating = !hooks.resizable();
     const bool placed = panel.isFloating() != floating || !panel.isVisible();
     if (placed) {
         panel.setFloating(floating);
@@ -96,38 +96,39 @@ bool TGubraForm::ShowBeside(QDockWidget& panel, QSize size) {
             panel.resize(size);
             PlaceBesideOthers(panel);
             // At start the window is placed when shown: the panel follows.
-            if (!isVisible())
+            if (!window_.isVisible())
                 QTimer::singleShot(0, &panel, [this, &panel] {
-                    if (panel.isFloating() && isVisible()) PlaceBesideOthers(panel);
+                    if (panel.isFloating() && window_.isVisible()) PlaceBesideOthers(panel);
                 });
         } else {
             // A small window keeps most of its width for the board.
             panel.setMinimumWidth(MinSidePanelWidth);
-            resizeDocks({&panel}, {std::clamp(width() / 4, MinSidePanelWidth, 260)},
-                        Qt::Horizontal);
+            window_.resizeDocks({&panel}, {std::clamp(window_.width() / 4, MinSidePanelWidth, 260)},
+                                Qt::Horizontal);
         }
     }
     panel.show();
-    if (!floating && &panel == moveList_) {
+    if (!floating && &panel == &moves_) {
         if (!followsResize_) {
             followsResize_ = true;
-            installEventFilter(new ShownOrResized(this, [this] { FitDockedList(true); }));
+            window_.installEventFilter(
+                new ShownOrResized(&window_, [this] { FitDockedList(true); }));
         }
         FitDockedList(placed);
     }
     return placed;
 }
 
-void TGubraForm::FitDockedList(bool resized) {
-    if (!moveList_ || moveList_->isFloating() || !moveList_->isVisible()) return;
-    const int most = width() >= NormalWindowWidth ? width() / 2 : width() / 4;
-    int to = std::max(MinSidePanelWidth, std::min(moveList_->WantedWidth(), most));
+void SidePanels::FitDockedList(bool resized) {
+    if (moves_.isFloating() || !moves_.isVisible()) return;
+    const int width = window_.width();
+    const int most = width >= NormalWindowWidth ? width / 2 : width / 4;
+    int to = std::max(MinSidePanelWidth, std::min(moves_.WantedWidth(), most));
     // Rows grown during a game take only the room the board leaves: the
     // board keeps its size until the window's does change.
-    if (!resized && to > moveList_->width())
-        to = std::min(to, moveList_->width() +
-                              std::max(0, Board()->width() - logicalScale_.ClientSize()));
-    if (moveList_->width() != to) resizeDocks({moveList_}, {to}, Qt::Horizontal);
+    if (!resized && to > moves_.width())
+        to = std::min(to, moves_.width() + std::max(0, hooks.boardRoom()));
+    if (moves_.width() != to) window_.resizeDocks({&moves_}, {to}, Qt::Horizontal);
 }
 
 } // namespace gubra

@@ -6,6 +6,7 @@
 #include "NetworkGame.h"
 #include "Sounds.h"
 #include "TGubraForm.h"
+#include "TableChat.h"
 
 #include <QCoreApplication>
 
@@ -152,7 +153,7 @@ QString TGubraForm::SeatNameOf(int player) const {
 
 void TGubraForm::TableNews(const QString& text) {
     ShowNote(text);
-    if (chat_) chat_->AddNews(text);
+    chat_->News(text);
 }
 
 void TGubraForm::SeatBack(int player) {

@@ -1,9 +1,11 @@
 #include "TGubraForm.h"
 
 #include "Autosave.h"
+#include "ChatPanel.h"
 #include "HostedGame.h"
 #include "KeyMap.h"
 #include "Language.h"
+#include "LanguageView.h"
 #include "Languages.h"
 #include "MovesPanel.h"
 #include "NetworkGame.h"
@@ -11,11 +13,15 @@
 #include "ResultsWindow.h"
 #include "SavedGamesView.h"
 #include "ServerDialog.h"
+#include "ServerTablesView.h"
 #include "Settings.h"
+#include "SidePanels.h"
 #include "Sounds.h"
 #include "StatisticsView.h"
 #include "StatusLine.h"
+#include "TableChat.h"
 #include "Texts.h"
+#include "WelcomeView.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -137,13 +143,15 @@ class BoardArea : public QWidget {
 TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptions options)
     : boxes_(boxes), options_(options), flow_(*this) {
     setObjectName(QStringLiteral("GubraForm"));
-    if (!options_.language.empty()) runLanguage_ = options_.language;
     setWindowTitle(TitleText(0, {}));
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
+    lang_ = new LanguageView(*this, boxes_, flow_, options_.language);
+    lang_->hooks = {[this] { return networkGame_; }, [this] { RetranslateMenus(); },
+                    [this] { Retranslate(); }};
     games_ = new SavedGamesView(*this, boxes_, flow_, options_.autosaveFile);
     games_->hooks = {
         [this] { return HostingNow(); },
@@ -161,18 +169,30 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
         }};
     settings_ = new SettingsKeeper(*this, boxes_, flow_, options_.settingsFile);
     settings_->hooks = {
-        [this] { return OwnSettings(); }, [this] { return ShownLanguage(); },
-        [this] { LocaliseStandardNames(); },
+        [this] { return OwnSettings(); }, [this] { return lang_->Shown(); },
+        [this] { lang_->LocaliseStandardNames(); },
         [this](QSettings& settings) {
             // The dialogs' fields as this run left them; a
             // dialog not used keeps what was stored.
             bool ok = true;
             if (network_ && !network_->LastRequest().host.isEmpty())
                 ok = StoreJoin(settings, network_->LastRequest()) && ok;
-            if (serverDialog_)
-                ok = StoreServerName(settings, serverDialog_->NameField()->text().trimmed()) && ok;
+            if (ServerDialog* server = tables_->Dialog())
+                ok = StoreServerName(settings, server->NameField()->text().trimmed()) && ok;
             return ok;
         }};
+    welcome_ = new WelcomeView(*this, flow_, *settings_, *games_);
+    welcome_->hooks = {[this](MenuItem item) { return Action(item); },
+                       [this](Strength s) -> QAction* {
+                           for (const auto& [action, strength] : strengthActions_)
+                               if (strength == s) return action;
+                           return nullptr;
+                       },
+                       [this] { return HostingNow() || networkGame_; },
+                       [this] {
+                           activateWindow();
+                           Board()->setFocus();
+                       }};
     // The menu bar first: its height counts when the scale must fit the screen.
     CreateMenus();
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2;
@@ -249,7 +269,51 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
         flow_, [this](int p) { return QColor::fromRgb(ToQRgb(PlayerColour(p))); }, this);
     moveList_->hide();
     connect(moveList_, &MovesPanel::previewAsked, this, [this](int moves) { ShowPreview(moves); });
-    connect(moveList_, &MovesPanel::widthWanted, this, [this] { FitDockedList(); });
+    panels_ = new SidePanels(*this, *moveList_);
+    panels_->hooks = {[this] {
+                          QList<QDockWidget*> panels{moveList_};
+                          if (chat_ && chat_->Panel()) panels << chat_->Panel();
+                          return panels;
+                      },
+                      [this] {
+                          QList<QWidget*> dialogs;
+                          if (tables_->Dialog()) dialogs << tables_->Dialog();
+                          if (hostDialog_) dialogs << hostDialog_;
+                          return dialogs;
+                      },
+                      [this] { return resizable_; },
+                      [this] { return Board()->width() - logicalScale_.ClientSize(); }};
+    connect(moveList_, &MovesPanel::widthWanted, this, [this] { panels_->FitDockedList(); });
+    tables_ = new ServerTablesView(*this, boxes_, flow_, *settings_, *panels_,
+                                   options_.rejoinPausesMs, options_.lobbyRefreshMs);
+    tables_->hooks = {[this] { return OwnSettings(); },
+                      [this] { return network_ && network_->Rejoining(); },
+                      [this](const QString& host, quint16 port) {
+                          if (!network_ || !network_->Connected() || !network_->Playing())
+                              return QString();
+                          const JoinRequest& at = network_->LastRequest();
+                          return at.host == host && at.port == port ? at.code : QString();
+                      },
+                      [this] { return HostingNow(); },
+                      [this](const JoinRequest& request) { JoinNetworkGame(request); },
+                      [this](const QString& text) { ShowNote(text); }};
+    chat_ = new TableChat(*this, flow_, *panels_, *moveList_);
+    chat_->hooks = {[this] { return networkGame_; },
+                    [this](int p) { return QString::fromStdString(flow_.PlayerName(p)); },
+                    [this](int p) { return QColor::fromRgb(ToQRgb(PlayerColour(p))); },
+                    [this] { return HostingNow() || (network_ && network_->Chatting()); },
+                    [this](const QString& text) {
+                        if (HostingNow())
+                            hosted_->Say(text);
+                        else if (network_ && network_->Chatting())
+                            network_->Say(text);
+                    },
+                    [this] {
+                        if (network_) network_->AskRematch();
+                    },
+                    [this](const QString& text) { ShowNote(text); },
+                    [this] { HideNote(); },
+                    [this] { return QSize(260, std::max(160, Board()->height() / 2)); }};
     flow_.Listen(*moveList_);
     flow_.MMNactiStandardClick();
     settings_->Load();
@@ -294,18 +358,19 @@ void TGubraForm::SyncMenu() {
 void TGubraForm::MenuChanged(MenuItem item) {
     // Joining and hosting start a game: offered when a new game is. The
     // host's dialog stays at hand while he hosts, and nothing else opens.
-    if (item == MenuItem::MMNastaveni) UpdateWelcome();
+    if (item == MenuItem::MMNastaveni) welcome_->Update();
     if (item == MenuItem::MMNovaHra || item == MenuItem::MMPripojitSe ||
         item == MenuItem::MMZalozitHru || item == MenuItem::MMPokracovat) {
         const bool fresh = flow_.Menu.Enabled(MenuItem::MMNovaHra);
         if (QAction* resume = actions_[std::size_t(MenuItem::MMPokracovat)])
             resume->setEnabled(fresh && !HostingNow() && games_->Kept().Exists());
-        UpdateWelcome();
+        welcome_->Update();
         if (QAction* join = actions_[std::size_t(MenuItem::MMPripojitSe)])
             join->setEnabled(fresh && !HostingNow());
         if (QAction* host = actions_[std::size_t(MenuItem::MMZalozitHru)])
             host->setEnabled(fresh || HostingNow());
-        if (serverDialog_) serverDialog_->SetCanPlay(fresh && !HostingNow());
+        if (ServerDialog* server = tables_ ? tables_->Dialog() : nullptr)
+            server->SetCanPlay(fresh && !HostingNow());
         if (item != MenuItem::MMNovaHra) return;
     }
     QAction* a = actions_[std::size_t(item)];
@@ -607,7 +672,7 @@ void TGubraForm::ApplyResizable() {
     }
     UpdateNoteLine();
     ApplyMoveList();
-    ApplyChat();
+    if (chat_) chat_->Apply();
     if (shown) show();
 }
 
@@ -618,7 +683,7 @@ void TGubraForm::ApplyMoveList() {
         ShowPreview(-1);
         return;
     }
-    ShowBeside(*moveList_, QSize(260, Board()->height()));
+    panels_->ShowBeside(*moveList_, QSize(260, Board()->height()));
 }
 
 void TGubraForm::ShowPreview(int moves) {
@@ -773,58 +838,17 @@ void TGubraForm::SettingsChanged() {
         barvy_->SetColour(n, flow_.Settings().colours[std::size_t(n)]);
         barvy_->SetLabelCaption(n, QString::fromStdString(flow_.PlayerName(n)));
     }
-    ApplyLanguage();
+    lang_->Apply();
     UpdateStatus();
     ApplyResizable();
     ApplyLook();
     ApplyMoveList();
 }
 
-std::string TGubraForm::ShownLanguage() const {
-    if (runLanguage_) return *runLanguage_;
-    const std::string& chosen = flow_.Settings().language;
-    return chosen.empty() ? std::string(StandardLanguage) : chosen;
-}
-
-void TGubraForm::ChooseLanguage(const std::string& code) {
-    runLanguage_.reset();
-    flow_.SetLanguage(code);
-    RetranslateMenus(); // the check mark, also when the language stays
-}
-
-void TGubraForm::ApplyLanguage() {
-    const std::string shown = ShownLanguage();
-    if (shown == CurrentLanguage() || !UseLanguage(shown)) {
-        // Names stored by a run in another language arrive without a change
-        // of language; the host's names in a network game are his.
-        if (!networkGame_) LocaliseStandardNames();
-        return;
-    }
-    // Every widget hears of it now, not at the next turn of the event loop.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-    Retranslate();
-    LocaliseStandardNames();
-}
-
-void TGubraForm::LocaliseStandardNames() {
-    const std::string shown = CurrentLanguage();
-    std::array<std::string, 5> names = flow_.Settings().names;
-    bool changed = false;
-    for (int p = 1; p <= 4; ++p)
-        for (const Language& l : Languages) {
-            std::string& name = names[std::size_t(p)];
-            if (l.code != shown && name == StandardNameIn(l.code, p).toStdString()) {
-                name = StandardNameIn(shown, p).toStdString();
-                changed = true;
-            }
-        }
-    if (changed) flow_.SetNames(names);
-}
-
 void TGubraForm::Retranslate() {
     RetranslateMenus();
     UpdateTitle();
-    if (help_) help_->Load(HelpPage());
+    lang_->ReloadHelp();
 }
 
 void TGubraForm::changeEvent(QEvent* event) {
@@ -832,26 +856,8 @@ void TGubraForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
 }
 
-QString TGubraForm::HelpPage() const {
-    const Language* l = FindLanguage(CurrentLanguage());
-    const std::string_view page = l ? l->help : Languages[0].help;
-    return QString::fromLatin1(page.data(), qsizetype(page.size()));
-}
-
 void TGubraForm::ShowHelp() {
-    if (!help_) {
-        help_ = new HelpWindow(this);
-        if (!help_->Load(HelpPage())) {
-            delete help_;
-            help_ = nullptr;
-            boxes_.Show(MessageKind::Plain, tr("Nápovědu se nepodařilo načíst."), this);
-            return;
-        }
-        PlaceBeside(*this, *help_);
-    }
-    help_->show();
-    help_->raise();
-    help_->activateWindow();
+    lang_->ShowHelp();
 }
 
 void TGubraForm::ShowGame(const GameFile& game, const std::array<bool, 5>& elsewhere) {
@@ -862,6 +868,35 @@ void TGubraForm::ShowGame(const GameFile& game, const std::array<bool, 5>& elsew
     quiet_ = false;
     SyncMenu();
     Paint();
+}
+
+// The table's chat hears the room's news.
+void TGubraForm::ChatSaid(const QString& who, const QString& text) {
+    chat_->Said(who, text);
+}
+
+void TGubraForm::WatcherCame(int number, const QString& name) {
+    chat_->WatcherCame(number, name);
+}
+
+void TGubraForm::TableUnsaved() {
+    chat_->Unsaved();
+}
+
+void TGubraForm::RematchOffered(bool offered, bool agree) {
+    chat_->RematchOffered(offered, agree);
+}
+
+void TGubraForm::RematchAgreed(int seat) {
+    chat_->RematchAgreed(seat);
+}
+
+void TGubraForm::RematchBegan() {
+    chat_->RematchBegan();
+}
+
+void TGubraForm::TableOpened(const QString& code) {
+    tables_->TableOpened(code);
 }
 
 void TGubraForm::ShowTitle(int, const std::string&) {

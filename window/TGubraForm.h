@@ -1,5 +1,8 @@
 // The main window: menus, the board area and the message boxes. It shows
-// what the turn flow decides and hands it the player's input.
+// what the turn flow decides and hands it the player's input. Its other
+// parts are views of their own (saved games, the settings' file, the
+// statistics, the welcome, the language, the side panels, a table's chat,
+// the server's tables), made and wired here.
 #pragma once
 
 #include "BoardPicture.h"
@@ -38,15 +41,17 @@ namespace gubra {
 
 class BoardArea;
 class HostedGame;
+class LanguageView;
 class NetworkGame;
 class ResultsWindow;
 class GameSounds;
 class MovesPanel;
-class ChatPanel;
-class ServerDialog;
+class TableChat;
+class ServerTablesView;
+class SidePanels;
 class StatisticsView;
 class StatusLine;
-class WelcomeWindow;
+class WelcomeView;
 class SavedGamesView;
 
 struct GubraFormOptions {
@@ -104,10 +109,8 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     QWidget* Board() const;
     TBarvyForm& BarvyForm() { return *barvy_; }
     TJmenaForm& JmenaForm() { return *jmena_; }
-    // The language the window speaks: this run's, else the chosen one.
-    std::string ShownLanguage() const;
-    // "Jazyk": the chosen language, at once; it becomes the setting.
-    void ChooseLanguage(const std::string& code);
+    // The language the window speaks ("Jazyk"), and the help in it.
+    LanguageView& Lang() { return *lang_; }
     QAction* Action(MenuItem item) const { return actions_[std::size_t(item)]; }
 
     // Menu commands.
@@ -193,26 +196,21 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     QLabel* Note() const { return note_; }
     // The host would not let him in, or could not be reached: a box.
     void RefuseJoin(const QString& text) override;
-    // The table's chat ("Chat"), once made; shown in a network game where
-    // it reaches the others, while "Zobrazení → Chat" is on.
-    ChatPanel* Chat() const { return chat_; }
+    // The table's chat ("Chat"); shown in a network game where it reaches
+    // the others, while "Zobrazení → Chat" is on. The table's news below
+    // go on to it.
+    TableChat& Chat() { return *chat_; }
     void ChatSaid(const QString& who, const QString& text) override;
     void WatcherCame(int number, const QString& name) override;
     void TableUnsaved() override;
     void TableOpened(const QString& code) override;
-    // A server's finished table offers a rematch; a seat agrees to it;
-    // he agrees ("Odveta" below the chat).
+    // A server's finished table offers a rematch; a seat agrees to it.
     void RematchOffered(bool offered, bool agree) override;
     void RematchAgreed(int seat) override;
     void RematchBegan() override;
-    void AskRematch();
-    // A line of his own for the table.
-    void SendChat(const QString& text);
     // "Hrát na serveru…": the server's tables, beside the board; `address`
     // (as --server gives it) connects at once.
-    void MMHratNaServeruClick();
-    void OpenServerDialog(const QString& address = {}, const QString& pin = {});
-    ServerDialog* ServerPanel() const { return serverDialog_; }
+    ServerTablesView& Tables() { return *tables_; }
 
     // PlayerView.
     MessageButton ShowMessage(const Message& message) override;
@@ -230,11 +228,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     int AnimationFrames() const { return animationFrames_; }
     // "Vítejte" beside the window: at the first start (once ever, stored
     // at once) and from "Úvod…".
-    void OfferWelcome();
-    void ShowWelcome();
-    WelcomeWindow* Welcome() const { return welcome_; }
-    // The help window, once F1 has opened it.
-    HelpWindow* Help() const { return help_; }
+    WelcomeView& Welcome() { return *welcome_; }
     void DrawCell(int x, int y, Surface surface, int player) override;
     void DrawSelectionMark(int x, int y) override;
     void Paint() override;
@@ -321,12 +315,6 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     void RetranslateMenus();
     // Everything shown in words, in the language now in use.
     void Retranslate();
-    // Uses the shown language if another one is in use.
-    void ApplyLanguage();
-    // A standard name of another language becomes this language's.
-    void LocaliseStandardNames();
-    // The help page of the language in use.
-    QString HelpPage() const;
     void UpdateStatus();
     std::vector<std::pair<int, QString>> PlacesSoFar();
     // The message whose box is up, for the status line.
@@ -391,8 +379,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     std::vector<std::pair<QAction*, Strength>> strengthActions_;
     std::vector<std::pair<QAction*, std::string>> languageActions_;
     std::vector<Caption> captions_;
-    // This run's language, until the player chooses one.
-    std::optional<std::string> runLanguage_;
+    LanguageView* lang_ = nullptr;
     ComputerThinker* thinker_ = nullptr;
     // The hint's search, apart from the computers' so neither stops the other.
     ComputerThinker* hintThinker_ = nullptr;
@@ -401,53 +388,18 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     std::unique_ptr<GameSounds> sounds_;
     MovesPanel* moveList_ = nullptr;
     int previewing_ = -1;
-    ChatPanel* chat_ = nullptr;
-    // The watchers' names by their numbers at this table.
-    std::map<int, QString> watchers_;
-    void ApplyChat();
-    // The names and colours of the table's seats, for the chat between games.
-    std::array<std::pair<QString, QColor>, 5> tableSeats_{};
-    // The name of a seat at the table, also once its game is over.
-    QString TableSeatName(int seat);
-    // "Odveta" is offered to him and not yet pressed.
-    bool rematchOpen_ = false;
-    void KeepTableSeats();
-    // A new table: its chat begins empty.
-    void ClearChat();
-    ServerDialog* serverDialog_ = nullptr;
+    TableChat* chat_ = nullptr;
+    ServerTablesView* tables_ = nullptr;
     // Shown or not, docked or a window of its own, as the view asks.
     void ApplyMoveList();
-    // Shows a panel docked beside the board in the resizable window, else
-    // as a window of its own (of `size`) beside the fixed one; true when it
-    // was placed anew.
-    bool ShowBeside(QDockWidget& panel, QSize size);
-    // The move list docked beside the board: as wide as its widest row
-    // where the window has room, at most a quarter of a small window;
-    // unless `resized`, it grows only into the room the board leaves.
-    void FitDockedList(bool resized = false);
-    bool followsResize_ = false;
-    // The move list and the chat where they stand as windows of their own.
-    QList<QDockWidget*> FloatingPanels() const;
-    // The game's windows beside the board other than `window`: the panels
-    // standing as windows of their own and the dialogs left open.
-    QList<const QWidget*> OthersBeside(const QWidget* window) const;
-    // Beside the board, over none of OthersBeside() where there is room.
-    void PlaceBesideOthers(QWidget& window);
-    // `dialog`, one of the game's dialogs left open beside the board, keeps
-    // clear of the board as it grows, and the panels standing as windows of
-    // their own keep clear of it.
-    void KeepBesideClear(QWidget& dialog);
+    // Where the side panels and the dialogs beside the board stand.
+    SidePanels* panels_ = nullptr;
     // The board after `moves` moves while the list asks for it; -1: the
     // game's own board again.
     void ShowPreview(int moves);
     void DrawPreview();
     StatisticsView* statistics_ = nullptr;
-    HelpWindow* help_ = nullptr;
-    WelcomeWindow* welcome_ = nullptr;
-    // A welcome button: the settings its game needs, as the menu sets them,
-    // then the game.
-    void StartFromWelcome(bool computer);
-    void UpdateWelcome();
+    WelcomeView* welcome_ = nullptr;
     StatusLine* status_ = nullptr;
     ResultsWindow* results_ = nullptr;
     // The final position stays on the board beside the results.
