@@ -385,12 +385,24 @@ EngineResult Engine::Plan(const SearchBoard& board, int depth, int width, const 
                 level == 0 ? top->order : beam[std::size_t(parents[std::size_t(top->order)])].root;
             break;
         }
-        std::stable_sort(children.begin(), children.end(),
-                         [](const Child& a, const Child& b) { return a.score > b.score; });
+        // Best first, ties in the order they were met: the order of a stable
+        // sort by score. Only the front is kept, so only the front is sorted
+        // unless repeated positions use it up.
+        const auto better = [](const Child& a, const Child& b) {
+            return a.score != b.score ? a.score > b.score : a.order < b.order;
+        };
+        std::size_t sorted = std::min(children.size(), 2 * std::size_t(width));
+        std::partial_sort(children.begin(), children.begin() + std::ptrdiff_t(sorted),
+                          children.end(), better);
         next.clear();
         seen.clear();
-        for (const Child& c : children) {
+        for (std::size_t i = 0; i < children.size(); ++i) {
             if (int(next.size()) >= width) break;
+            if (i == sorted) {
+                std::sort(children.begin() + std::ptrdiff_t(i), children.end(), better);
+                sorted = children.size();
+            }
+            const Child& c = children[i];
             const PlanNode& parent = beam[std::size_t(parents[std::size_t(c.order)])];
             const int root = level == 0 ? c.order : parent.root;
             next.push_back({parent.board, parent.bits, root});
