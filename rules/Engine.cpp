@@ -469,12 +469,17 @@ void Engine::Ordered(SearchBoard& board, std::uint8_t p, OrderedMoves& moves) {
     // Keys in one integer, the move's index in the low bits, so that the
     // order is fixed without a stable sort.
     const auto& cost = board.Geometry().cost[p];
+    // The first move is picked on the way: most nodes need no other.
+    std::uint32_t* keys = moves.keys.data();
+    int low = 0;
     for (int i = 0; i < list.size; ++i) {
         const SearchMove m = list.moves[std::size_t(i)];
         const int progress = cost[m.from] - cost[m.to] + 2048; // costs stay below 2048
-        moves.keys[std::size_t(i)] = std::uint32_t(4096 - progress) << 16 | std::uint32_t(i);
+        keys[i] = std::uint32_t(4096 - progress) << 16 | std::uint32_t(i);
+        low = keys[i] < keys[low] ? i : low;
     }
-    moves.sortedUpTo = 0;
+    std::swap(keys[0], keys[low]);
+    moves.sortedUpTo = list.size > 0 ? 1 : 0;
 }
 
 // Most nodes are cut off after their first move or two: those are picked
