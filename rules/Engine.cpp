@@ -385,12 +385,24 @@ EngineResult Engine::Plan(const SearchBoard& board, int depth, int width, const 
                 level == 0 ? top->order : beam[std::size_t(parents[std::size_t(top->order)])].root;
             break;
         }
-        std::stable_sort(children.begin(), children.end(),
-                         [](const Child& a, const Child& b) { return a.score > b.score; });
+        // Best first, ties in the order they were met: the order of a stable
+        // sort by score. Only the front is kept, so only the front is sorted
+        // unless repeated positions use it up.
+        const auto better = [](const Child& a, const Child& b) {
+            return a.score != b.score ? a.score > b.score : a.order < b.order;
+        };
+        std::size_t sorted = std::min(children.size(), 2 * std::size_t(width));
+        std::partial_sort(children.begin(), children.begin() + std::ptrdiff_t(sorted),
+                          children.end(), better);
         next.clear();
         seen.clear();
-        for (const Child& c : children) {
+        for (std::size_t i = 0; i < children.size(); ++i) {
             if (int(next.size()) >= width) break;
+            if (i == sorted) {
+                std::sort(children.begin() + std::ptrdiff_t(i), children.end(), better);
+                sorted = children.size();
+            }
+            const Child& c = children[i];
             const PlanNode& parent = beam[std::size_t(parents[std::size_t(c.order)])];
             const int root = level == 0 ? c.order : parent.root;
             next.push_back({parent.board, parent.bits, root});
@@ -448,26 +460,48 @@ EngineResult Engine::Tree(const SearchBoard& board, int depth, std::uint64_t bud
     return {roots.moves[std::size_t(best)], nodes_};
 }
 
-void Engine::Ordered(SearchBoard& board, std::uint8_t p, MoveList& list) {
+void Engine::Ordered(SearchBoard& board, std::uint8_t p, OrderedMoves& moves) {
     const std::uint8_t side = bits_.SideToMove();
     bits_.SetSideToMove(p);
+    MoveList& list = moves.list;
     bitGen_.Generate(bits_, list);
     bits_.SetSideToMove(side);
-    // Most progress first, ties in generation order; keys in one integer so
-    // that an ordinary sort keeps the order fixed without allocating.
+    // Keys in one integer, the move's index in the low bits, so that the
+    // order is fixed without a stable sort.
     const auto& cost = board.Geometry().cost[p];
-    std::array<std::uint32_t, MoveList::Capacity> keys;
+    // The first move is picked on the way: most nodes need no other.
+    std::uint32_t* keys = moves.keys.data();
+    int low = 0;
     for (int i = 0; i < list.size; ++i) {
         const SearchMove m = list.moves[std::size_t(i)];
         const int progress = cost[m.from] - cost[m.to] + 2048; // costs stay below 2048
-        keys[std::size_t(i)] = std::uint32_t(4096 - progress) << 16 | std::uint32_t(i);
+        keys[i] = std::uint32_t(4096 - progress) << 16 | std::uint32_t(i);
+        low = keys[i] < keys[low] ? i : low;
     }
-    std::sort(keys.begin(), keys.begin() + list.size);
-    MoveList sorted;
-    for (int i = 0; i < list.size; ++i)
-        sorted.moves[std::size_t(i)] = list.moves[keys[std::size_t(i)] & 0xFFFF];
-    sorted.size = list.size;
-    list = sorted;
+    std::swap(keys[0], keys[low]);
+    moves.sortedUpTo = list.size > 0 ? 1 : 0;
+}
+
+// Most nodes are cut off after their first move or two: those are picked
+// one at a time, the rest sorted only when the node goes on. The order is
+// that of sorting all the keys at once.
+SearchMove Engine::OrderedMoves::Next(int i) {
+    constexpr int Picked = 4;
+    const int n = list.size;
+    std::uint32_t* k = keys.data();
+    if (i >= sortedUpTo) {
+        if (i < Picked) {
+            int low = i;
+            for (int j = i + 1; j < n; ++j)
+                if (k[j] < k[low]) low = j;
+            std::swap(k[i], k[low]);
+            sortedUpTo = i + 1;
+        } else {
+            std::sort(k + i, k + n);
+            sortedUpTo = n;
+        }
+    }
+    return list.moves[k[i] & 0xFFFF];
 }
 
 std::int32_t Engine::Evaluate(const SearchBoard& board) const {
@@ -485,13 +519,14 @@ std::int32_t Engine::Search(SearchBoard& board, int depth, std::int32_t alpha, s
     if (Stop()) return 0;
     if (board.Home(root_)) return Win - ply;
     if (depth == 0) return Evaluate(board);
-    MoveList& list = lists_[std::size_t(depth)];
+    OrderedMoves& moves = lists_[std::size_t(depth)];
+    const MoveList& list = moves.list;
     if (rootToMove) {
-        Ordered(board, root_, list);
+        Ordered(board, root_, moves);
         if (list.size == 0) return Search(board, depth - 1, alpha, beta, false, ply + 1);
         std::int32_t best = -Infinity;
         for (int i = 0; i < list.size; ++i) {
-            const SearchMove m = list.moves[std::size_t(i)];
+            const SearchMove m = moves.Next(i);
             board.Make(m);
             bits_.Make(m);
             const std::int32_t v = Search(board, depth - 1, alpha, beta, false, ply + 1);
@@ -508,10 +543,10 @@ std::int32_t Engine::Search(SearchBoard& board, int depth, std::int32_t alpha, s
     bool anyMove = false;
     for (std::uint8_t p = 1; p <= 4; ++p) {
         if (p == root_ || !board.Active(p) || board.Home(p)) continue;
-        Ordered(board, p, list);
+        Ordered(board, p, moves);
         for (int i = 0; i < list.size; ++i) {
             anyMove = true;
-            const SearchMove m = list.moves[std::size_t(i)];
+            const SearchMove m = moves.Next(i);
             board.Make(m);
             bits_.Make(m);
             const std::int32_t v = Search(board, depth - 1, alpha, beta, true, ply + 1);

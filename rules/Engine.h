@@ -81,7 +81,16 @@ class Engine {
     std::int32_t Search(SearchBoard& board, int depth, std::int32_t alpha, std::int32_t beta,
                         bool rootToMove, int ply);
     std::int32_t Evaluate(const SearchBoard& board) const;
-    void Ordered(SearchBoard& board, std::uint8_t p, MoveList& list);
+    // p's moves on the search's position, each with its key of order:
+    // most progress first, ties in generation order.
+    struct OrderedMoves {
+        MoveList list;
+        std::array<std::uint32_t, MoveList::Capacity> keys;
+        int sortedUpTo = 0;
+        // The i-th move in that order; i counts up from 0 with each call.
+        SearchMove Next(int i);
+    };
+    void Ordered(SearchBoard& board, std::uint8_t p, OrderedMoves& moves);
     bool Stop();
     std::optional<SearchMove> WayOut(const SearchBoard& board, const MoveList& roots);
 
@@ -103,7 +112,7 @@ class Engine {
     MoveGenScratch gen_;
     BitMoveGen bitGen_;
     BitBoard bits_;
-    std::vector<MoveList> lists_;
+    std::vector<OrderedMoves> lists_;
     std::uint8_t root_ = 0;
     std::uint64_t nodes_ = 0;
     std::uint64_t budget_ = 0;
