@@ -327,7 +327,7 @@ struct Totals {
 
 int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (HelpAsked(args)) {
-        out << Usage << "\n\n" << Help << std::flush;
+        out << Usage << "\n\n" << Help << '\n' << StrengthBudgets << std::flush;
         return out ? 0 : 1;
     }
     const std::optional<Options> o = Parse(args, err);
