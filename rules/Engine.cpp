@@ -1,5 +1,7 @@
 #include "Engine.h"
 
+#include "Mcts.h"
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -280,7 +282,7 @@ bool Engine::Stop() {
 EngineResult Engine::Choose(const SearchBoard& board, Strength strength, SearchMove last,
                             const std::atomic<bool>* cancel, int stalled, bool mayResign) {
     const Play play = RowOf(strength).play;
-    if (play != Play::Plan && play != Play::Master)
+    if (!Searches(strength))
         throw std::invalid_argument("the search does not play strength " +
                                     std::to_string(RowOf(strength).number));
     cancel_ = cancel;
@@ -323,6 +325,10 @@ EngineResult Engine::Choose(const SearchBoard& board, Strength strength, SearchM
     EngineResult r;
     if (play == Play::Plan)
         r = Plan(board, PokrocilyPlanDepth, MoveList::Capacity, roots);
+    else if (play == Play::Crowd && others >= 2 && !board.Geometry().square)
+        // Measured stronger on the star only: on the square, with four,
+        // the plan alone came first as often.
+        r = Crowd(board, roots);
     else if (others != 1)
         // Alone, or in a crowd where the race matters more than any one
         // opponent: the mover's own fastest way home.
@@ -331,6 +337,17 @@ EngineResult Engine::Choose(const SearchBoard& board, Strength strength, SearchM
         r = Tree(board, MistrTreeDepth, MistrTreeBudget, roots);
     r.cancelled = cancel_ && cancel_->load();
     return r;
+}
+
+// Against two or more opponents still on their way: the tree search over
+// everybody's moves, starting from the solo plan's move.
+EngineResult Engine::Crowd(const SearchBoard& board, const MoveList& roots) {
+    // The solo plan knows the long way home that short playouts do not see;
+    // the tree sees what the others' moves do to it.
+    const EngineResult plan = Plan(board, MistrPlanDepth, MistrPlanWidth, roots);
+    if (cancel_ && cancel_->load()) return plan;
+    const MctsResult m = ChooseByMcts(board, roots, CrowdMcts, cancel_, plan.move);
+    return {m.move, plan.nodes + m.positions};
 }
 
 // A plan of the mover's own moves only: a beam of the best positions after

@@ -76,6 +76,7 @@ class Engine {
         SearchMove move;
     };
     EngineResult Plan(const SearchBoard& board, int depth, int width, const MoveList& roots);
+    EngineResult Crowd(const SearchBoard& board, const MoveList& roots);
     EngineResult Tree(const SearchBoard& board, int depth, std::uint64_t budget,
                       const MoveList& roots);
     std::int32_t Search(SearchBoard& board, int depth, std::int32_t alpha, std::int32_t beta,

@@ -17,7 +17,13 @@
 
 namespace gubra {
 
-enum class Strength : std::uint8_t { NoReverse = 0, Zacatecnik = 1, Pokrocily = 2, Mistr = 3 };
+enum class Strength : std::uint8_t {
+    NoReverse = 0,
+    Zacatecnik = 1,
+    Pokrocily = 2,
+    Mistr = 3,
+    MistrPlan = 4,
+};
 
 // Who chooses the moves.
 enum class Play : std::uint8_t {
@@ -25,6 +31,8 @@ enum class Play : std::uint8_t {
     RulesForward, // the same, but a reversing move gives way to the one of most progress
     Plan,         // the search: a plan of the mover's own moves
     Master,       // the search: a long plan, or against one opponent a tree of both sides
+    Crowd,        // as Master, but on the star against two opponents still on their
+                  // way a Monte-Carlo tree of everybody's moves (Mcts.h)
 };
 
 struct StrengthRow {
@@ -44,8 +52,11 @@ inline constexpr StrengthRow Strengths[] = {
      "&Beginner", Play::Rules, true},
     {Strength::Pokrocily, 2, "Pokrocily", QT_TRANSLATE_NOOP("Strength", "&Pokročilý"), "&Advanced",
      Play::Plan, true},
-    {Strength::Mistr, 3, "Mistr", QT_TRANSLATE_NOOP("Strength", "&Mistr"), "&Master", Play::Master,
+    {Strength::Mistr, 3, "Mistr", QT_TRANSLATE_NOOP("Strength", "&Mistr"), "&Master", Play::Crowd,
      true},
+    // The Mistr of before the tree search, kept as a yardstick for the tools.
+    {Strength::MistrPlan, 4, "MistrPlan", "(starý Mistr)", "(old Master)", Play::Master,
+     false},
 };
 
 // The specified computer: the tools' seat that nobody named, and what a
@@ -87,7 +98,8 @@ constexpr int HighestStrength(bool all = false) {
 // Whether the search plays it (off the window's thread, and bounded in the
 // fuzzing target).
 constexpr bool Searches(Strength s) {
-    return RowOf(s).play == Play::Plan || RowOf(s).play == Play::Master;
+    const Play play = RowOf(s).play;
+    return play == Play::Plan || play == Play::Master || play == Play::Crowd;
 }
 
 // The offered numbers as English lists them: "1, 2 or 3".

@@ -136,6 +136,21 @@ TEST(Match, StoppedGamesAreSavedAsGamesThatOpen) {
     fs::remove_all(dir);
 }
 
+// The tree-searching Mistr, the Mistr from before it and Pokročilý at one
+// star table: every game ends by itself, and the tree search's speed has a
+// line of its own below the table.
+TEST(Match, TheTreeSearchPlaysStarGamesToTheEnd) {
+    const Outcome r = Match({"--board", "star", "--players", "3", "--levels", "3,4,2", "--games",
+                             "3", "--seed", "41"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\n3 Mistr "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n4 (starý Mistr) "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("stopped at the move limit"), std::string::npos) << r.out;
+    const std::size_t tree = r.out.find("\ntree search: ");
+    ASSERT_NE(tree, std::string::npos) << r.out;
+    EXPECT_GT(tree, r.out.find("\n2 Pokročilý")) << "below the table";
+}
+
 TEST(Match, BadOptionsAreClearErrors) {
     struct Case {
         std::vector<std::string> args;
@@ -150,8 +165,8 @@ TEST(Match, BadOptionsAreClearErrors) {
     const Case cases[] = {
         {base, "gubra-match: --levels is required"},
         {with({"--levels", "2"}), "gubra-match: --levels needs one level for each of the 2"},
-        {with({"--levels", "2,4"}), "gubra-match: --levels takes levels 0 to 3"},
-        {with({"--levels", "2,,3"}), "gubra-match: --levels takes levels 0 to 3"},
+        {with({"--levels", "2,5"}), "gubra-match: --levels takes levels 0 to 4"},
+        {with({"--levels", "2,,3"}), "gubra-match: --levels takes levels 0 to 4"},
         {with({"--levels", "2,3", "--jobs", "0"}), "gubra-match: --jobs takes 1 to 256"},
         {with({"--levels", "2,3", "--seed", "x"}), "gubra-match: 'x' is not a whole number"},
         {with({"--levels", "2,3", "--games", "2"}), "gubra-match: option '--games' is given twice"},

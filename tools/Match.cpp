@@ -3,6 +3,7 @@
 #include "ToolOptions.h"
 
 #include "GameFile.h"
+#include "Mcts.h"
 #include "TurnFlow.h"
 
 #include <algorithm>
@@ -28,7 +29,8 @@ const std::string Usage =
     "                   [--opening-plies K] [--seed S] [--jobs J] [--max-moves M]\n"
     "                   [--write-stopped DIR]\n"
     "  levels: " +
-    StrengthLegend() + ", 0 the first without its reversing move";
+    StrengthLegend() +
+    ",\n          0 the first without its reversing move, 4 Mistr without the tree search";
 
 const std::string Help =
     "Plays many all-computer games from seeded random openings and sums them up.\n"
@@ -325,11 +327,13 @@ struct Totals {
 
 int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (HelpAsked(args)) {
-        out << Usage << "\n\n" << Help << std::flush;
+        out << Usage << "\n\n" << Help << '\n' << StrengthBudgets << std::flush;
         return out ? 0 : 1;
     }
     const std::optional<Options> o = Parse(args, err);
     if (!o) return 2;
+    const std::uint64_t playoutsBefore = MctsCounted().playouts;
+    const std::uint64_t nanosecondsBefore = MctsCounted().nanoseconds;
     std::vector<std::vector<SeatResult>> games(std::size_t(o->games));
     std::vector<std::string> saved(std::size_t(o->games));
     std::atomic<long long> next{0};
@@ -397,6 +401,17 @@ int RunMatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             t.games, t.first, t.ahead, t.placeSum / double(t.games), t.finished, t.resigned,
             t.lastResort, t.stopped, t.finished ? t.finishMoves / double(t.finished) : 0.0, median,
             max);
+        out << line;
+    }
+    // The tree search's speed, over all its decisions: a figure of one core,
+    // however many games were played at once.
+    if (const std::uint64_t playouts = MctsCounted().playouts - playoutsBefore; playouts > 0) {
+        const double seconds = double(MctsCounted().nanoseconds - nanosecondsBefore) * 1e-9;
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "tree search: %llu playouts in %.1f s of its decisions, %.0f a second\n",
+                      static_cast<unsigned long long>(playouts), seconds,
+                      seconds > 0 ? double(playouts) / seconds : 0.0);
         out << line;
     }
     // Games that ran into the move limit, so that they can be looked into.

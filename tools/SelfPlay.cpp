@@ -342,7 +342,7 @@ bool SavePng(const QImage& image, const std::string& path) {
 int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::ostream& out,
                 std::ostream& err, const SelfPlayBounds& bounds) {
     if (HelpAsked(args)) {
-        out << Usage << "\n\n" << Help << std::flush;
+        out << Usage << "\n\n" << Help << '\n' << StrengthBudgets << std::flush;
         return out ? 0 : 1;
     }
     const std::optional<Options> o = ParseOptions(args, err);

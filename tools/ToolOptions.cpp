@@ -31,4 +31,12 @@ bool HelpAsked(const std::vector<std::string>& args) {
     return false;
 }
 
+const char* const StrengthBudgets =
+    "Strengths: 2 Pokročilý plans two of its own moves. 3 Mistr plans its own way\n"
+    "home (up to 80 moves, the best 100 positions after each); against one opponent\n"
+    "it searches both sides 4 moves deep within 150,000 positions, and on the star\n"
+    "against two it plays 5,000 playouts of 8 rounds, starting from the plan's\n"
+    "move. Counts bound every search, never the clock, so a position gives the same\n"
+    "move on every machine.\n";
+
 } // namespace gubra

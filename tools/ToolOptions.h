@@ -20,6 +20,9 @@ std::optional<std::pair<int, Strength>> SeatLevel(std::string_view text);
 // Why `text` is no P=L.
 std::string SeatLevelError(std::string_view text);
 
+// The searching strengths' budgets, for the tools' help.
+extern const char* const StrengthBudgets;
+
 // --help (or -h) among the arguments: the tool prints its help and ends
 // well, whatever else is given.
 bool HelpAsked(const std::vector<std::string>& args);

@@ -934,8 +934,8 @@ Addresses locked out: %4</translation>
         <translation>Plans two of its own moves ahead and brings all its pieces into the target camp.</translation>
     </message>
     <message>
-        <source>Plánuje celou cestu do cíle; proti jedinému soupeři zvažuje i jeho odpovědi.</source>
-        <translation>Plans the whole way to the target camp; against a single opponent it also weighs the opponent&apos;s replies.</translation>
+        <source>Plánuje celou cestu do cíle; proti jedinému soupeři zvažuje i jeho odpovědi, na hvězdě proti dvěma dohraje tisíce krátkých pokračování s jejich tahy.</source>
+        <translation>Plans the whole way to the target camp; against a single opponent it also weighs the opponent&apos;s replies, on the star against two it plays out thousands of short continuations with their moves.</translation>
     </message>
 </context>
 <context>

@@ -43,8 +43,10 @@ const char* StrengthTip(Strength s) {
         return QT_TRANSLATE_NOOP("Strength",
                                  "Plánuje dva své tahy dopředu a dovede všechny figurky do cíle.");
     case Strength::Mistr:
-        return QT_TRANSLATE_NOOP("Strength", "Plánuje celou cestu do cíle; proti jedinému "
-                                             "soupeři zvažuje i jeho odpovědi.");
+        return QT_TRANSLATE_NOOP("Strength",
+                                 "Plánuje celou cestu do cíle; proti jedinému soupeři zvažuje i "
+                                 "jeho odpovědi, na hvězdě proti dvěma dohraje tisíce krátkých "
+                                 "pokračování s jejich tahy.");
     default:
         return "";
     }
