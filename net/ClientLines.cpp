@@ -161,6 +161,30 @@ std::string Targets::Write() const {
     return "targets " + std::to_string(from.x) + ' ' + std::to_string(from.y);
 }
 
+std::optional<Register> Register::Parse(const SplitLine& l) {
+    if (!l.Is("register") || l.Size() != 3 || l[1].empty() || l[2].empty()) return std::nullopt;
+    return Register{std::string(l[1]), std::string(l[2])};
+}
+std::string Register::Write() const {
+    return "register " + name + ' ' + password;
+}
+
+std::optional<Login> Login::Parse(const SplitLine& l) {
+    if (!l.Is("login") || l.Size() != 3 || l[1].empty() || l[2].empty()) return std::nullopt;
+    return Login{std::string(l[1]), std::string(l[2])};
+}
+std::string Login::Write() const {
+    return "login " + name + ' ' + password;
+}
+
+std::optional<Session> Session::Parse(const SplitLine& l) {
+    if (!l.Is("session") || l.Size() != 2 || l[1].empty()) return std::nullopt;
+    return Session{std::string(l[1])};
+}
+std::string Session::Write() const {
+    return "session " + token;
+}
+
 namespace {
 
 template <class... T>

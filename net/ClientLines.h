@@ -114,8 +114,33 @@ struct Targets {
     bool operator==(const Targets&) const = default;
 };
 
+// Accounts, in the lobby: `register NAME PASSWORD`, `login NAME
+// PASSWORD` (the words as sent: the host checks them), `session TOKEN`
+// (a kept session's token instead of the password), `logout`.
+struct Register {
+    std::string name, password;
+    static std::optional<Register> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Register&) const = default;
+};
+struct Login {
+    std::string name, password;
+    static std::optional<Login> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Login&) const = default;
+};
+struct Session {
+    std::string token;
+    static std::optional<Session> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Session&) const = default;
+};
+struct Logout : BareLine<Logout> {
+    static constexpr std::string_view Word = "logout";
+};
+
 using Message = std::variant<Hello, Join, Watch, Open, List, Who, Say, Invite, Move, BadMove, Pong,
-                             Bye, Back, Rematch, Targets>;
+                             Bye, Back, Rematch, Targets, Register, Login, Session, Logout>;
 // Nothing for a line the protocol does not have (answered `illegal line`).
 std::optional<Message> Parse(std::string_view line);
 

@@ -328,6 +328,14 @@ std::string Inviting::Write() const {
     return "inviting " + name;
 }
 
+std::optional<Account> Account::Parse(const SplitLine& l) {
+    if (!l.Is("account") || l.Size() != 3 || l[1].empty() || l[2].empty()) return std::nullopt;
+    return Account{std::string(l[1]), std::string(l[2])};
+}
+std::string Account::Write() const {
+    return "account " + name + ' ' + token;
+}
+
 std::optional<Targets> Targets::Parse(const SplitLine& l) {
     if (!l.Is("targets") || l.Size() < 3 || l.Size() % 2 == 0) return std::nullopt;
     Targets t;

@@ -251,11 +251,23 @@ struct Targets {
     bool operator==(const Targets&) const = default;
 };
 
+// Accounts. `account NAME TOKEN`: logged in as NAME (as registered), by
+// the session of TOKEN; `loggedout`.
+struct Account {
+    std::string name, token;
+    static std::optional<Account> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Account&) const = default;
+};
+struct LoggedOut : BareLine<LoggedOut> {
+    static constexpr std::string_view Word = "loggedout";
+};
+
 using Message =
     std::variant<Welcome, Refused, Illegal, Header, Computer, StandIn, StandInSoon, Back, Clocks,
                  Move, Place, Resign, Over, Turn, Joined, Left, Ended, Ready, Closing, Ping, Lobby,
                  Table, Listed, Opened, Watching, Said, Watcher, Rematch, Person, People, Chat,
-                 Invited, Inviting, Unsaved, Targets>;
+                 Invited, Inviting, Unsaved, Targets, Account, LoggedOut>;
 // Nothing for a line the protocol does not have.
 std::optional<Message> Parse(std::string_view line);
 std::string Write(const Message& message);

@@ -129,6 +129,8 @@ void Lobby::Gone(ConnectionId id, std::string_view why, bool dropped) {
 void Lobby::Tick() {
     const Millis now = clock_();
     gate_.Tick();
+    failedLogins_.Forget(now);
+    registrations_.Forget(now);
     // Each table looks at its own time; one nobody has been connected to for
     // EmptyTableLimit closes.
     std::vector<std::string> closed;
@@ -191,7 +193,7 @@ void Lobby::Greet(ConnectionId id, const std::optional<client::Message>& message
             c.name = hello->name;
             return Send(id, host::Lobby{c.name}.Write());
         }
-        c.name = hello->name;
+        c.name = c.guestName = hello->name;
         c.people = hello->people;
         c.stage = Stage::Greeted;
         c.pinged = clock_();
@@ -240,6 +242,14 @@ void Lobby::Command(ConnectionId id, const std::optional<client::Message>& messa
                 LobbySay(id, m.text);
             } else if constexpr (std::is_same_v<M, client::Invite>) {
                 Invite(id, m.name, m.code);
+            } else if constexpr (std::is_same_v<M, client::Register>) {
+                Register(id, m);
+            } else if constexpr (std::is_same_v<M, client::Login>) {
+                Login(id, m);
+            } else if constexpr (std::is_same_v<M, client::Session>) {
+                Resume(id, m);
+            } else if constexpr (std::is_same_v<M, client::Logout>) {
+                Logout(id);
             } else {
                 Send(id, host::Illegal{std::string(Reason::Line)}.Write());
             }

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "HostSession.h"
+#include "LoginLimits.h"
+#include "StoreAccess.h"
 
 #include <deque>
 #include <map>
@@ -79,6 +81,13 @@ class Lobby : public Connections, private GatewayOwner {
     std::optional<KeptTable> Kept(std::string_view code);
     // The session of the table with this code (as typed), if there is one.
     HostSession* TableSession(std::string_view code);
+    // Accounts are kept in `store` (none: the lobby has no accounts), and
+    // their secrets taken over any connection when `tls`, else from
+    // loopback alone.
+    void UseStore(StoreAccess* store) { store_ = store; }
+    void SecretsOverTls(bool tls) { tls_ = tls; }
+    // What the store's thread found about an account, for this thread.
+    struct Answer;
 
   private:
     class TableLink;
@@ -109,6 +118,11 @@ class Lobby : public Connections, private GatewayOwner {
         bool watching = false;
         // A `list` that waits for it to read the one before.
         bool listWanted = false;
+        // Logged in: the account's key (its name is `name` then), and the
+        // name it greeted under, which a logout gives back. A question to
+        // the store about its account is in hand.
+        std::string account, guestName;
+        bool asking = false;
     };
 
     std::string KeyOf(std::string_view code) const;
@@ -129,6 +143,15 @@ class Lobby : public Connections, private GatewayOwner {
     void LobbySay(ConnectionId id, std::string_view text);
     void Invite(ConnectionId id, std::string_view name, std::string_view code);
     bool Hidden(const Table& t, std::string_view token) const;
+    // Accounts: the lines, and the store's answers back on this thread.
+    void Register(ConnectionId id, const client::Register& line);
+    void Login(ConnectionId id, const client::Login& line);
+    void Resume(ConnectionId id, const client::Session& line);
+    void Logout(ConnectionId id);
+    // Whether the connection may send a secret now; refused if not.
+    bool MaySendSecret(ConnectionId id);
+    void Answered(ConnectionId id, const Answer& answer);
+    bool Secure(const Connection& c) const;
     // The connection sits at (or watches) the table from now on: its bytes
     // go there.
     void HandOver(ConnectionId id, const std::string& key, const Hello& hello, bool chat);
@@ -155,6 +178,10 @@ class Lobby : public Connections, private GatewayOwner {
     bool listDirty_ = true;
     Millis listBuilt_ = 0;
     void SendList(ConnectionId id);
+    StoreAccess* store_ = nullptr;
+    bool tls_ = false;
+    WindowedLimit failedLogins_{FailedLoginsPerName, FailedLoginsWindow};
+    WindowedLimit registrations_{RegistrationsPerAddress, RegistrationsWindow};
     Table& MakeTable(const std::string& code, bool listed, const std::string& opener,
                      HostSetup setup);
 };

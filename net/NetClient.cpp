@@ -339,6 +339,9 @@ template <> void NetClient::Live(const host::Unsaved&) {
 }
 // A window has the rules and never asks where a piece may go.
 template <> void NetClient::Live(const host::Targets&) {}
+// Accounts are the server dialog's, which speaks to the lobby itself.
+template <> void NetClient::Live(const host::Account&) {}
+template <> void NetClient::Live(const host::LoggedOut&) {}
 template <> void NetClient::Live(const host::Welcome& m) {
     seat_ = m.seat;
     token_ = Text(m.token);

@@ -107,6 +107,11 @@ inline constexpr std::string_view Limit = "limit";
 inline constexpr std::string_view Away = "away", Slow = "slow", TimeUp = "time";
 // The lobby's people: asked too often, and nobody of that name to invite.
 inline constexpr std::string_view Busy = "busy", Name = "name";
+// Accounts and the archive.
+inline constexpr std::string_view Insecure = "insecure", Login = "login", Session = "session",
+                                  Taken = "taken", AccountName = "accountname",
+                                  Password = "password", Account = "account", Game = "game",
+                                  Rated = "rated", Store = "store";
 } // namespace Reason
 
 // The words of a line split at single spaces; empty words are kept, so a

@@ -76,6 +76,9 @@ TEST(ProtocolLines, EveryHostLineReadsBackAsWritten) {
         {Unsaved{}, "unsaved"},
         {Targets{{5, 2}, {{6, 1}, {6, 2}, {5, 3}}}, "targets 5 2 6 1 6 2 5 3"},
         {Targets{{8, 8}, {}}, "targets 8 8"},
+        {Account{"Ada_7", "abcDEF-_0123456789abcdef01234567"},
+         "account Ada_7 abcDEF-_0123456789abcdef01234567"},
+        {LoggedOut{}, "loggedout"},
     };
     for (const auto& [message, line] : cases) ExpectRoundTrip(message, line, &host::Parse);
     // The game's events as the host tells them and its own window takes them.
@@ -112,6 +115,10 @@ TEST(ProtocolLines, EveryClientLineReadsBackAsWritten) {
         {Back{}, "back"},
         {Rematch{}, "rematch"},
         {Targets{{3, 2}}, "targets 3 2"},
+        {Register{"Ada_7", "correct-horse"}, "register Ada_7 correct-horse"},
+        {Login{"ada_7", "p\u00E1ssword"}, "login ada_7 p\u00E1ssword"},
+        {Session{"abcDEF-_0123456789abcdef01234567"}, "session abcDEF-_0123456789abcdef01234567"},
+        {Logout{}, "logout"},
     };
     for (const auto& [message, line] : cases) ExpectRoundTrip(message, line, &client::Parse);
     // Codes go out as they are compared, names as one word.
@@ -179,7 +186,10 @@ TEST(ProtocolLines, HostLinesThatAreNoneAreRefused) {
                             "targets 5 x",
                             "clock 1 86400001 - - -",
                             "clock 1 1 1 1 1 1",
-                            "unsaved now"})
+                            "unsaved now",
+                            "account ADA",
+                            "account ADA T now",
+                            "loggedout now"})
         EXPECT_FALSE(host::Parse(bad)) << bad;
 }
 
@@ -195,7 +205,10 @@ TEST(ProtocolLines, ClientLinesThatAreNoneAreRefused) {
           "open square 2 computer 1", "open square 2 public public", "open square 2 clock 0 5",
           "open square 2 clock 181 0", "open square 2 clock 10 61", "open square 2 clock +1 0",
           "open square 2 clock 1 -0", "open square 2 clock 1 0 clock 1 0", "open square 2 clock 1",
-          "open square 2 private"})
+          "open square 2 private",
+          // A password is one word: more words are no login, whatever they hold.
+          "register ADA", "register ADA pass word", "login ADA", "login ADA  pw", "login  ADA pw",
+          "session", "session A B", "logout now"})
         EXPECT_FALSE(client::Parse(bad)) << bad;
 }
 
