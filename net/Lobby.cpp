@@ -190,10 +190,10 @@ void Lobby::Greet(ConnectionId id, const std::optional<client::Message>& message
             // Without a place it may still be a player coming back by the
             // window's way, whose `join` with his token comes next.
             c.stage = Stage::Provisional;
-            c.name = hello->name;
+            c.name = GuestName(hello->name);
             return Send(id, host::Lobby{c.name}.Write());
         }
-        c.name = c.guestName = hello->name;
+        c.name = c.guestName = GuestName(hello->name);
         c.people = hello->people;
         c.stage = Stage::Greeted;
         c.pinged = clock_();
@@ -207,7 +207,9 @@ void Lobby::Greet(ConnectionId id, const std::optional<client::Message>& message
     const Table* t = Find(hello->code);
     if (!t) return Refuse(id, Reason::Code, true, "a code of no table");
     if (Hidden(*t, hello->token)) return Refuse(id, Reason::Code, true, "a code of no table");
-    HandOver(id, KeyOf(hello->code), *hello, false);
+    Hello guest = *hello;
+    guest.name = GuestName(hello->name);
+    HandOver(id, KeyOf(hello->code), guest, false);
 }
 
 void Lobby::ComeBack(ConnectionId id, const std::optional<client::Message>& message) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,13 @@ class Lobby : public Connections, private GatewayOwner {
     // loopback alone.
     void UseStore(StoreAccess* store) { store_ = store; }
     void SecretsOverTls(bool tls) { tls_ = tls; }
+    // The accounts' keys as the store has them at the start; those
+    // registered later are added as they are.
+    void KnowAccounts(std::vector<std::string> keys) {
+        for (std::string& key : keys) accountKeys_.insert(std::move(key));
+    }
+    // What a guest greeting under `name` goes by: never an account's name.
+    std::string GuestName(const std::string& name) const;
     // What the store's thread found about an account, for this thread.
     struct Answer;
 
@@ -179,6 +187,7 @@ class Lobby : public Connections, private GatewayOwner {
     Millis listBuilt_ = 0;
     void SendList(ConnectionId id);
     StoreAccess* store_ = nullptr;
+    std::set<std::string> accountKeys_;
     bool tls_ = false;
     WindowedLimit failedLogins_{FailedLoginsPerName, FailedLoginsWindow};
     WindowedLimit registrations_{RegistrationsPerAddress, RegistrationsWindow};

@@ -49,6 +49,12 @@ void OpenSession(TableStore& store, long long now, Lobby::Answer& a) {
 
 } // namespace
 
+std::string Lobby::GuestName(const std::string& name) const {
+    const std::optional<std::string> key = AccountKey(name);
+    // The game's own standard name, which no account can have.
+    return key && accountKeys_.count(*key) ? std::string("HR\u00C1\u010C") : name;
+}
+
 bool Lobby::Secure(const Connection& c) const {
     if (tls_) return true;
     QHostAddress address(QString::fromStdString(c.peer));
@@ -204,6 +210,7 @@ void Lobby::Answered(ConnectionId id, const Answer& a) {
     c.asking = false;
     switch (a.kind) {
     case Answer::LoggedIn:
+        accountKeys_.insert(a.key);
         c.account = a.key;
         c.name = a.name;
         link_.Note("lobby: " + c.peer + " logged in as " + a.name + " (" +
@@ -216,6 +223,7 @@ void Lobby::Answered(ConnectionId id, const Answer& a) {
                              login ? "a wrong name or password" : "a token of no session");
     }
     case Answer::Taken:
+        accountKeys_.insert(a.key);
         return RefuseCommand(id, Reason::Taken, false, "the name is an account's already");
     case Answer::Out:
         link_.Note("lobby: " + c.name + " (" + c.peer + ") logged out everywhere");

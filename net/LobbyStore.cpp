@@ -70,13 +70,16 @@ bool LobbyServer::KeepIn(std::unique_ptr<TableStore> store, const QString& folde
     std::string why;
     std::optional<std::vector<StoredTable>> tables;
     std::optional<std::string> imported;
+    std::optional<std::vector<std::string>> accounts;
     const bool opened = store_->Call([&](TableStore& s) {
         if (!s.Open(&why)) return false;
         tables = s.Tables(&why);
         if (tables) imported = s.Mark(ImportedMark, &why);
-        return tables && imported;
+        if (imported) accounts = s.AccountKeys(&why);
+        return tables && imported && accounts;
     });
     if (!opened) return fail(why);
+    lobby_.KnowAccounts(std::move(*accounts));
     access_ = std::make_shared<Access>(*this);
     lobby_.UseStore(access_.get());
     for (const StoredTable& t : *tables) Bring(t);

@@ -233,6 +233,34 @@ TEST_F(Server, SessionsExpireUnusedAfterThirtyDays) {
     }
 }
 
+TEST_F(Server, AnAccountIsShownWholeAtTablesAndNoGuestTakesItsName) {
+    const ConnectionId ada = Greeted("ada");
+    Say(ada, "register Alexandra_1984 correct-horse");
+    Say(ada, "open square 2 public");
+    const auto& sent = Sent(ada);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "name 1 Alexandra_1984"), sent.end());
+    std::string code;
+    for (const std::string& l : sent)
+        if (l.rfind("opened ", 0) == 0) code = l.substr(7);
+    ASSERT_FALSE(code.empty());
+    // A guest under an account's name, in whatever case, goes by the
+    // game's standard name instead; at a table too.
+    const ConnectionId owner = Greeted("eva", "127.0.0.5");
+    Say(owner, "register Eva correct-horse");
+    const ConnectionId eve = Greeted("EvA", "127.0.0.2");
+    EXPECT_EQ(Last(eve), "lobby HRÁČ");
+    Say(eve, "join " + code);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "joined 3 HRÁČ"), sent.end());
+    const ConnectionId bob = Greeted("bob", "127.0.0.3");
+    EXPECT_EQ(Last(bob), "lobby BOB");
+    // Greeted straight at a table, the same.
+    lobby.KnowAccounts({"bob"});
+    const ConnectionId old = next++;
+    lobby.Opened(old, "127.0.0.4");
+    Say(old, "hello gubra 1 " + code + " Bob");
+    EXPECT_EQ(Last(old).rfind("refused", 0), 0u) << "the table is full";
+}
+
 TEST(LobbyWithoutStore, HasNoAccounts) {
     FakeLink link;
     Millis now = 0;
