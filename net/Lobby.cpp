@@ -26,7 +26,15 @@ class Lobby::TableLink : public HostLink {
             lobby_.turned_.push_back(code_);
         else
             lobby_.changed_.push_back(code_);
-        if (std::holds_alternative<host::Over>(event)) lobby_.listDirty_ = true;
+        Table* t = lobby_.Find(code_);
+        if (!t) return;
+        if (std::holds_alternative<host::Move>(event) && t->session &&
+            t->session->Flow().History.size() == 1 && lobby_.store_)
+            t->started = lobby_.store_->Now();
+        if (std::holds_alternative<host::Over>(event)) {
+            lobby_.listDirty_ = true;
+            if (t->session) lobby_.GameOver(*t);
+        }
     }
     void SeatsChanged() override {
         lobby_.changed_.push_back(code_);
@@ -207,6 +215,7 @@ void Lobby::Greet(ConnectionId id, const std::optional<client::Message>& message
     const Table* t = Find(hello->code);
     if (!t) return Refuse(id, Reason::Code, true, "a code of no table");
     if (Hidden(*t, hello->token)) return Refuse(id, Reason::Code, true, "a code of no table");
+    if (t->rated) return Refuse(id, Reason::Rated, false, "a guest at a rated table");
     Hello guest = *hello;
     guest.name = GuestName(hello->name);
     HandOver(id, KeyOf(hello->code), guest, false);
@@ -252,6 +261,14 @@ void Lobby::Command(ConnectionId id, const std::optional<client::Message>& messa
                 Resume(id, m);
             } else if constexpr (std::is_same_v<M, client::Logout>) {
                 Logout(id);
+            } else if constexpr (std::is_same_v<M, client::Games>) {
+                AskGames(id, m);
+            } else if constexpr (std::is_same_v<M, client::Game>) {
+                AskGame(id, m);
+            } else if constexpr (std::is_same_v<M, client::Top>) {
+                AskTop(id, m);
+            } else if constexpr (std::is_same_v<M, client::Profile>) {
+                AskProfile(id, m);
             } else {
                 Send(id, host::Illegal{std::string(Reason::Line)}.Write());
             }
@@ -308,6 +325,8 @@ void Lobby::Open(ConnectionId id, const client::Open& open) {
         setup.remote[std::size_t(p)] = TakesPart(p, setup.players) && !level;
     }
     Connection& c = conns_.at(id);
+    if (open.rated && c.account.empty())
+        return RefuseCommand(id, Reason::Rated, false, "a rated table opened by a guest");
     const auto mine = std::count_if(tables_.begin(), tables_.end(),
                                     [&](const auto& e) { return e.second.opener == c.address; });
     if (int(tables_.size()) >= setup_.maxTables)
@@ -318,7 +337,7 @@ void Lobby::Open(ConnectionId id, const client::Open& open) {
     do code = RandomCode(TableCodeLength);
     while (tables_.count(KeyOf(code)));
     const std::string key = KeyOf(code);
-    MakeTable(code, listed, c.address, std::move(setup));
+    MakeTable(code, listed, c.address, std::move(setup)).rated = open.rated;
     link_.Note("table " + FormatCode(code) + " opened by " + c.name + " (" + c.peer + ")" +
                (listed ? ", public" : ""));
     Send(id, host::Opened{FormatCode(code)}.Write());
@@ -338,6 +357,8 @@ void Lobby::Join(ConnectionId id, std::string_view code, std::string_view token)
     if (Hidden(*t, token)) return RefuseCommand(id, Reason::Code, true, "a code of no table");
     const std::string_view refusal = t->session->JoinRefusal(token);
     if (!refusal.empty()) return RefuseCommand(id, refusal, false, "no seat for it");
+    if (t->rated && c.account.empty())
+        return RefuseCommand(id, Reason::Rated, false, "a guest at a rated table");
     Hello hello;
     hello.version = std::to_string(ProtocolVersion);
     hello.code = t->code;
@@ -380,6 +401,7 @@ void Lobby::HandOver(ConnectionId id, const std::string& key, const Hello& hello
     c.stage = Stage::Elsewhere;
     // Named in `who` at the table, also after a version-1 greeting.
     c.name = hello.name;
+    if (!c.account.empty() && !c.watching) tables_.at(key).accounts.insert(c.account);
     const std::string peer = c.peer;
     tables_.at(key).session->Adopt(id, peer, hello, chat);
 }

@@ -106,6 +106,12 @@ class Lobby : public Connections, private GatewayOwner {
         std::unique_ptr<TableLink> link;
         std::unique_ptr<HostSession> session;
         Millis emptySince = -1;
+        // Rated: every seat an account's or the computer's. The accounts
+        // that sat here, and when its game's first move was made (seconds
+        // since 1970).
+        bool rated = false;
+        std::set<std::string> accounts;
+        long long started = 0;
     };
     // A connection at the gateway, and what the lobby knows of it.
     struct Connection : Door {
@@ -159,6 +165,23 @@ class Lobby : public Connections, private GatewayOwner {
     // Whether the connection may send a secret now; refused if not.
     bool MaySendSecret(ConnectionId id);
     void Answered(ConnectionId id, const Answer& answer);
+    // The archive: a game over kept (and rated), and the lines that read
+    // it, each answered from the store's thread.
+    struct Finished;
+    void GameOver(Table& t);
+    static std::optional<long long> RateAndArchive(TableStore& store, Finished& f);
+    void Archived(const Finished& f);
+    struct Reply {
+        std::vector<std::string> lines;
+        std::string_view refusal;
+        std::string why;
+    };
+    bool MayAsk(ConnectionId id);
+    void Ask(ConnectionId id, std::function<void(TableStore&, Reply&)> job);
+    void AskGames(ConnectionId id, const client::Games& line);
+    void AskGame(ConnectionId id, const client::Game& line);
+    void AskTop(ConnectionId id, const client::Top& line);
+    void AskProfile(ConnectionId id, const client::Profile& line);
     bool Secure(const Connection& c) const;
     // The connection sits at (or watches) the table from now on: its bytes
     // go there.

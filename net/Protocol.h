@@ -114,6 +114,13 @@ inline constexpr std::string_view Insecure = "insecure", Login = "login", Sessio
                                   Rated = "rated", Store = "store";
 } // namespace Reason
 
+// The archive: a player's last games, standard and at most; the
+// leaderboard's length; the variants rated, one rating each.
+constexpr int StandardArchiveGames = 10, MaxArchiveGames = 50, TopLength = 20;
+inline bool IsRatedVariant(std::string_view v) {
+    return v == "square/2" || v == "square/4" || v == "star/3";
+}
+
 // The words of a line split at single spaces; empty words are kept, so a
 // doubled space makes a line malformed rather than silently accepted.
 std::vector<std::string_view> Words(std::string_view line);

@@ -261,6 +261,94 @@ TEST_F(Server, AnAccountIsShownWholeAtTablesAndNoGuestTakesItsName) {
     EXPECT_EQ(Last(old).rfind("refused", 0), 0u) << "the table is full";
 }
 
+// Ada resigns a rated game against the server's computer at once; its
+// end is archived with her rating's change, and every line of the archive
+// reads it back.
+TEST_F(Server, ARatedGameIsArchivedWithItsRatingsAndReadBack) {
+    const ConnectionId guest = Greeted("eve", "127.0.0.7");
+    Say(guest, "open square 2 rated computer 3 1");
+    EXPECT_EQ(Last(guest), "refused rated");
+
+    const ConnectionId ada = Greeted("ada");
+    Say(ada, "register Ada_1 correct-horse");
+    Say(ada, "open square 2 public rated computer 3 1");
+    Say(ada, "move 5 1 6 1");
+    for (int i = 0; i < 10 && lobby.ComputerToMove(); ++i) lobby.PlayComputerMoves();
+    Say(ada, "move 6 1 5 1");
+    for (int i = 0; i < 5000 && lobby.ComputerToMove(); ++i) lobby.PlayComputerMoves();
+    store->Pump();
+    const auto& seen = Sent(ada);
+    ASSERT_GE(seen.size(), 2u);
+    // Beaten by the computer at 1200: her provisional rating drops.
+    const std::string rated = seen[seen.size() - 2];
+    ASSERT_EQ(rated.rfind("rated 1 1500/350 ", 0), 0u) << rated;
+    const int after = std::stoi(rated.substr(17));
+    EXPECT_LT(after, 1500);
+    ASSERT_EQ(Last(ada).rfind("archived ", 0), 0u) << Last(ada);
+    const std::string id = Last(ada).substr(9);
+
+    const ConnectionId bob = Greeted("bob", "127.0.0.8");
+    Say(bob, "games ada_1");
+    ASSERT_GE(Sent(bob).size(), 2u);
+    const std::string played = Sent(bob).back();
+    EXPECT_EQ(played.rfind("played " + id + " square/2 rated ", 0), 0u) << played;
+    EXPECT_NE(played.find(" 1 Ada_1 2 1500/350:" + rated.substr(17)), std::string::npos) << played;
+    EXPECT_NE(played.find("\ngames Ada_1 1"), std::string::npos) << played;
+
+    Say(bob, "game " + id);
+    const std::string text = Last(bob);
+    EXPECT_EQ(text.rfind("game " + id + " ", 0), 0u) << text;
+    EXPECT_NE(text.find("\ngameline name 1 Ada_1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\ngameline 6 1 5 1"), std::string::npos) << text;
+
+    Say(bob, "profile ADA_1");
+    EXPECT_EQ(Last(bob), "rating square/2 " + rated.substr(17) + " 1\nprofile Ada_1");
+    // Still provisional: on no leaderboard yet.
+    Say(bob, "top square/2");
+    EXPECT_EQ(Last(bob), "top square/2 0");
+
+    const struct {
+        std::string line, answer;
+    } wrong[] = {{"game 999999", "refused game"},
+                 {"games Nobody", "refused account"},
+                 {"profile no.body", "refused account"},
+                 {"game 0", "illegal line"},
+                 {"top square/3", "illegal line"}};
+    for (const auto& w : wrong) {
+        Say(bob, w.line);
+        EXPECT_EQ(Last(bob), w.answer) << w.line;
+    }
+}
+
+TEST_F(Server, ACasualGameIsArchivedAndNoGuestSitsAtARatedTable) {
+    const ConnectionId ada = Greeted("ada");
+    Say(ada, "register Ada_1 correct-horse");
+    Say(ada, "open square 2 public rated");
+    std::string code;
+    for (const std::string& l : Sent(ada))
+        if (l.rfind("opened ", 0) == 0) code = l.substr(7);
+    const ConnectionId guest = Greeted("eve", "127.0.0.7");
+    Say(guest, "join " + code);
+    EXPECT_EQ(Last(guest), "refused rated");
+
+    const ConnectionId bob = Greeted("bob", "127.0.0.8");
+    Say(bob, "open square 2 computer 3 1");
+    Say(bob, "move 5 1 6 1");
+    for (int i = 0; i < 10 && lobby.ComputerToMove(); ++i) lobby.PlayComputerMoves();
+    Say(bob, "move 6 1 5 1");
+    for (int i = 0; i < 5000 && lobby.ComputerToMove(); ++i) lobby.PlayComputerMoves();
+    store->Pump();
+    ASSERT_EQ(Last(bob).rfind("archived ", 0), 0u) << Last(bob);
+    std::string why;
+    const auto game = store->Store().Archived(std::stoll(Last(bob).substr(9)), &why);
+    ASSERT_TRUE(game) << why;
+    EXPECT_FALSE(game->rated);
+    ASSERT_EQ(game->players.size(), 2u);
+    EXPECT_EQ(game->players[0].name, "BOB");
+    EXPECT_EQ(game->players[0].place, 2);
+    EXPECT_EQ(game->players[1].place, 1);
+}
+
 TEST(LobbyWithoutStore, HasNoAccounts) {
     FakeLink link;
     Millis now = 0;
