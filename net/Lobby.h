@@ -169,7 +169,6 @@ class Lobby : public Connections, private GatewayOwner {
     // it, each answered from the store's thread.
     struct Finished;
     void GameOver(Table& t);
-    static std::optional<long long> RateAndArchive(TableStore& store, Finished& f);
     void Archived(const Finished& f);
     struct Reply {
         std::vector<std::string> lines;

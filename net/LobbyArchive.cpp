@@ -3,6 +3,7 @@
 // the lines that read the archive. Everything is asked of the store's
 // thread and told here when it comes back.
 #include "Accounts.h"
+#include "Archiving.h"
 #include "GameFile.h"
 #include "Lobby.h"
 #include "Ratings.h"
@@ -24,7 +25,9 @@ bool ManyPlayers(const std::string& variant) {
 int Whole(double v) {
     return std::max(0, int(std::lround(v)));
 }
-std::string Shown(const std::string& variant, double rating, double deviation) {
+} // namespace
+
+std::string ShownRating(const std::string& variant, double rating, double deviation) {
     if (ManyPlayers(variant)) {
         rating = 1500 + ShownPerSkill * (rating - SkillStart);
         deviation *= ShownPerSkill;
@@ -33,6 +36,12 @@ std::string Shown(const std::string& variant, double rating, double deviation) {
 }
 bool ShownProvisional(const std::string& variant, double deviation) {
     return (ManyPlayers(variant) ? deviation * ShownPerSkill : deviation) > ProvisionalDeviation;
+}
+
+namespace {
+
+std::string Shown(const std::string& variant, double rating, double deviation) {
+    return ShownRating(variant, rating, deviation);
 }
 
 // The server's computer at each strength, fixed and published.
@@ -112,22 +121,29 @@ void Lobby::GameOver(Table& t) {
         g.players.push_back(a);
     }
     g.rated = t.rated && everyoneKnown && IsRatedVariant(g.variant);
-    store_->Ask([f](TableStore& store) { f->id = RateAndArchive(store, *f); },
-                [this, f] { Archived(*f); });
+    store_->Ask(
+        [f](TableStore& store) {
+            std::vector<std::optional<Strength>> computers;
+            for (const SeatEnd& e : f->seats)
+                computers.push_back(e.computer ? std::optional(e.level) : std::nullopt);
+            f->id = RateAndArchive(store, f->game, computers, &f->why);
+        },
+        [this, f] { Archived(*f); });
 }
 
-std::optional<long long> Lobby::RateAndArchive(TableStore& store, Finished& f) {
-    ArchivedGame& g = f.game;
+std::optional<long long> RateAndArchive(TableStore& store, ArchivedGame& g,
+                                        const std::vector<std::optional<Strength>>& computers,
+                                        std::string* why) {
     std::vector<StoredRating> now;
     if (g.rated) {
         const bool many = ManyPlayers(g.variant);
         std::vector<StoredRating> before;
-        for (const SeatEnd& e : f.seats) {
+        for (std::size_t i = 0; i < g.players.size(); ++i) {
             StoredRating r;
-            r.key = e.key;
+            r.key = g.players[i].key;
             r.variant = g.variant;
-            if (e.computer) {
-                const double rating = ComputerRating(e.level);
+            if (computers[i]) {
+                const double rating = ComputerRating(*computers[i]);
                 r.rating = many ? SkillStart + (rating - 1500) / ShownPerSkill : rating;
                 r.deviation = many ? ComputerDeviation / ShownPerSkill : ComputerDeviation;
                 r.volatility = 0.06;
@@ -137,7 +153,7 @@ std::optional<long long> Lobby::RateAndArchive(TableStore& store, Finished& f) {
                 r.rating = many ? skill.mu : start.rating;
                 r.deviation = many ? skill.sigma : start.deviation;
                 r.volatility = start.volatility;
-                const auto kept = store.RatingsOf(e.key, &f.why);
+                const auto kept = store.RatingsOf(r.key, why);
                 if (!kept) return std::nullopt;
                 for (const StoredRating& k : *kept)
                     if (k.variant == g.variant) r = k;
@@ -170,11 +186,11 @@ std::optional<long long> Lobby::RateAndArchive(TableStore& store, Finished& f) {
                 after[i].deviation = next[i].sigma;
             }
         }
-        for (std::size_t i = 0; i < f.seats.size(); ++i) {
+        for (std::size_t i = 0; i < g.players.size(); ++i) {
             ArchivedPlayer& p = g.players[i];
             p.ratingBefore = before[i].rating;
             p.deviationBefore = before[i].deviation;
-            if (f.seats[i].computer) {
+            if (computers[i]) {
                 // The computer's rating is published, and never changes.
                 p.ratingAfter = p.ratingBefore;
                 p.deviationAfter = p.deviationBefore;
@@ -186,7 +202,7 @@ std::optional<long long> Lobby::RateAndArchive(TableStore& store, Finished& f) {
             now.push_back(after[i]);
         }
     }
-    return store.Archive(g, now, &f.why);
+    return store.Archive(g, now, why);
 }
 
 void Lobby::Archived(const Finished& f) {
