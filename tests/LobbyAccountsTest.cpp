@@ -5,6 +5,7 @@
 // overlong names and passwords, secrets over a connection without TLS. The
 // store is a real SQLite in a scratch folder; its thread's answers come
 // when the test lets them.
+#include "Archiving.h"
 #include "Lobby.h"
 
 #include <QCoreApplication>
@@ -347,6 +348,37 @@ TEST_F(Server, ACasualGameIsArchivedAndNoGuestSitsAtARatedTable) {
     EXPECT_EQ(game->players[0].name, "BOB");
     EXPECT_EQ(game->players[0].place, 2);
     EXPECT_EQ(game->players[1].place, 1);
+}
+
+// A game of four, and one of two with the computer: the places change
+// the ratings kept, as the published methods do, and the computer's
+// published rating never changes.
+TEST_F(Server, RatingsChangeByThePlacesWithTheGameArchived) {
+    TableStore& kept = store->Store();
+    std::string why;
+    ArchivedGame four{0, "square/4", true, 1, 2, "# Gubra\n", {}};
+    for (int seat = 1; seat <= 4; ++seat)
+        four.players.push_back({seat, "p" + std::to_string(seat) + "x", "P", seat});
+    ASSERT_TRUE(RateAndArchive(kept, four, {{}, {}, {}, {}}, &why)) << why;
+    const double mu[] = {27.795084971874736, 26.552824984374855, 24.68943500312503,
+                         20.96265504062538};
+    for (int seat = 1; seat <= 4; ++seat) {
+        const auto r = kept.RatingsOf("p" + std::to_string(seat) + "x", &why);
+        ASSERT_TRUE(r && r->size() == 1) << why;
+        EXPECT_NEAR(r->front().rating, mu[seat - 1], 1e-9);
+        EXPECT_EQ(r->front().games, 1);
+    }
+    // Ada beats the computer at Mistr (1800/60): she rises, it stays.
+    ArchivedGame two{0, "square/2", true, 1, 2, "# Gubra\n", {}};
+    two.players = {{1, "ada", "Ada", 1}, {3, "", "HR\u00C1\u010C3", 2}};
+    const auto id = RateAndArchive(kept, two, {{}, Strength::Mistr}, &why);
+    ASSERT_TRUE(id) << why;
+    const auto game = kept.Archived(*id, &why);
+    ASSERT_TRUE(game) << why;
+    EXPECT_GT(game->players[0].ratingAfter, 1500 + 100);
+    EXPECT_EQ(game->players[1].ratingBefore, 1800);
+    EXPECT_EQ(game->players[1].ratingAfter, 1800);
+    EXPECT_EQ(ShownRating("square/4", 25, 25.0 / 3), "1500/350");
 }
 
 TEST(LobbyWithoutStore, HasNoAccounts) {
