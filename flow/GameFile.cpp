@@ -98,7 +98,7 @@ std::optional<FileFault> HeaderLine(GameHeader& h, long long n,
         if (f.size() < 3) return Fault(n, FaultReason::NameMissing);
         // Hand-edited files may hold what a name never does; what is left
         // of it is the name, and nothing left means no name.
-        if (std::string name = CleanPlayerName(rest); !name.empty())
+        if (std::string name = CleanShownName(rest); !name.empty())
             h.names[std::size_t(*p)] = std::move(name);
     } else if (key == "colour") {
         const auto p = seat();
@@ -259,7 +259,7 @@ GameHeader HeaderOf(const TurnFlow& flow, const std::array<std::string, 5>& name
                 RowOf(flow.Level[seat]).offered ? flow.Level[seat] : StandardStrength;
         // A name of spaces alone would read back as no name at all, and a
         // line break in one would end the line.
-        const std::string name = CleanPlayerName(names[seat]);
+        const std::string name = CleanShownName(names[seat]);
         const std::size_t first = name.find_first_not_of(" \t");
         if (first != std::string::npos)
             h.names[seat] = name.substr(first, name.find_last_not_of(" \t") - first + 1);

@@ -183,4 +183,13 @@ std::string CleanPlayerName(std::string_view utf8) {
     return name;
 }
 
+std::string CleanShownName(std::string_view utf8) {
+    const bool account = utf8.size() >= 3 && utf8.size() <= std::size_t(MaxAccountNameLength) &&
+                         std::all_of(utf8.begin(), utf8.end(), [](char ch) {
+                             return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
+                                    (ch >= '0' && ch <= '9') || ch == '-' || ch == '_';
+                         });
+    return account ? std::string(utf8) : CleanPlayerName(utf8);
+}
+
 } // namespace gubra

@@ -16,6 +16,12 @@ constexpr int MaxNameLength = 5;
 // (Unicode categories Cc, Cf, Zl, Zp) and without bytes that are no UTF-8,
 // in capitals, cut to MaxNameLength characters.
 std::string CleanPlayerName(std::string_view utf8);
+// A name as a game shows and saves it: a server account's name (3 to 16
+// ASCII letters, digits, '-' or '_') whole and in its own case, so that
+// its owner is known by it; any other name as CleanPlayerName gives it.
+// A name cleaned once reads back the same.
+constexpr int MaxAccountNameLength = 16;
+std::string CleanShownName(std::string_view utf8);
 
 // The character of `s` at `i`, moving `i` past it; false (and `i` one byte
 // on) for a byte that starts no well-formed UTF-8 sequence: overlong forms,

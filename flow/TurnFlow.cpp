@@ -76,7 +76,7 @@ void TurnFlow::ApplySettings(const GameSettings& s) {
         settings_.players = 4;
     }
     for (int p = 1; p <= 4; ++p) {
-        settings_.names[std::size_t(p)] = CleanPlayerName(settings_.names[std::size_t(p)]);
+        settings_.names[std::size_t(p)] = CleanShownName(settings_.names[std::size_t(p)]);
         Level[std::size_t(p)] = settings_.strength;
     }
     if (!FindLanguage(settings_.language)) settings_.language = std::string(StandardLanguage);
@@ -156,7 +156,7 @@ void TurnFlow::SetColours(const std::array<Colour, 5>& colours) {
 // Also during a game: the title and the messages name the players anew.
 void TurnFlow::SetNames(const std::array<std::string, 5>& names) {
     for (int p = 1; p <= 4; ++p)
-        settings_.names[std::size_t(p)] = CleanPlayerName(names[std::size_t(p)]);
+        settings_.names[std::size_t(p)] = CleanShownName(names[std::size_t(p)]);
     view_.SettingsChanged();
     UpdateTitle();
 }

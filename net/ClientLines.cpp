@@ -78,6 +78,11 @@ std::optional<Open> Open::Parse(const SplitLine& l) {
             ++i;
             continue;
         }
+        if (w[i] == "rated" && !o.rated) {
+            o.rated = true;
+            ++i;
+            continue;
+        }
         if (w[i] == "clock" && !o.clockMinutes && i + 2 < w.size()) {
             const Whole minutes = ReadWhole(w[i + 1], MaxClockMinutes);
             const Whole seconds = ReadWhole(w[i + 2], MaxClockSeconds);
@@ -106,6 +111,7 @@ std::optional<Open> Open::Parse(const SplitLine& l) {
 std::string Open::Fields() const {
     std::string words = std::string(square ? "square " : "star ") + std::to_string(players);
     if (listed) words += " public";
+    if (rated) words += " rated";
     if (clockMinutes > 0)
         words += " clock " + std::to_string(clockMinutes) + ' ' + std::to_string(clockSeconds);
     for (int p = 1; p <= 4; ++p)
@@ -159,6 +165,82 @@ std::optional<Targets> Targets::Parse(const SplitLine& l) {
 }
 std::string Targets::Write() const {
     return "targets " + std::to_string(from.x) + ' ' + std::to_string(from.y);
+}
+
+std::optional<Register> Register::Parse(const SplitLine& l) {
+    if (!l.Is("register") || l.Size() != 3 || l[1].empty() || l[2].empty()) return std::nullopt;
+    return Register{std::string(l[1]), std::string(l[2])};
+}
+std::string Register::Write() const {
+    return "register " + name + ' ' + password;
+}
+
+std::optional<Login> Login::Parse(const SplitLine& l) {
+    if (!l.Is("login") || l.Size() != 3 || l[1].empty() || l[2].empty()) return std::nullopt;
+    return Login{std::string(l[1]), std::string(l[2])};
+}
+std::string Login::Write() const {
+    return "login " + name + ' ' + password;
+}
+
+std::optional<Session> Session::Parse(const SplitLine& l) {
+    if (!l.Is("session") || l.Size() != 2 || l[1].empty()) return std::nullopt;
+    return Session{std::string(l[1])};
+}
+std::string Session::Write() const {
+    return "session " + token;
+}
+
+namespace {
+
+// An archived game's ID: a decimal number without sign or leading zeros.
+std::optional<long long> GameId(std::string_view word) {
+    if (word.empty() || word[0] < '1' || word[0] > '9') return std::nullopt;
+    const Whole w = ReadWhole(word);
+    if (w.kind != Whole::Ok) return std::nullopt;
+    return w.value;
+}
+
+} // namespace
+
+std::optional<Games> Games::Parse(const SplitLine& l) {
+    if (!l.Is("games") || (l.Size() != 2 && l.Size() != 3) || l[1].empty()) return std::nullopt;
+    Games g{std::string(l[1]), 0};
+    if (l.Size() == 3) {
+        const std::optional<long long> n = GameId(l[2]);
+        if (!n || *n > MaxArchiveGames) return std::nullopt;
+        g.count = int(*n);
+    }
+    return g;
+}
+std::string Games::Write() const {
+    return "games " + name + (count ? ' ' + std::to_string(count) : std::string());
+}
+
+std::optional<Game> Game::Parse(const SplitLine& l) {
+    if (!l.Is("game") || l.Size() != 2) return std::nullopt;
+    const std::optional<long long> id = GameId(l[1]);
+    if (!id) return std::nullopt;
+    return Game{*id};
+}
+std::string Game::Write() const {
+    return "game " + std::to_string(id);
+}
+
+std::optional<Top> Top::Parse(const SplitLine& l) {
+    if (!l.Is("top") || l.Size() != 2 || !IsRatedVariant(l[1])) return std::nullopt;
+    return Top{std::string(l[1])};
+}
+std::string Top::Write() const {
+    return "top " + variant;
+}
+
+std::optional<Profile> Profile::Parse(const SplitLine& l) {
+    if (!l.Is("profile") || l.Size() != 2 || l[1].empty()) return std::nullopt;
+    return Profile{std::string(l[1])};
+}
+std::string Profile::Write() const {
+    return "profile " + name;
 }
 
 namespace {

@@ -46,12 +46,13 @@ struct Watch {
     std::string Write() const;
     bool operator==(const Watch&) const = default;
 };
-// `open BOARD PLAYERS [public] [clock M S] [computer P L]…`: only a table
-// the game can set up, with a seat left for a person, parses.
+// `open BOARD PLAYERS [public] [rated] [clock M S] [computer P L]…`: only
+// a table the game can set up, with a seat left for a person, parses.
 struct Open {
     bool square = true;
     int players = 2;
     bool listed = false;
+    bool rated = false;
     int clockMinutes = 0, clockSeconds = 0; // 0 minutes: no clock
     std::array<std::optional<Strength>, 5> computer{};
     static std::optional<Open> Parse(const SplitLine& l);
@@ -114,8 +115,62 @@ struct Targets {
     bool operator==(const Targets&) const = default;
 };
 
-using Message = std::variant<Hello, Join, Watch, Open, List, Who, Say, Invite, Move, BadMove, Pong,
-                             Bye, Back, Rematch, Targets>;
+// Accounts, in the lobby: `register NAME PASSWORD`, `login NAME
+// PASSWORD` (the words as sent: the host checks them), `session TOKEN`
+// (a kept session's token instead of the password), `logout`.
+struct Register {
+    std::string name, password;
+    static std::optional<Register> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Register&) const = default;
+};
+struct Login {
+    std::string name, password;
+    static std::optional<Login> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Login&) const = default;
+};
+struct Session {
+    std::string token;
+    static std::optional<Session> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Session&) const = default;
+};
+struct Logout : BareLine<Logout> {
+    static constexpr std::string_view Word = "logout";
+};
+
+// The archive: `games NAME [N]` (count 0: the standard), `game ID`,
+// `top VARIANT`, `profile NAME`.
+struct Games {
+    std::string name;
+    int count = 0;
+    static std::optional<Games> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Games&) const = default;
+};
+struct Game {
+    long long id = 0;
+    static std::optional<Game> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Game&) const = default;
+};
+struct Top {
+    std::string variant; // square/2, square/4 or star/3
+    static std::optional<Top> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Top&) const = default;
+};
+struct Profile {
+    std::string name;
+    static std::optional<Profile> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Profile&) const = default;
+};
+
+using Message =
+    std::variant<Hello, Join, Watch, Open, List, Who, Say, Invite, Move, BadMove, Pong, Bye, Back,
+                 Rematch, Targets, Register, Login, Session, Logout, Games, Game, Top, Profile>;
 // Nothing for a line the protocol does not have (answered `illegal line`).
 std::optional<Message> Parse(std::string_view line);
 

@@ -328,6 +328,158 @@ std::string Inviting::Write() const {
     return "inviting " + name;
 }
 
+std::optional<Account> Account::Parse(const SplitLine& l) {
+    if (!l.Is("account") || l.Size() != 3 || l[1].empty() || l[2].empty()) return std::nullopt;
+    return Account{std::string(l[1]), std::string(l[2])};
+}
+std::string Account::Write() const {
+    return "account " + name + ' ' + token;
+}
+
+namespace {
+
+std::optional<long long> Id(std::string_view word) {
+    if (word.empty() || word[0] < '1' || word[0] > '9') return std::nullopt;
+    const Whole w = ReadWhole(word);
+    if (w.kind != Whole::Ok) return std::nullopt;
+    return w.value;
+}
+std::optional<long long> Seconds(std::string_view word) {
+    if (word == "0") return 0;
+    return Id(word);
+}
+// RATING/DEVIATION, each a whole number.
+bool RatingWord(std::string_view w) {
+    const std::size_t slash = w.find('/');
+    return slash != std::string_view::npos && SmallNumber(w.substr(0, slash)) &&
+           SmallNumber(w.substr(slash + 1));
+}
+bool ChangeWord(std::string_view w) {
+    const std::size_t colon = w.find(':');
+    return w == "-" || (colon != std::string_view::npos && RatingWord(w.substr(0, colon)) &&
+                        RatingWord(w.substr(colon + 1)));
+}
+
+} // namespace
+
+std::optional<Archived> Archived::Parse(const SplitLine& l) {
+    if (!l.Is("archived") || l.Size() != 2) return std::nullopt;
+    const auto id = Id(l[1]);
+    if (!id) return std::nullopt;
+    return Archived{*id};
+}
+std::string Archived::Write() const {
+    return "archived " + std::to_string(id);
+}
+
+std::optional<Rated> Rated::Parse(const SplitLine& l) {
+    if (!l.Is("rated") || l.Size() != 4) return std::nullopt;
+    const auto seat = SeatNumber(l[1]);
+    if (!seat || !RatingWord(l[2]) || !RatingWord(l[3])) return std::nullopt;
+    return Rated{*seat, std::string(l[2]), std::string(l[3])};
+}
+std::string Rated::Write() const {
+    return Seat("rated", seat) + ' ' + before + ' ' + after;
+}
+
+std::optional<Played> Played::Parse(const SplitLine& l) {
+    if (!l.Is("played") || l.Size() < 5 || (l.Size() - 5) % 4 != 0 || l.Size() > 5 + 16)
+        return std::nullopt;
+    Played p;
+    const auto id = Id(l[1]);
+    const auto ended = Seconds(l[4]);
+    if (!id || !ended || l[2].empty() || (l[3] != "rated" && l[3] != "casual")) return std::nullopt;
+    p.id = *id;
+    p.variant = std::string(l[2]);
+    p.rated = l[3] == "rated";
+    p.ended = *ended;
+    for (std::size_t i = 5; i < l.Size(); i += 4) {
+        const auto seat = SeatNumber(l[i]);
+        const auto place = SmallNumber(l[i + 2]);
+        if (!seat || l[i + 1].empty() || !place || !ChangeWord(l[i + 3])) return std::nullopt;
+        p.seats.push_back({*seat, std::string(l[i + 1]), *place, std::string(l[i + 3])});
+    }
+    return p;
+}
+std::string Played::Write() const {
+    std::string line = "played " + std::to_string(id) + ' ' + variant +
+                       (rated ? " rated " : " casual ") + std::to_string(ended);
+    for (const Seat& s : seats)
+        line += ' ' + std::to_string(s.seat) + ' ' + s.name + ' ' + std::to_string(s.place) + ' ' +
+                s.change;
+    return line;
+}
+
+std::optional<GamesListed> GamesListed::Parse(const SplitLine& l) {
+    if (!l.Is("games") || l.Size() != 3 || l[1].empty()) return std::nullopt;
+    const auto n = SmallNumber(l[2]);
+    if (!n) return std::nullopt;
+    return GamesListed{std::string(l[1]), *n};
+}
+std::string GamesListed::Write() const {
+    return "games " + name + ' ' + std::to_string(count);
+}
+
+std::optional<GameText> GameText::Parse(const SplitLine& l) {
+    if (!l.Is("game") || l.Size() != 3) return std::nullopt;
+    const auto id = Id(l[1]);
+    const auto n = SmallNumber(l[2]);
+    if (!id || !n) return std::nullopt;
+    return GameText{*id, *n};
+}
+std::string GameText::Write() const {
+    return "game " + std::to_string(id) + ' ' + std::to_string(lines);
+}
+
+std::optional<GameLine> GameLine::Parse(const SplitLine& l) {
+    if (!l.Is("gameline") || l.Size() < 2) return std::nullopt;
+    return GameLine{std::string(l.After(1))};
+}
+std::string GameLine::Write() const {
+    return "gameline " + text;
+}
+
+std::optional<Ranked> Ranked::Parse(const SplitLine& l) {
+    if (!l.Is("ranked") || l.Size() != 5) return std::nullopt;
+    const auto place = SmallNumber(l[1]);
+    const auto games = SmallNumber(l[4]);
+    if (!place || l[2].empty() || !RatingWord(l[3]) || !games) return std::nullopt;
+    return Ranked{*place, std::string(l[2]), std::string(l[3]), *games};
+}
+std::string Ranked::Write() const {
+    return "ranked " + std::to_string(place) + ' ' + name + ' ' + rating + ' ' +
+           std::to_string(games);
+}
+
+std::optional<TopListed> TopListed::Parse(const SplitLine& l) {
+    if (!l.Is("top") || l.Size() != 3 || !IsRatedVariant(l[1])) return std::nullopt;
+    const auto n = SmallNumber(l[2]);
+    if (!n) return std::nullopt;
+    return TopListed{std::string(l[1]), *n};
+}
+std::string TopListed::Write() const {
+    return "top " + variant + ' ' + std::to_string(count);
+}
+
+std::optional<RatingLine> RatingLine::Parse(const SplitLine& l) {
+    if (!l.Is("rating") || l.Size() != 4 || !IsRatedVariant(l[1]) || !RatingWord(l[2]))
+        return std::nullopt;
+    const auto games = SmallNumber(l[3]);
+    if (!games) return std::nullopt;
+    return RatingLine{std::string(l[1]), std::string(l[2]), *games};
+}
+std::string RatingLine::Write() const {
+    return "rating " + variant + ' ' + rating + ' ' + std::to_string(games);
+}
+
+std::optional<Profiled> Profiled::Parse(const SplitLine& l) {
+    if (auto name = OneWord(l, "profile")) return Profiled{std::move(*name)};
+    return std::nullopt;
+}
+std::string Profiled::Write() const {
+    return "profile " + name;
+}
+
 std::optional<Targets> Targets::Parse(const SplitLine& l) {
     if (!l.Is("targets") || l.Size() < 3 || l.Size() % 2 == 0) return std::nullopt;
     Targets t;

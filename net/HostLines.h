@@ -251,11 +251,113 @@ struct Targets {
     bool operator==(const Targets&) const = default;
 };
 
+// Accounts. `account NAME TOKEN`: logged in as NAME (as registered), by
+// the session of TOKEN; `loggedout`.
+struct Account {
+    std::string name, token;
+    static std::optional<Account> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Account&) const = default;
+};
+struct LoggedOut : BareLine<LoggedOut> {
+    static constexpr std::string_view Word = "loggedout";
+};
+
+// The archive. A rating is one word, RATING/DEVIATION in whole numbers
+// on Glicko-2's scale; a change BEFORE:AFTER, or `-` where none is rated.
+// `archived ID`: the game just over is kept under ID; `rated P BEFORE
+// AFTER`: the seat's account's rating changed with it.
+struct Archived {
+    long long id = 0;
+    static std::optional<Archived> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Archived&) const = default;
+};
+struct Rated {
+    int seat = 0;
+    std::string before, after;
+    static std::optional<Rated> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Rated&) const = default;
+};
+// `played ID VARIANT KIND ENDED [P NAME PLACE CHANGE]…`, then `games NAME
+// K`.
+struct Played {
+    struct Seat {
+        int seat = 0;
+        std::string name;
+        int place = 0;
+        std::string change; // BEFORE:AFTER or "-"
+        bool operator==(const Seat&) const = default;
+    };
+    long long id = 0;
+    std::string variant;
+    bool rated = false;
+    long long ended = 0; // seconds since 1970
+    std::vector<Seat> seats;
+    static std::optional<Played> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Played&) const = default;
+};
+struct GamesListed {
+    std::string name;
+    int count = 0;
+    static std::optional<GamesListed> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const GamesListed&) const = default;
+};
+// `game ID N`, then N lines `gameline TEXT`: the saved game's lines.
+struct GameText {
+    long long id = 0;
+    int lines = 0;
+    static std::optional<GameText> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const GameText&) const = default;
+};
+struct GameLine {
+    std::string text;
+    static std::optional<GameLine> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const GameLine&) const = default;
+};
+// `ranked PLACE NAME RATING GAMES`, then `top VARIANT K`.
+struct Ranked {
+    int place = 0;
+    std::string name, rating;
+    int games = 0;
+    static std::optional<Ranked> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Ranked&) const = default;
+};
+struct TopListed {
+    std::string variant;
+    int count = 0;
+    static std::optional<TopListed> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const TopListed&) const = default;
+};
+// `rating VARIANT RATING GAMES` for each variant played, then `profile
+// NAME`.
+struct RatingLine {
+    std::string variant, rating;
+    int games = 0;
+    static std::optional<RatingLine> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const RatingLine&) const = default;
+};
+struct Profiled {
+    std::string name;
+    static std::optional<Profiled> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Profiled&) const = default;
+};
+
 using Message =
     std::variant<Welcome, Refused, Illegal, Header, Computer, StandIn, StandInSoon, Back, Clocks,
                  Move, Place, Resign, Over, Turn, Joined, Left, Ended, Ready, Closing, Ping, Lobby,
                  Table, Listed, Opened, Watching, Said, Watcher, Rematch, Person, People, Chat,
-                 Invited, Inviting, Unsaved, Targets>;
+                 Invited, Inviting, Unsaved, Targets, Account, LoggedOut, Archived, Rated, Played,
+                 GamesListed, GameText, GameLine, Ranked, TopListed, RatingLine, Profiled>;
 // Nothing for a line the protocol does not have.
 std::optional<Message> Parse(std::string_view line);
 std::string Write(const Message& message);

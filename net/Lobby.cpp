@@ -26,7 +26,15 @@ class Lobby::TableLink : public HostLink {
             lobby_.turned_.push_back(code_);
         else
             lobby_.changed_.push_back(code_);
-        if (std::holds_alternative<host::Over>(event)) lobby_.listDirty_ = true;
+        Table* t = lobby_.Find(code_);
+        if (!t) return;
+        if (std::holds_alternative<host::Move>(event) && t->session &&
+            t->session->Flow().History.size() == 1 && lobby_.store_)
+            t->started = lobby_.store_->Now();
+        if (std::holds_alternative<host::Over>(event)) {
+            lobby_.listDirty_ = true;
+            if (t->session) lobby_.GameOver(*t);
+        }
     }
     void SeatsChanged() override {
         lobby_.changed_.push_back(code_);
@@ -129,6 +137,8 @@ void Lobby::Gone(ConnectionId id, std::string_view why, bool dropped) {
 void Lobby::Tick() {
     const Millis now = clock_();
     gate_.Tick();
+    failedLogins_.Forget(now);
+    registrations_.Forget(now);
     // Each table looks at its own time; one nobody has been connected to for
     // EmptyTableLimit closes.
     std::vector<std::string> closed;
@@ -188,10 +198,10 @@ void Lobby::Greet(ConnectionId id, const std::optional<client::Message>& message
             // Without a place it may still be a player coming back by the
             // window's way, whose `join` with his token comes next.
             c.stage = Stage::Provisional;
-            c.name = hello->name;
+            c.name = GuestName(hello->name);
             return Send(id, host::Lobby{c.name}.Write());
         }
-        c.name = hello->name;
+        c.name = c.guestName = GuestName(hello->name);
         c.people = hello->people;
         c.stage = Stage::Greeted;
         c.pinged = clock_();
@@ -205,7 +215,10 @@ void Lobby::Greet(ConnectionId id, const std::optional<client::Message>& message
     const Table* t = Find(hello->code);
     if (!t) return Refuse(id, Reason::Code, true, "a code of no table");
     if (Hidden(*t, hello->token)) return Refuse(id, Reason::Code, true, "a code of no table");
-    HandOver(id, KeyOf(hello->code), *hello, false);
+    if (t->rated) return Refuse(id, Reason::Rated, false, "a guest at a rated table");
+    Hello guest = *hello;
+    guest.name = GuestName(hello->name);
+    HandOver(id, KeyOf(hello->code), guest, false);
 }
 
 void Lobby::ComeBack(ConnectionId id, const std::optional<client::Message>& message) {
@@ -240,6 +253,22 @@ void Lobby::Command(ConnectionId id, const std::optional<client::Message>& messa
                 LobbySay(id, m.text);
             } else if constexpr (std::is_same_v<M, client::Invite>) {
                 Invite(id, m.name, m.code);
+            } else if constexpr (std::is_same_v<M, client::Register>) {
+                Register(id, m);
+            } else if constexpr (std::is_same_v<M, client::Login>) {
+                Login(id, m);
+            } else if constexpr (std::is_same_v<M, client::Session>) {
+                Resume(id, m);
+            } else if constexpr (std::is_same_v<M, client::Logout>) {
+                Logout(id);
+            } else if constexpr (std::is_same_v<M, client::Games>) {
+                AskGames(id, m);
+            } else if constexpr (std::is_same_v<M, client::Game>) {
+                AskGame(id, m);
+            } else if constexpr (std::is_same_v<M, client::Top>) {
+                AskTop(id, m);
+            } else if constexpr (std::is_same_v<M, client::Profile>) {
+                AskProfile(id, m);
             } else {
                 Send(id, host::Illegal{std::string(Reason::Line)}.Write());
             }
@@ -296,6 +325,8 @@ void Lobby::Open(ConnectionId id, const client::Open& open) {
         setup.remote[std::size_t(p)] = TakesPart(p, setup.players) && !level;
     }
     Connection& c = conns_.at(id);
+    if (open.rated && c.account.empty())
+        return RefuseCommand(id, Reason::Rated, false, "a rated table opened by a guest");
     const auto mine = std::count_if(tables_.begin(), tables_.end(),
                                     [&](const auto& e) { return e.second.opener == c.address; });
     if (int(tables_.size()) >= setup_.maxTables)
@@ -306,7 +337,7 @@ void Lobby::Open(ConnectionId id, const client::Open& open) {
     do code = RandomCode(TableCodeLength);
     while (tables_.count(KeyOf(code)));
     const std::string key = KeyOf(code);
-    MakeTable(code, listed, c.address, std::move(setup));
+    MakeTable(code, listed, c.address, std::move(setup)).rated = open.rated;
     link_.Note("table " + FormatCode(code) + " opened by " + c.name + " (" + c.peer + ")" +
                (listed ? ", public" : ""));
     Send(id, host::Opened{FormatCode(code)}.Write());
@@ -326,6 +357,8 @@ void Lobby::Join(ConnectionId id, std::string_view code, std::string_view token)
     if (Hidden(*t, token)) return RefuseCommand(id, Reason::Code, true, "a code of no table");
     const std::string_view refusal = t->session->JoinRefusal(token);
     if (!refusal.empty()) return RefuseCommand(id, refusal, false, "no seat for it");
+    if (t->rated && c.account.empty())
+        return RefuseCommand(id, Reason::Rated, false, "a guest at a rated table");
     Hello hello;
     hello.version = std::to_string(ProtocolVersion);
     hello.code = t->code;
@@ -368,6 +401,7 @@ void Lobby::HandOver(ConnectionId id, const std::string& key, const Hello& hello
     c.stage = Stage::Elsewhere;
     // Named in `who` at the table, also after a version-1 greeting.
     c.name = hello.name;
+    if (!c.account.empty() && !c.watching) tables_.at(key).accounts.insert(c.account);
     const std::string peer = c.peer;
     tables_.at(key).session->Adopt(id, peer, hello, chat);
 }

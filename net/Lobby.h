@@ -8,11 +8,14 @@
 #pragma once
 
 #include "HostSession.h"
+#include "LoginLimits.h"
+#include "StoreAccess.h"
 
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +82,20 @@ class Lobby : public Connections, private GatewayOwner {
     std::optional<KeptTable> Kept(std::string_view code);
     // The session of the table with this code (as typed), if there is one.
     HostSession* TableSession(std::string_view code);
+    // Accounts are kept in `store` (none: the lobby has no accounts), and
+    // their secrets taken over any connection when `tls`, else from
+    // loopback alone.
+    void UseStore(StoreAccess* store) { store_ = store; }
+    void SecretsOverTls(bool tls) { tls_ = tls; }
+    // The accounts' keys as the store has them at the start; those
+    // registered later are added as they are.
+    void KnowAccounts(std::vector<std::string> keys) {
+        for (std::string& key : keys) accountKeys_.insert(std::move(key));
+    }
+    // What a guest greeting under `name` goes by: never an account's name.
+    std::string GuestName(const std::string& name) const;
+    // What the store's thread found about an account, for this thread.
+    struct Answer;
 
   private:
     class TableLink;
@@ -89,6 +106,12 @@ class Lobby : public Connections, private GatewayOwner {
         std::unique_ptr<TableLink> link;
         std::unique_ptr<HostSession> session;
         Millis emptySince = -1;
+        // Rated: every seat an account's or the computer's. The accounts
+        // that sat here, and when its game's first move was made (seconds
+        // since 1970).
+        bool rated = false;
+        std::set<std::string> accounts;
+        long long started = 0;
     };
     // A connection at the gateway, and what the lobby knows of it.
     struct Connection : Door {
@@ -109,6 +132,11 @@ class Lobby : public Connections, private GatewayOwner {
         bool watching = false;
         // A `list` that waits for it to read the one before.
         bool listWanted = false;
+        // Logged in: the account's key (its name is `name` then), and the
+        // name it greeted under, which a logout gives back. A question to
+        // the store about its account is in hand.
+        std::string account, guestName;
+        bool asking = false;
     };
 
     std::string KeyOf(std::string_view code) const;
@@ -129,6 +157,31 @@ class Lobby : public Connections, private GatewayOwner {
     void LobbySay(ConnectionId id, std::string_view text);
     void Invite(ConnectionId id, std::string_view name, std::string_view code);
     bool Hidden(const Table& t, std::string_view token) const;
+    // Accounts: the lines, and the store's answers back on this thread.
+    void Register(ConnectionId id, const client::Register& line);
+    void Login(ConnectionId id, const client::Login& line);
+    void Resume(ConnectionId id, const client::Session& line);
+    void Logout(ConnectionId id);
+    // Whether the connection may send a secret now; refused if not.
+    bool MaySendSecret(ConnectionId id);
+    void Answered(ConnectionId id, const Answer& answer);
+    // The archive: a game over kept (and rated), and the lines that read
+    // it, each answered from the store's thread.
+    struct Finished;
+    void GameOver(Table& t);
+    void Archived(const Finished& f);
+    struct Reply {
+        std::vector<std::string> lines;
+        std::string_view refusal;
+        std::string why;
+    };
+    bool MayAsk(ConnectionId id);
+    void Ask(ConnectionId id, std::function<void(TableStore&, Reply&)> job);
+    void AskGames(ConnectionId id, const client::Games& line);
+    void AskGame(ConnectionId id, const client::Game& line);
+    void AskTop(ConnectionId id, const client::Top& line);
+    void AskProfile(ConnectionId id, const client::Profile& line);
+    bool Secure(const Connection& c) const;
     // The connection sits at (or watches) the table from now on: its bytes
     // go there.
     void HandOver(ConnectionId id, const std::string& key, const Hello& hello, bool chat);
@@ -155,6 +208,11 @@ class Lobby : public Connections, private GatewayOwner {
     bool listDirty_ = true;
     Millis listBuilt_ = 0;
     void SendList(ConnectionId id);
+    StoreAccess* store_ = nullptr;
+    std::set<std::string> accountKeys_;
+    bool tls_ = false;
+    WindowedLimit failedLogins_{FailedLoginsPerName, FailedLoginsWindow};
+    WindowedLimit registrations_{RegistrationsPerAddress, RegistrationsWindow};
     Table& MakeTable(const std::string& code, bool listed, const std::string& opener,
                      HostSetup setup);
 };

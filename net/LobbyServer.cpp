@@ -14,6 +14,7 @@ LobbyServer::LobbyServer(LobbySetup setup, int threads, QObject* parent, Loop lo
 
 LobbyServer::~LobbyServer() {
     // Nothing comes back from the store's thread once it is gone.
+    lobby_.UseStore(nullptr);
     store_.reset();
 }
 

@@ -34,6 +34,8 @@ class LobbyServer : public LineServer {
     bool KeepIn(std::unique_ptr<TableStore> store, const QString& folder, QString* error);
     // Tells everybody `closing` and closes every connection.
     void Quit();
+    // Takes passwords and tokens over any connection: it speaks TLS.
+    bool UseTls(const QString& certificateFile, const QString& keyFile, QString* error);
 
   signals:
     void note(const QString& text);
@@ -105,6 +107,9 @@ class LobbyServer : public LineServer {
     // The tables that cannot be written now.
     std::set<std::string> unkept_;
     std::map<std::string, Turn> asked_;
+    // The lobby's way to its accounts in the store.
+    class Access;
+    std::shared_ptr<Access> access_;
 };
 
 } // namespace gubra::net

@@ -6,6 +6,7 @@
 #include "HostLines.h"
 #include "LobbyServer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,34 @@ const std::string ImportedMark = "imported-files";
 
 } // namespace
 
+class LobbyServer::Access : public StoreAccess {
+  public:
+    explicit Access(LobbyServer& server) : server_(server) {}
+    void Ask(std::function<void(TableStore&)> job, std::function<void()> answer) override {
+        LobbyServer* server = &server_;
+        server_.store_->Post(
+            [job = std::move(job), answer = std::move(answer), server,
+             post = server_.Poster()](TableStore& store) {
+                job(store);
+                if (post)
+                    post(answer);
+                else
+                    QMetaObject::invokeMethod(server, answer, Qt::QueuedConnection);
+            },
+            true);
+    }
+    long long Now() const override { return QDateTime::currentSecsSinceEpoch(); }
+
+  private:
+    LobbyServer& server_;
+};
+
+bool LobbyServer::UseTls(const QString& certificateFile, const QString& keyFile, QString* error) {
+    if (!LineServer::UseTls(certificateFile, keyFile, error)) return false;
+    lobby_.SecretsOverTls(true);
+    return true;
+}
+
 struct LobbyServer::Batch {
     StoreBatch writes;
     std::map<std::string, Written> written;
@@ -31,6 +60,8 @@ struct LobbyServer::Batch {
 bool LobbyServer::KeepIn(std::unique_ptr<TableStore> store, const QString& folder, QString* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = QString::fromStdString(why);
+        lobby_.UseStore(nullptr);
+        access_.reset();
         store_.reset();
         return false;
     };
@@ -39,13 +70,18 @@ bool LobbyServer::KeepIn(std::unique_ptr<TableStore> store, const QString& folde
     std::string why;
     std::optional<std::vector<StoredTable>> tables;
     std::optional<std::string> imported;
+    std::optional<std::vector<std::string>> accounts;
     const bool opened = store_->Call([&](TableStore& s) {
         if (!s.Open(&why)) return false;
         tables = s.Tables(&why);
         if (tables) imported = s.Mark(ImportedMark, &why);
-        return tables && imported;
+        if (imported) accounts = s.AccountKeys(&why);
+        return tables && imported && accounts;
     });
     if (!opened) return fail(why);
+    lobby_.KnowAccounts(std::move(*accounts));
+    access_ = std::make_shared<Access>(*this);
+    lobby_.UseStore(access_.get());
     for (const StoredTable& t : *tables) Bring(t);
     mark_ = std::make_pair(std::string("started"), std::string("1"));
     if (!folder.isEmpty() && imported->empty()) {

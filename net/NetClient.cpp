@@ -339,6 +339,19 @@ template <> void NetClient::Live(const host::Unsaved&) {
 }
 // A window has the rules and never asks where a piece may go.
 template <> void NetClient::Live(const host::Targets&) {}
+// Accounts are the server dialog's, which speaks to the lobby itself.
+template <> void NetClient::Live(const host::Account&) {}
+template <> void NetClient::Live(const host::LoggedOut&) {}
+template <> void NetClient::Live(const host::Archived&) {}
+template <> void NetClient::Live(const host::Rated&) {}
+template <> void NetClient::Live(const host::Played&) {}
+template <> void NetClient::Live(const host::GamesListed&) {}
+template <> void NetClient::Live(const host::GameText&) {}
+template <> void NetClient::Live(const host::GameLine&) {}
+template <> void NetClient::Live(const host::Ranked&) {}
+template <> void NetClient::Live(const host::TopListed&) {}
+template <> void NetClient::Live(const host::RatingLine&) {}
+template <> void NetClient::Live(const host::Profiled&) {}
 template <> void NetClient::Live(const host::Welcome& m) {
     seat_ = m.seat;
     token_ = Text(m.token);

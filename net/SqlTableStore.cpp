@@ -211,6 +211,18 @@ class SqlStore : public TableStore {
                              q.value(1).toString().toStdString()};
     }
 
+    std::optional<std::vector<std::string>> AccountKeys(std::string* why) override {
+        QSqlQuery q(Db());
+        q.setForwardOnly(true);
+        if (!q.exec("SELECT name_key FROM accounts")) {
+            Fail(why, Why(q.lastError()));
+            return std::nullopt;
+        }
+        std::vector<std::string> keys;
+        while (q.next()) keys.push_back(q.value(0).toString().toStdString());
+        return keys;
+    }
+
     bool AddSession(const std::string& tokenHash, const std::string& key, long long now,
                     std::string* why) override {
         QSqlQuery q(Db());

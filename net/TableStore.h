@@ -94,6 +94,8 @@ class TableStore {
     enum class Added { Yes, Taken, Failed };
     virtual Added AddAccount(const StoredAccount& account, long long now, std::string* why) = 0;
     virtual std::optional<StoredAccount> Account(const std::string& key, std::string* why) = 0;
+    // Every account's key, so that guests are kept off the names.
+    virtual std::optional<std::vector<std::string>> AccountKeys(std::string* why) = 0;
     // A session by its token's hash, kept for the account.
     virtual bool AddSession(const std::string& tokenHash, const std::string& key, long long now,
                             std::string* why) = 0;

@@ -76,6 +76,22 @@ TEST(ProtocolLines, EveryHostLineReadsBackAsWritten) {
         {Unsaved{}, "unsaved"},
         {Targets{{5, 2}, {{6, 1}, {6, 2}, {5, 3}}}, "targets 5 2 6 1 6 2 5 3"},
         {Targets{{8, 8}, {}}, "targets 8 8"},
+        {Account{"Ada_7", "abcDEF-_0123456789abcdef01234567"},
+         "account Ada_7 abcDEF-_0123456789abcdef01234567"},
+        {LoggedOut{}, "loggedout"},
+        {Archived{42}, "archived 42"},
+        {Rated{3, "1500/350", "1662/291"}, "rated 3 1500/350 1662/291"},
+        {Played{7, "square/2", true, 1800000000,
+                {{1, "Ada_1", 1, "1500/350:1662/291"}, {3, "HR\u00C1\u010C", 2, "-"}}},
+         "played 7 square/2 rated 1800000000 1 Ada_1 1 1500/350:1662/291 3 HR\u00C1\u010C 2 -"},
+        {Played{8, "star/2", false, 0, {}}, "played 8 star/2 casual 0"},
+        {GamesListed{"Ada_1", 2}, "games Ada_1 2"},
+        {GameText{7, 12}, "game 7 12"},
+        {GameLine{"name 1 Ada_1"}, "gameline name 1 Ada_1"},
+        {Ranked{1, "Ada_1", "1662/291", 1}, "ranked 1 Ada_1 1662/291 1"},
+        {TopListed{"star/3", 0}, "top star/3 0"},
+        {RatingLine{"square/4", "1540/200", 3}, "rating square/4 1540/200 3"},
+        {Profiled{"Ada_1"}, "profile Ada_1"},
     };
     for (const auto& [message, line] : cases) ExpectRoundTrip(message, line, &host::Parse);
     // The game's events as the host tells them and its own window takes them.
@@ -112,6 +128,15 @@ TEST(ProtocolLines, EveryClientLineReadsBackAsWritten) {
         {Back{}, "back"},
         {Rematch{}, "rematch"},
         {Targets{{3, 2}}, "targets 3 2"},
+        {Register{"Ada_7", "correct-horse"}, "register Ada_7 correct-horse"},
+        {Login{"ada_7", "p\u00E1ssword"}, "login ada_7 p\u00E1ssword"},
+        {Session{"abcDEF-_0123456789abcdef01234567"}, "session abcDEF-_0123456789abcdef01234567"},
+        {Logout{}, "logout"},
+        {Games{"Ada_1", 0}, "games Ada_1"},
+        {Games{"Ada_1", 50}, "games Ada_1 50"},
+        {Game{123456789012}, "game 123456789012"},
+        {Top{"square/4"}, "top square/4"},
+        {Profile{"ada_1"}, "profile ada_1"},
     };
     for (const auto& [message, line] : cases) ExpectRoundTrip(message, line, &client::Parse);
     // Codes go out as they are compared, names as one word.
@@ -179,7 +204,23 @@ TEST(ProtocolLines, HostLinesThatAreNoneAreRefused) {
                             "targets 5 x",
                             "clock 1 86400001 - - -",
                             "clock 1 1 1 1 1 1",
-                            "unsaved now"})
+                            "unsaved now",
+                            "account ADA",
+                            "account ADA T now",
+                            "loggedout now",
+                            "archived 0",
+                            "archived 07",
+                            "rated 1 1500 1500/2",
+                            "rated 5 1/1 1/1",
+                            "played 7 square/2 rated 1 1 ADA 1",
+                            "played 7 square/2 won 1 1 ADA 1 -",
+                            "played 7 square/2 rated 1 1 ADA 1 1500",
+                            "game 7",
+                            "gameline",
+                            "ranked 1 ADA 1500 1",
+                            "top square/3 1",
+                            "rating circle/2 1/1 1",
+                            "profile"})
         EXPECT_FALSE(host::Parse(bad)) << bad;
 }
 
@@ -195,7 +236,13 @@ TEST(ProtocolLines, ClientLinesThatAreNoneAreRefused) {
           "open square 2 computer 1", "open square 2 public public", "open square 2 clock 0 5",
           "open square 2 clock 181 0", "open square 2 clock 10 61", "open square 2 clock +1 0",
           "open square 2 clock 1 -0", "open square 2 clock 1 0 clock 1 0", "open square 2 clock 1",
-          "open square 2 private"})
+          "open square 2 private",
+          // A password is one word: more words are no login, whatever they hold.
+          "register ADA", "register ADA pass word", "login ADA", "login ADA  pw", "login  ADA pw",
+          "session", "session A B", "logout now", "games", "games ADA 0", "games ADA 51",
+          "games ADA +5", "games ADA 05", "game", "game 0", "game -1", "game 01", "game x",
+          "game 99999999999999999999", "top", "top square/3", "top square/2 now", "profile",
+          "open square 2 rated rated"})
         EXPECT_FALSE(client::Parse(bad)) << bad;
 }
 

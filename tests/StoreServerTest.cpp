@@ -262,6 +262,57 @@ class StoreServerTest : public QObject {
         QVERIFY2(said.contains("read-only") || said.contains("readonly"), said.constData());
     }
 
+    // The real server answers the accounts' lines from its store's thread,
+    // and what it keeps holds across a restart: a session's token logs in
+    // from another address, a logout ends it, a finished game is archived.
+    void accountsAndTheArchiveAcrossARestart() {
+        if (SkipWithoutPostgres()) QSKIP(qPrintable(postgres->error));
+        const QStringList args = FreshStore();
+        QVERIFY(!args.isEmpty());
+        QString token, archived;
+        {
+            Server s;
+            QVERIFY(s.Start(args));
+            Peer a;
+            QVERIFY(a.Connect(s.port));
+            a.Say("hello gubra 3 ada");
+            a.Say("register Ada_1 correct-horse");
+            const QString account = a.Until("account ");
+            QVERIFY2(account.startsWith("account Ada_1 "), qPrintable(account));
+            token = account.section(' ', 2);
+            // Resigned at once against the computer: the game is over.
+            a.Say("open square 2 rated computer 3 1");
+            QCOMPARE(a.Until("turn 1"), QString("turn 1"));
+            a.Say("move 5 1 6 1");
+            QCOMPARE(a.Until("turn 1"), QString("turn 1"));
+            a.Say("move 6 1 5 1");
+            archived = a.Until("archived ");
+            QVERIFY2(archived.startsWith("archived "), qPrintable(a.seen.join('|')));
+            QVERIFY(a.seen.filter(QRegularExpression("^rated 1 1500/350 ")).size() == 1);
+        }
+        Server s;
+        QVERIFY(s.Start(args));
+        Peer b, c;
+        QVERIFY(b.Connect(s.port, "127.0.0.2"));
+        b.Say("hello gubra 3 eva");
+        b.Say(("session " + token).toUtf8());
+        QCOMPARE(b.Until("account "), "account Ada_1 " + token);
+        b.Say(("game " + archived.mid(9)).toUtf8());
+        QVERIFY(b.Until("game ").startsWith("game " + archived.mid(9) + " "));
+        QCOMPARE(b.Until("gameline name 1"), QString("gameline name 1 Ada_1"));
+        b.Say("logout");
+        QCOMPARE(b.Until("loggedout"), QString("loggedout"));
+        QVERIFY(c.Connect(s.port, "127.0.0.3"));
+        c.Say("hello gubra 3 eva");
+        c.Say(("session " + token).toUtf8());
+        QCOMPARE(c.Until("refused"), QString("refused session"));
+        // No secret in the server's notes.
+        for (const QString& note : s.Notes()) {
+            QVERIFY2(!note.contains("correct-horse"), qPrintable(note));
+            QVERIFY2(!note.contains(token), qPrintable(note));
+        }
+    }
+
     void cleanupTestCase() { postgres.reset(); }
 };
 
