@@ -243,17 +243,8 @@ std::string Profile::Write() const {
     return "profile " + name;
 }
 
-namespace {
-
-template <class... T>
-std::optional<std::variant<T...>> ParseAs(const SplitLine& l, std::variant<T...>*) {
-    return ParseFirst<T...>(l);
-}
-
-} // namespace
-
 std::optional<Message> Parse(std::string_view line) {
-    return ParseAs(SplitLine(line), static_cast<Message*>(nullptr));
+    return ParseAnyOf<Message>(line);
 }
 
 } // namespace gubra::net::client

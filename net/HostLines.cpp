@@ -499,17 +499,8 @@ std::string Targets::Write() const {
     return line;
 }
 
-namespace {
-
-template <class... T>
-std::optional<std::variant<T...>> ParseAs(const SplitLine& l, std::variant<T...>*) {
-    return ParseFirst<T...>(l);
-}
-
-} // namespace
-
 std::optional<Message> Parse(std::string_view line) {
-    return ParseAs(SplitLine(line), static_cast<Message*>(nullptr));
+    return ParseAnyOf<Message>(line);
 }
 
 std::string Write(const Message& message) {

@@ -147,6 +147,16 @@ template <class... T> std::optional<std::variant<T...>> ParseFirst(const SplitLi
     (attempt(found ? std::nullopt : T::Parse(line)), ...);
     return found;
 }
+// The same for the kinds of a variant: ParseAnyOf<Message>(line).
+template <class V> struct VariantParse;
+template <class... T> struct VariantParse<std::variant<T...>> {
+    static std::optional<std::variant<T...>> Of(const SplitLine& line) {
+        return ParseFirst<T...>(line);
+    }
+};
+template <class V> std::optional<V> ParseAnyOf(std::string_view line) {
+    return VariantParse<V>::Of(SplitLine(line));
+}
 // A message of one word, T::Word.
 template <class T> struct BareLine {
     static std::optional<T> Parse(const SplitLine& l) {

@@ -13,6 +13,8 @@
 #include "TGubraForm.h"
 #include "TableChat.h"
 
+#include <functional>
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -395,27 +397,40 @@ class NetWindowTest : public QObject {
         QCOMPARE(fake.peers.size(), 1);
     }
 
+  private:
+    // EVA joins a fake host's square table of two, ADAM opposite, and is to
+    // move first; `before` comes just before the first `turn`. Gives what
+    // tells her window more lines from the host, or nothing if she never
+    // came to move.
+    std::function<void(const QByteArray&)> JoinEvaAgainstAdam(FakeHost& fake,
+                                                              QByteArray before = {}) {
+        fake.answer = [before](const QByteArray& line) -> QByteArray {
+            if (line.startsWith("hello gubra 3 ")) return "lobby EVA";
+            if (line.startsWith("join "))
+                return "welcome 1 TOKEN\nboard square\nplayers 2\nname 1 EVA\nname 3 ADAM\n"
+                       "ready\n" +
+                       before + "turn 1";
+            return {};
+        };
+        form->JoinNetworkGame({"127.0.0.1", fake.Port(), "ABCDE-FGHJK", "EVA", {}});
+        if (!QTest::qWaitFor([&] { return form->MayMove(); }, WaitMs)) return {};
+        QTcpSocket* host = fake.peers.front();
+        return [host](const QByteArray& lines) {
+            host->write(lines + '\n');
+            host->flush();
+        };
+    }
+
+  private slots:
     // The host's verdicts are the game's: a place for a player whose camp
     // is nowhere near full here is shown as told, and the game goes on
     // until the host says it is over.
     void aPlaceTheHostDecidedIsShownAsTold() {
         Make();
         FakeHost fake;
-        fake.answer = [](const QByteArray& line) -> QByteArray {
-            if (line.startsWith("hello gubra 3 ")) return "lobby EVA";
-            if (line.startsWith("join "))
-                return "welcome 1 TOKEN\nboard square\nplayers 2\nname 1 EVA\nname 3 ADAM\n"
-                       "ready\nturn 1";
-            return {};
-        };
         QVERIFY(fake.Listen());
-        form->JoinNetworkGame({"127.0.0.1", fake.Port(), "ABCDE-FGHJK", "EVA", {}});
-        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
-        QTcpSocket* host = fake.peers.front();
-        const auto tell = [&](const QByteArray& lines) {
-            host->write(lines + '\n');
-            host->flush();
-        };
+        const auto tell = JoinEvaAgainstAdam(fake);
+        QVERIFY(tell);
         ClickCell(4, 2);
         ClickCell(5, 3);
         QTRY_VERIFY_WITH_TIMEOUT(fake.heard.contains("move 4 2 5 3"), WaitMs);
@@ -450,21 +465,9 @@ class NetWindowTest : public QObject {
         form->Sounds().UsePlayer(sounds);
         A("MMZvuky")->trigger();
         FakeHost fake;
-        fake.answer = [](const QByteArray& line) -> QByteArray {
-            if (line.startsWith("hello gubra 3 ")) return "lobby EVA";
-            if (line.startsWith("join "))
-                return "welcome 1 TOKEN\nboard square\nplayers 2\nname 1 EVA\nname 3 ADAM\n"
-                       "ready\nclock 1 120000 - 90000 -\nturn 1";
-            return {};
-        };
         QVERIFY(fake.Listen());
-        form->JoinNetworkGame({"127.0.0.1", fake.Port(), "ABCDE-FGHJK", "EVA", {}});
-        QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
-        QTcpSocket* host = fake.peers.front();
-        const auto tell = [&](const QByteArray& lines) {
-            host->write(lines + '\n');
-            host->flush();
-        };
+        const auto tell = JoinEvaAgainstAdam(fake, "clock 1 120000 - 90000 -\n");
+        QVERIFY(tell);
         QTRY_VERIFY_WITH_TIMEOUT(form->Status()->Text().contains("ADAM 1:30"), WaitMs);
         QVERIFY2(form->Status()->Text().contains(QRegularExpression("EVA [12]:[0-5][0-9]")),
                  qPrintable(form->Status()->Text()));
