@@ -27,7 +27,9 @@ await run("star", async ({ server, browser }) => {
   await a.check("#open-computer2");
   await a.check("#open-computer3");
   await a.selectOption("#open-level3", "3");
-  await a.uncheck("#open-public");
+  // The real server hides a full private table from a watcher's code, as
+  // from a wrong one; there the table is public and still watched by code.
+  if (!server.real) await a.uncheck("#open-public");
   await a.click("#open-ok");
   await waitForText(a, "#status", "Your move.", "the desktop to move at once");
 
@@ -41,7 +43,8 @@ await run("star", async ({ server, browser }) => {
   await b.goto(server.url);
   await b.fill("#name", "Jana");
   await b.locator("#greet button").tap();
-  await waitForText(b, "#tables-count", "Na serveru není žádný veřejný stůl", "a private table is not listed");
+  if (!server.real)
+    await waitForText(b, "#tables-count", "Na serveru není žádný veřejný stůl", "a private table is not listed");
   await b.fill("#code", code.toLowerCase());
   await b.locator('#private button[value="watch"]').tap();
   await waitForText(b, "#status", "Díváte se.", "the phone watching");
