@@ -36,7 +36,15 @@ await run("star", async ({ server, browser }) => {
   for (const [cell, colour, what] of [[[7, 17], green, "the first seat's piece"], [[1, 5], red, "the second's"],
     [[13, 5], yellow, "the third's"], [[7, 9], hole, "an empty hole"]])
     await waitForCellColour(a, cell, colour, what);
-  await waitForCellColour(a, [1, 5], surround, "the star's surround", -0.7, 0);
+  // The star in the middle of its box, its outermost holes whole inside it.
+  const centred = async (page, what) => {
+    await waitForCellColour(page, [1, 5], surround, `the surround left of the star ${what}`, -0.55, 0);
+    await waitForCellColour(page, [13, 5], surround, `the surround right of the star ${what}`, 0.55, 0);
+    await waitForCellColour(page, [1, 5], red, `the leftmost hole whole ${what}`, -0.25, 0);
+    await waitForCellColour(page, [13, 5], yellow, `the rightmost hole whole ${what}`, 0.25, 0);
+    await waitForCellColour(page, [7, 17], green, `the bottom hole whole ${what}`, 0, 0.25);
+  };
+  await centred(a, "on the desktop");
   await a.getByRole("gridcell", { name: "g17, ANN’s piece" }).waitFor({ timeout: 5000 });
 
   const code = (await a.locator("#table-code").textContent()).replace(/^.*: /, "");
@@ -49,6 +57,7 @@ await run("star", async ({ server, browser }) => {
   await b.locator('#private button[value="watch"]').tap();
   await waitForText(b, "#status", "Díváte se.", "the phone watching");
   await waitForCellColour(b, [13, 5], yellow, "the star on the phone");
+  await centred(b, "on the phone");
   const phoneBoard = await b.locator("#board").boundingBox();
   if (phoneBoard.width > 360 || phoneBoard.width < 300) throw new Error(`the board is ${phoneBoard.width} px wide`);
   await waitForText(a, "#chat-log", "JANA is watching.", "the watcher announced");
