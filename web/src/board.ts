@@ -81,7 +81,9 @@ export function geometry(square: boolean): Geometry {
   const h = Math.sqrt(3) / 2;
   return {
     square, columns: 13, rows: 17, cells, kind, width: 13, height: 17 * h + h,
-    centre: ([x, y]) => [x - 1 + 0.5 * (y % 2) + 0.5, y * h],
+    // Row 5's thirteen holes span the width, from half a cell in to half a
+    // cell from the right, so that the star stands in the middle of its box.
+    centre: ([x, y]) => [x - 1 + 0.5 * (y % 2), y * h],
   };
 }
 

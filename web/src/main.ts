@@ -72,6 +72,9 @@ class App {
       line: (l) => this.onLine(l),
       broke: () => {
         this.listing = false;
+        // The board takes no move until the host has told it again where
+        // the game stands: a move sent now would be lost with the line.
+        this.game.ready = false;
         this.setNote(tr("Spojení se serverem se přerušilo; zkouším se připojit znovu…"));
       },
     });

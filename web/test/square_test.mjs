@@ -3,7 +3,7 @@
 // touch with their targets marked, the chat both ways, the phone's line
 // dropped and its seat taken back with its token, the language switched,
 // the places at the end and the rematch.
-import { run, waitForCellColour, waitForPointColour, waitForText, waitUntil } from "./lib.mjs";
+import { WaitMs, run, waitForCellColour, waitForPointColour, waitForText, waitUntil } from "./lib.mjs";
 
 // A pawn is sampled at its head.
 const head = -0.16;
@@ -70,10 +70,18 @@ await run("square", async ({ server, browser }) => {
   // The phone loses its line; it comes back by itself to its own seat.
   await phone.setOffline(true);
   await server.drop(3);
-  await waitForText(b, "#note", "The connection to the server broke", "the break said");
-  // The real server is restarted, so the desktop comes back too.
-  if (!server.real) await waitForText(a, "#chat-log", "BOB se odpojil, jeho místo čeká.", "the desktop told");
-  await phone.setOffline(false);
+  if (server.real) {
+    // The real server is restarted: an offline browser hears of it, its
+    // goodbye and the closed line, only once it is online again, and then
+    // says so before it comes back. The desktop comes back too.
+    const told = waitForText(b, "#note", "The connection to the server broke", "the break said");
+    await phone.setOffline(false);
+    await told;
+  } else {
+    await waitForText(b, "#note", "The connection to the server broke", "the break said");
+    await waitForText(a, "#chat-log", "BOB se odpojil, jeho místo čeká.", "the desktop told");
+    await phone.setOffline(false);
+  }
   if (!server.real)
     await waitUntil(a, async () => (await a.locator("#chat-log li", { hasText: "BOB přisedl." }).count()) === 2,
       "the phone back at the table");
@@ -85,6 +93,8 @@ await run("square", async ({ server, browser }) => {
   if (server.log && !server.log.some((l) => /^< BOB join \S+ [0-9a-f]+$/.test(l)))
     throw new Error("the phone did not rejoin with its token");
 
+  // The desktop's board takes a move again once it is back at the table.
+  await a.locator('[data-cell="4,3"][tabindex="0"]').waitFor({ timeout: WaitMs });
   await a.click('[data-cell="4,3"]');
   await waitForCellColour(a, [4, 4], aqua, "a second target");
   await a.click('[data-cell="4,4"]');

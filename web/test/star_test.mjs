@@ -27,25 +27,37 @@ await run("star", async ({ server, browser }) => {
   await a.check("#open-computer2");
   await a.check("#open-computer3");
   await a.selectOption("#open-level3", "3");
-  await a.uncheck("#open-public");
+  // The real server hides a full private table from a watcher's code, as
+  // from a wrong one; there the table is public and still watched by code.
+  if (!server.real) await a.uncheck("#open-public");
   await a.click("#open-ok");
   await waitForText(a, "#status", "Your move.", "the desktop to move at once");
 
   for (const [cell, colour, what] of [[[7, 17], green, "the first seat's piece"], [[1, 5], red, "the second's"],
     [[13, 5], yellow, "the third's"], [[7, 9], hole, "an empty hole"]])
     await waitForCellColour(a, cell, colour, what);
-  await waitForCellColour(a, [1, 5], surround, "the star's surround", -0.7, 0);
+  // The star in the middle of its box, its outermost holes whole inside it.
+  const centred = async (page, what) => {
+    await waitForCellColour(page, [1, 5], surround, `the surround left of the star ${what}`, -0.55, 0);
+    await waitForCellColour(page, [13, 5], surround, `the surround right of the star ${what}`, 0.55, 0);
+    await waitForCellColour(page, [1, 5], red, `the leftmost hole whole ${what}`, -0.25, 0);
+    await waitForCellColour(page, [13, 5], yellow, `the rightmost hole whole ${what}`, 0.25, 0);
+    await waitForCellColour(page, [7, 17], green, `the bottom hole whole ${what}`, 0, 0.25);
+  };
+  await centred(a, "on the desktop");
   await a.getByRole("gridcell", { name: "g17, ANN’s piece" }).waitFor({ timeout: 5000 });
 
   const code = (await a.locator("#table-code").textContent()).replace(/^.*: /, "");
   await b.goto(server.url);
   await b.fill("#name", "Jana");
   await b.locator("#greet button").tap();
-  await waitForText(b, "#tables-count", "Na serveru není žádný veřejný stůl", "a private table is not listed");
+  if (!server.real)
+    await waitForText(b, "#tables-count", "Na serveru není žádný veřejný stůl", "a private table is not listed");
   await b.fill("#code", code.toLowerCase());
   await b.locator('#private button[value="watch"]').tap();
   await waitForText(b, "#status", "Díváte se.", "the phone watching");
   await waitForCellColour(b, [13, 5], yellow, "the star on the phone");
+  await centred(b, "on the phone");
   const phoneBoard = await b.locator("#board").boundingBox();
   if (phoneBoard.width > 360 || phoneBoard.width < 300) throw new Error(`the board is ${phoneBoard.width} px wide`);
   await waitForText(a, "#chat-log", "JANA is watching.", "the watcher announced");
