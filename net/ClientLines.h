@@ -7,6 +7,7 @@
 #include "Strength.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,7 +47,7 @@ struct Watch {
     std::string Write() const;
     bool operator==(const Watch&) const = default;
 };
-// `open BOARD PLAYERS [public] [clock M S] [computer P L]…`: only a table
+// `open BOARD PLAYERS [public] [clock M S] [computer P L]… [rated]`: only a table
 // the game can set up, with a seat left for a person, parses.
 struct Open {
     bool square = true;
@@ -54,6 +55,8 @@ struct Open {
     bool listed = false;
     int clockMinutes = 0, clockSeconds = 0; // 0 minutes: no clock
     std::array<std::optional<Strength>, 5> computer{};
+    // `rated`: the players' ratings change when the game ends.
+    bool rated = false;
     static std::optional<Open> Parse(const SplitLine& l);
     std::string Write() const;
     // Without the word `open`, as a window shows what it asks for.
@@ -114,8 +117,60 @@ struct Targets {
     bool operator==(const Targets&) const = default;
 };
 
-using Message = std::variant<Hello, Join, Watch, Open, List, Who, Say, Invite, Move, BadMove, Pong,
-                             Bye, Back, Rematch, Targets>;
+// Accounts, in the lobby: `register NAME PASSWORD`, `login NAME PASSWORD`,
+// `session TOKEN`, `logout`. The words as sent: the lobby checks them.
+struct Register {
+    std::string name, password;
+    static std::optional<Register> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Register&) const = default;
+};
+struct Login {
+    std::string name, password;
+    static std::optional<Login> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Login&) const = default;
+};
+struct Session {
+    std::string token;
+    static std::optional<Session> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Session&) const = default;
+};
+struct Logout : BareLine<Logout> {
+    static constexpr std::string_view Word = "logout";
+};
+// The archive: `games NAME [N]` (0: the standard count), `game ID`, `top
+// VARIANT`, `profile NAME`. A variant is `square/2`, `square/4` or `star/3`.
+struct Games {
+    std::string name;
+    int count = 0;
+    static std::optional<Games> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Games&) const = default;
+};
+struct Game {
+    std::int64_t id = 0;
+    static std::optional<Game> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Game&) const = default;
+};
+struct Top {
+    std::string variant;
+    static std::optional<Top> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Top&) const = default;
+};
+struct Profile {
+    std::string name;
+    static std::optional<Profile> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Profile&) const = default;
+};
+
+using Message =
+    std::variant<Hello, Join, Watch, Open, List, Who, Say, Invite, Move, BadMove, Pong, Bye, Back,
+                 Rematch, Targets, Register, Login, Session, Logout, Games, Game, Top, Profile>;
 // Nothing for a line the protocol does not have (answered `illegal line`).
 std::optional<Message> Parse(std::string_view line);
 

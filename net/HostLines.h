@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace gubra::net::host {
 
@@ -153,15 +154,16 @@ struct Lobby {
     std::string Write() const;
     bool operator==(const Lobby&) const = default;
 };
-// `table CODE BOARD PLAYERS FREE WATCHERS STATE`: a public table.
+// `table CODE BOARD PLAYERS FREE WATCHERS STATE [rated]`: a public table.
 struct Table {
     std::string code; // as printed
     bool square = true;
     int players = 0, free = 0, watchers = 0;
     std::string state; // waiting, playing or over
+    bool rated = false;
     static std::optional<Table> Parse(const SplitLine& l);
     std::string Write() const;
-    // "CODE BOARD PLAYERS FREE WATCHERS STATE", as a client lists it.
+    // "CODE BOARD PLAYERS FREE WATCHERS STATE [rated]", as a client lists it.
     std::string Fields() const;
     bool operator==(const Table&) const = default;
 };
@@ -251,11 +253,122 @@ struct Targets {
     bool operator==(const Targets&) const = default;
 };
 
+// Accounts. `account NAME TOKEN`: logged in to NAME (as registered) with
+// that session's token; `loggedout`: a guest again.
+struct Account {
+    std::string name, token;
+    static std::optional<Account> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Account&) const = default;
+};
+struct LoggedOut : BareLine<LoggedOut> {
+    static constexpr std::string_view Word = "loggedout";
+};
+// A rating as the lines write it, RATING/DEVIATION in whole numbers; it is
+// provisional (shown with "?") while the deviation is over 110.
+struct RatingValue {
+    int rating = 0, deviation = 0;
+    static std::optional<RatingValue> Read(std::string_view word);
+    std::string Text() const;
+    bool Provisional() const { return deviation > 110; }
+    bool operator==(const RatingValue&) const = default;
+};
+// `archived ID`: the game that ended here is kept under that ID.
+struct Archived {
+    std::int64_t id = 0;
+    static std::optional<Archived> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Archived&) const = default;
+};
+// `rated P BEFORE AFTER`: the seat's rating changed as the game ended.
+struct Rated {
+    int seat = 0;
+    RatingValue before, after;
+    static std::optional<Rated> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Rated&) const = default;
+};
+// `played ID VARIANT KIND ENDED SEATS…`, SEATS `P NAME PLACE CHANGE` for
+// each seat that played, CHANGE `BEFORE:AFTER` or `-`; then `games NAME K`.
+struct PlayedSeat {
+    int seat = 0;
+    std::string name;
+    int place = 0;
+    std::optional<RatingValue> before, after;
+    bool operator==(const PlayedSeat&) const = default;
+};
+struct Played {
+    std::int64_t id = 0;
+    std::string variant;
+    bool rated = false;
+    std::int64_t ended = 0; // seconds since 1970, UTC
+    std::vector<PlayedSeat> seats;
+    static std::optional<Played> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Played&) const = default;
+};
+struct GamesSent {
+    std::string name;
+    int count = 0;
+    static std::optional<GamesSent> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const GamesSent&) const = default;
+};
+// `game ID N`, then N lines `gameline TEXT`: the archived game as a saved
+// game's lines.
+struct ArchivedGame {
+    std::int64_t id = 0;
+    int lines = 0;
+    static std::optional<ArchivedGame> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const ArchivedGame&) const = default;
+};
+struct GameLine {
+    std::string text;
+    static std::optional<GameLine> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const GameLine&) const = default;
+};
+// `ranked PLACE NAME RATING GAMES`, then `top VARIANT K`.
+struct Ranked {
+    int place = 0;
+    std::string name;
+    RatingValue rating;
+    int games = 0;
+    static std::optional<Ranked> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Ranked&) const = default;
+};
+struct TopSent {
+    std::string variant;
+    int count = 0;
+    static std::optional<TopSent> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const TopSent&) const = default;
+};
+// `rating VARIANT RATING GAMES` for each variant played rated, then
+// `profile NAME`.
+struct VariantRating {
+    std::string variant;
+    RatingValue rating;
+    int games = 0;
+    static std::optional<VariantRating> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const VariantRating&) const = default;
+};
+struct ProfileSent {
+    std::string name;
+    static std::optional<ProfileSent> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const ProfileSent&) const = default;
+};
+
 using Message =
     std::variant<Welcome, Refused, Illegal, Header, Computer, StandIn, StandInSoon, Back, Clocks,
                  Move, Place, Resign, Over, Turn, Joined, Left, Ended, Ready, Closing, Ping, Lobby,
                  Table, Listed, Opened, Watching, Said, Watcher, Rematch, Person, People, Chat,
-                 Invited, Inviting, Unsaved, Targets>;
+                 Invited, Inviting, Unsaved, Targets, Account, LoggedOut, Archived, Rated, Played,
+                 GamesSent, ArchivedGame, GameLine, Ranked, TopSent, VariantRating, ProfileSent>;
 // Nothing for a line the protocol does not have.
 std::optional<Message> Parse(std::string_view line);
 std::string Write(const Message& message);

@@ -186,4 +186,11 @@ std::string NameWord(std::string_view name);
 // signs or leading zeros. Nothing for anything else.
 std::optional<MoveRecord> ParseMoveFields(std::string_view fields);
 
+// The archive's numbers (a game's ID, a count, a time in seconds): decimal
+// without sign or leading zeros, at most 15 digits.
+std::optional<std::int64_t> ArchiveNumber(std::string_view word);
+// The variants a rating is kept for: `square/2`, `square/4`, `star/3`.
+inline constexpr std::array<std::string_view, 3> RatingVariants{"square/2", "square/4", "star/3"};
+bool IsRatingVariant(std::string_view word);
+
 } // namespace gubra::net
