@@ -1,7 +1,9 @@
 // The window's side of "Hrát na serveru…": the dialog beside the board, the
 // server remembered, and what the player chooses there played as a network
 // game.
+#include "KeptSession.h"
 #include "NetworkGame.h"
+#include "ServerAccount.h"
 #include "ServerDialog.h"
 #include "Settings.h"
 #include "TGubraForm.h"
@@ -49,6 +51,22 @@ void TGubraForm::OpenServerDialog(const QString& address, const QString& pin) {
                     QSettings s(SettingsFile(), QSettings::IniFormat);
                     StoreServer(s, where, digest);
                 });
+        ServerAccount* accounts = serverDialog_->Accounts();
+        const KeptSession kept = StoredSession(settings);
+        accounts->SetKept(kept.address, kept.token);
+        connect(accounts, &ServerAccount::sessionChanged, this,
+                [this](const QString& where, const QString& token) {
+                    QSettings s(SettingsFile(), QSettings::IniFormat);
+                    StoreSession(s, {where, token});
+                });
+        // An archived game opens as a saved game does: settings, then moves,
+        // to step through in the move list.
+        connect(accounts, &ServerAccount::openArchived, this, [this](const GameFile& game) {
+            if (flow_.GameRunning() || HostingNow()) return;
+            CloseResults();
+            LeaveFinishedNetworkGame();
+            ShowGame(game);
+        });
         PlaceBesideOthers(*serverDialog_);
         KeepBesideClear(*serverDialog_);
     }
