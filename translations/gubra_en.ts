@@ -980,20 +980,12 @@ Addresses locked out: %4</translation>
         <translation>Logged in as %1.</translation>
     </message>
     <message>
-        <source>Účet a hry</source>
-        <translation>Account and games</translation>
-    </message>
-    <message>
         <source>Žebříček</source>
         <translation>Leaderboard</translation>
     </message>
     <message>
         <source>, hodnocená</source>
         <translation>, rated</translation>
-    </message>
-    <message>
-        <source>U hodnoceného stolu hrají jen přihlášení hráči; přihlaste se v záložce „Účet a hry“.</source>
-        <translation>Only logged-in players play at a rated table; log in on the “Account and games” tab.</translation>
     </message>
     <message>
         <source>Úče&amp;t:</source>
@@ -1030,6 +1022,14 @@ Addresses locked out: %4</translation>
     <message>
         <source>Varianta:</source>
         <translation>Board and players:</translation>
+    </message>
+    <message>
+        <source>U hodnoceného stolu hrají jen přihlášení hráči; přihlaste se v záložce „Účet“.</source>
+        <translation>Only logged-in players play at a rated table; log in on the “Account” tab.</translation>
+    </message>
+    <message>
+        <source>Účet</source>
+        <translation>Account</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -27,10 +28,19 @@ enum TopColumn { TopPlace, TopName, TopRating, TopGames, TopColumns };
 // As many games as a player is shown; the server sends at most 50.
 constexpr int GamesShown = 20;
 
+// The dialog keeps the size its tables and chat want: this page fits in
+// it, scrolling where the dialog is small.
+class Page : public QScrollArea {
+  public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return {0, 0}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 } // namespace
 
 ServerAccount::ServerAccount(QWidget* parent, net::NetClient& lobby)
-    : QObject(parent), lobby_(lobby), accountPage_(new QWidget(parent)),
+    : QObject(parent), lobby_(lobby), accountPage_(new Page(parent)),
       topPage_(new QWidget(parent)) {
     BuildAccount();
     BuildTop();
@@ -82,7 +92,10 @@ ServerAccount::ServerAccount(QWidget* parent, net::NetClient& lobby)
 }
 
 void ServerAccount::BuildAccount() {
-    QWidget* page = accountPage_;
+    auto* scroll = static_cast<QScrollArea*>(accountPage_);
+    auto* page = new QWidget(scroll);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     nameLabel_ = new QLabel(page);
     passwordLabel_ = new QLabel(page);
     state_ = new QLabel(page);
@@ -155,6 +168,11 @@ void ServerAccount::BuildAccount() {
     bottom->addStretch(1);
     bottom->addWidget(open_);
     layout->addLayout(bottom);
+    // The leaderboard below, on the same page: the dialog's tabs stay as
+    // few as its width allows.
+    topPage_->setParent(page);
+    layout->addWidget(topPage_, 1);
+    scroll->setWidget(page);
 
     const auto send = [this](bool registering) {
         if (const char* fault = Fault()) return Say(fault);
@@ -185,6 +203,7 @@ void ServerAccount::BuildAccount() {
 void ServerAccount::BuildTop() {
     QWidget* page = topPage_;
     variantLabel_ = new QLabel(page);
+    topLabel_ = new QLabel(page);
     variant_ = new QComboBox(page);
     showTop_ = new QPushButton(page);
     top_ = new QTreeWidget(page);
@@ -199,7 +218,8 @@ void ServerAccount::BuildTop() {
     top_->header()->setStretchLastSection(true);
     showTop_->setAutoDefault(false);
     auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(topLabel_);
     auto* row = new QHBoxLayout;
     row->addWidget(variantLabel_);
     row->addWidget(variant_, 1);
@@ -368,7 +388,7 @@ const char* ServerAccount::RefusalSource(const QString& reason) {
         {"game", QT_TRANSLATE_NOOP("ServerDialog", "Tato hra už v archivu serveru není.")},
         {"rated", QT_TRANSLATE_NOOP("ServerDialog",
                                     "U hodnoceného stolu hrají jen přihlášení hráči; přihlaste "
-                                    "se v záložce „Účet a hry“.")},
+                                    "se v záložce „Účet“.")},
         {"store", QT_TRANSLATE_NOOP("ServerDialog",
                                     "Server teď nemůže číst ani zapisovat svá data; zkuste to "
                                     "později.")},
@@ -417,6 +437,7 @@ void ServerAccount::Retranslate() {
     open_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "Otevřít hr&u")));
     variantLabel_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "Varianta:")));
     showTop_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "Ukázat žebříček")));
+    topLabel_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "Žebříček")));
     for (int i = 0; i < variant_->count(); ++i)
         variant_->setItemText(i, VariantText(variant_->itemData(i).toString()));
     games_->setHeaderLabels({Tr(QT_TRANSLATE_NOOP("ServerDialog", "Hra")),

@@ -1,4 +1,4 @@
-// Accounts and the archive in "Hrát na serveru…", on two pages of its own:
+// Accounts and the archive in "Hrát na serveru…", on a tab of its own:
 // logging in, registering and logging out; a player's ratings per variant
 // and his last games, any of which opens in the window to step through;
 // and a variant's leaderboard. It speaks over the dialog's lobby
@@ -27,7 +27,6 @@ class ServerAccount : public QObject {
     ServerAccount(QWidget* parent, net::NetClient& lobby);
 
     QWidget* AccountPage() const { return accountPage_; }
-    QWidget* TopPage() const { return topPage_; }
     // The session kept from an earlier login at `address` (as typed).
     void SetKept(const QString& address, const QString& token);
     // The lobby is being entered at `address`: with the session kept for
@@ -77,7 +76,7 @@ class ServerAccount : public QObject {
     QLineEdit *name_, *password_, *player_;
     QPushButton *logIn_, *register_, *logOut_, *show_, *open_, *showTop_;
     QTreeWidget *games_, *top_;
-    QLabel* variantLabel_;
+    QLabel *variantLabel_, *topLabel_;
     QComboBox* variant_;
     QString keptAt_, kept_, enteringAt_;
     QString session_, account_;

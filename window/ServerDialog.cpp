@@ -103,7 +103,6 @@ ServerDialog::ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<Q
     BuildPeople(layout, tablesPage);
     account_ = new ServerAccount(this, lobby_);
     tabs_->addTab(account_->AccountPage(), QString());
-    tabs_->addTab(account_->TopPage(), QString());
     layout->addWidget(own_);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
@@ -273,9 +272,7 @@ void ServerDialog::Retranslate() {
     RetranslatePeople();
     account_->Retranslate();
     tabs_->setTabText(tabs_->indexOf(account_->AccountPage()),
-                      Tr(QT_TRANSLATE_NOOP("ServerDialog", "Účet a hry")));
-    tabs_->setTabText(tabs_->indexOf(account_->TopPage()),
-                      Tr(QT_TRANSLATE_NOOP("ServerDialog", "Žebříček")));
+                      Tr(QT_TRANSLATE_NOOP("ServerDialog", "Účet")));
     if (!ownCode_.isEmpty()) ShowOwnTable(ownCode_);
     if (!inLobby_ && status_->text().isEmpty())
         status_->setText(Tr(QT_TRANSLATE_NOOP(
