@@ -73,13 +73,13 @@ std::optional<Open> Open::Parse(const SplitLine& l) {
         return t.find_first_not_of("0123456789") == std::string_view::npos;
     };
     for (std::size_t i = 3; i < w.size();) {
-        if (w[i] == "rated" && !o.rated) {
-            o.rated = true;
+        if (w[i] == "public" && !o.listed) {
+            o.listed = true;
             ++i;
             continue;
         }
-        if (w[i] == "public" && !o.listed) {
-            o.listed = true;
+        if (w[i] == "rated" && !o.rated) {
+            o.rated = true;
             ++i;
             continue;
         }
@@ -111,12 +111,12 @@ std::optional<Open> Open::Parse(const SplitLine& l) {
 std::string Open::Fields() const {
     std::string words = std::string(square ? "square " : "star ") + std::to_string(players);
     if (listed) words += " public";
+    if (rated) words += " rated";
     if (clockMinutes > 0)
         words += " clock " + std::to_string(clockMinutes) + ' ' + std::to_string(clockSeconds);
     for (int p = 1; p <= 4; ++p)
         if (const auto& level = computer[std::size_t(p)]; level && TakesPart(p, players))
             words += " computer " + std::to_string(p) + ' ' + std::to_string(RowOf(*level).number);
-    if (rated) words += " rated";
     return words;
 }
 std::string Open::Write() const {
@@ -167,67 +167,59 @@ std::string Targets::Write() const {
     return "targets " + std::to_string(from.x) + ' ' + std::to_string(from.y);
 }
 
-namespace {
-
-// `WORD X`, X no empty word.
-std::optional<std::string> OneWord(const SplitLine& l, std::string_view word) {
-    if (!l.Is(word) || l.Size() != 2 || l[1].empty()) return std::nullopt;
-    return std::string(l[1]);
-}
-
-// `WORD X Y`, neither empty.
-std::optional<std::pair<std::string, std::string>> TwoWords(const SplitLine& l,
-                                                            std::string_view word) {
-    if (!l.Is(word) || l.Size() != 3 || l[1].empty() || l[2].empty()) return std::nullopt;
-    return std::pair{std::string(l[1]), std::string(l[2])};
-}
-
-} // namespace
-
 std::optional<Register> Register::Parse(const SplitLine& l) {
-    auto w = TwoWords(l, "register");
-    if (!w) return std::nullopt;
-    return Register{std::move(w->first), std::move(w->second)};
+    if (!l.Is("register") || l.Size() != 3 || l[1].empty() || l[2].empty()) return std::nullopt;
+    return Register{std::string(l[1]), std::string(l[2])};
 }
 std::string Register::Write() const {
     return "register " + name + ' ' + password;
 }
 
 std::optional<Login> Login::Parse(const SplitLine& l) {
-    auto w = TwoWords(l, "login");
-    if (!w) return std::nullopt;
-    return Login{std::move(w->first), std::move(w->second)};
+    if (!l.Is("login") || l.Size() != 3 || l[1].empty() || l[2].empty()) return std::nullopt;
+    return Login{std::string(l[1]), std::string(l[2])};
 }
 std::string Login::Write() const {
     return "login " + name + ' ' + password;
 }
 
 std::optional<Session> Session::Parse(const SplitLine& l) {
-    auto token = OneWord(l, "session");
-    if (!token) return std::nullopt;
-    return Session{std::move(*token)};
+    if (!l.Is("session") || l.Size() != 2 || l[1].empty()) return std::nullopt;
+    return Session{std::string(l[1])};
 }
 std::string Session::Write() const {
     return "session " + token;
 }
 
+namespace {
+
+// An archived game's ID: a decimal number without sign or leading zeros.
+std::optional<long long> GameId(std::string_view word) {
+    if (word.empty() || word[0] < '1' || word[0] > '9') return std::nullopt;
+    const Whole w = ReadWhole(word);
+    if (w.kind != Whole::Ok) return std::nullopt;
+    return w.value;
+}
+
+} // namespace
+
 std::optional<Games> Games::Parse(const SplitLine& l) {
-    if (!l.Is("games") || l.Size() < 2 || l.Size() > 3 || l[1].empty()) return std::nullopt;
+    if (!l.Is("games") || (l.Size() != 2 && l.Size() != 3) || l[1].empty()) return std::nullopt;
     Games g{std::string(l[1]), 0};
     if (l.Size() == 3) {
-        const std::optional<std::int64_t> n = ArchiveNumber(l[2]);
-        if (!n || *n < 1 || *n > 1'000'000) return std::nullopt;
+        const std::optional<long long> n = GameId(l[2]);
+        if (!n || *n > MaxArchiveGames) return std::nullopt;
         g.count = int(*n);
     }
     return g;
 }
 std::string Games::Write() const {
-    return count > 0 ? "games " + name + ' ' + std::to_string(count) : "games " + name;
+    return "games " + name + (count ? ' ' + std::to_string(count) : std::string());
 }
 
 std::optional<Game> Game::Parse(const SplitLine& l) {
     if (!l.Is("game") || l.Size() != 2) return std::nullopt;
-    const std::optional<std::int64_t> id = ArchiveNumber(l[1]);
+    const std::optional<long long> id = GameId(l[1]);
     if (!id) return std::nullopt;
     return Game{*id};
 }
@@ -236,18 +228,16 @@ std::string Game::Write() const {
 }
 
 std::optional<Top> Top::Parse(const SplitLine& l) {
-    auto variant = OneWord(l, "top");
-    if (!variant || !IsRatingVariant(*variant)) return std::nullopt;
-    return Top{std::move(*variant)};
+    if (!l.Is("top") || l.Size() != 2 || !IsRatedVariant(l[1])) return std::nullopt;
+    return Top{std::string(l[1])};
 }
 std::string Top::Write() const {
     return "top " + variant;
 }
 
 std::optional<Profile> Profile::Parse(const SplitLine& l) {
-    auto name = OneWord(l, "profile");
-    if (!name) return std::nullopt;
-    return Profile{std::move(*name)};
+    if (!l.Is("profile") || l.Size() != 2 || l[1].empty()) return std::nullopt;
+    return Profile{std::string(l[1])};
 }
 std::string Profile::Write() const {
     return "profile " + name;

@@ -7,7 +7,6 @@
 #include "Strength.h"
 
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,16 +46,15 @@ struct Watch {
     std::string Write() const;
     bool operator==(const Watch&) const = default;
 };
-// `open BOARD PLAYERS [public] [clock M S] [computer P L]… [rated]`: only a table
-// the game can set up, with a seat left for a person, parses.
+// `open BOARD PLAYERS [public] [rated] [clock M S] [computer P L]…`: only
+// a table the game can set up, with a seat left for a person, parses.
 struct Open {
     bool square = true;
     int players = 2;
     bool listed = false;
+    bool rated = false;
     int clockMinutes = 0, clockSeconds = 0; // 0 minutes: no clock
     std::array<std::optional<Strength>, 5> computer{};
-    // `rated`: the players' ratings change when the game ends.
-    bool rated = false;
     static std::optional<Open> Parse(const SplitLine& l);
     std::string Write() const;
     // Without the word `open`, as a window shows what it asks for.
@@ -117,8 +115,9 @@ struct Targets {
     bool operator==(const Targets&) const = default;
 };
 
-// Accounts, in the lobby: `register NAME PASSWORD`, `login NAME PASSWORD`,
-// `session TOKEN`, `logout`. The words as sent: the lobby checks them.
+// Accounts, in the lobby: `register NAME PASSWORD`, `login NAME
+// PASSWORD` (the words as sent: the host checks them), `session TOKEN`
+// (a kept session's token instead of the password), `logout`.
 struct Register {
     std::string name, password;
     static std::optional<Register> Parse(const SplitLine& l);
@@ -140,8 +139,9 @@ struct Session {
 struct Logout : BareLine<Logout> {
     static constexpr std::string_view Word = "logout";
 };
-// The archive: `games NAME [N]` (0: the standard count), `game ID`, `top
-// VARIANT`, `profile NAME`. A variant is `square/2`, `square/4` or `star/3`.
+
+// The archive: `games NAME [N]` (count 0: the standard), `game ID`,
+// `top VARIANT`, `profile NAME`.
 struct Games {
     std::string name;
     int count = 0;
@@ -150,13 +150,13 @@ struct Games {
     bool operator==(const Games&) const = default;
 };
 struct Game {
-    std::int64_t id = 0;
+    long long id = 0;
     static std::optional<Game> Parse(const SplitLine& l);
     std::string Write() const;
     bool operator==(const Game&) const = default;
 };
 struct Top {
-    std::string variant;
+    std::string variant; // square/2, square/4 or star/3
     static std::optional<Top> Parse(const SplitLine& l);
     std::string Write() const;
     bool operator==(const Top&) const = default;

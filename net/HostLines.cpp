@@ -54,15 +54,6 @@ template <class T> std::optional<T> SeatNumberReason(const SplitLine& l, std::st
     return T{*seat, *n, std::string(l[3])};
 }
 
-// `WORD X N`, X no empty word, N a count.
-template <class T> std::optional<T> WordAndCount(const SplitLine& l, std::string_view word) {
-    auto w = TwoWords(l, word);
-    if (!w) return std::nullopt;
-    const auto n = SmallNumber(w->second);
-    if (!n) return std::nullopt;
-    return T{std::move(w->first), *n};
-}
-
 } // namespace
 
 std::optional<Welcome> Welcome::Parse(const SplitLine& l) {
@@ -231,18 +222,17 @@ std::string Lobby::Write() const {
 }
 
 std::optional<Table> Table::Parse(const SplitLine& l) {
-    if (!l.Is("table") || l.Size() < 7 || l.Size() > 8 || l[1].empty() || l[6].empty() ||
-        (l[2] != "square" && l[2] != "star") || (l.Size() == 8 && l[7] != "rated"))
+    if (!l.Is("table") || l.Size() != 7 || l[1].empty() || l[6].empty() ||
+        (l[2] != "square" && l[2] != "star"))
         return std::nullopt;
     const auto players = SmallNumber(l[3]), free = SmallNumber(l[4]), watchers = SmallNumber(l[5]);
     if (!players || !free || !watchers) return std::nullopt;
-    return Table{std::string(l[1]), l[2] == "square",  *players,     *free,
-                 *watchers,         std::string(l[6]), l.Size() == 8};
+    return Table{std::string(l[1]), l[2] == "square", *players, *free,
+                 *watchers,         std::string(l[6])};
 }
 std::string Table::Fields() const {
     return code + (square ? " square " : " star ") + std::to_string(players) + ' ' +
-           std::to_string(free) + ' ' + std::to_string(watchers) + ' ' + state +
-           (rated ? " rated" : "");
+           std::to_string(free) + ' ' + std::to_string(watchers) + ' ' + state;
 }
 std::string Table::Write() const {
     return "table " + Fields();
@@ -338,6 +328,158 @@ std::string Inviting::Write() const {
     return "inviting " + name;
 }
 
+std::optional<Account> Account::Parse(const SplitLine& l) {
+    if (!l.Is("account") || l.Size() != 3 || l[1].empty() || l[2].empty()) return std::nullopt;
+    return Account{std::string(l[1]), std::string(l[2])};
+}
+std::string Account::Write() const {
+    return "account " + name + ' ' + token;
+}
+
+namespace {
+
+std::optional<long long> Id(std::string_view word) {
+    if (word.empty() || word[0] < '1' || word[0] > '9') return std::nullopt;
+    const Whole w = ReadWhole(word);
+    if (w.kind != Whole::Ok) return std::nullopt;
+    return w.value;
+}
+std::optional<long long> Seconds(std::string_view word) {
+    if (word == "0") return 0;
+    return Id(word);
+}
+// RATING/DEVIATION, each a whole number.
+bool RatingWord(std::string_view w) {
+    const std::size_t slash = w.find('/');
+    return slash != std::string_view::npos && SmallNumber(w.substr(0, slash)) &&
+           SmallNumber(w.substr(slash + 1));
+}
+bool ChangeWord(std::string_view w) {
+    const std::size_t colon = w.find(':');
+    return w == "-" || (colon != std::string_view::npos && RatingWord(w.substr(0, colon)) &&
+                        RatingWord(w.substr(colon + 1)));
+}
+
+} // namespace
+
+std::optional<Archived> Archived::Parse(const SplitLine& l) {
+    if (!l.Is("archived") || l.Size() != 2) return std::nullopt;
+    const auto id = Id(l[1]);
+    if (!id) return std::nullopt;
+    return Archived{*id};
+}
+std::string Archived::Write() const {
+    return "archived " + std::to_string(id);
+}
+
+std::optional<Rated> Rated::Parse(const SplitLine& l) {
+    if (!l.Is("rated") || l.Size() != 4) return std::nullopt;
+    const auto seat = SeatNumber(l[1]);
+    if (!seat || !RatingWord(l[2]) || !RatingWord(l[3])) return std::nullopt;
+    return Rated{*seat, std::string(l[2]), std::string(l[3])};
+}
+std::string Rated::Write() const {
+    return Seat("rated", seat) + ' ' + before + ' ' + after;
+}
+
+std::optional<Played> Played::Parse(const SplitLine& l) {
+    if (!l.Is("played") || l.Size() < 5 || (l.Size() - 5) % 4 != 0 || l.Size() > 5 + 16)
+        return std::nullopt;
+    Played p;
+    const auto id = Id(l[1]);
+    const auto ended = Seconds(l[4]);
+    if (!id || !ended || l[2].empty() || (l[3] != "rated" && l[3] != "casual")) return std::nullopt;
+    p.id = *id;
+    p.variant = std::string(l[2]);
+    p.rated = l[3] == "rated";
+    p.ended = *ended;
+    for (std::size_t i = 5; i < l.Size(); i += 4) {
+        const auto seat = SeatNumber(l[i]);
+        const auto place = SmallNumber(l[i + 2]);
+        if (!seat || l[i + 1].empty() || !place || !ChangeWord(l[i + 3])) return std::nullopt;
+        p.seats.push_back({*seat, std::string(l[i + 1]), *place, std::string(l[i + 3])});
+    }
+    return p;
+}
+std::string Played::Write() const {
+    std::string line = "played " + std::to_string(id) + ' ' + variant +
+                       (rated ? " rated " : " casual ") + std::to_string(ended);
+    for (const Seat& s : seats)
+        line += ' ' + std::to_string(s.seat) + ' ' + s.name + ' ' + std::to_string(s.place) + ' ' +
+                s.change;
+    return line;
+}
+
+std::optional<GamesListed> GamesListed::Parse(const SplitLine& l) {
+    if (!l.Is("games") || l.Size() != 3 || l[1].empty()) return std::nullopt;
+    const auto n = SmallNumber(l[2]);
+    if (!n) return std::nullopt;
+    return GamesListed{std::string(l[1]), *n};
+}
+std::string GamesListed::Write() const {
+    return "games " + name + ' ' + std::to_string(count);
+}
+
+std::optional<GameText> GameText::Parse(const SplitLine& l) {
+    if (!l.Is("game") || l.Size() != 3) return std::nullopt;
+    const auto id = Id(l[1]);
+    const auto n = SmallNumber(l[2]);
+    if (!id || !n) return std::nullopt;
+    return GameText{*id, *n};
+}
+std::string GameText::Write() const {
+    return "game " + std::to_string(id) + ' ' + std::to_string(lines);
+}
+
+std::optional<GameLine> GameLine::Parse(const SplitLine& l) {
+    if (!l.Is("gameline") || l.Size() < 2) return std::nullopt;
+    return GameLine{std::string(l.After(1))};
+}
+std::string GameLine::Write() const {
+    return "gameline " + text;
+}
+
+std::optional<Ranked> Ranked::Parse(const SplitLine& l) {
+    if (!l.Is("ranked") || l.Size() != 5) return std::nullopt;
+    const auto place = SmallNumber(l[1]);
+    const auto games = SmallNumber(l[4]);
+    if (!place || l[2].empty() || !RatingWord(l[3]) || !games) return std::nullopt;
+    return Ranked{*place, std::string(l[2]), std::string(l[3]), *games};
+}
+std::string Ranked::Write() const {
+    return "ranked " + std::to_string(place) + ' ' + name + ' ' + rating + ' ' +
+           std::to_string(games);
+}
+
+std::optional<TopListed> TopListed::Parse(const SplitLine& l) {
+    if (!l.Is("top") || l.Size() != 3 || !IsRatedVariant(l[1])) return std::nullopt;
+    const auto n = SmallNumber(l[2]);
+    if (!n) return std::nullopt;
+    return TopListed{std::string(l[1]), *n};
+}
+std::string TopListed::Write() const {
+    return "top " + variant + ' ' + std::to_string(count);
+}
+
+std::optional<RatingLine> RatingLine::Parse(const SplitLine& l) {
+    if (!l.Is("rating") || l.Size() != 4 || !IsRatedVariant(l[1]) || !RatingWord(l[2]))
+        return std::nullopt;
+    const auto games = SmallNumber(l[3]);
+    if (!games) return std::nullopt;
+    return RatingLine{std::string(l[1]), std::string(l[2]), *games};
+}
+std::string RatingLine::Write() const {
+    return "rating " + variant + ' ' + rating + ' ' + std::to_string(games);
+}
+
+std::optional<Profiled> Profiled::Parse(const SplitLine& l) {
+    if (auto name = OneWord(l, "profile")) return Profiled{std::move(*name)};
+    return std::nullopt;
+}
+std::string Profiled::Write() const {
+    return "profile " + name;
+}
+
 std::optional<Targets> Targets::Parse(const SplitLine& l) {
     if (!l.Is("targets") || l.Size() < 3 || l.Size() % 2 == 0) return std::nullopt;
     Targets t;
@@ -355,155 +497,6 @@ std::string Targets::Write() const {
     std::string line = "targets " + std::to_string(from.x) + ' ' + std::to_string(from.y);
     for (const CellPos& c : cells) line += ' ' + std::to_string(c.x) + ' ' + std::to_string(c.y);
     return line;
-}
-
-std::optional<Account> Account::Parse(const SplitLine& l) {
-    auto w = TwoWords(l, "account");
-    if (!w) return std::nullopt;
-    return Account{std::move(w->first), std::move(w->second)};
-}
-std::string Account::Write() const {
-    return "account " + name + ' ' + token;
-}
-
-std::optional<RatingValue> RatingValue::Read(std::string_view word) {
-    const std::size_t slash = word.find('/');
-    if (slash == std::string_view::npos) return std::nullopt;
-    const auto rating = SmallNumber(word.substr(0, slash));
-    const auto deviation = SmallNumber(word.substr(slash + 1));
-    if (!rating || !deviation) return std::nullopt;
-    return RatingValue{*rating, *deviation};
-}
-std::string RatingValue::Text() const {
-    return std::to_string(rating) + '/' + std::to_string(deviation);
-}
-
-std::optional<Archived> Archived::Parse(const SplitLine& l) {
-    if (!l.Is("archived") || l.Size() != 2) return std::nullopt;
-    const auto id = ArchiveNumber(l[1]);
-    if (!id) return std::nullopt;
-    return Archived{*id};
-}
-std::string Archived::Write() const {
-    return "archived " + std::to_string(id);
-}
-
-std::optional<Rated> Rated::Parse(const SplitLine& l) {
-    if (!l.Is("rated") || l.Size() != 4) return std::nullopt;
-    const auto seat = SeatNumber(l[1]);
-    const auto before = RatingValue::Read(l[2]), after = RatingValue::Read(l[3]);
-    if (!seat || !before || !after) return std::nullopt;
-    return Rated{*seat, *before, *after};
-}
-std::string Rated::Write() const {
-    return Seat("rated", seat) + ' ' + before.Text() + ' ' + after.Text();
-}
-
-std::optional<Played> Played::Parse(const SplitLine& l) {
-    if (!l.Is("played") || l.Size() < 9 || (l.Size() - 5) % 4 != 0 || l.Size() > 5 + 4 * 4)
-        return std::nullopt;
-    Played p;
-    const auto id = ArchiveNumber(l[1]), ended = ArchiveNumber(l[4]);
-    if (!id || !ended || !IsRatingVariant(l[2]) || (l[3] != "rated" && l[3] != "casual"))
-        return std::nullopt;
-    p.id = *id;
-    p.variant = std::string(l[2]);
-    p.rated = l[3] == "rated";
-    p.ended = *ended;
-    for (std::size_t i = 5; i < l.Size(); i += 4) {
-        PlayedSeat s;
-        const auto seat = SeatNumber(l[i]);
-        const auto place = SmallNumber(l[i + 2]);
-        if (!seat || !place || l[i + 1].empty()) return std::nullopt;
-        s.seat = *seat;
-        s.name = std::string(l[i + 1]);
-        s.place = *place;
-        if (l[i + 3] != "-") {
-            const std::string_view change = l[i + 3];
-            const std::size_t colon = change.find(':');
-            if (colon == std::string_view::npos) return std::nullopt;
-            s.before = RatingValue::Read(change.substr(0, colon));
-            s.after = RatingValue::Read(change.substr(colon + 1));
-            if (!s.before || !s.after) return std::nullopt;
-        }
-        p.seats.push_back(std::move(s));
-    }
-    return p;
-}
-std::string Played::Write() const {
-    std::string line = "played " + std::to_string(id) + ' ' + variant +
-                       (rated ? " rated " : " casual ") + std::to_string(ended);
-    for (const PlayedSeat& s : seats) {
-        line += ' ' + std::to_string(s.seat) + ' ' + s.name + ' ' + std::to_string(s.place) + ' ';
-        line += s.before && s.after ? s.before->Text() + ':' + s.after->Text() : std::string("-");
-    }
-    return line;
-}
-
-std::optional<GamesSent> GamesSent::Parse(const SplitLine& l) {
-    return WordAndCount<GamesSent>(l, "games");
-}
-std::string GamesSent::Write() const {
-    return "games " + name + ' ' + std::to_string(count);
-}
-
-std::optional<ArchivedGame> ArchivedGame::Parse(const SplitLine& l) {
-    if (!l.Is("game") || l.Size() != 3) return std::nullopt;
-    const auto id = ArchiveNumber(l[1]);
-    const auto lines = SmallNumber(l[2]);
-    if (!id || !lines) return std::nullopt;
-    return ArchivedGame{*id, *lines};
-}
-std::string ArchivedGame::Write() const {
-    return "game " + std::to_string(id) + ' ' + std::to_string(lines);
-}
-
-std::optional<GameLine> GameLine::Parse(const SplitLine& l) {
-    if (!l.Is("gameline") || l.Size() < 2) return std::nullopt;
-    return GameLine{std::string(l.After(1))};
-}
-std::string GameLine::Write() const {
-    return "gameline " + text;
-}
-
-std::optional<Ranked> Ranked::Parse(const SplitLine& l) {
-    if (!l.Is("ranked") || l.Size() != 5 || l[2].empty()) return std::nullopt;
-    const auto place = SmallNumber(l[1]), games = SmallNumber(l[4]);
-    const auto rating = RatingValue::Read(l[3]);
-    if (!place || !games || !rating) return std::nullopt;
-    return Ranked{*place, std::string(l[2]), *rating, *games};
-}
-std::string Ranked::Write() const {
-    return "ranked " + std::to_string(place) + ' ' + name + ' ' + rating.Text() + ' ' +
-           std::to_string(games);
-}
-
-std::optional<TopSent> TopSent::Parse(const SplitLine& l) {
-    auto t = WordAndCount<TopSent>(l, "top");
-    if (!t || !IsRatingVariant(t->variant)) return std::nullopt;
-    return t;
-}
-std::string TopSent::Write() const {
-    return "top " + variant + ' ' + std::to_string(count);
-}
-
-std::optional<VariantRating> VariantRating::Parse(const SplitLine& l) {
-    if (!l.Is("rating") || l.Size() != 4 || !IsRatingVariant(l[1])) return std::nullopt;
-    const auto rating = RatingValue::Read(l[2]);
-    const auto games = SmallNumber(l[3]);
-    if (!rating || !games) return std::nullopt;
-    return VariantRating{std::string(l[1]), *rating, *games};
-}
-std::string VariantRating::Write() const {
-    return "rating " + variant + ' ' + rating.Text() + ' ' + std::to_string(games);
-}
-
-std::optional<ProfileSent> ProfileSent::Parse(const SplitLine& l) {
-    if (auto name = OneWord(l, "profile")) return ProfileSent{std::move(*name)};
-    return std::nullopt;
-}
-std::string ProfileSent::Write() const {
-    return "profile " + name;
 }
 
 namespace {

@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 namespace gubra::net::host {
 
@@ -154,16 +153,15 @@ struct Lobby {
     std::string Write() const;
     bool operator==(const Lobby&) const = default;
 };
-// `table CODE BOARD PLAYERS FREE WATCHERS STATE [rated]`: a public table.
+// `table CODE BOARD PLAYERS FREE WATCHERS STATE`: a public table.
 struct Table {
     std::string code; // as printed
     bool square = true;
     int players = 0, free = 0, watchers = 0;
     std::string state; // waiting, playing or over
-    bool rated = false;
     static std::optional<Table> Parse(const SplitLine& l);
     std::string Write() const;
-    // "CODE BOARD PLAYERS FREE WATCHERS STATE [rated]", as a client lists it.
+    // "CODE BOARD PLAYERS FREE WATCHERS STATE", as a client lists it.
     std::string Fields() const;
     bool operator==(const Table&) const = default;
 };
@@ -253,8 +251,8 @@ struct Targets {
     bool operator==(const Targets&) const = default;
 };
 
-// Accounts. `account NAME TOKEN`: logged in to NAME (as registered) with
-// that session's token; `loggedout`: a guest again.
+// Accounts. `account NAME TOKEN`: logged in as NAME (as registered), by
+// the session of TOKEN; `loggedout`.
 struct Account {
     std::string name, token;
     static std::optional<Account> Parse(const SplitLine& l);
@@ -264,64 +262,57 @@ struct Account {
 struct LoggedOut : BareLine<LoggedOut> {
     static constexpr std::string_view Word = "loggedout";
 };
-// A rating as the lines write it, RATING/DEVIATION in whole numbers; it is
-// provisional (shown with "?") while the deviation is over 110.
-struct RatingValue {
-    int rating = 0, deviation = 0;
-    static std::optional<RatingValue> Read(std::string_view word);
-    std::string Text() const;
-    bool Provisional() const { return deviation > 110; }
-    bool operator==(const RatingValue&) const = default;
-};
-// `archived ID`: the game that ended here is kept under that ID.
+
+// The archive. A rating is one word, RATING/DEVIATION in whole numbers
+// on Glicko-2's scale; a change BEFORE:AFTER, or `-` where none is rated.
+// `archived ID`: the game just over is kept under ID; `rated P BEFORE
+// AFTER`: the seat's account's rating changed with it.
 struct Archived {
-    std::int64_t id = 0;
+    long long id = 0;
     static std::optional<Archived> Parse(const SplitLine& l);
     std::string Write() const;
     bool operator==(const Archived&) const = default;
 };
-// `rated P BEFORE AFTER`: the seat's rating changed as the game ended.
 struct Rated {
     int seat = 0;
-    RatingValue before, after;
+    std::string before, after;
     static std::optional<Rated> Parse(const SplitLine& l);
     std::string Write() const;
     bool operator==(const Rated&) const = default;
 };
-// `played ID VARIANT KIND ENDED SEATS…`, SEATS `P NAME PLACE CHANGE` for
-// each seat that played, CHANGE `BEFORE:AFTER` or `-`; then `games NAME K`.
-struct PlayedSeat {
-    int seat = 0;
-    std::string name;
-    int place = 0;
-    std::optional<RatingValue> before, after;
-    bool operator==(const PlayedSeat&) const = default;
-};
+// `played ID VARIANT KIND ENDED [P NAME PLACE CHANGE]…`, then `games NAME
+// K`.
 struct Played {
-    std::int64_t id = 0;
+    struct Seat {
+        int seat = 0;
+        std::string name;
+        int place = 0;
+        std::string change; // BEFORE:AFTER or "-"
+        bool operator==(const Seat&) const = default;
+    };
+    long long id = 0;
     std::string variant;
     bool rated = false;
-    std::int64_t ended = 0; // seconds since 1970, UTC
-    std::vector<PlayedSeat> seats;
+    long long ended = 0; // seconds since 1970
+    std::vector<Seat> seats;
     static std::optional<Played> Parse(const SplitLine& l);
     std::string Write() const;
     bool operator==(const Played&) const = default;
 };
-struct GamesSent {
+struct GamesListed {
     std::string name;
     int count = 0;
-    static std::optional<GamesSent> Parse(const SplitLine& l);
+    static std::optional<GamesListed> Parse(const SplitLine& l);
     std::string Write() const;
-    bool operator==(const GamesSent&) const = default;
+    bool operator==(const GamesListed&) const = default;
 };
-// `game ID N`, then N lines `gameline TEXT`: the archived game as a saved
-// game's lines.
-struct ArchivedGame {
-    std::int64_t id = 0;
+// `game ID N`, then N lines `gameline TEXT`: the saved game's lines.
+struct GameText {
+    long long id = 0;
     int lines = 0;
-    static std::optional<ArchivedGame> Parse(const SplitLine& l);
+    static std::optional<GameText> Parse(const SplitLine& l);
     std::string Write() const;
-    bool operator==(const ArchivedGame&) const = default;
+    bool operator==(const GameText&) const = default;
 };
 struct GameLine {
     std::string text;
@@ -332,35 +323,33 @@ struct GameLine {
 // `ranked PLACE NAME RATING GAMES`, then `top VARIANT K`.
 struct Ranked {
     int place = 0;
-    std::string name;
-    RatingValue rating;
+    std::string name, rating;
     int games = 0;
     static std::optional<Ranked> Parse(const SplitLine& l);
     std::string Write() const;
     bool operator==(const Ranked&) const = default;
 };
-struct TopSent {
+struct TopListed {
     std::string variant;
     int count = 0;
-    static std::optional<TopSent> Parse(const SplitLine& l);
+    static std::optional<TopListed> Parse(const SplitLine& l);
     std::string Write() const;
-    bool operator==(const TopSent&) const = default;
+    bool operator==(const TopListed&) const = default;
 };
-// `rating VARIANT RATING GAMES` for each variant played rated, then
-// `profile NAME`.
-struct VariantRating {
-    std::string variant;
-    RatingValue rating;
+// `rating VARIANT RATING GAMES` for each variant played, then `profile
+// NAME`.
+struct RatingLine {
+    std::string variant, rating;
     int games = 0;
-    static std::optional<VariantRating> Parse(const SplitLine& l);
+    static std::optional<RatingLine> Parse(const SplitLine& l);
     std::string Write() const;
-    bool operator==(const VariantRating&) const = default;
+    bool operator==(const RatingLine&) const = default;
 };
-struct ProfileSent {
+struct Profiled {
     std::string name;
-    static std::optional<ProfileSent> Parse(const SplitLine& l);
+    static std::optional<Profiled> Parse(const SplitLine& l);
     std::string Write() const;
-    bool operator==(const ProfileSent&) const = default;
+    bool operator==(const Profiled&) const = default;
 };
 
 using Message =
@@ -368,7 +357,7 @@ using Message =
                  Move, Place, Resign, Over, Turn, Joined, Left, Ended, Ready, Closing, Ping, Lobby,
                  Table, Listed, Opened, Watching, Said, Watcher, Rematch, Person, People, Chat,
                  Invited, Inviting, Unsaved, Targets, Account, LoggedOut, Archived, Rated, Played,
-                 GamesSent, ArchivedGame, GameLine, Ranked, TopSent, VariantRating, ProfileSent>;
+                 GamesListed, GameText, GameLine, Ranked, TopListed, RatingLine, Profiled>;
 // Nothing for a line the protocol does not have.
 std::optional<Message> Parse(std::string_view line);
 std::string Write(const Message& message);

@@ -355,22 +355,22 @@ template <> void NetClient::Live(const host::LoggedOut&) {
 template <> void NetClient::Live(const host::Played& m) {
     if (played_.size() < 100) played_.push_back(m);
 }
-template <> void NetClient::Live(const host::GamesSent& m) {
+template <> void NetClient::Live(const host::GamesListed& m) {
     emit gamesListed(Text(m.name), std::exchange(played_, {}));
 }
 template <> void NetClient::Live(const host::Ranked& m) {
     if (ranked_.size() < 100) ranked_.push_back(m);
 }
-template <> void NetClient::Live(const host::TopSent& m) {
+template <> void NetClient::Live(const host::TopListed& m) {
     emit topListed(Text(m.variant), std::exchange(ranked_, {}));
 }
-template <> void NetClient::Live(const host::VariantRating& m) {
-    if (ratings_.size() < RatingVariants.size()) ratings_.push_back(m);
+template <> void NetClient::Live(const host::RatingLine& m) {
+    if (ratings_.size() < 3) ratings_.push_back(m); // one a variant
 }
-template <> void NetClient::Live(const host::ProfileSent& m) {
+template <> void NetClient::Live(const host::Profiled& m) {
     emit profileShown(Text(m.name), std::exchange(ratings_, {}));
 }
-template <> void NetClient::Live(const host::ArchivedGame& m) {
+template <> void NetClient::Live(const host::GameText& m) {
     archiveId_ = m.id;
     archiveLeft_ = m.lines;
     archive_.clear();
@@ -397,7 +397,7 @@ template <> void NetClient::Live(const host::Archived& m) {
     emit gameArchived(m.id);
 }
 template <> void NetClient::Live(const host::Rated& m) {
-    emit ratingChanged(m.seat, m.before, m.after);
+    emit ratingChanged(m.seat, Text(m.before), Text(m.after));
 }
 template <> void NetClient::Live(const host::Table& m) {
     if (tables_.size() < 10'000) tables_ << Text(m.Fields());

@@ -197,11 +197,11 @@ class NetClient : public QObject {
     void archivedGame(qint64 id, const gubra::GameFile& game);
     void topListed(const QString& variant, const std::vector<gubra::net::host::Ranked>& best);
     void profileShown(const QString& name,
-                      const std::vector<gubra::net::host::VariantRating>& ratings);
+                      const std::vector<gubra::net::host::RatingLine>& ratings);
     // The game that ended here is archived; a seat's rating changed with it.
     void gameArchived(qint64 id);
-    void ratingChanged(int seat, const gubra::net::host::RatingValue& before,
-                       const gubra::net::host::RatingValue& after);
+    // Ratings as the lines write them, RATING/DEVIATION.
+    void ratingChanged(int seat, const QString& before, const QString& after);
 
   private:
     void Connected();
@@ -226,9 +226,9 @@ class NetClient : public QObject {
     QString account_, lobbyName_;
     std::vector<host::Played> played_;
     std::vector<host::Ranked> ranked_;
-    std::vector<host::VariantRating> ratings_;
+    std::vector<host::RatingLine> ratings_;
     // The archived game coming: its ID, the lines still to come, the text.
-    std::int64_t archiveId_ = 0;
+    long long archiveId_ = 0;
     int archiveLeft_ = 0;
     std::string archive_;
     QSslSocket* socket_;

@@ -212,19 +212,4 @@ std::optional<MoveRecord> ParseMoveFields(std::string_view fields) {
     return MoveRecord{v[0], v[1], v[2], v[3]};
 }
 
-std::optional<std::int64_t> ArchiveNumber(std::string_view word) {
-    if (word.empty() || word.size() > 15 || (word.size() > 1 && word[0] == '0') ||
-        word.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    std::int64_t n = 0;
-    for (const char c : word) n = n * 10 + (c - '0');
-    return n;
-}
-
-bool IsRatingVariant(std::string_view word) {
-    for (const std::string_view v : RatingVariants)
-        if (v == word) return true;
-    return false;
-}
-
 } // namespace gubra::net

@@ -107,7 +107,19 @@ inline constexpr std::string_view Limit = "limit";
 inline constexpr std::string_view Away = "away", Slow = "slow", TimeUp = "time";
 // The lobby's people: asked too often, and nobody of that name to invite.
 inline constexpr std::string_view Busy = "busy", Name = "name";
+// Accounts and the archive.
+inline constexpr std::string_view Insecure = "insecure", Login = "login", Session = "session",
+                                  Taken = "taken", AccountName = "accountname",
+                                  Password = "password", Account = "account", Game = "game",
+                                  Rated = "rated", Store = "store";
 } // namespace Reason
+
+// The archive: a player's last games, standard and at most; the
+// leaderboard's length; the variants rated, one rating each.
+constexpr int StandardArchiveGames = 10, MaxArchiveGames = 50, TopLength = 20;
+inline bool IsRatedVariant(std::string_view v) {
+    return v == "square/2" || v == "square/4" || v == "star/3";
+}
 
 // The words of a line split at single spaces; empty words are kept, so a
 // doubled space makes a line malformed rather than silently accepted.
@@ -185,12 +197,5 @@ std::string NameWord(std::string_view name);
 // A client's `move` fields: four decimal numbers at single spaces, without
 // signs or leading zeros. Nothing for anything else.
 std::optional<MoveRecord> ParseMoveFields(std::string_view fields);
-
-// The archive's numbers (a game's ID, a count, a time in seconds): decimal
-// without sign or leading zeros, at most 15 digits.
-std::optional<std::int64_t> ArchiveNumber(std::string_view word);
-// The variants a rating is kept for: `square/2`, `square/4`, `star/3`.
-inline constexpr std::array<std::string_view, 3> RatingVariants{"square/2", "square/4", "star/3"};
-bool IsRatingVariant(std::string_view word);
 
 } // namespace gubra::net

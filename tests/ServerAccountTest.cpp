@@ -216,10 +216,10 @@ class ServerAccountTest : public QObject {
         QCOMPARE(lobby.Next(), "session " + Token);
         lobby.Say("account Alice " + Token);
         QCOMPARE(lobby.Until("list"), QString("list"));
-        lobby.Say("table ABCD-EFGH-JKLM square 2 1 0 waiting rated\nlisted");
+        lobby.Say("table ABCD-EFGH-JKLM square 2 1 0 waiting\nlisted");
         ServerDialog* d = w.form->ServerPanel();
         QTRY_COMPARE_WITH_TIMEOUT(d->Tables()->topLevelItemCount(), 1, WaitMs);
-        QCOMPARE(d->Tables()->topLevelItem(0)->text(5), QString("čeká na hráče, hodnocená"));
+        QCOMPARE(d->Tables()->topLevelItem(0)->text(5), QString("čeká na hráče"));
         QCOMPARE(Find<QLabel>(d, "ServerAccountState")->text(), QString("Přihlášen jako Alice."));
         // A rated table is opened by the game's own connection, logged in.
         TableRequest rated;

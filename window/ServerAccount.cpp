@@ -211,8 +211,8 @@ void ServerAccount::BuildTop() {
     showTop_->setObjectName(QStringLiteral("ServerShowTop"));
     top_->setObjectName(QStringLiteral("ServerTop"));
     variantLabel_->setBuddy(variant_);
-    for (const std::string_view v : net::RatingVariants)
-        variant_->addItem(QString(), QString::fromUtf8(v.data(), qsizetype(v.size())));
+    for (const char* v : {"square/2", "square/4", "star/3"})
+        variant_->addItem(QString(), QString::fromLatin1(v));
     top_->setColumnCount(TopColumns);
     top_->setRootIsDecorated(false);
     top_->header()->setStretchLastSection(true);
@@ -297,9 +297,11 @@ void ServerAccount::AskTop() {
     lobby_.AskTop(variant_->currentData().toString());
 }
 
-QString ServerAccount::RatingText(const net::host::RatingValue& rating) {
-    return QString::number(rating.rating) +
-           (rating.Provisional() ? QStringLiteral("?") : QString());
+QString ServerAccount::RatingText(const std::string& rating) {
+    const QString word = QString::fromStdString(rating);
+    const qsizetype slash = word.indexOf(QLatin1Char('/'));
+    if (slash < 0) return word;
+    return word.left(slash) + (word.mid(slash + 1).toInt() > 110 ? QStringLiteral("?") : QString());
 }
 
 QString ServerAccount::VariantText(const QString& variant) {
@@ -313,7 +315,7 @@ QString ServerAccount::VariantText(const QString& variant) {
 }
 
 void ServerAccount::ShowProfile(const QString& name,
-                                const std::vector<net::host::VariantRating>& ratings) {
+                                const std::vector<net::host::RatingLine>& ratings) {
     shownPlayer_ = name;
     ratings_ = ratings;
     QStringList lines;
@@ -337,12 +339,13 @@ void ServerAccount::ShowGames(const QString&, const std::vector<net::host::Playe
     games_->clear();
     for (const net::host::Played& g : games) {
         QStringList seats;
-        for (const net::host::PlayedSeat& s : g.seats) {
+        for (const net::host::Played::Seat& s : g.seats) {
             QString seat =
                 QStringLiteral("%1. %2").arg(s.place).arg(QString::fromStdString(s.name));
-            if (s.before && s.after)
-                seat +=
-                    QStringLiteral(" (%1 → %2)").arg(RatingText(*s.before), RatingText(*s.after));
+            if (const std::size_t colon = s.change.find(':'); colon != std::string::npos)
+                seat += QStringLiteral(" (%1 → %2)")
+                            .arg(RatingText(s.change.substr(0, colon)),
+                                 RatingText(s.change.substr(colon + 1)));
             seats << seat;
         }
         const QStringList shown{

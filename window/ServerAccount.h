@@ -47,8 +47,9 @@ class ServerAccount : public QObject {
     static QString RefusalText(const QString& reason);
     static const char* RefusalSource(const QString& reason);
     void Retranslate();
-    // "1662?" while provisional.
-    static QString RatingText(const net::host::RatingValue& rating);
+    // A rating as the lines write it (RATING/DEVIATION) as shown: "1662?"
+    // while provisional (the deviation over 110).
+    static QString RatingText(const std::string& rating);
     static QString VariantText(const QString& variant);
 
   signals:
@@ -64,7 +65,7 @@ class ServerAccount : public QObject {
     void Say(const char* source, const QString& arg = {});
     // The fields' fault before anything is sent, or nothing.
     const char* Fault() const;
-    void ShowProfile(const QString& name, const std::vector<net::host::VariantRating>& ratings);
+    void ShowProfile(const QString& name, const std::vector<net::host::RatingLine>& ratings);
     void ShowGames(const QString& name, const std::vector<net::host::Played>& games);
     void ShowTop(const QString& variant, const std::vector<net::host::Ranked>& best);
     void AskPlayer(const QString& name);
@@ -82,7 +83,7 @@ class ServerAccount : public QObject {
     QString session_, account_;
     // The player whose profile and games are shown.
     QString shownPlayer_;
-    std::vector<net::host::VariantRating> ratings_;
+    std::vector<net::host::RatingLine> ratings_;
     std::vector<net::host::Played> shownGames_;
     bool inLobby_ = false, canOpen_ = true;
     const char* saidSource_ = nullptr;
