@@ -153,6 +153,34 @@ void NetClient::AskRematch() {
     SendLine(client::Rematch{}.Write());
 }
 
+void NetClient::Register(const QString& name, const QString& password) {
+    SendLine(client::Register{name.toStdString(), password.toStdString()}.Write());
+}
+
+void NetClient::LogIn(const QString& name, const QString& password) {
+    SendLine(client::Login{name.toStdString(), password.toStdString()}.Write());
+}
+
+void NetClient::LogOut() {
+    SendLine(client::Logout{}.Write());
+}
+
+void NetClient::AskGames(const QString& name, int count) {
+    SendLine(client::Games{name.toStdString(), count}.Write());
+}
+
+void NetClient::AskGame(qint64 id) {
+    SendLine(client::Game{id}.Write());
+}
+
+void NetClient::AskTop(const QString& variant) {
+    SendLine(client::Top{variant.toStdString()}.Write());
+}
+
+void NetClient::AskProfile(const QString& name) {
+    SendLine(client::Profile{name.toStdString()}.Write());
+}
+
 void NetClient::Join(const QString& host, quint16 port, const QString& code, const QString& name,
                      const QString& token) {
     Connect(host, port,
@@ -174,6 +202,13 @@ void NetClient::Connect(const QString& host, quint16 port, std::string hello) {
     fallback_.reset();
     seat_ = 0;
     ready_ = gone_ = connected_ = chatting_ = false;
+    awaitingSession_ = false;
+    account_.clear();
+    played_.clear();
+    ranked_.clear();
+    ratings_.clear();
+    archiveLeft_ = 0;
+    archive_.clear();
     buffer_.clear();
     replay_.clear();
     game_ = {};
@@ -290,10 +325,79 @@ QString Text(const std::string& s) {
 
 template <> void NetClient::Live(const host::Lobby& m) {
     chatting_ = true;
+    lobbyName_ = Text(m.name);
+    // The kept session first: a table is joined or opened under the account.
+    if (!session_.empty()) {
+        awaitingSession_ = true;
+        return SendLine(client::Session{session_}.Write());
+    }
+    Proceed();
+}
+
+void NetClient::Proceed() {
     if (then_.empty())
-        emit lobbyEntered(Text(m.name));
+        emit lobbyEntered(account_.isEmpty() ? lobbyName_ : account_);
     else
         SendLine(std::exchange(then_, {}));
+}
+
+template <> void NetClient::Live(const host::Account& m) {
+    account_ = Text(m.name);
+    session_ = m.token;
+    emit accountIn(account_, Text(m.token));
+    if (std::exchange(awaitingSession_, false)) Proceed();
+}
+template <> void NetClient::Live(const host::LoggedOut&) {
+    account_.clear();
+    session_.clear();
+    emit loggedOut();
+}
+template <> void NetClient::Live(const host::Played& m) {
+    if (played_.size() < 100) played_.push_back(m);
+}
+template <> void NetClient::Live(const host::GamesListed& m) {
+    emit gamesListed(Text(m.name), std::exchange(played_, {}));
+}
+template <> void NetClient::Live(const host::Ranked& m) {
+    if (ranked_.size() < 100) ranked_.push_back(m);
+}
+template <> void NetClient::Live(const host::TopListed& m) {
+    emit topListed(Text(m.variant), std::exchange(ranked_, {}));
+}
+template <> void NetClient::Live(const host::RatingLine& m) {
+    if (ratings_.size() < 3) ratings_.push_back(m); // one a variant
+}
+template <> void NetClient::Live(const host::Profiled& m) {
+    emit profileShown(Text(m.name), std::exchange(ratings_, {}));
+}
+template <> void NetClient::Live(const host::GameText& m) {
+    archiveId_ = m.id;
+    archiveLeft_ = m.lines;
+    archive_.clear();
+    if (m.lines == 0) emit protocolError(QStringLiteral("an archived game without lines"));
+}
+template <> void NetClient::Live(const host::GameLine& m) {
+    // Only the lines announced, and no more than any game holds.
+    if (archiveLeft_ <= 0) return;
+    (archive_ += m.text) += '\n';
+    if (archive_.size() > MaxGameBytes) {
+        archiveLeft_ = 0;
+        archive_.clear();
+        archive_.shrink_to_fit();
+        return emit protocolError(QStringLiteral("an archived game larger than any game"));
+    }
+    if (--archiveLeft_ > 0) return;
+    auto parsed = ParseGameFile(std::exchange(archive_, {}));
+    if (auto* fault = std::get_if<FileFault>(&parsed))
+        return emit protocolError(QStringLiteral("the archived game from the host: ") +
+                                  QString::fromStdString(fault->English()));
+    emit archivedGame(archiveId_, std::get<GameFile>(parsed));
+}
+template <> void NetClient::Live(const host::Archived& m) {
+    emit gameArchived(m.id);
+}
+template <> void NetClient::Live(const host::Rated& m) {
+    emit ratingChanged(m.seat, Text(m.before), Text(m.after));
 }
 template <> void NetClient::Live(const host::Table& m) {
     if (tables_.size() < 10'000) tables_ << Text(m.Fields());
@@ -339,25 +443,18 @@ template <> void NetClient::Live(const host::Unsaved&) {
 }
 // A window has the rules and never asks where a piece may go.
 template <> void NetClient::Live(const host::Targets&) {}
-// Accounts are the server dialog's, which speaks to the lobby itself.
-template <> void NetClient::Live(const host::Account&) {}
-template <> void NetClient::Live(const host::LoggedOut&) {}
-template <> void NetClient::Live(const host::Archived&) {}
-template <> void NetClient::Live(const host::Rated&) {}
-template <> void NetClient::Live(const host::Played&) {}
-template <> void NetClient::Live(const host::GamesListed&) {}
-template <> void NetClient::Live(const host::GameText&) {}
-template <> void NetClient::Live(const host::GameLine&) {}
-template <> void NetClient::Live(const host::Ranked&) {}
-template <> void NetClient::Live(const host::TopListed&) {}
-template <> void NetClient::Live(const host::RatingLine&) {}
-template <> void NetClient::Live(const host::Profiled&) {}
 template <> void NetClient::Live(const host::Welcome& m) {
     seat_ = m.seat;
     token_ = Text(m.token);
     emit welcomed(seat_, token_);
 }
 template <> void NetClient::Live(const host::Refused& m) {
+    // The kept session is answered: a guest, and on as one.
+    if (std::exchange(awaitingSession_, false)) {
+        if (m.reason == "session") session_.clear();
+        emit sessionRefused(Text(m.reason));
+        return Proceed();
+    }
     // A server of the version before: the same again in its words.
     if (!olderHello_.empty() && !chatting_ && m.reason == Reason::Version) {
         const std::string then = then_, older = std::exchange(olderHello_, {});

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class QSslSocket;
 class QTimer;
@@ -80,6 +81,23 @@ class NetClient : public QObject {
     // The computer stands in for this seat: he is back, and plays it again
     // from his next turn.
     void ComeBack();
+
+    // Accounts, in a server's lobby. With a session kept from an earlier
+    // login, every lobby greeting from now on logs in with it first (and
+    // only then joins, watches or opens); empty: a guest.
+    void UseSession(const QString& token) { session_ = token.toStdString(); }
+    void Register(const QString& name, const QString& password);
+    void LogIn(const QString& name, const QString& password);
+    // Ends the account's sessions everywhere: loggedOut().
+    void LogOut();
+    // The account logged in to here, as registered (empty: a guest).
+    const QString& Account() const { return account_; }
+    // The archive: a player's last games (0: the server's standard count),
+    // one game, a variant's best, a player's ratings.
+    void AskGames(const QString& name, int count = 0);
+    void AskGame(qint64 id);
+    void AskTop(const QString& variant);
+    void AskProfile(const QString& name);
 
     // The seat's move, when turn() named its seat.
     void SendMove(const MoveRecord& move);
@@ -167,6 +185,23 @@ class NetClient : public QObject {
     // The server can no longer keep the table's game (a full disk): what
     // follows may be lost if it stops.
     void unsaved();
+    // Logged in (by a password or the kept session): the account's name
+    // as registered and the session's token to keep.
+    void accountIn(const QString& name, const QString& token);
+    void loggedOut();
+    // The kept session logged in to nothing (`reason`: session, insecure,
+    // locked, busy, store); the connection goes on as a guest's.
+    void sessionRefused(const QString& reason);
+    void gamesListed(const QString& name, const std::vector<gubra::net::host::Played>& games);
+    // An archived game, read as a saved game.
+    void archivedGame(qint64 id, const gubra::GameFile& game);
+    void topListed(const QString& variant, const std::vector<gubra::net::host::Ranked>& best);
+    void profileShown(const QString& name,
+                      const std::vector<gubra::net::host::RatingLine>& ratings);
+    // The game that ended here is archived; a seat's rating changed with it.
+    void gameArchived(qint64 id);
+    // Ratings as the lines write them, RATING/DEVIATION.
+    void ratingChanged(int seat, const QString& before, const QString& after);
 
   private:
     void Connected();
@@ -183,6 +218,19 @@ class NetClient : public QObject {
     void LineTooLong();
     void SendLine(const std::string& line);
 
+    // After the lobby's greeting (and the session's answer, if one was
+    // sent): what was to be sent then, or lobbyEntered().
+    void Proceed();
+    std::string session_;
+    bool awaitingSession_ = false;
+    QString account_, lobbyName_;
+    std::vector<host::Played> played_;
+    std::vector<host::Ranked> ranked_;
+    std::vector<host::RatingLine> ratings_;
+    // The archived game coming: its ID, the lines still to come, the text.
+    long long archiveId_ = 0;
+    int archiveLeft_ = 0;
+    std::string archive_;
     QSslSocket* socket_;
     bool tls_ = false;
     QByteArray pin_;

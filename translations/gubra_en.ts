@@ -847,6 +847,190 @@ Addresses locked out: %4</translation>
         <source>Zvát můžete, až budete u stolu na tomto serveru.</source>
         <translation>You can invite once you are at a table on this server.</translation>
     </message>
+    <message>
+        <source>Odhlášeno; všechna přihlášení k účtu skončila.</source>
+        <translation>Logged out; every login to the account has ended.</translation>
+    </message>
+    <message>
+        <source>Hra %1 je otevřena v okně hry; tahy projdete v seznamu tahů.</source>
+        <translation>Game %1 is open in the game&apos;s window; step through its moves in the move list.</translation>
+    </message>
+    <message>
+        <source>Přihlašuji…</source>
+        <translation>Logging in…</translation>
+    </message>
+    <message>
+        <source>čtverec, 2 hráči</source>
+        <translation>square, 2 players</translation>
+    </message>
+    <message>
+        <source>čtverec, 4 hráči</source>
+        <translation>square, 4 players</translation>
+    </message>
+    <message>
+        <source>hvězda, 3 hráči</source>
+        <translation>star, 3 players</translation>
+    </message>
+    <message>
+        <source>%1: %2 (hodnocených her: %3)</source>
+        <translation>%1: %2 (rated games: %3)</translation>
+    </message>
+    <message>
+        <source>%1 zatím nehrál žádnou hodnocenou hru.</source>
+        <translation>%1 has played no rated game yet.</translation>
+    </message>
+    <message>
+        <source>Hodnocení hráče %1:</source>
+        <translation>%1&apos;s ratings:</translation>
+    </message>
+    <message>
+        <source>hodnocená</source>
+        <translation>rated</translation>
+    </message>
+    <message>
+        <source>nehodnocená</source>
+        <translation>casual</translation>
+    </message>
+    <message>
+        <source>Server přihlášení nepřijal: heslo ani přihlášení nejde po síti nešifrovaně; připojte se přes TLS (tls:adresa).</source>
+        <translation>The server refused the login: a password or a login never goes over a network unencrypted; connect over TLS (tls:address).</translation>
+    </message>
+    <message>
+        <source>Špatné jméno účtu nebo heslo.</source>
+        <translation>Wrong account name or password.</translation>
+    </message>
+    <message>
+        <source>Přihlášení vypršelo; přihlaste se znovu heslem.</source>
+        <translation>The login has expired; log in again with your password.</translation>
+    </message>
+    <message>
+        <source>Účet s tímto jménem už existuje.</source>
+        <translation>An account of this name exists already.</translation>
+    </message>
+    <message>
+        <source>Jméno účtu má 3 až 16 písmen bez diakritiky, číslic, „-“ nebo „_“.</source>
+        <translation>An account name has 3 to 16 letters without accents, digits, “-” or “_”.</translation>
+    </message>
+    <message>
+        <source>Heslo má 8 až 128 znaků bez mezer.</source>
+        <translation>A password has 8 to 128 characters without spaces.</translation>
+    </message>
+    <message>
+        <source>Na serveru není účet s tímto jménem.</source>
+        <translation>The server has no account of this name.</translation>
+    </message>
+    <message>
+        <source>Tato hra už v archivu serveru není.</source>
+        <translation>This game is no longer in the server&apos;s archive.</translation>
+    </message>
+    <message>
+        <source>Server teď nemůže číst ani zapisovat svá data; zkuste to později.</source>
+        <translation>The server cannot read or write its data now; try again later.</translation>
+    </message>
+    <message>
+        <source>H&amp;ráč:</source>
+        <translation>Pla&amp;yer:</translation>
+    </message>
+    <message>
+        <source>Ukázat žebříček</source>
+        <translation>Show the leaderboard</translation>
+    </message>
+    <message>
+        <source>Hra</source>
+        <translation>Game</translation>
+    </message>
+    <message>
+        <source>Varianta</source>
+        <translation>Variant</translation>
+    </message>
+    <message>
+        <source>Druh</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Skončila</source>
+        <translation>Ended</translation>
+    </message>
+    <message>
+        <source>Pořadí</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>Hráč</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>Hodnocení</source>
+        <translation>Rating</translation>
+    </message>
+    <message>
+        <source>Hodnocené hry</source>
+        <translation>Rated games</translation>
+    </message>
+    <message>
+        <source>Připojte se k serveru; pak se můžete přihlásit ke svému účtu.</source>
+        <translation>Connect to the server; then you can log in to your account.</translation>
+    </message>
+    <message>
+        <source>Hrajete jako host.</source>
+        <translation>You play as a guest.</translation>
+    </message>
+    <message>
+        <source>Přihlášen jako %1.</source>
+        <translation>Logged in as %1.</translation>
+    </message>
+    <message>
+        <source>Žebříček</source>
+        <translation>Leaderboard</translation>
+    </message>
+    <message>
+        <source>, hodnocená</source>
+        <translation>, rated</translation>
+    </message>
+    <message>
+        <source>Úče&amp;t:</source>
+        <translation>Acco&amp;unt:</translation>
+    </message>
+    <message>
+        <source>Hes&amp;lo:</source>
+        <translation>Passwor&amp;d:</translation>
+    </message>
+    <message>
+        <source>Př&amp;ihlásit</source>
+        <translation>Log &amp;in</translation>
+    </message>
+    <message>
+        <source>Re&amp;gistrovat</source>
+        <translation>&amp;Register</translation>
+    </message>
+    <message>
+        <source>O&amp;dhlásit</source>
+        <translation>Lo&amp;g out</translation>
+    </message>
+    <message>
+        <source>Ukázat</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Poslední hr&amp;y:</source>
+        <translation>Last gam&amp;es:</translation>
+    </message>
+    <message>
+        <source>Otevřít hr&amp;u</source>
+        <translation>&amp;View the game</translation>
+    </message>
+    <message>
+        <source>Varianta:</source>
+        <translation>Board and players:</translation>
+    </message>
+    <message>
+        <source>U hodnoceného stolu hrají jen přihlášení hráči; přihlaste se v záložce „Účet“.</source>
+        <translation>Only logged-in players play at a rated table; log in on the “Account” tab.</translation>
+    </message>
+    <message>
+        <source>Účet</source>
+        <translation>Account</translation>
+    </message>
 </context>
 <context>
     <name>StatisticsWindow</name>
@@ -983,6 +1167,10 @@ Addresses locked out: %4</translation>
     <message>
         <source>Hod&amp;iny:</source>
         <translation>&amp;Clock:</translation>
+    </message>
+    <message>
+        <source>Hodnoce&amp;ná hra (mění hodnocení; hrají jen přihlášení hráči)</source>
+        <translation>&amp;Rated game (changes the ratings; logged-in players only)</translation>
     </message>
 </context>
 <context>

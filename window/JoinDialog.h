@@ -26,6 +26,9 @@ struct JoinRequest {
     // [computer P L]…") and sit at it.
     enum class At { Seat, Watch, Open } at = At::Seat;
     QString open{};
+    // At a server: the session of the account he plays under (empty: a
+    // guest), logged in to before the table is joined or opened.
+    QString session{};
 };
 
 // The dialog, filled with `proposed`; nothing when the player cancels.

@@ -1,5 +1,7 @@
 #include "NetworkGame.h"
 
+#include "ServerAccount.h"
+
 #include "ChatPanel.h"
 
 #include <QCoreApplication>
@@ -16,6 +18,8 @@ QString Tr(const char* source) {
 
 // The host's reason word in the player's language; an unknown word as it came.
 QString RefusalText(const QString& reason) {
+    if (const QString account = ServerAccount::RefusalText(reason); !account.isEmpty())
+        return account;
     if (reason == QLatin1String("code"))
         return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel připojení odmítl: špatný kód hry."));
     if (reason == QLatin1String("full"))
@@ -279,6 +283,7 @@ void NetworkGame::Connect(const QString& token) {
     // `tls:HOST` speaks TLS, trusting the pinned certificate if given.
     const auto [host, tls] = net::NetClient::SplitTls(joined_.host);
     client_.UseTls(tls, joined_.pin.toUtf8());
+    client_.UseSession(joined_.session);
     switch (joined_.at) {
     case JoinRequest::At::Watch:
         return client_.Watch(host, joined_.port, joined_.code, joined_.name);

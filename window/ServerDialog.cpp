@@ -4,6 +4,7 @@
 #include "MessageBoxes.h"
 #include "NetworkGame.h"
 #include "PlayerNames.h"
+#include "ServerAccount.h"
 #include "TJmenaForm.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -99,6 +101,8 @@ ServerDialog::ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<Q
     buttons->addWidget(open_);
     tablesPage->addLayout(buttons);
     BuildPeople(layout, tablesPage);
+    account_ = new ServerAccount(this, lobby_);
+    tabs_->addTab(account_->AccountPage(), QString());
     layout->addWidget(own_);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
@@ -169,6 +173,7 @@ ServerDialog::ServerDialog(QWidget* parent, MessageBoxes& boxes, std::function<Q
         // Entering again, it is one attempt more (the lobby may be full
         // for a moment as everybody comes back).
         if (lostWhy_) return;
+        if (account_->Refused(reason)) return;
         status_->setText(RefusalText(reason));
     });
     connect(&lobby_, &C::cannotConnect, this, [this](int failure, const QString& detail) {
@@ -265,6 +270,9 @@ void ServerDialog::Retranslate() {
                               Tr(QT_TRANSLATE_NOOP("ServerDialog", "Diváci")),
                               Tr(QT_TRANSLATE_NOOP("ServerDialog", "Stav"))});
     RetranslatePeople();
+    account_->Retranslate();
+    tabs_->setTabText(tabs_->indexOf(account_->AccountPage()),
+                      Tr(QT_TRANSLATE_NOOP("ServerDialog", "Účet")));
     if (!ownCode_.isEmpty()) ShowOwnTable(ownCode_);
     if (!inLobby_ && status_->text().isEmpty())
         status_->setText(Tr(QT_TRANSLATE_NOOP(
@@ -353,6 +361,7 @@ void ServerDialog::Connect() {
     Retitle();
     status_->setText(Tr(QT_TRANSLATE_NOOP("ServerDialog", "Připojuji se…")));
     lobby_.UseTls(tls, pin_.toUtf8());
+    account_->Entering(enteredAt_);
     lobby_.EnterLobby(host, port_, Name());
     UpdateButtons();
 }
@@ -369,13 +378,17 @@ void ServerDialog::Listed(const QStringList& tables) {
     const QString chosen = SelectedCode();
     tables_->clear();
     for (const QString& line : tables) {
-        const QStringList w = line.split(QLatin1Char(' '));
+        QStringList w = line.split(QLatin1Char(' '));
+        // A rated table says so after its state.
+        const bool rated = w.size() == Columns + 1 && w.last() == QLatin1String("rated");
+        if (rated) w.removeLast();
         if (w.size() != Columns) continue;
         QStringList shown = w;
         shown[Board] = w[Board] == QLatin1String("square")
                            ? Tr(QT_TRANSLATE_NOOP("ServerDialog", "čtverec"))
                            : Tr(QT_TRANSLATE_NOOP("ServerDialog", "hvězda"));
         shown[State] = StateText(w[State]);
+        if (rated) shown[State] += Tr(QT_TRANSLATE_NOOP("ServerDialog", ", hodnocená"));
         auto* item = new QTreeWidgetItem(tables_, shown);
         item->setData(Code, Qt::UserRole, w[Code]);
         item->setData(Free, Qt::UserRole, w[Free].toInt());
@@ -408,6 +421,7 @@ JoinRequest ServerDialog::Request(JoinRequest::At at) const {
     r.pin = pin_;
     r.name = Name();
     r.at = at;
+    r.session = account_->Session();
     if (at != JoinRequest::At::Open) r.code = SelectedCode();
     return r;
 }
@@ -428,6 +442,10 @@ void ServerDialog::UpdateButtons() {
     watch_->setEnabled(canPlay_ && table);
     open_->setEnabled(canPlay_ && inLobby_);
     refresh_->setEnabled(!host_.isEmpty());
+    if (account_) {
+        account_->SetInLobby(inLobby_);
+        account_->SetCanOpen(canPlay_);
+    }
     UpdatePeopleButtons();
 }
 

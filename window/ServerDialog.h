@@ -26,6 +26,7 @@ class QVBoxLayout;
 namespace gubra {
 
 class MessageBoxes;
+class ServerAccount;
 
 class ServerDialog : public QDialog {
     Q_OBJECT
@@ -77,6 +78,8 @@ class ServerDialog : public QDialog {
     QLabel* Invitation() const { return invitation_; }
     QPushButton* AcceptButton() const { return accept_; }
     QTabWidget* Tabs() const { return tabs_; }
+    // Accounts, ratings and the archive, on tabs of their own.
+    ServerAccount* Accounts() const { return account_; }
     // Who is there, asked again (at most as often as the server answers).
     void AskWho();
 
@@ -156,6 +159,7 @@ class ServerDialog : public QDialog {
     QString lobbyName_;
     QStringList peopleListed_;
     int peopleAll_ = 0;
+    ServerAccount* account_ = nullptr;
 };
 
 } // namespace gubra

@@ -1,6 +1,8 @@
 // The window's side of "Hrát na serveru…": the dialog beside the board, the
 // server remembered, and what the player chooses there played as a network
 // game.
+#include "KeptSession.h"
+#include "ServerAccount.h"
 #include "ServerDialog.h"
 #include "ServerTablesView.h"
 #include "Settings.h"
@@ -50,6 +52,18 @@ void ServerTablesView::Open(const QString& address, const QString& pin) {
                     QSettings s(settings_.File(), QSettings::IniFormat);
                     StoreServer(s, where, digest);
                 });
+        ServerAccount* accounts = dialog_->Accounts();
+        const KeptSession kept = StoredSession(settings);
+        accounts->SetKept(kept.address, kept.token);
+        connect(accounts, &ServerAccount::sessionChanged, this,
+                [this](const QString& where, const QString& token) {
+                    QSettings s(settings_.File(), QSettings::IniFormat);
+                    StoreSession(s, {where, token});
+                });
+        // An archived game opens as a saved game does: settings, then moves,
+        // to step through in the move list.
+        connect(accounts, &ServerAccount::openArchived, this,
+                [this](const GameFile& game) { hooks.openArchived(game); });
         panels_.PlaceBesideOthers(*dialog_);
         panels_.KeepBesideClear(*dialog_);
     }

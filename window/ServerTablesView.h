@@ -3,6 +3,7 @@
 // through the window's joining.
 #pragma once
 
+#include "GameFile.h"
 #include "GameSettings.h"
 #include "JoinDialog.h"
 #include "MessageBoxes.h"
@@ -39,6 +40,8 @@ class ServerTablesView : public QObject {
         std::function<void(const JoinRequest&)> play;
         // A note below the board that stops nobody.
         std::function<void(const QString&)> note;
+        // An archived game, to step through in the move list.
+        std::function<void(const GameFile&)> openArchived;
     };
 
     // `rejoinPausesMs`, `refreshMs`: as the window's options give them.

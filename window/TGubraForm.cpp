@@ -296,7 +296,13 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
                       },
                       [this] { return HostingNow(); },
                       [this](const JoinRequest& request) { JoinNetworkGame(request); },
-                      [this](const QString& text) { ShowNote(text); }};
+                      [this](const QString& text) { ShowNote(text); },
+                      [this](const GameFile& game) {
+                          if (flow_.GameRunning() || HostingNow()) return;
+                          CloseResults();
+                          LeaveFinishedNetworkGame();
+                          ShowGame(game);
+                      }};
     chat_ = new TableChat(*this, flow_, *panels_, *moveList_);
     chat_->hooks = {[this] { return networkGame_; },
                     [this](int p) { return QString::fromStdString(flow_.PlayerName(p)); },

@@ -35,6 +35,7 @@ QString OpenWords(const TableRequest& t) {
     open.listed = t.listed;
     open.clockMinutes = t.clockMinutes;
     open.clockSeconds = t.clockSeconds;
+    open.rated = t.rated;
     for (int p = 1; p <= 4; ++p)
         if (TakesPart(p, t.players) && t.computer[std::size_t(p)])
             open.computer[std::size_t(p)] = t.levels[std::size_t(p)];
@@ -89,6 +90,14 @@ std::optional<TableRequest> AskTable(QWidget* parent, const TableRequest& propos
     listed->setObjectName(QStringLiteral("TablePublic"));
     listed->setChecked(proposed.listed);
     form->addRow(listed);
+    // Rated: the ratings change as it ends; the server seats accounts only.
+    auto* rated = new QCheckBox(
+        Tr(QT_TRANSLATE_NOOP("TableDialog",
+                             "Hodnoce&ná hra (mění hodnocení; hrají jen přihlášení hráči)")),
+        &dialog);
+    rated->setObjectName(QStringLiteral("TableRated"));
+    rated->setChecked(proposed.rated);
+    form->addRow(rated);
     // The clock: minutes a player for the game, seconds more for each move.
     auto* clockRow = new QWidget(&dialog);
     auto* clockLayout = new QHBoxLayout(clockRow);
@@ -122,6 +131,7 @@ std::optional<TableRequest> AskTable(QWidget* parent, const TableRequest& propos
             t.levels[std::size_t(p)] = Strength(level[std::size_t(p)]->currentData().toInt());
         }
         t.listed = listed->isChecked();
+        t.rated = rated->isChecked();
         t.clockMinutes = minutes->value();
         t.clockSeconds = t.clockMinutes ? seconds->value() : 0;
         return t;

@@ -25,9 +25,11 @@ struct TableRequest {
     bool listed = false;
     // A clock: minutes a player and seconds more a move; 0 minutes, none.
     int clockMinutes = 0, clockSeconds = 0;
+    // Rated: its players' ratings change when the game ends.
+    bool rated = false;
 };
 
-// "BOARD PLAYERS [public] [clock M S] [computer P L]…".
+// "BOARD PLAYERS [public] [clock M S] [computer P L]… [rated]".
 QString OpenWords(const TableRequest& table);
 
 // The dialog, filled with `proposed`; nothing when the player cancels. At

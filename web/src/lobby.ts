@@ -26,7 +26,7 @@ export function drawTables(body: HTMLElement, rows: TableRow[], seat: (code: str
       h("td", {}, String(r.players)),
       h("td", {}, String(r.free)),
       h("td", {}, String(r.watchers)),
-      h("td", {}, tr(states[r.state] ?? r.state)),
+      h("td", {}, tr(states[r.state] ?? r.state) + (r.rated ? tr(", hodnocená") : "")),
       h("td", { className: "actions" },
         h("button", { type: "button", textContent: tr("Přisednout"), disabled: r.free === 0, onclick: () => seat(r.code) }),
         h("button", { type: "button", textContent: tr("Dívat se"), onclick: () => watch(r.code) })),
@@ -62,6 +62,7 @@ export function askTable(dialog: HTMLDialogElement, done: (o: OpenChoice) => voi
     seats.append(row);
   }
   const listed = h("input", { type: "checkbox", id: "open-public", checked: true });
+  const rated = h("input", { type: "checkbox", id: "open-rated" });
   const minutes = h("input", { type: "number", id: "open-minutes", min: "0", max: "180", value: "0" });
   const seconds = h("input", { type: "number", id: "open-seconds", min: "0", max: "60", value: "0" });
   const ok = h("button", { type: "submit", id: "open-ok", textContent: tr("OK") });
@@ -79,7 +80,7 @@ export function askTable(dialog: HTMLDialogElement, done: (o: OpenChoice) => voi
     const c = [0, 0, 0, 0, 0];
     for (let p = 1; p <= 4; ++p) if (computer[p].checked) c[p] = Number(level[p].value);
     const m = Math.max(0, Math.min(180, Math.trunc(Number(minutes.value) || 0)));
-    return { square, players: Number(players.value), listed: listed.checked, clockMinutes: m,
+    return { square, players: Number(players.value), listed: listed.checked, rated: rated.checked, clockMinutes: m,
       clockSeconds: m ? Math.max(0, Math.min(60, Math.trunc(Number(seconds.value) || 0))) : 0, computer: c };
   };
   // Only the counts the board is laid out for, and a seat for the opener.
@@ -109,6 +110,7 @@ export function askTable(dialog: HTMLDialogElement, done: (o: OpenChoice) => voi
     h("label", {}, tr("Hráči:"), " ", players),
     seats,
     h("label", {}, listed, " ", tr("Veřejný stůl (v seznamu stolů na serveru)")),
+    h("label", {}, rated, " ", tr("Hodnocená hra (mění hodnocení; hrají jen přihlášení hráči)")),
     h("label", { className: "clock" }, tr("Hodiny:"), " ", minutes, tr(" min na hráče"), " + ", seconds, tr(" s za tah"), " ", noClock),
     h("div", { className: "buttons" }, ok, cancel));
   form.onsubmit = (e) => {

@@ -2,6 +2,7 @@
 // coming back to its seat by itself with the token it was given.
 import { cellName, key } from "./board";
 import { drawBoard, pieceColour, playerName } from "./boardview";
+import { Accounts } from "./account";
 import { Connection } from "./connection";
 import { Game } from "./game";
 import { language, ordinal, pickLanguage, setLanguage, tr, type Lang } from "./i18n";
@@ -64,6 +65,7 @@ class App {
   private announcements: string[] = [];
   private drawn = "";
   private backSent = false;
+  private accounts: Accounts;
 
   constructor() {
     const scheme = location.protocol === "https:" ? "wss" : "ws";
@@ -78,6 +80,7 @@ class App {
         this.setNote(tr("Spojení se serverem se přerušilo; zkouším se připojit znovu…"));
       },
     });
+    this.accounts = new Accounts((line) => this.send(line), () => this.schedule());
     $<HTMLInputElement>("name").value = localStorage.getItem("gubra.name") ?? "";
     $<HTMLFormElement>("greet").onsubmit = (e) => {
       e.preventDefault();
@@ -157,6 +160,10 @@ class App {
   private onLine(text: string) {
     const l = parseHostLine(text);
     if (l.kind === "ping") return this.send(Say.pong());
+    if (this.accounts.line(l)) {
+      this.schedule();
+      return;
+    }
     if (this.game.apply(l, performance.now())) this.gameLine(l);
     else this.otherLine(l);
     this.schedule();
@@ -236,16 +243,9 @@ class App {
       case "lobby": {
         this.conn.greeted();
         this.note = "";
-        const kept = store.seat;
-        if (kept && !kept.left) {
-          this.send(kept.watch ? Say.watch(kept.code) : Say.join(kept.code, kept.token));
-          return;
-        }
-        this.phase = "lobby";
-        this.askList();
-        window.clearInterval(this.listTimer);
-        this.listTimer = window.setInterval(() => this.askList(), 15000);
-        return;
+        // A kept session logs in first: the seat is taken under the account.
+        if (this.accounts.entered(() => this.inLobby())) return;
+        return this.inLobby();
       }
       case "table":
         this.incoming.push(l.row);
@@ -254,6 +254,26 @@ class App {
         this.tables = this.incoming;
         this.listing = false;
         return;
+      default:
+        return this.tableLine(l);
+    }
+  }
+
+  private inLobby() {
+    const kept = store.seat;
+    if (kept && !kept.left) {
+      this.send(kept.watch ? Say.watch(kept.code) : Say.join(kept.code, kept.token));
+      return;
+    }
+    this.phase = "lobby";
+    this.askList();
+    window.clearInterval(this.listTimer);
+    this.listTimer = window.setInterval(() => this.askList(), 15000);
+    this.schedule();
+  }
+
+  private tableLine(l: HostLine) {
+    switch (l.kind) {
       case "opened":
         store.seat = { code: normalizeCode(l.code) };
         this.chat = [{ who: "", text: tr("Kód vašeho stolu: %1 (pošlete ho přátelům; připojí se k němu zde nebo v „Připojit se k síťové hře…“)", formatCode(l.code)), note: true }];
@@ -310,6 +330,7 @@ class App {
   }
 
   private refused(reason: string) {
+    if (reason !== "rated" && this.accounts.refused(reason)) return;
     const kept = store.seat;
     if (reason === "token" && kept && kept.token && !this.retriedWithoutToken) {
       this.retriedWithoutToken = true;
@@ -323,6 +344,7 @@ class App {
       full: "Hostitel připojení odmítl: žádné místo ve hře není volné.",
       locked: "Hostitel připojení odmítl: z této adresy přišlo příliš mnoho chybných pokusů, zkuste to znovu za minutu.",
       tables: "Server nový stůl nezaložil: má jich už nejvíc, kolik smí, nebo jich z této adresy je otevřeno nejvíc.",
+      rated: "U hodnoceného stolu hrají jen přihlášení hráči; přihlaste se v části „Účet a hry“.",
     };
     // A refusal leaves the connection in the lobby; the kept seat is no more.
     if (this.phase !== "table") store.seat = undefined;
@@ -408,8 +430,12 @@ class App {
     for (const text of this.announcements) log.append(h("p", {}, text));
     while (log.childElementCount > 5) log.firstElementChild?.remove();
     this.announcements = [];
-    $("lobby").hidden = this.phase === "table";
+    const archived = this.accounts.archive !== undefined && this.phase !== "table";
+    this.accounts.render();
+    $("lobby").hidden = this.phase === "table" || archived;
+    $("account").hidden = this.phase === "table" || archived;
     $("table").hidden = this.phase !== "table";
+    if (archived) return;
     if (this.phase !== "table") {
       drawTables($("tables"), this.tables, (code) => this.sit(code, false), (code) => this.sit(code, true));
       $("tables-count").textContent = this.tables.length

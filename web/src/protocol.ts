@@ -13,7 +13,28 @@ export interface TableRow {
   free: number;
   watchers: number;
   state: string;
+  rated: boolean;
 }
+// RATING/DEVIATION, provisional ("?") while the deviation is over 110.
+export interface Rating {
+  rating: number;
+  deviation: number;
+}
+export interface PlayedSeat {
+  seat: number;
+  name: string;
+  place: number;
+  before?: Rating;
+  after?: Rating;
+}
+export interface PlayedGame {
+  id: number;
+  variant: string;
+  rated: boolean;
+  ended: number;
+  seats: PlayedSeat[];
+}
+export const Variants = ["square/2", "square/4", "star/3"];
 
 export type HostLine =
   | { kind: "lobby"; name: string }
@@ -48,12 +69,56 @@ export type HostLine =
   | { kind: "rematch"; seat: number }
   | { kind: "targets"; from: Cell; cells: Cell[] }
   | { kind: "unsaved" }
+  | { kind: "account"; name: string; token: string }
+  | { kind: "loggedout" }
+  | { kind: "archived"; id: number }
+  | { kind: "rated"; seat: number; before: Rating; after: Rating }
+  | { kind: "played"; game: PlayedGame }
+  | { kind: "games"; name: string; count: number }
+  | { kind: "game"; id: number; lines: number }
+  | { kind: "gameline"; text: string }
+  | { kind: "ranked"; place: number; name: string; rating: Rating; games: number }
+  | { kind: "top"; variant: string; count: number }
+  | { kind: "rating"; variant: string; rating: Rating; games: number }
+  | { kind: "profile"; name: string }
   | { kind: "other"; line: string };
 
 const natural = /^(0|[1-9][0-9]{0,6})$/;
 function num(word: string | undefined): number | undefined {
   return word !== undefined && natural.test(word) ? Number(word) : undefined;
 }
+// The archive's IDs and times: up to 15 digits.
+function id(word: string | undefined): number | undefined {
+  return word !== undefined && /^(0|[1-9][0-9]{0,14})$/.test(word) ? Number(word) : undefined;
+}
+export function readRating(word: string | undefined): Rating | undefined {
+  const m = /^(0|[1-9][0-9]{0,6})\/(0|[1-9][0-9]{0,6})$/.exec(word ?? "");
+  return m ? { rating: Number(m[1]), deviation: Number(m[2]) } : undefined;
+}
+export const ratingText = (r: Rating) => `${r.rating}${r.deviation > 110 ? "?" : ""}`;
+function played(w: string[]): PlayedGame | undefined {
+  const gameId = id(w[1]);
+  const ended = id(w[4]);
+  if (gameId === undefined || ended === undefined || !Variants.includes(w[2]) || (w[3] !== "rated" && w[3] !== "casual"))
+    return undefined;
+  if (w.length < 9 || (w.length - 5) % 4 !== 0 || w.length > 21) return undefined;
+  const seats: PlayedSeat[] = [];
+  for (let i = 5; i < w.length; i += 4) {
+    const seat = seatOf(w[i]);
+    const place = num(w[i + 2]);
+    if (!seat || place === undefined || !w[i + 1]) return undefined;
+    const s: PlayedSeat = { seat, name: w[i + 1], place };
+    if (w[i + 3] !== "-") {
+      const [b, a] = w[i + 3].split(":");
+      s.before = readRating(b);
+      s.after = readRating(a);
+      if (!s.before || !s.after) return undefined;
+    }
+    seats.push(s);
+  }
+  return { id: gameId, variant: w[2], rated: w[3] === "rated", ended, seats };
+}
+
 function seatOf(word: string | undefined): number | undefined {
   const n = num(word);
   return n !== undefined && n >= 1 && n <= 4 ? n : undefined;
@@ -93,9 +158,10 @@ export function parseHostLine(line: string): HostLine {
       const players = num(w[3]);
       const free = num(w[4]);
       const watchers = num(w[5]);
-      if (w.length !== 7 || (w[2] !== "square" && w[2] !== "star")) return other;
+      const rated = w.length === 8 && w[7] === "rated";
+      if ((w.length !== 7 && !rated) || (w[2] !== "square" && w[2] !== "star")) return other;
       if (players === undefined || free === undefined || watchers === undefined) return other;
-      return { kind: "table", row: { code: w[1], board: w[2], players, free, watchers, state: w[6] } };
+      return { kind: "table", row: { code: w[1], board: w[2], players, free, watchers, state: w[6], rated } };
     }
     case "listed":
       return { kind: "listed" };
@@ -175,6 +241,53 @@ export function parseHostLine(line: string): HostLine {
     }
     case "unsaved":
       return { kind: "unsaved" };
+    case "account":
+      return w.length === 3 && w[1] && w[2] ? { kind: "account", name: w[1], token: w[2] } : other;
+    case "loggedout":
+      return w.length === 1 ? { kind: "loggedout" } : other;
+    case "archived": {
+      const n = id(w[1]);
+      return n !== undefined && w.length === 2 ? { kind: "archived", id: n } : other;
+    }
+    case "rated": {
+      const before = readRating(w[2]);
+      const after = readRating(w[3]);
+      return seat && before && after && w.length === 4 ? { kind: "rated", seat, before, after } : other;
+    }
+    case "played": {
+      const game = played(w);
+      return game ? { kind: "played", game } : other;
+    }
+    case "games": {
+      const count = num(w[2]);
+      return w.length === 3 && w[1] && count !== undefined ? { kind: "games", name: w[1], count } : other;
+    }
+    case "game": {
+      const n = id(w[1]);
+      const lines = num(w[2]);
+      return w.length === 3 && n !== undefined && lines !== undefined ? { kind: "game", id: n, lines } : other;
+    }
+    case "gameline":
+      return w.length >= 2 ? { kind: "gameline", text: rest(line, 1) } : other;
+    case "ranked": {
+      const place = num(w[1]);
+      const rating = readRating(w[3]);
+      const games = num(w[4]);
+      return w.length === 5 && place !== undefined && w[2] && rating && games !== undefined
+        ? { kind: "ranked", place, name: w[2], rating, games } : other;
+    }
+    case "top": {
+      const count = num(w[2]);
+      return w.length === 3 && Variants.includes(w[1]) && count !== undefined ? { kind: "top", variant: w[1], count } : other;
+    }
+    case "rating": {
+      const rating = readRating(w[2]);
+      const games = num(w[3]);
+      return w.length === 4 && Variants.includes(w[1]) && rating && games !== undefined
+        ? { kind: "rating", variant: w[1], rating, games } : other;
+    }
+    case "profile":
+      return w.length === 2 && w[1] ? { kind: "profile", name: w[1] } : other;
   }
   return other;
 }
@@ -193,6 +306,14 @@ export const Say = {
   back: () => "back",
   pong: () => "pong",
   bye: () => "bye",
+  register: (name: string, password: string) => `register ${name} ${password}`,
+  login: (name: string, password: string) => `login ${name} ${password}`,
+  session: (token: string) => `session ${token}`,
+  logout: () => "logout",
+  games: (name: string, count?: number) => (count ? `games ${name} ${count}` : `games ${name}`),
+  game: (gameId: number) => `game ${gameId}`,
+  top: (variant: string) => `top ${variant}`,
+  profile: (name: string) => `profile ${name}`,
 };
 
 export interface OpenChoice {
@@ -203,6 +324,7 @@ export interface OpenChoice {
   clockSeconds: number;
   // computer[p]: the server's strength for seat p, 0 for a person.
   computer: number[];
+  rated?: boolean;
 }
 
 export function openLine(o: OpenChoice): string {
@@ -210,6 +332,7 @@ export function openLine(o: OpenChoice): string {
   if (o.listed) line += " public";
   if (o.clockMinutes > 0) line += ` clock ${o.clockMinutes} ${o.clockSeconds}`;
   for (const p of seatsOf(o.square, o.players)) if (o.computer[p]) line += ` computer ${p} ${o.computer[p]}`;
+  if (o.rated) line += " rated";
   return line;
 }
 

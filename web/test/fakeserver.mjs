@@ -139,7 +139,60 @@ export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1" } =
     }
   };
 
+  // One account, its rated games and one archived game, as the real
+  // server's archive would answer them.
+  const accounts = new Map([["alice", { name: "Alice", password: "heslo123" }]]);
+  const sessions = new Map();
+  const archived = ["# Gubra", "board square", "players 2", "name 1 Alice", "name 3 bob", "3 2 5 4",
+    "15 14 13 12", "4 3 6 5"];
+  const accountLine = (c, w, line) => {
+    if (w[0] === "login" && w.length === 3) {
+      const a = accounts.get(w[1].toLowerCase());
+      if (!a || a.password !== w[2]) return send(c, "refused login");
+      const token = randomBytes(24).toString("base64url");
+      sessions.set(token, a);
+      c.account = a;
+      return send(c, `account ${a.name} ${token}`);
+    }
+    if (w[0] === "session" && w.length === 2) {
+      const a = sessions.get(w[1]);
+      if (!a) return send(c, "refused session");
+      c.account = a;
+      return send(c, `account ${a.name} ${w[1]}`);
+    }
+    if (line === "logout") {
+      for (const [t, a] of sessions) if (a === c.account) sessions.delete(t);
+      c.account = undefined;
+      return send(c, "loggedout");
+    }
+    if (w[0] === "profile" && w.length === 2) {
+      const a = accounts.get(w[1].toLowerCase());
+      if (!a) return send(c, "refused account");
+      send(c, "rating square/2 1662/291 3");
+      send(c, "rating star/3 1530/60 12");
+      return send(c, `profile ${a.name}`);
+    }
+    if (w[0] === "games" && (w.length === 2 || w.length === 3)) {
+      const a = accounts.get(w[1].toLowerCase());
+      if (!a) return send(c, "refused account");
+      send(c, `played 41 square/2 rated 1767300000 1 ${a.name} 1 1500/350:1662/291 3 bob 2 1500/350:1338/291`);
+      return send(c, `games ${a.name} 1`);
+    }
+    if (w[0] === "game" && w.length === 2) {
+      if (w[1] !== "41") return send(c, "refused game");
+      send(c, `game 41 ${archived.length}`);
+      for (const l of archived) send(c, `gameline ${l}`);
+      return;
+    }
+    if (w[0] === "top" && w.length === 2) {
+      send(c, "ranked 1 Alice 1712/64 31");
+      return send(c, `top ${w[1]} 1`);
+    }
+    return false;
+  };
   const lobbyLine = (c, w, line) => {
+    if (accountLine(c, w, line) !== false) return;
+    if (w[0] === "open" && w.includes("rated") && !c.account) return send(c, "refused rated");
     if (line === "list") {
       for (const t of tables.values())
         if (t.listed)
