@@ -34,9 +34,7 @@ using gubra::test::WaitMs;
 
 namespace {
 
-struct Server : gubra::test::ServerProcess {
-    bool Start(const QStringList& args) { return ServerProcess::Start(GUBRA_SERVER, args); }
-};
+using gubra::test::Server;
 
 // A table of two at `s`: `a` opens it from 127.0.0.1, `b` joins from
 // 127.0.0.2; the code as printed.

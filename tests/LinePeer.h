@@ -201,4 +201,11 @@ inline const char* NthEndlessMove(long n) {
     return EndlessMove(int(n % 2), n / 2);
 }
 
+#ifdef GUBRA_SERVER
+// The gubra-server built with the test.
+struct Server : ServerProcess {
+    bool Start(const QStringList& args) { return ServerProcess::Start(GUBRA_SERVER, args); }
+};
+#endif
+
 } // namespace gubra::test

@@ -31,9 +31,7 @@ using gubra::test::MaxLines;
 using gubra::test::NthEndlessMove;
 using gubra::test::Peer;
 
-struct Server : gubra::test::ServerProcess {
-    bool Start(const QStringList& args) { return ServerProcess::Start(GUBRA_SERVER, args); }
-};
+using gubra::test::Server;
 using gubra::test::WaitMs;
 
 QStringList Golden(const QString& name) {

@@ -19,9 +19,7 @@ using gubra::test::WaitMs;
 
 namespace {
 
-struct Server : gubra::test::ServerProcess {
-    bool Start(const QStringList& args) { return ServerProcess::Start(GUBRA_SERVER, args); }
-};
+using gubra::test::Server;
 
 // The lines every line the peer received so far holds of moves.
 int MovesSeen(const Peer& p) {
