@@ -3,6 +3,7 @@
 // fixed set of positions from every set-up.
 #include "BitBoard.h"
 #include "Engine.h"
+#include "Playouts.h"
 #include "TreeMoves.h"
 
 #include <benchmark/benchmark.h>
@@ -45,21 +46,7 @@ SearchBoard Playout(bool square, int players, int plies, unsigned seed) {
 // Only the generator is timed: the positions of a few seeded random
 // playouts are laid out beforehand, every ply of each game.
 std::vector<SearchBoard> PlayoutPositions(bool square, int players) {
-    std::vector<SearchBoard> positions;
-    const SearchBoard start = Start(square, players);
-    MoveGenScratch gen;
-    MoveList list;
-    std::mt19937 rng(42);
-    for (int game = 0; game < 4; ++game) {
-        SearchBoard b = start;
-        for (int ply = 0; ply < 150; ++ply) {
-            positions.push_back(b);
-            gen.Generate(b, list);
-            if (list.size > 0) b.Make(list.moves[rng() % std::uint32_t(list.size)]);
-            b.SetSideToMove(Next(b));
-        }
-    }
-    return positions;
+    return bench::PlayoutPositions(square, players, 42, 4, 150, 1);
 }
 
 void Rates(benchmark::State& state, std::int64_t moves) {
