@@ -18,6 +18,7 @@
 #include <utility> // before Asio: Debian's 1.74 needs it with g++ 12
 
 #include "LinePeer.h"
+#include "ProcessFigures.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -199,20 +200,8 @@ struct Table {
     bool waiting = false;
 };
 
-long long ProcessTicks(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> f = stat.readAll().split(')').last().split(' ');
-    return f.size() > 13 ? f[12].toLongLong() + f[13].toLongLong() : 0;
-}
-
-double PeakMegabytes(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& l : status.readAll().split('\n'))
-        if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
+using gubra::bench::PeakMegabytes;
+using gubra::bench::ProcessTicks;
 
 QString ServerCpus() {
     const QString cpus = qEnvironmentVariable("GUBRA_SERVER_CPUS");

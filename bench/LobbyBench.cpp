@@ -8,6 +8,7 @@
 // are counted, not timed: each table makes `Rounds` moves.
 #include "LinePeer.h"
 #include "LockedStorm.h"
+#include "ProcessFigures.h"
 #include "TestPostgres.h"
 
 #include <QCoreApplication>
@@ -81,21 +82,8 @@ struct Table {
     qint64 sentAt = -1;
 };
 
-long long ProcessTicks(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> f = stat.readAll().split(')').last().split(' ');
-    // After the name: state is field 3; utime and stime are 14 and 15.
-    return f.size() > 13 ? f[12].toLongLong() + f[13].toLongLong() : 0;
-}
-
-double PeakMegabytes(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& l : status.readAll().split('\n'))
-        if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
+using gubra::bench::PeakMegabytes;
+using gubra::bench::ProcessTicks;
 
 QString ServerOf(benchmark::State& state, int arg);
 

@@ -3,6 +3,7 @@
 // the tree search, over the same positions of seeded random games.
 #include "Engine.h"
 #include "Mcts.h"
+#include "Playouts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,24 +16,7 @@ using namespace gubra;
 
 // Every tenth ply of a few seeded random games, while all still move.
 std::vector<SearchBoard> Positions(bool square, int players) {
-    UnitTahy g;
-    g.CurrentPlayer = 1;
-    g.SetUpBoard(square, static_cast<std::uint8_t>(players));
-    const SearchBoard start(g);
-    std::vector<SearchBoard> positions;
-    MoveGenScratch gen;
-    MoveList list;
-    std::mt19937 rng(41);
-    for (int game = 0; game < 3; ++game) {
-        SearchBoard b = start;
-        for (int ply = 0; ply < 60; ++ply) {
-            if (ply % 10 == 0) positions.push_back(b);
-            gen.Generate(b, list);
-            if (list.size > 0) b.Make(list.moves[rng() % std::uint32_t(list.size)]);
-            b.SetSideToMove(NextPlayer(b.SideToMove(), std::uint8_t(players)));
-        }
-    }
-    return positions;
+    return bench::PlayoutPositions(square, players, 41, 3, 60, 10);
 }
 
 void TreeSearch(benchmark::State& state, bool square, int players) {

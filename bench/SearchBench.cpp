@@ -3,6 +3,8 @@
 // fixed set of positions from every set-up.
 #include "BitBoard.h"
 #include "Engine.h"
+#include "Playouts.h"
+#include "TreeMoves.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,21 +46,7 @@ SearchBoard Playout(bool square, int players, int plies, unsigned seed) {
 // Only the generator is timed: the positions of a few seeded random
 // playouts are laid out beforehand, every ply of each game.
 std::vector<SearchBoard> PlayoutPositions(bool square, int players) {
-    std::vector<SearchBoard> positions;
-    const SearchBoard start = Start(square, players);
-    MoveGenScratch gen;
-    MoveList list;
-    std::mt19937 rng(42);
-    for (int game = 0; game < 4; ++game) {
-        SearchBoard b = start;
-        for (int ply = 0; ply < 150; ++ply) {
-            positions.push_back(b);
-            gen.Generate(b, list);
-            if (list.size > 0) b.Make(list.moves[rng() % std::uint32_t(list.size)]);
-            b.SetSideToMove(Next(b));
-        }
-    }
-    return positions;
+    return bench::PlayoutPositions(square, players, 42, 4, 150, 1);
 }
 
 void Rates(benchmark::State& state, std::int64_t moves) {
@@ -113,37 +101,10 @@ BENCHMARK_CAPTURE(BitMoveGeneration, star1, false, 1);
 // same moves; every sixteenth also against the rules unit's jump tree. The
 // CI tests check thousands; this checks a million over the five set-ups.
 std::vector<SearchMove> SortedMoves(const MoveList& list) {
-    std::vector<SearchMove> m(list.begin(), list.end());
-    std::sort(m.begin(), m.end(), [](SearchMove a, SearchMove b) {
-        return a.from != b.from ? a.from < b.from : a.to < b.to;
-    });
-    return m;
+    return test::SortedMoves({list.begin(), list.end()});
 }
 
-std::vector<SearchMove> RuleMoves(UnitTahy& g) {
-    MoveList list;
-    const std::uint8_t p = g.CurrentPlayer;
-    for (int i = 1; i <= g.PieceCount; ++i) {
-        const CellPos a = g.Pieces[p][i];
-        for (std::uint8_t d = 1; d <= g.DirectionCount; ++d) {
-            std::int32_t nx = 0, ny = 0;
-            if (g.StepTarget(d, a.x, a.y, nx, ny)) list.Add(CellOf(a.x, a.y), CellOf(nx, ny));
-        }
-        g.UpdateTargetPoint();
-        g.CreateJumpRoot(a.x, a.y);
-        g.ExpandJumpNode(g.JumpTreeRoot);
-        std::vector<const JumpNode*> stack{g.JumpTreeRoot};
-        while (!stack.empty()) {
-            const JumpNode* n = stack.back();
-            stack.pop_back();
-            if (n != g.JumpTreeRoot) list.Add(CellOf(a.x, a.y), CellOf(n->X, n->Y));
-            for (int d = 1; d <= g.DirectionCount; ++d)
-                if (n->Child[std::size_t(d)]) stack.push_back(n->Child[std::size_t(d)]);
-        }
-        g.FreeJumpTree(g.JumpTreeRoot);
-    }
-    return SortedMoves(list);
-}
+using test::TreeMoves;
 
 void Scatter(UnitTahy& g, std::mt19937& rng) {
     for (auto& column : g.Occupied) column.fill(0);
@@ -188,7 +149,7 @@ void BitCrossCheck(benchmark::State& state, bool square, int players) {
                 ("the generators differ at position " + std::to_string(positions)).c_str());
             break;
         }
-        if (positions % 16 == 0 && RuleMoves(g) != expected) {
+        if (positions % 16 == 0 && TreeMoves(g) != expected) {
             state.SkipWithError(
                 ("the rules differ at position " + std::to_string(positions)).c_str());
             break;

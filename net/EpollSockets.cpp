@@ -164,6 +164,16 @@ class EpollSockets : public Sockets {
         c->dirty = true;
         dirty_.push_back(c);
     }
+    // The end of a read or write: a cancelled one is quiet, as only a
+    // connection already forgotten has its operations cancelled.
+    void Ended(const Conn& c, const error_code& e, void (EpollSockets::*next)(const Conn&)) {
+        if (e == asio::error::operation_aborted) return;
+        if (e)
+            Lost(c);
+        else
+            (this->*next)(c);
+        Done();
+    }
 
     SocketsUser& user_;
     asio::io_context io_{1};
@@ -381,12 +391,7 @@ void EpollSockets::Write(const Conn& c) {
                           [this, c](const error_code& e, std::size_t) {
                               Writing(c, false);
                               c->sending.clear();
-                              if (e == asio::error::operation_aborted) return;
-                              if (e)
-                                  Lost(c);
-                              else
-                                  Touch(c);
-                              Done();
+                              Ended(c, e, &EpollSockets::Touch);
                           });
         return;
     }
@@ -406,12 +411,7 @@ void EpollSockets::Write(const Conn& c) {
                                        c->sending.erase(0, n);
                                        c->out.insert(0, c->sending);
                                        c->sending.clear();
-                                       if (e == asio::error::operation_aborted) return;
-                                       if (e)
-                                           Lost(c);
-                                       else
-                                           Touch(c);
-                                       Done();
+                                       Ended(c, e, &EpollSockets::Touch);
                                    });
     } else if (c->closing && !c->shut) {
         // All told: the peer sees the end, and the socket goes when it
@@ -540,15 +540,9 @@ void EpollSockets::SpeakHttp(const Conn& c, std::size_t bytes) {
 
 void EpollSockets::ReadRequest(const Conn& c) {
     WithStream(c, [&](auto& stream) {
-        http::async_read(stream, c->request, *c->parser,
-                         [this, c](const error_code& e, std::size_t) {
-                             if (e == asio::error::operation_aborted) return;
-                             if (e)
-                                 Lost(c);
-                             else
-                                 Answer(c);
-                             Done();
-                         });
+        http::async_read(
+            stream, c->request, *c->parser,
+            [this, c](const error_code& e, std::size_t) { Ended(c, e, &EpollSockets::Answer); });
     });
 }
 

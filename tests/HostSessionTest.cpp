@@ -2,6 +2,7 @@
 // limits on lines and connections, rejoining, and games played by remote
 // seats, all on a clock the test moves.
 #include "HostSession.h"
+#include "RecordingLink.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,11 @@
 namespace gubra::net {
 namespace {
 
-class FakeLink : public HostLink {
+class FakeLink : public RecordingLink {
   public:
-    std::map<ConnectionId, std::vector<std::string>> sent;
-    std::set<ConnectionId> closed;
     std::vector<std::string> events;
     int seatChanges = 0;
     void SeatsChanged() override { ++seatChanges; }
-    void Send(ConnectionId id, std::string_view line) override { sent[id].emplace_back(line); }
-    void Close(ConnectionId id) override { closed.insert(id); }
     // The transcript, and what the host's own window was told (the records
     // as the lines a player reads, turns too).
     std::vector<std::string> told;

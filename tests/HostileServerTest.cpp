@@ -30,30 +30,12 @@ using gubra::test::LockedStorm;
 using gubra::test::NthEndlessMove;
 using gubra::test::Peer;
 using gubra::test::SmallDisk;
+using gubra::test::TableOfTwo;
 using gubra::test::WaitMs;
 
 namespace {
 
-struct Server : gubra::test::ServerProcess {
-    bool Start(const QStringList& args) { return ServerProcess::Start(GUBRA_SERVER, args); }
-};
-
-// A table of two at `s`: `a` opens it from 127.0.0.1, `b` joins from
-// 127.0.0.2; the code as printed.
-QByteArray TableOfTwo(Server& s, Peer& a, Peer& b, const QString& from = "127.0.0.1",
-                      const QString& other = "127.0.0.2") {
-    if (!a.Connect(s.port, from)) return {};
-    a.Say("hello gubra 2 eva");
-    a.Say("open square 2");
-    const QString opened = a.Until("opened ");
-    if (!opened.startsWith("opened ") || a.Until("ready") != "ready") return {};
-    const QByteArray code = opened.mid(7).toUtf8();
-    if (!b.Connect(s.port, other)) return {};
-    b.Say("hello gubra 2 adam");
-    b.Say("join " + code);
-    if (b.Until("ready") != "ready") return {};
-    return code;
-}
+using gubra::test::Server;
 
 // The n-th move of the endless game, sent by the seat to move and seen by
 // the other.

@@ -201,4 +201,28 @@ inline const char* NthEndlessMove(long n) {
     return EndlessMove(int(n % 2), n / 2);
 }
 
+// A table of two at `s`: `a` opens it from 127.0.0.1, `b` joins from
+// 127.0.0.2; the code as printed.
+inline QByteArray TableOfTwo(ServerProcess& s, Peer& a, Peer& b, const QString& from = "127.0.0.1",
+                             const QString& other = "127.0.0.2") {
+    if (!a.Connect(s.port, from)) return {};
+    a.Say("hello gubra 2 eva");
+    a.Say("open square 2");
+    const QString opened = a.Until("opened ");
+    if (!opened.startsWith("opened ") || a.Until("ready") != "ready") return {};
+    const QByteArray code = opened.mid(7).toUtf8();
+    if (!b.Connect(s.port, other)) return {};
+    b.Say("hello gubra 2 adam");
+    b.Say("join " + code);
+    if (b.Until("ready") != "ready") return {};
+    return code;
+}
+
+#ifdef GUBRA_SERVER
+// The gubra-server built with the test.
+struct Server : ServerProcess {
+    bool Start(const QStringList& args) { return ServerProcess::Start(GUBRA_SERVER, args); }
+};
+#endif
+
 } // namespace gubra::test

@@ -7,6 +7,7 @@
 // when the test lets them.
 #include "Archiving.h"
 #include "Lobby.h"
+#include "RecordingLink.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,13 +21,9 @@
 namespace gubra::net {
 namespace {
 
-class FakeLink : public HostLink {
+class FakeLink : public RecordingLink {
   public:
-    std::map<ConnectionId, std::vector<std::string>> sent;
-    std::set<ConnectionId> closed;
     std::vector<std::string> notes;
-    void Send(ConnectionId id, std::string_view line) override { sent[id].emplace_back(line); }
-    void Close(ConnectionId id) override { closed.insert(id); }
     void Note(std::string_view text) override { notes.emplace_back(text); }
 };
 

@@ -3,6 +3,7 @@
 // limits that hold across the server, and a table's game played to its
 // end against the server's computer, all on a clock the test moves.
 #include "Lobby.h"
+#include "RecordingLink.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,8 @@
 namespace gubra::net {
 namespace {
 
-class FakeLink : public HostLink {
+class FakeLink : public RecordingLink {
   public:
-    std::map<ConnectionId, std::vector<std::string>> sent;
-    std::set<ConnectionId> closed;
     void Send(ConnectionId id, std::string_view line) override {
         // The list comes in one piece: its lines one by one here.
         for (std::size_t start = 0;;) {
@@ -24,7 +23,6 @@ class FakeLink : public HostLink {
             start = end + 1;
         }
     }
-    void Close(ConnectionId id) override { closed.insert(id); }
 };
 
 struct Server {

@@ -30,10 +30,8 @@ using gubra::test::FakeHost;
 using gubra::test::MaxLines;
 using gubra::test::NthEndlessMove;
 using gubra::test::Peer;
-
-struct Server : gubra::test::ServerProcess {
-    bool Start(const QStringList& args) { return ServerProcess::Start(GUBRA_SERVER, args); }
-};
+using gubra::test::Server;
+using gubra::test::TableOfTwo;
 using gubra::test::WaitMs;
 
 QStringList Golden(const QString& name) {
@@ -186,17 +184,8 @@ class ServerTest : public QObject {
             QVERIFY(s.Start({"--lobby", "--data", data.path()}));
             QVERIFY(s.Notes().filter("ZZZZZZZZZZZZ.seats left out").size() == 1);
             Peer a, b;
-            QVERIFY(a.Connect(s.port));
-            a.Say("hello gubra 2 eva");
-            a.Say("open square 2");
-            const QString opened = a.Until("opened ");
-            QVERIFY2(opened.startsWith("opened "), qPrintable(opened));
-            code = opened.mid(7).toUtf8();
-            QCOMPARE(a.Until("ready"), QString("ready"));
-            QVERIFY(b.Connect(s.port, "127.0.0.2"));
-            b.Say("hello gubra 2 adam");
-            b.Say("join " + code);
-            QCOMPARE(b.Until("ready"), QString("ready"));
+            code = TableOfTwo(s, a, b);
+            QVERIFY(!code.isEmpty());
             tokenA = a.Token();
             tokenB = b.Token();
             QVERIFY(!tokenA.isEmpty() && !tokenB.isEmpty());

@@ -36,9 +36,7 @@ using gubra::test::WaitMs;
 
 namespace {
 
-struct Server : gubra::test::ServerProcess {
-    bool Start(const QStringList& args) { return ServerProcess::Start(GUBRA_SERVER, args); }
-};
+using gubra::test::Server;
 
 struct Window : gubra::test::ScriptedWindow {
     Window(const QTemporaryDir& scratch, const char* name, int lobbyRefreshMs = 15'000)

@@ -15,13 +15,12 @@
 
 using gubra::test::NthEndlessMove;
 using gubra::test::Peer;
+using gubra::test::TableOfTwo;
 using gubra::test::WaitMs;
 
 namespace {
 
-struct Server : gubra::test::ServerProcess {
-    bool Start(const QStringList& args) { return ServerProcess::Start(GUBRA_SERVER, args); }
-};
+using gubra::test::Server;
 
 // The lines every line the peer received so far holds of moves.
 int MovesSeen(const Peer& p) {
@@ -173,15 +172,8 @@ class StoreServerTest : public QObject {
             Server s;
             QVERIFY(s.Start(args));
             Peer a, b;
-            QVERIFY(a.Connect(s.port));
-            a.Say("hello gubra 2 eva");
-            a.Say("open square 2");
-            code = a.Until("opened ").mid(7).toUtf8();
-            QCOMPARE(a.Until("ready"), QString("ready"));
-            QVERIFY(b.Connect(s.port, "127.0.0.2"));
-            b.Say("hello gubra 2 adam");
-            b.Say("join " + code);
-            QCOMPARE(b.Until("ready"), QString("ready"));
+            code = TableOfTwo(s, a, b);
+            QVERIFY(!code.isEmpty());
             token = a.Token();
             auto move = [&] {
                 Peer& mover = n % 2 == 0 ? a : b;

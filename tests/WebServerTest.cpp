@@ -20,9 +20,7 @@ using gubra::test::WaitMs;
 
 namespace {
 
-struct Server : gubra::test::ServerProcess {
-    bool Start(const QStringList& args) { return ServerProcess::Start(GUBRA_SERVER, args); }
-};
+using gubra::test::Server;
 
 struct Reply {
     int status = 0;

@@ -4,6 +4,7 @@
 // any coordinates. The generator on sets of cells must give exactly the
 // rules' jump tree's moves, and IsLegalMove exactly its answer.
 #include "LegalMoves.h"
+#include "TreeMoves.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,40 +23,8 @@ struct Input {
     std::uint8_t Byte() { return at < size ? data[at++] : 0; }
 };
 
-std::vector<SearchMove> Sorted(std::vector<SearchMove> m) {
-    std::sort(m.begin(), m.end(), [](SearchMove a, SearchMove b) {
-        return a.from != b.from ? a.from < b.from : a.to < b.to;
-    });
-    return m;
-}
-
-// The rules' own moves: each step, and every node but the root of each
-// piece's jump tree.
-std::vector<SearchMove> TreeMoves(UnitTahy& g) {
-    std::vector<SearchMove> out;
-    const std::uint8_t p = g.CurrentPlayer;
-    for (int i = 1; i <= g.PieceCount; ++i) {
-        const CellPos a = g.Pieces[p][i];
-        for (std::uint8_t d = 1; d <= g.DirectionCount; ++d) {
-            std::int32_t nx = 0, ny = 0;
-            if (g.StepTarget(d, a.x, a.y, nx, ny))
-                out.push_back({CellOf(a.x, a.y), CellOf(nx, ny)});
-        }
-        g.UpdateTargetPoint();
-        g.CreateJumpRoot(a.x, a.y);
-        g.ExpandJumpNode(g.JumpTreeRoot);
-        std::vector<const JumpNode*> stack{g.JumpTreeRoot};
-        while (!stack.empty()) {
-            const JumpNode* n = stack.back();
-            stack.pop_back();
-            if (n != g.JumpTreeRoot) out.push_back({CellOf(a.x, a.y), CellOf(n->X, n->Y)});
-            for (int d = 1; d <= g.DirectionCount; ++d)
-                if (n->Child[std::size_t(d)]) stack.push_back(n->Child[std::size_t(d)]);
-        }
-        g.FreeJumpTree(g.JumpTreeRoot);
-    }
-    return Sorted(out);
-}
+using test::SortedMoves;
+using test::TreeMoves;
 
 } // namespace
 
@@ -105,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BitMoveGen gen;
     gen.Generate(BitBoard(board), list);
     const std::vector<SearchMove> expected = TreeMoves(g);
-    if (Sorted({list.begin(), list.end()}) != expected) std::abort();
+    if (SortedMoves({list.begin(), list.end()}) != expected) std::abort();
     if (HasAnyMove(board) != !expected.empty()) std::abort();
     while (!in.Done()) {
         const auto coordinate = [&] { return int(std::int8_t(in.Byte())) % 24; };
