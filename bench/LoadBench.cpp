@@ -459,11 +459,7 @@ int PlainRelay() {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--plain-relay") return PlainRelay();
     // Two sockets a table: as many files as the system allows.
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
-        files.rlim_cur = files.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
+    gubra::bench::RaiseFileLimit();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

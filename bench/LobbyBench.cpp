@@ -330,11 +330,7 @@ BENCHMARK(BM_MoveDuringALockedStorm)
 
 int main(int argc, char** argv) {
     // Two sockets a table and more: as many files as the system allows.
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
-        files.rlim_cur = files.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
+    gubra::bench::RaiseFileLimit();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

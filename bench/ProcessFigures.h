@@ -1,10 +1,13 @@
-// What the server benchmarks read of the server's process from /proc.
+// What the server benchmarks read of the server's process from /proc, and
+// the file limit their thousands of sockets need.
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QString>
+
+#include <sys/resource.h>
 
 namespace gubra::bench {
 
@@ -24,6 +27,15 @@ inline double PeakMegabytes(qint64 pid) {
     for (const QByteArray& l : status.readAll().split('\n'))
         if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').first().toDouble() / 1024;
     return 0;
+}
+
+// As many open files as the system allows this process.
+inline void RaiseFileLimit() {
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 }
 
 } // namespace gubra::bench
