@@ -102,17 +102,17 @@ TEST(Gateway, LinesSpendTheAllowanceButAnswersDoNot) {
 TEST(Gateway, FailedGreetingsLockTheAddressOut) {
     Fixture f;
     for (ConnectionId id = 1; id <= ConnectionId(FailedGreetingsToLock); ++id) {
-        ASSERT_TRUE(f.gate.Open(id, "10.0.0.1"));
+        ASSERT_TRUE(f.gate.Open(id, "127.0.9.1"));
         f.gate.Received(id, "nonsense\n"); // the owner refuses it as it would
         f.gate.Refuse(id, Reason::Greeting, true, "no greeting");
     }
-    EXPECT_EQ(f.gate.DoorRefusal("10.0.0.1"), Reason::Locked);
-    EXPECT_FALSE(f.gate.Open(9, "10.0.0.1"));
+    EXPECT_EQ(f.gate.DoorRefusal("127.0.9.1"), Reason::Locked);
+    EXPECT_FALSE(f.gate.Open(9, "127.0.9.1"));
     EXPECT_EQ(f.Last(9), "refused locked");
-    EXPECT_TRUE(f.gate.Open(10, "10.0.0.2"));
+    EXPECT_TRUE(f.gate.Open(10, "127.0.9.2"));
     f.now += LockOutWindow;
     f.gate.Tick();
-    EXPECT_TRUE(f.gate.DoorRefusal("10.0.0.1").empty());
+    EXPECT_TRUE(f.gate.DoorRefusal("127.0.9.1").empty());
 }
 
 // With a window, lines wait while a reader has SendWindow unread and go
