@@ -2,7 +2,8 @@
 # Builds Gubra and runs every test: the unit, widget, soak and end-to-end
 # tests; the unit tests and the soak again under AddressSanitizer and
 # UndefinedBehaviorSanitizer; a Release build with clang and its rule and
-# flow tests; and bounded fuzzing runs of gubra-selfplay and the network host.
+# flow tests; and bounded fuzzing runs, side by side, of gubra-selfplay, the
+# network host and the legality of moves.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -36,22 +37,30 @@ cmake --build build-clang -j"$jobs"
 echo "== fuzzing"
 CXX=clang++-14 cmake -S . -B build-fuzz -DGUBRA_FUZZ=ON -DGUBRA_WERROR=ON -DGUBRA_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target selfplay_fuzz host_fuzz legality_fuzz
-corpus=$(mktemp -d)
-cp tests/fuzz/corpus/* "$corpus"/
-./build-fuzz/selfplay_fuzz -max_total_time="${GUBRA_FUZZ_SECONDS:-60}" -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
-rm -rf "$corpus"
-# The lines the network host reads, from several connections at once.
-corpus=$(mktemp -d)
-cp tests/fuzz/host_corpus/* "$corpus"/
-./build-fuzz/host_fuzz -max_total_time="${GUBRA_HOST_FUZZ_SECONDS:-30}" -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
-rm -rf "$corpus"
-# Placed pieces and moves as a peer might send them, against the jump tree.
-corpus=$(mktemp -d)
-cp tests/fuzz/legality_corpus/* "$corpus"/
-./build-fuzz/legality_fuzz -max_total_time="${GUBRA_LEGALITY_FUZZ_SECONDS:-30}" -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
-rm -rf "$corpus"
+# The three run side by side, each on its own corpus; any one failing fails.
+fuzz() { # NAME CORPUS SECONDS
+    local corpus out status=0
+    corpus=$(mktemp -d)
+    out=$(mktemp)
+    cp "$2"/* "$corpus"/
+    ./build-fuzz/"$1" -max_total_time="$3" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 "$corpus" >"$out" 2>&1 || status=$?
+    echo "== $1"
+    tail -n 12 "$out"
+    rm -rf "$corpus" "$out"
+    return "$status"
+}
+# Whole games from a seed; the lines the network host reads, from several
+# connections at once; placed pieces and moves as a peer might send them,
+# against the jump tree.
+fuzz selfplay_fuzz tests/fuzz/corpus "${GUBRA_FUZZ_SECONDS:-60}" &
+selfplay=$!
+fuzz host_fuzz tests/fuzz/host_corpus "${GUBRA_HOST_FUZZ_SECONDS:-30}" &
+host=$!
+fuzz legality_fuzz tests/fuzz/legality_corpus "${GUBRA_LEGALITY_FUZZ_SECONDS:-30}" &
+legality=$!
+wait "$selfplay"
+wait "$host"
+wait "$legality"
 
 echo "test.sh: every test passed"
