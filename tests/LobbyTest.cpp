@@ -55,6 +55,14 @@ struct Server {
             if (l.rfind("opened ", 0) == 0) return l.substr(7);
         return "";
     }
+    // The seat's token that `welcome SEAT TOKEN` last gave `id`.
+    std::string Token(ConnectionId id, int seat) {
+        const std::string welcome = "welcome " + std::to_string(seat) + " ";
+        std::string token;
+        for (const std::string& l : Sent(id))
+            if (l.rfind(welcome, 0) == 0) token = l.substr(welcome.size());
+        return token;
+    }
     const std::vector<std::string>& Sent(ConnectionId id) { return link.sent[id]; }
     std::string Last(ConnectionId id) { return Sent(id).empty() ? "" : Sent(id).back(); }
     bool Has(ConnectionId id, const std::string& line) {
@@ -307,9 +315,7 @@ TEST(Lobby, StandInsAreToldAndUndone) {
     const std::string code = s.Open(ada, "square 2 public");
     ConnectionId bob = s.Greeted("bob", "127.0.0.2", 3);
     s.Say(bob, "join " + code);
-    std::string bobToken;
-    for (const std::string& l : s.Sent(bob))
-        if (l.rfind("welcome 3 ", 0) == 0) bobToken = l.substr(10);
+    std::string bobToken = s.Token(bob, 3);
     s.Say(ada, "move 5 1 6 1");
     EXPECT_EQ(s.Last(ada), "turn 3");
     s.Say(bob, "bye");
@@ -415,9 +421,7 @@ TEST(Lobby, AClocksGraceIsOnceATurn) {
     const std::string code = s.Open(ada, "square 2 clock 1 0");
     ConnectionId bob = s.Greeted("bob", "127.0.0.2", 3);
     s.Say(bob, "join " + code);
-    std::string bobToken;
-    for (const std::string& l : s.Sent(bob))
-        if (l.rfind("welcome 3 ", 0) == 0) bobToken = l.substr(10);
+    std::string bobToken = s.Token(bob, 3);
     s.Say(ada, "move 5 1 6 1");
     HostSession* table = s.lobby.TableSession(code);
     ASSERT_NE(table, nullptr);
@@ -465,9 +469,7 @@ TEST(Lobby, AClockRunsOut) {
     // 30 s gone and 10 s given for the move.
     EXPECT_TRUE(s.Has(bob, "clock 3 100000 - 120000 -"));
     // Bob's line goes down for a while within the grace: it costs him nothing.
-    std::string bobToken;
-    for (const std::string& l : s.Sent(bob))
-        if (l.rfind("welcome 3 ", 0) == 0) bobToken = l.substr(10);
+    std::string bobToken = s.Token(bob, 3);
     s.lobby.Closed(bob);
     s.Pass(20'000, {ada});
     bob = s.Greeted("bob", "127.0.0.2", 3);
@@ -506,8 +508,7 @@ TEST(Lobby, AKeptTableKeepsItsClockAndStandIns) {
         const std::string code = s.Open(ada, "square 2 clock 10 5");
         const ConnectionId bob = s.Greeted("bob", "127.0.0.2", 3);
         s.Say(bob, "join " + code);
-        for (const std::string& l : s.Sent(bob))
-            if (l.rfind("welcome 3 ", 0) == 0) bobToken = l.substr(10);
+        bobToken = s.Token(bob, 3);
         s.Pass(20'000, {ada, bob});
         s.Say(ada, "move 5 1 6 1");
         s.Say(bob, "bye");
