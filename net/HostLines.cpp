@@ -3,6 +3,8 @@
 #include "GameFile.h"
 #include "Transcript.h"
 
+#include <cctype>
+
 namespace gubra::net::host {
 
 namespace {
@@ -478,6 +480,53 @@ std::optional<Profiled> Profiled::Parse(const SplitLine& l) {
 }
 std::string Profiled::Write() const {
     return "profile " + name;
+}
+
+bool IsServerAddress(std::string_view w) {
+    const std::size_t colon = w.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    const std::string_view host = w.substr(0, colon), port = w.substr(colon + 1);
+    if (port.empty() || port.size() > 5 || port[0] == '0') return false;
+    int p = 0;
+    for (char ch : port) {
+        if (ch < '0' || ch > '9') return false;
+        p = p * 10 + (ch - '0');
+    }
+    if (p > 65535) return false;
+    if (host.front() == '[') {
+        if (host.size() < 4 || host.back() != ']') return false;
+        for (char ch : host.substr(1, host.size() - 2))
+            if (!std::isxdigit(static_cast<unsigned char>(ch)) && ch != ':' && ch != '.')
+                return false;
+        return true;
+    }
+    if (host.size() > 253 || host.front() == '.' || host.front() == '-') return false;
+    for (char ch : host)
+        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '.' && ch != '-') return false;
+    return true;
+}
+
+std::optional<Moved> Moved::Parse(const SplitLine& l) {
+    if (!l.Is("moved") || l.Size() != 2 || !IsServerAddress(l[1])) return std::nullopt;
+    return Moved{std::string(l[1])};
+}
+std::string Moved::Write() const {
+    return "moved " + address;
+}
+
+std::optional<Servers> Servers::Parse(const SplitLine& l) {
+    if (!l.Is("servers") || l.Size() < 2 || l.Size() > Most + 1) return std::nullopt;
+    Servers s;
+    for (std::size_t i = 1; i < l.Size(); ++i) {
+        if (!IsServerAddress(l[i])) return std::nullopt;
+        s.addresses.emplace_back(l[i]);
+    }
+    return s;
+}
+std::string Servers::Write() const {
+    std::string line = "servers";
+    for (const auto& a : addresses) line += ' ' + a;
+    return line;
 }
 
 std::optional<Targets> Targets::Parse(const SplitLine& l) {

@@ -352,12 +352,36 @@ struct Profiled {
     bool operator==(const Profiled&) const = default;
 };
 
+// Several servers. `moved HOST:PORT`: the table is held by the server of
+// that address (its public one); a client goes there at once, with its
+// token. `servers HOST:PORT…`: the servers that share this lobby, the one
+// told first; a client whose server goes away rejoins at another.
+// HOST is a name, an IPv4 address or a bracketed IPv6 one.
+struct Moved {
+    std::string address;
+    static std::optional<Moved> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Moved&) const = default;
+};
+struct Servers {
+    // A hostile host's list stays small: more servers than this share no
+    // lobby here.
+    static constexpr std::size_t Most = 32;
+    std::vector<std::string> addresses;
+    static std::optional<Servers> Parse(const SplitLine& l);
+    std::string Write() const;
+    bool operator==(const Servers&) const = default;
+};
+// Whether WORD is HOST:PORT as those lines carry it.
+bool IsServerAddress(std::string_view word);
+
 using Message =
     std::variant<Welcome, Refused, Illegal, Header, Computer, StandIn, StandInSoon, Back, Clocks,
                  Move, Place, Resign, Over, Turn, Joined, Left, Ended, Ready, Closing, Ping, Lobby,
                  Table, Listed, Opened, Watching, Said, Watcher, Rematch, Person, People, Chat,
                  Invited, Inviting, Unsaved, Targets, Account, LoggedOut, Archived, Rated, Played,
-                 GamesListed, GameText, GameLine, Ranked, TopListed, RatingLine, Profiled>;
+                 GamesListed, GameText, GameLine, Ranked, TopListed, RatingLine, Profiled, Moved,
+                 Servers>;
 // Nothing for a line the protocol does not have.
 std::optional<Message> Parse(std::string_view line);
 std::string Write(const Message& message);

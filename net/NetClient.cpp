@@ -443,6 +443,10 @@ template <> void NetClient::Live(const host::Unsaved&) {
 }
 // A window has the rules and never asks where a piece may go.
 template <> void NetClient::Live(const host::Targets&) {}
+// A window that follows a table to another server, or rejoins one when its
+// server goes away, reads these; until then they tell it nothing it acts on.
+template <> void NetClient::Live(const host::Moved&) {}
+template <> void NetClient::Live(const host::Servers&) {}
 template <> void NetClient::Live(const host::Welcome& m) {
     seat_ = m.seat;
     token_ = Text(m.token);

@@ -81,7 +81,10 @@ TEST(ProtocolLines, EveryHostLineReadsBackAsWritten) {
         {LoggedOut{}, "loggedout"},
         {Archived{42}, "archived 42"},
         {Rated{3, "1500/350", "1662/291"}, "rated 3 1500/350 1662/291"},
-        {Played{7, "square/2", true, 1800000000,
+        {Played{7,
+                "square/2",
+                true,
+                1800000000,
                 {{1, "Ada_1", 1, "1500/350:1662/291"}, {3, "HR\u00C1\u010C", 2, "-"}}},
          "played 7 square/2 rated 1800000000 1 Ada_1 1 1500/350:1662/291 3 HR\u00C1\u010C 2 -"},
         {Played{8, "star/2", false, 0, {}}, "played 8 star/2 casual 0"},
@@ -92,6 +95,10 @@ TEST(ProtocolLines, EveryHostLineReadsBackAsWritten) {
         {TopListed{"star/3", 0}, "top star/3 0"},
         {RatingLine{"square/4", "1540/200", 3}, "rating square/4 1540/200 3"},
         {Profiled{"Ada_1"}, "profile Ada_1"},
+        {Moved{"127.0.0.2:7001"}, "moved 127.0.0.2:7001"},
+        {Moved{"[::1]:7001"}, "moved [::1]:7001"},
+        {Servers{{"gubra-a.example.org:7000", "127.0.0.3:65535"}},
+         "servers gubra-a.example.org:7000 127.0.0.3:65535"},
     };
     for (const auto& [message, line] : cases) ExpectRoundTrip(message, line, &host::Parse);
     // The game's events as the host tells them and its own window takes them.
@@ -220,8 +227,24 @@ TEST(ProtocolLines, HostLinesThatAreNoneAreRefused) {
                             "ranked 1 ADA 1500 1",
                             "top square/3 1",
                             "rating circle/2 1/1 1",
-                            "profile"})
+                            "profile",
+                            "moved",
+                            "moved 127.0.0.1",
+                            "moved 127.0.0.1:0",
+                            "moved 127.0.0.1:65536",
+                            "moved 127.0.0.1:07000",
+                            "moved :7000",
+                            "moved a/b:7000",
+                            "moved [::1:7000",
+                            "moved 127.0.0.1:7000 127.0.0.2:7000",
+                            "servers",
+                            "servers 127.0.0.1:7000 x"})
         EXPECT_FALSE(host::Parse(bad)) << bad;
+    // A list of servers is bounded: one more than it holds is no line.
+    std::string servers = "servers";
+    for (std::size_t i = 0; i <= host::Servers::Most; ++i) servers += " 127.0.0.1:7000";
+    EXPECT_FALSE(host::Parse(servers));
+    EXPECT_TRUE(host::Parse(servers.substr(0, servers.size() - 15)));
 }
 
 TEST(ProtocolLines, ClientLinesThatAreNoneAreRefused) {
