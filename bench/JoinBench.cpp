@@ -6,6 +6,7 @@
 #include "HostedGame.h"
 #include "LinePeer.h"
 #include "NetworkGame.h"
+#include "NetworkRoom.h"
 #include "ScriptedWindow.h"
 
 #include <QApplication>
@@ -88,8 +89,8 @@ void BM_JoinedWindowShowsAMove(benchmark::State& state) {
         return state.SkipWithError("gubra-server did not start");
     gubra::test::ScriptedWindow window(dir.filePath("gubra.ini"));
     gubra::TGubraForm& form = *window.form;
-    form.JoinNetworkGame({"127.0.0.1", server.port, server.code, "EVA", {}});
-    if (!Spin([&] { return form.NetworkGameShown(); }))
+    form.Room().JoinNetworkGame({"127.0.0.1", server.port, server.code, "EVA", {}});
+    if (!Spin([&] { return form.Room().NetworkGameShown(); }))
         return state.SkipWithError("the window did not join");
     Peer other;
     if (!other.Connect(server.port)) return state.SkipWithError("no connection");
@@ -113,10 +114,10 @@ void BM_HostingWindowShowsAMove(benchmark::State& state) {
     request.listen = "127.0.0.1";
     request.remote[3] = true;
     request.code = "ABC123";
-    form.HostNetworkGame(request);
-    if (!form.HostingNow()) return state.SkipWithError("the window did not host");
+    form.Room().HostNetworkGame(request);
+    if (!form.Room().HostingNow()) return state.SkipWithError("the window did not host");
     Peer other;
-    if (!other.Connect(form.Hosted()->Port())) return state.SkipWithError("no connection");
+    if (!other.Connect(form.Room().Hosted()->Port())) return state.SkipWithError("no connection");
     other.Say("hello gubra 1 ABC123 ADAM");
     if (!Spin([&] { return form.MayMove(); })) return state.SkipWithError("the game did not start");
     TimeTheOthersMoves(state, form, other, nullptr);

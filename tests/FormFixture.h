@@ -3,6 +3,7 @@
 // kept game and statistics in a scratch folder of the test's own.
 #pragma once
 
+#include "NetworkRoom.h"
 #include "ScriptedUi.h"
 #include "TGubraForm.h"
 

@@ -11,6 +11,7 @@
 #include "LinePeer.h"
 #include "MovesPanel.h"
 #include "NetworkGame.h"
+#include "NetworkRoom.h"
 #include "SavedGamesView.h"
 #include "ScriptedWindow.h"
 #include "StatusLine.h"
@@ -54,16 +55,16 @@ struct Window : gubra::test::ScriptedWindow {
     // Whose piece stands on the cell; 0 for none.
     int Owner(int x, int y) { return PieceOwners(form->Flow().Tahy)[x][y]; }
     // A two-player square game hosted with seat `remote` over the network.
-    TGubraForm::HostStart Host(int remote = 3, quint16 port = 0) {
+    NetworkRoom::HostStart Host(int remote = 3, quint16 port = 0) {
         if (!A("MMHraci2")->isChecked()) A("MMHraci2")->trigger();
         HostRequest r;
         r.port = port;
         r.listen = QStringLiteral("127.0.0.1");
         r.remote[std::size_t(remote)] = true;
         r.code = QStringLiteral("ABC123");
-        return form->HostNetworkGame(r);
+        return form->Room().HostNetworkGame(r);
     }
-    quint16 Port() { return form->Hosted()->Port(); }
+    quint16 Port() { return form->Room().Hosted()->Port(); }
     QString ChatText() {
         return form->Chat().Panel() ? form->Chat().Panel()->Log()->toPlainText() : QString();
     }
@@ -93,10 +94,10 @@ class HostWindowTest : public QObject {
     void hostingWindowPlaysWithALinePlayer() {
         Window host(scratch, "host");
         host.Host();
-        QVERIFY(host.form->HostingNow());
-        HostDialog* dialog = host.form->HostPanel();
+        QVERIFY(host.form->Room().HostingNow());
+        HostDialog* dialog = host.form->Room().HostPanel();
         QVERIFY(dialog && dialog->isVisible());
-        QVERIFY(host.form->NetworkGameShown());
+        QVERIFY(host.form->Room().NetworkGameShown());
         QVERIFY2(!host.form->MayMove(), "the game waits for seat 3");
         QVERIFY(!host.A("MMPripojitSe")->isEnabled());
         QVERIFY(host.A("MMZalozitHru")->isEnabled());
@@ -147,7 +148,7 @@ class HostWindowTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(host.form->Flow().History.size(), std::size_t(3), WaitMs);
         QTest::mouseClick(dialog->GiveButton(3), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(host.form->Flow().History.size(), std::size_t(4), WaitMs);
-        QCOMPARE(host.form->Hosted()->Session().Flow().History.size(), std::size_t(4));
+        QCOMPARE(host.form->Room().Hosted()->Session().Flow().History.size(), std::size_t(4));
         QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
 
         // The game as the host saw it, with seat 3 now the computer's.
@@ -168,10 +169,10 @@ class HostWindowTest : public QObject {
         QCOMPARE(late.UntilPumping("refused"), QString("refused full"));
         host.boxes.answers = {MessageButton::Storno};
         QTest::mouseClick(dialog->StopButton(), Qt::LeftButton);
-        QVERIFY(host.form->HostingNow());
+        QVERIFY(host.form->Room().HostingNow());
         QVERIFY(host.form->Flow().GameRunning());
         QTest::mouseClick(dialog->StopButton(), Qt::LeftButton);
-        QVERIFY(!host.form->HostingNow());
+        QVERIFY(!host.form->Room().HostingNow());
         QVERIFY(!host.form->Flow().GameRunning());
         QCOMPARE(host.form->PlayerName(3), std::string("HRÁČ3"));
         QVERIFY(host.A("MMPripojitSe")->isEnabled());
@@ -234,17 +235,17 @@ class HostWindowTest : public QObject {
     // A seat of no game, or a port taken, is refused and nothing is hosted.
     void refusedHosting() {
         Window first(scratch, "busy"), second(scratch, "second");
-        QCOMPARE(first.Host(2), TGubraForm::HostStart::NoNetworkSeat);
-        QVERIFY(!first.form->HostingNow());
+        QCOMPARE(first.Host(2), NetworkRoom::HostStart::NoNetworkSeat);
+        QVERIFY(!first.form->Room().HostingNow());
         QVERIFY(!first.form->Flow().GameRunning());
         // The refusal names the seats this board and player count have.
-        QCOMPARE(first.form->HostPanel()->Message(),
+        QCOMPARE(first.form->Room().HostPanel()->Message(),
                  QString("Žádné místo v této hře se nehraje přes síť; hráči této hry sedí na "
                          "místech 1, 3."));
-        QCOMPARE(first.Host(), TGubraForm::HostStart::Hosting);
-        QCOMPARE(second.Host(3, first.Port()), TGubraForm::HostStart::CannotListen);
-        QVERIFY(!second.form->HostingNow());
-        QVERIFY(second.form->HostPanel()->Message().startsWith("Síťovou hru se nepodařilo"));
+        QCOMPARE(first.Host(), NetworkRoom::HostStart::Hosting);
+        QCOMPARE(second.Host(3, first.Port()), NetworkRoom::HostStart::CannotListen);
+        QVERIFY(!second.form->Room().HostingNow());
+        QVERIFY(second.form->Room().HostPanel()->Message().startsWith("Síťovou hru se nepodařilo"));
     }
 
     // The host's own computer waits for the game to start, then plays its
@@ -252,7 +253,7 @@ class HostWindowTest : public QObject {
     void hostsComputerWaitsForTheStart() {
         Window host(scratch, "host4");
         if (!host.A("MMPocitac1")->isChecked()) host.A("MMPocitac1")->trigger();
-        QCOMPARE(host.Host(), TGubraForm::HostStart::Hosting);
+        QCOMPARE(host.Host(), NetworkRoom::HostStart::Hosting);
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCOMPARE(host.form->Flow().History.size(), std::size_t(0));
         Peer other;
@@ -271,8 +272,8 @@ class HostWindowTest : public QObject {
     // first; that host's next game waits for a new player.
     void joinedWindowLeavesBeforeHosting() {
         Window host(scratch, "host5"), guest(scratch, "guest5");
-        QCOMPARE(host.Host(), TGubraForm::HostStart::Hosting);
-        guest.form->JoinNetworkGame({"127.0.0.1", host.Port(), "ABC123", "EVA", {}});
+        QCOMPARE(host.Host(), NetworkRoom::HostStart::Hosting);
+        guest.form->Room().JoinNetworkGame({"127.0.0.1", host.Port(), "ABC123", "EVA", {}});
         QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
         host.ClickCell(5, 1);
         host.ClickCell(6, 1);
@@ -288,16 +289,16 @@ class HostWindowTest : public QObject {
         guest.ClickCell(12, 16);
         QTRY_VERIFY_WITH_TIMEOUT(!guest.form->Flow().GameRunning(), WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!host.form->Flow().GameRunning(), WaitMs);
-        QVERIFY(guest.form->Network()->Connected());
+        QVERIFY(guest.form->Room().Network()->Connected());
         QVERIFY(guest.A("MMZalozitHru")->isEnabled());
-        QCOMPARE(guest.Host(), TGubraForm::HostStart::Hosting);
-        QVERIFY(!guest.form->Network()->Connected());
+        QCOMPARE(guest.Host(), NetworkRoom::HostStart::Hosting);
+        QVERIFY(!guest.form->Room().Network()->Connected());
         QTRY_VERIFY_WITH_TIMEOUT(host.form->Note()->text().contains("odpojil"), WaitMs);
         host.A("MMNovaHra")->trigger();
         QVERIFY(host.form->Flow().GameRunning());
         QVERIFY(!host.form->MayMove());
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QVERIFY(guest.form->HostingNow());
+        QVERIFY(guest.form->Room().HostingNow());
         QCOMPARE(guest.form->Flow().History.size(), std::size_t(0));
     }
 
@@ -306,11 +307,11 @@ class HostWindowTest : public QObject {
     void joinedWindowFollowsTheHostsNextGame() {
         Window host(scratch, "host2"), guest(scratch, "guest");
         host.Host();
-        QVERIFY(host.form->HostingNow());
-        guest.form->JoinNetworkGame({"127.0.0.1", host.Port(), "ABC123", "EVA", {}});
+        QVERIFY(host.form->Room().HostingNow());
+        guest.form->Room().JoinNetworkGame({"127.0.0.1", host.Port(), "ABC123", "EVA", {}});
         QTRY_VERIFY_WITH_TIMEOUT(host.form->MayMove(), WaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(guest.form->NetworkGameShown(), WaitMs);
-        QCOMPARE(guest.form->Network()->Seat(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(guest.form->Room().NetworkGameShown(), WaitMs);
+        QCOMPARE(guest.form->Room().Network()->Seat(), 3);
         QVERIFY(!guest.A("MMZalozitHru")->isEnabled());
         host.ClickCell(5, 1);
         host.ClickCell(6, 1);
@@ -320,13 +321,13 @@ class HostWindowTest : public QObject {
         guest.ClickCell(11, 16);
         QTRY_COMPARE_WITH_TIMEOUT(host.Owner(11, 16), 3, WaitMs);
 
-        QVERIFY(!host.form->HostPanel()->NewGameButton()->isEnabled());
+        QVERIFY(!host.form->Room().HostPanel()->NewGameButton()->isEnabled());
         host.A("MMUkoncitHra")->trigger();
         QVERIFY(!host.form->Flow().GameRunning());
-        QVERIFY(host.form->HostPanel()->NewGameButton()->isEnabled());
+        QVERIFY(host.form->Room().HostPanel()->NewGameButton()->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(guest.form->Note()->text().contains("ukončil"), WaitMs);
         QVERIFY2(guest.form->Flow().GameRunning(), "kept to be saved");
-        QVERIFY(guest.form->Network()->Connected());
+        QVERIFY(guest.form->Room().Network()->Connected());
         // Kept, but nobody is to move in it: the title and the status line
         // name nobody.
         if (!guest.form->Flow().Settings().statusLine) guest.A("MMStavovyRadek")->trigger();
@@ -382,7 +383,7 @@ class HostWindowTest : public QObject {
         }
         host->Host();
         const quint16 port = host->Port();
-        guest->form->JoinNetworkGame({"127.0.0.1", port, "abc-123", "EVA", {}});
+        guest->form->Room().JoinNetworkGame({"127.0.0.1", port, "abc-123", "EVA", {}});
         QTRY_VERIFY_WITH_TIMEOUT(host->form->MayMove(), WaitMs);
         host->ClickCell(5, 1);
         host->ClickCell(6, 1);
@@ -400,7 +401,7 @@ class HostWindowTest : public QObject {
                      qPrintable(rows->item(1)->text()));
             QVERIFY(w->form->Games().Kept().Exists());
         }
-        const QString token = guest->form->Network()->Client().Token();
+        const QString token = guest->form->Room().Network()->Client().Token();
         QVERIFY(!token.isEmpty());
         QCOMPARE(host->Side(".host"), "port " + QByteArray::number(port) +
                                           "\nlisten 127.0.0.1\nremote 3\ncode ABC123\ntoken 3 " +
@@ -418,24 +419,25 @@ class HostWindowTest : public QObject {
         // The host goes as in a crash, without a word; the joined window
         // tries to join again.
         host.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(guest->form->Network()->Rejoining(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(guest->form->Room().Network()->Rejoining(), WaitMs);
         host = std::make_unique<Window>(scratch, "host6");
         QVERIFY(host->A("MMPokracovat")->isEnabled());
         host->A("MMPokracovat")->trigger();
-        QVERIFY(host->form->HostingNow());
+        QVERIFY(host->form->Room().HostingNow());
         QCOMPARE(host->Port(), port);
-        const net::HostSession& session = host->form->Hosted()->Session();
+        const net::HostSession& session = host->form->Room().Hosted()->Session();
         QCOMPARE(session.Code(), std::string("ABC123"));
-        QCOMPARE(host->form->HostPanel()->CodeEdit()->text(), QString("ABC123"));
+        QCOMPARE(host->form->Room().HostPanel()->CodeEdit()->text(), QString("ABC123"));
         QVERIFY(session.Remote(3) && !session.Remote(1));
         QCOMPARE(host->form->Flow().History.size(), std::size_t(2));
         QCOMPARE(host->form->Moves()->Rows()->count(), 2);
         // Back by itself, at his seat, with his token: the game goes on.
         QTRY_VERIFY_WITH_TIMEOUT(session.SeatTaken(3), WaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            guest->form->Network()->Connected() && !guest->form->Network()->Rejoining(), WaitMs);
-        QCOMPARE(guest->form->Network()->Client().Token(), token);
-        QCOMPARE(guest->form->Network()->Seat(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(guest->form->Room().Network()->Connected() &&
+                                     !guest->form->Room().Network()->Rejoining(),
+                                 WaitMs);
+        QCOMPARE(guest->form->Room().Network()->Client().Token(), token);
+        QCOMPARE(guest->form->Room().Network()->Seat(), 3);
         QTRY_VERIFY_WITH_TIMEOUT(host->form->MayMove(), WaitMs);
         host->ClickCell(6, 1);
         host->ClickCell(7, 1);
@@ -462,9 +464,9 @@ class HostWindowTest : public QObject {
         QVERIFY(!guest->form->Flow().GameRunning());
         QVERIFY(guest->form->Note()->text().contains("Připojuji se znovu"));
         QTRY_VERIFY_WITH_TIMEOUT(session.SeatTaken(3), WaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(guest->form->NetworkGameShown(), WaitMs);
-        QCOMPARE(guest->form->Network()->Client().Token(), token);
-        QCOMPARE(guest->form->Network()->Seat(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(guest->form->Room().NetworkGameShown(), WaitMs);
+        QCOMPARE(guest->form->Room().Network()->Client().Token(), token);
+        QCOMPARE(guest->form->Room().Network()->Seat(), 3);
         QCOMPARE(guest->form->Flow().History.size(), std::size_t(3));
         QCOMPARE(guest->form->Flow().Kind(1), SeatKind::Elsewhere);
         QVERIFY(guest->form->Note()->isHidden());
@@ -484,7 +486,7 @@ class HostWindowTest : public QObject {
         guest = std::make_unique<Window>(scratch, "guest6", std::vector<int>{}, "en");
         guest->A("MMPokracovat")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(guest->form->Flow().GameRunning(), WaitMs);
-        QVERIFY(!guest->form->NetworkGameShown());
+        QVERIFY(!guest->form->Room().NetworkGameShown());
         QCOMPARE(guest->form->Flow().History.size(), std::size_t(4));
         QCOMPARE(guest->form->Flow().Kind(1), SeatKind::Person);
         QCOMPARE(guest->form->Note()->text(),
@@ -500,7 +502,7 @@ class HostWindowTest : public QObject {
         // side file go.
         host = std::make_unique<Window>(scratch, "host6");
         host->A("MMPokracovat")->trigger();
-        QVERIFY(host->form->HostingNow());
+        QVERIFY(host->form->Room().HostingNow());
         QCOMPARE(host->form->Flow().History.size(), std::size_t(4));
         host->A("MMUkoncitHra")->trigger();
         QVERIFY(!host->form->Games().Kept().Exists());
@@ -604,7 +606,7 @@ class HostWindowTest : public QObject {
         QVERIFY(w.form->Games().ResumeGame());
         QTRY_VERIFY_WITH_TIMEOUT(!silent.peers.isEmpty(), WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(w.form->Flow().GameRunning(), WaitMs);
-        QVERIFY(!w.form->NetworkGameShown());
+        QVERIFY(!w.form->Room().NetworkGameShown());
         QCOMPARE(w.form->Flow().History.size(), std::size_t(1));
         QVERIFY2(w.form->Note()->text().startsWith("Hostitel neodpověděl do "),
                  qPrintable(w.form->Note()->text()));
@@ -635,7 +637,7 @@ class HostWindowTest : public QObject {
             QAction* resume = own.form->findChild<QAction*>(QStringLiteral("MMPokracovat"));
             QVERIFY(resume && resume->isEnabled());
             resume->trigger();
-            QVERIFY(!own.form->HostingNow());
+            QVERIFY(!own.form->Room().HostingNow());
             QVERIFY(own.form->Flow().GameRunning());
             QCOMPARE(own.form->Flow().History.size(), std::size_t(2));
             QCOMPARE(own.form->PlayerName(3), std::string("EVA"));

@@ -6,6 +6,7 @@
 #include "ChatPanel.h"
 #include "LinePeer.h"
 #include "NetworkGame.h"
+#include "NetworkRoom.h"
 #include "ScriptedUi.h"
 #include "Sounds.h"
 #include "StatisticsView.h"
@@ -78,8 +79,8 @@ class NetWindowTest : public QObject {
     // game, after the window's first move.
     void JoinAndMove(Server& s, Peer& other) {
         QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3"}));
-        form->JoinNetworkGame({"127.0.0.1", s.port, s.code, "EVA", {}});
-        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
+        form->Room().JoinNetworkGame({"127.0.0.1", s.port, s.code, "EVA", {}});
+        QTRY_VERIFY_WITH_TIMEOUT(form->Room().NetworkGameShown(), WaitMs);
         QVERIFY(other.Connect(s.port));
         other.Say(("hello gubra 1 " + s.code + " ADAM").toUtf8());
         QVERIFY(!other.UntilPumping("ready").isEmpty());
@@ -109,8 +110,8 @@ class NetWindowTest : public QObject {
         QVERIFY(A("MMPripojitSe")->isEnabled());
         A("MMPripojitSe")->trigger();
         QCOMPARE(boxes->joinDialogs, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
-        QCOMPARE(form->Network()->Seat(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(form->Room().NetworkGameShown(), WaitMs);
+        QCOMPARE(form->Room().Network()->Seat(), 1);
         // Until the other seat is taken the host asks nobody: clicks do nothing.
         QVERIFY(!form->MayMove());
         ClickCell(5, 1);
@@ -144,7 +145,7 @@ class NetWindowTest : public QObject {
         // Leaving ends the game here; the seat waits at the host.
         A("MMUkoncitHra")->trigger();
         QVERIFY(!form->Flow().GameRunning());
-        QVERIFY(!form->NetworkGameShown());
+        QVERIFY(!form->Room().NetworkGameShown());
         QCOMPARE(other.UntilPumping("left 1"), QString("left 1"));
         // His own settings again, and nothing of the host's stored.
         QCOMPARE(form->PlayerName(1), std::string("HRÁČ1"));
@@ -163,7 +164,7 @@ class NetWindowTest : public QObject {
         Server s;
         QVERIFY(
             s.Start({"--board", "square", "--players", "2", "--remote", "1", "--level", "3=1"}));
-        form->JoinNetworkGame({"127.0.0.1", s.port, s.code, "EVA", {}});
+        form->Room().JoinNetworkGame({"127.0.0.1", s.port, s.code, "EVA", {}});
         QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
         const bool possible = form->Flow().Settings().possibleMoves;
         A("MMMozneTahy")->trigger();
@@ -206,7 +207,7 @@ class NetWindowTest : public QObject {
         Server s;
         Peer other;
         JoinAndMove(s, other);
-        QSignalSpy moved(&form->Network()->Client(), &net::NetClient::moved);
+        QSignalSpy moved(&form->Room().Network()->Client(), &net::NetClient::moved);
         bool heldWhileOpen = false;
         QTimer::singleShot(0, form.get(), [&] {
             QMessageBox box(form.get());
@@ -251,8 +252,8 @@ class NetWindowTest : public QObject {
         QCOMPARE(other.UntilPumping("left 1"), QString("left 1"));
         boxes->joins.push_back(JoinRequest{"127.0.0.1", s.port, s.code, "EVA", {}});
         A("MMPripojitSe")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
-        QCOMPARE(form->Network()->Seat(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(form->Room().NetworkGameShown(), WaitMs);
+        QCOMPARE(form->Room().Network()->Seat(), 1);
         QCOMPARE(form->Flow().History.size(), std::size_t(3));
         QCOMPARE(int(form->Flow().Place[1]), -1);
         QCOMPARE(other.UntilPumping("joined 1"), QString("joined 1 EVA"));
@@ -273,9 +274,9 @@ class NetWindowTest : public QObject {
         Server s;
         QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1"}));
         QVERIFY(s.code.contains('-'));
-        form->JoinNetworkGame({"127.0.0.1", s.port, s.code.toLower(), "EVA", {}});
-        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
-        QCOMPARE(form->Network()->Seat(), 1);
+        form->Room().JoinNetworkGame({"127.0.0.1", s.port, s.code.toLower(), "EVA", {}});
+        QTRY_VERIFY_WITH_TIMEOUT(form->Room().NetworkGameShown(), WaitMs);
+        QCOMPARE(form->Room().Network()->Seat(), 1);
     }
 
     // A server of tables restarted with its --data: the window joins its
@@ -297,22 +298,23 @@ class NetWindowTest : public QObject {
         const QString code = opened.mid(7);
         QCOMPARE(ada.Until("ready"), QString("ready"));
         const QByteArray token = ada.Token().toUtf8();
-        form->JoinNetworkGame({"127.0.0.1", server->port, code, "EVA", {}});
-        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
-        QCOMPARE(form->Network()->Seat(), 3);
+        form->Room().JoinNetworkGame({"127.0.0.1", server->port, code, "EVA", {}});
+        QTRY_VERIFY_WITH_TIMEOUT(form->Room().NetworkGameShown(), WaitMs);
+        QCOMPARE(form->Room().Network()->Seat(), 3);
         QCOMPARE(ada.UntilPumping("turn 1"), QString("turn 1"));
         ada.Say("move 5 1 6 1");
         QTRY_COMPARE_WITH_TIMEOUT(form->Flow().History.size(), std::size_t(1), WaitMs);
 
         server->process.kill();
         QVERIFY(server->process.waitForFinished(WaitMs));
-        QTRY_VERIFY_WITH_TIMEOUT(form->Network()->Rejoining(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->Room().Network()->Rejoining(), WaitMs);
         QVERIFY2(form->Note()->text().contains("znovu"), qPrintable(form->Note()->text()));
         QVERIFY(form->Flow().GameRunning());
         server = std::make_unique<Server>();
         QVERIFY(server->Start({"--lobby", "--data", data.path(), "--port", port}));
-        QTRY_VERIFY_WITH_TIMEOUT(!form->Network()->Rejoining() && form->NetworkGameShown(), WaitMs);
-        QCOMPARE(form->Network()->Seat(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !form->Room().Network()->Rejoining() && form->Room().NetworkGameShown(), WaitMs);
+        QCOMPARE(form->Room().Network()->Seat(), 3);
         QCOMPARE(form->Flow().History.size(), std::size_t(1));
         QVERIFY(form->Note()->isHidden());
         Peer back;
@@ -328,7 +330,7 @@ class NetWindowTest : public QObject {
         server->process.kill();
         QVERIFY(server->process.waitForFinished(WaitMs));
         QTRY_VERIFY_WITH_TIMEOUT(form->Note()->text().contains("nepodařilo obnovit"), WaitMs);
-        QVERIFY(!form->Network()->Rejoining());
+        QVERIFY(!form->Room().Network()->Rejoining());
         QVERIFY(form->Flow().GameRunning());
         QCOMPARE(form->Flow().History.size(), std::size_t(2));
         QVERIFY(boxes->shown.empty());
@@ -341,10 +343,10 @@ class NetWindowTest : public QObject {
         Server s;
         QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1", "--remote", "3"}));
         const JoinRequest join{"127.0.0.1", s.port, s.code, "EVA", {}};
-        form->JoinNetworkGame(join);
-        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown(), WaitMs);
-        QCOMPARE(form->Network()->Seat(), 1);
-        QVERIFY(!form->Network()->Client().Token().isEmpty());
+        form->Room().JoinNetworkGame(join);
+        QTRY_VERIFY_WITH_TIMEOUT(form->Room().NetworkGameShown(), WaitMs);
+        QCOMPARE(form->Room().Network()->Seat(), 1);
+        QVERIFY(!form->Room().Network()->Client().Token().isEmpty());
         A("MMUkoncitHra")->trigger();
         Peer other;
         QVERIFY(other.Connect(s.port, "127.0.0.5"));
@@ -352,7 +354,8 @@ class NetWindowTest : public QObject {
         QVERIFY(other.UntilPumping("welcome").startsWith("welcome 1 "));
         boxes->joins.push_back(join);
         A("MMPripojitSe")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(form->NetworkGameShown() && form->Network()->Seat() == 3, WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            form->Room().NetworkGameShown() && form->Room().Network()->Seat() == 3, WaitMs);
         QCOMPARE(form->Note()->text(), QString("Hostitel už nezná vaše dřívější místo; "
                                                "připojujete se znovu jako nový hráč."));
         // The question of his own "Ukončit hru", and no box besides.
@@ -367,7 +370,7 @@ class NetWindowTest : public QObject {
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         const quint16 port = probe.serverPort();
         probe.close();
-        form->JoinNetworkGame({"127.0.0.1", port, "ABCDE-FGHJK", "EVA", {}});
+        form->Room().JoinNetworkGame({"127.0.0.1", port, "ABCDE-FGHJK", "EVA", {}});
         QTRY_COMPARE_WITH_TIMEOUT(boxes->shown.size(), std::size_t(1), WaitMs);
         QCOMPARE(boxes->shown.front(),
                  std::string("info: Na této adrese a portu nikdo síťovou hru nehostí."));
@@ -384,7 +387,7 @@ class NetWindowTest : public QObject {
             return line.startsWith("hello ") ? QByteArray("refused token") : QByteArray();
         };
         QVERIFY(fake.Listen());
-        form->JoinNetworkGame({"127.0.0.1", fake.Port(), "ABCDE-FGHJK", "ev a", {}});
+        form->Room().JoinNetworkGame({"127.0.0.1", fake.Port(), "ABCDE-FGHJK", "ev a", {}});
         QTRY_COMPARE_WITH_TIMEOUT(boxes->shown.size(), std::size_t(1), WaitMs);
         QCOMPARE(boxes->shown.front(),
                  std::string("info: Hostitel připojení odmítl (důvod: token)."));
@@ -410,7 +413,7 @@ class NetWindowTest : public QObject {
                        before + "turn 1";
             return {};
         };
-        form->JoinNetworkGame({"127.0.0.1", fake.Port(), "ABCDE-FGHJK", "EVA", {}});
+        form->Room().JoinNetworkGame({"127.0.0.1", fake.Port(), "ABCDE-FGHJK", "EVA", {}});
         if (!QTest::qWaitFor([&] { return form->MayMove(); }, WaitMs)) return {};
         QTcpSocket* host = fake.peers.front();
         return [host](const QByteArray& lines) {
@@ -478,7 +481,7 @@ class NetWindowTest : public QObject {
                           Sound::YourTurn) != sounds.played.end());
 
         tell("computer 1 2 slow\nclock 0 120000 - 90000 -\nturn 1");
-        QTRY_VERIFY_WITH_TIMEOUT(form->Network()->StoodInHere(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->Room().Network()->StoodInHere(), WaitMs);
         QCOMPARE(form->Note()->text(),
                  QString("Za vás hraje počítač: 5 minut jste netáhli. Klepněte na desku a ve "
                          "svém příštím tahu hrajete zase vy."));
@@ -496,7 +499,7 @@ class NetWindowTest : public QObject {
              "turn 1");
         QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
         QCOMPARE(form->Flow().History.size(), std::size_t(2));
-        QVERIFY(!form->Network()->StoodInHere());
+        QVERIFY(!form->Room().Network()->StoodInHere());
         QCOMPARE(form->Note()->text(), QString("You play again."));
         QVERIFY(
             form->Chat().Panel()->Log()->toPlainText().contains("EVA is back and plays again."));
@@ -532,7 +535,7 @@ class NetWindowTest : public QObject {
         Server s;
         QVERIFY(s.Start({"--board", "square", "--players", "2", "--remote", "1"}));
         const QString wrong = s.code == "AAAAAA" ? "BBBBBB" : "AAAAAA";
-        form->JoinNetworkGame({"127.0.0.1", s.port, wrong, "EVA", {}});
+        form->Room().JoinNetworkGame({"127.0.0.1", s.port, wrong, "EVA", {}});
         QTRY_COMPARE_WITH_TIMEOUT(boxes->shown.size(), std::size_t(1), WaitMs);
         QCOMPARE(boxes->shown.front(),
                  std::string("info: Hostitel připojení odmítl: špatný kód hry."));

@@ -8,6 +8,7 @@
 #include "LinePeer.h"
 #include "MovesPanel.h"
 #include "NetworkGame.h"
+#include "NetworkRoom.h"
 #include "SavedGamesView.h"
 #include "ScriptedWindow.h"
 #include "ServerDialog.h"
@@ -70,7 +71,7 @@ struct Window : gubra::test::ScriptedWindow {
         table.listed = true;
         boxes.tables.push_back(table);
         Button("ServerOpen")->click();
-        return QTest::qWaitFor([&] { return form->NetworkGameShown(); }, WaitMs);
+        return QTest::qWaitFor([&] { return form->Room().NetworkGameShown(); }, WaitMs);
     }
     QString ChatText() {
         return form->Chat().Panel() ? form->Chat().Panel()->Log()->toPlainText() : QString();
@@ -107,7 +108,7 @@ class ServerWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(ada.Button("ServerOpen")->isEnabled(), WaitMs);
         QVERIFY(ada.Dialog()->Status()->text().contains("žádný veřejný stůl"));
         QVERIFY(ada.OpenTableOfTwo());
-        QCOMPARE(ada.form->Network()->Seat(), 1);
+        QCOMPARE(ada.form->Room().Network()->Seat(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(ada.Dialog()->OwnTable()->isVisible(), WaitMs);
         const QString own = ada.Dialog()->OwnTable()->text();
         QVERIFY2(own.contains(QRegularExpression("[A-Z0-9]{4}-[A-Z0-9]{4}-[A-Z0-9]{4}")),
@@ -137,8 +138,8 @@ class ServerWindowTest : public QObject {
         QCOMPARE(list->topLevelItem(0)->text(5), QString("čeká na hráče"));
         QVERIFY(list->topLevelItem(0)->isSelected());
         eva.Button("ServerSeat")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
-        QCOMPARE(eva.form->Network()->Seat(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->Room().NetworkGameShown(), WaitMs);
+        QCOMPARE(eva.form->Room().Network()->Seat(), 3);
         // A game running here: no other table until it ends.
         QTRY_VERIFY_WITH_TIMEOUT(!eva.Button("ServerSeat")->isEnabled(), WaitMs);
 
@@ -147,9 +148,9 @@ class ServerWindowTest : public QObject {
         ivo.Dialog()->NameField()->setText("ivo");
         QTRY_COMPARE_WITH_TIMEOUT(ivo.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
         ivo.Button("ServerWatch")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(ivo.form->NetworkGameShown(), WaitMs);
-        QVERIFY(ivo.form->Network()->Watching());
-        QCOMPARE(ivo.form->Network()->Seat(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ivo.form->Room().NetworkGameShown(), WaitMs);
+        QVERIFY(ivo.form->Room().Network()->Watching());
+        QCOMPARE(ivo.form->Room().Network()->Seat(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(ada.ChatText().contains("se dívá"), WaitMs);
 
         // Ada's move reaches Eva and the watcher; the watcher's clicks do nothing.
@@ -244,9 +245,9 @@ class ServerWindowTest : public QObject {
         // One after the other: all three come from one address, which may
         // hold only four connections in the lobby.
         eva.Button("ServerSeat")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->Room().NetworkGameShown(), WaitMs);
         ivo.Button("ServerWatch")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(ivo.form->NetworkGameShown(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ivo.form->Room().NetworkGameShown(), WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(ada.form->MayMove(), WaitMs);
         ada.ClickCell(5, 1);
         ada.ClickCell(6, 1);
@@ -256,16 +257,17 @@ class ServerWindowTest : public QObject {
         server->process.kill();
         QVERIFY(server->process.waitForFinished(WaitMs));
         for (Window* w : {&ada, &eva, &ivo})
-            QTRY_VERIFY_WITH_TIMEOUT(w->form->Network()->Rejoining(), WaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(w->form->Room().Network()->Rejoining(), WaitMs);
         server = std::make_unique<Server>();
         QVERIFY(server->Start({"--lobby", "--data", data.path(), "--port", port}));
         for (Window* w : {&ada, &eva, &ivo})
-            QTRY_VERIFY_WITH_TIMEOUT(
-                !w->form->Network()->Rejoining() && w->form->NetworkGameShown(), WaitMs);
-        QCOMPARE(ada.form->Network()->Seat(), 1);
-        QCOMPARE(eva.form->Network()->Seat(), 3);
-        QVERIFY(ivo.form->Network()->Watching());
-        QCOMPARE(ivo.form->Network()->Seat(), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->form->Room().Network()->Rejoining() &&
+                                         w->form->Room().NetworkGameShown(),
+                                     WaitMs);
+        QCOMPARE(ada.form->Room().Network()->Seat(), 1);
+        QCOMPARE(eva.form->Room().Network()->Seat(), 3);
+        QVERIFY(ivo.form->Room().Network()->Watching());
+        QCOMPARE(ivo.form->Room().Network()->Seat(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(eva.form->MayMove(), WaitMs);
         eva.ClickCell(12, 16);
         eva.ClickCell(11, 16);
@@ -350,12 +352,13 @@ class ServerWindowTest : public QObject {
         QVERIFY(eva.Button("ServerSeat")->isEnabled());
         QCOMPARE(eva.Dialog()->Status()->text(), QString("Veřejné stoly: 1"));
         QCOMPARE(eva.Dialog()->windowTitle(), "Hrát na serveru – " + where);
-        QTRY_VERIFY_WITH_TIMEOUT(!ada.form->Network()->Rejoining() && ada.form->NetworkGameShown(),
+        QTRY_VERIFY_WITH_TIMEOUT(!ada.form->Room().Network()->Rejoining() &&
+                                     ada.form->Room().NetworkGameShown(),
                                  WaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(ada.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
         eva.Button("ServerSeat")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
-        QCOMPARE(eva.form->Network()->Seat(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->Room().NetworkGameShown(), WaitMs);
+        QCOMPARE(eva.form->Room().Network()->Seat(), 3);
         QTRY_VERIFY_WITH_TIMEOUT(ada.form->MayMove(), WaitMs);
         ada.ClickCell(5, 1);
         ada.ClickCell(6, 1);
@@ -381,15 +384,15 @@ class ServerWindowTest : public QObject {
             QTRY_COMPARE_WITH_TIMEOUT(w->Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
         }
         eva.Button("ServerSeat")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->Room().NetworkGameShown(), WaitMs);
         ivo->Button("ServerWatch")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(ivo->form->NetworkGameShown(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ivo->form->Room().NetworkGameShown(), WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(ada->form->MayMove(), WaitMs);
         ada->ClickCell(5, 1);
         ada->ClickCell(6, 1);
         for (Window* w : {ada.get(), &eva, ivo.get()})
             QTRY_COMPARE_WITH_TIMEOUT(w->form->Flow().History.size(), std::size_t(1), WaitMs);
-        const QString token = ada->form->Network()->Client().Token();
+        const QString token = ada->form->Room().Network()->Client().Token();
 
         ada.reset();
         ivo.reset();
@@ -401,12 +404,12 @@ class ServerWindowTest : public QObject {
         ivo = std::make_unique<Window>(scratch, "ivo7");
         for (Window* w : {ada.get(), ivo.get()}) {
             QVERIFY(w->form->Games().ResumeGame());
-            QTRY_VERIFY_WITH_TIMEOUT(w->form->NetworkGameShown(), WaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(w->form->Room().NetworkGameShown(), WaitMs);
             QCOMPARE(w->form->Flow().History.size(), std::size_t(2));
         }
-        QCOMPARE(ada->form->Network()->Seat(), 1);
-        QCOMPARE(ada->form->Network()->Client().Token(), token);
-        QVERIFY(ivo->form->Network()->Watching());
+        QCOMPARE(ada->form->Room().Network()->Seat(), 1);
+        QCOMPARE(ada->form->Room().Network()->Client().Token(), token);
+        QVERIFY(ivo->form->Room().Network()->Watching());
         QTRY_VERIFY_WITH_TIMEOUT(ada->form->MayMove(), WaitMs);
         QVERIFY(!ivo->form->MayMove());
         ada->ClickCell(6, 1);
@@ -436,12 +439,12 @@ class ServerWindowTest : public QObject {
         table.clockSeconds = 2;
         ada.boxes.tables.push_back(table);
         ada.Button("ServerOpen")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(ada.form->NetworkGameShown(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ada.form->Room().NetworkGameShown(), WaitMs);
         eva.form->Tables().Open(where);
         eva.Dialog()->NameField()->setText("eva");
         QTRY_COMPARE_WITH_TIMEOUT(eva.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
         eva.Button("ServerSeat")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->Room().NetworkGameShown(), WaitMs);
         const QRegularExpression running("ADA [45]:[0-5][0-9]  EVA 5:00$");
         QTRY_VERIFY_WITH_TIMEOUT(running.match(ada.form->Status()->Text()).hasMatch(), WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(running.match(eva.form->Status()->Text()).hasMatch(), WaitMs);
@@ -488,7 +491,7 @@ class ServerWindowTest : public QObject {
         QCOMPARE(eva.Dialog()->Name(), QString("EVA"));
         QTRY_COMPARE_WITH_TIMEOUT(eva.Dialog()->Tables()->topLevelItemCount(), 1, WaitMs);
         eva.Button("ServerSeat")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->Room().NetworkGameShown(), WaitMs);
         QCOMPARE(QString::fromStdString(eva.form->Flow().PlayerName(1)), QString("ADA"));
         // Back in the dialog from the menu, she enters the lobby as herself.
         eva.form->Tables().Open(where);
@@ -520,7 +523,7 @@ class ServerWindowTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(ivo.boxes.shown.size(), std::size_t(1), WaitMs);
         QCOMPARE(ivo.boxes.shown.front(),
                  std::string("info: U stolu se už dívá tolik diváků, kolik jich smí být."));
-        QVERIFY(!ivo.form->NetworkGameShown());
+        QVERIFY(!ivo.form->Room().NetworkGameShown());
         QVERIFY(ivo.Button("ServerOpen")->isEnabled());
     }
 
@@ -563,7 +566,7 @@ class ServerWindowTest : public QObject {
         QVERIFY(ada.Button("ServerInvite")->isEnabled());
         ada.Button("ServerInvite")->click();
         QTRY_VERIFY_WITH_TIMEOUT(eva.Dialog()->Invitation()->isVisible(), WaitMs);
-        const QString code = ada.form->Network()->LastRequest().code;
+        const QString code = ada.form->Room().Network()->LastRequest().code;
         QCOMPARE(eva.Dialog()->Invitation()->text(), QString("ADA vás zve ke stolu %1.").arg(code));
         QTRY_VERIFY_WITH_TIMEOUT(ada.Dialog()->Status()->text().contains("Pozvánka pro EVA"),
                                  WaitMs);
@@ -572,8 +575,8 @@ class ServerWindowTest : public QObject {
                  QString("ADA invites you to table %1.").arg(code));
         eva.A("MMJazykCs")->trigger();
         eva.Button("ServerAccept")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(eva.form->NetworkGameShown(), WaitMs);
-        QCOMPARE(eva.form->Network()->Seat(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(eva.form->Room().NetworkGameShown(), WaitMs);
+        QCOMPARE(eva.form->Room().Network()->Seat(), 3);
 
         // Both resign at once: the table offers the rematch.
         for (auto [w, from, to] :
@@ -601,8 +604,8 @@ class ServerWindowTest : public QObject {
             QTRY_VERIFY_WITH_TIMEOUT(w->ChatText().contains("Začíná odveta."), WaitMs);
             QVERIFY(!w->form->Chat().Panel()->Rematch()->isVisible());
         }
-        QCOMPARE(eva.form->Network()->Seat(), 1);
-        QCOMPARE(ada.form->Network()->Seat(), 3);
+        QCOMPARE(eva.form->Room().Network()->Seat(), 1);
+        QCOMPARE(ada.form->Room().Network()->Seat(), 3);
         QTRY_VERIFY_WITH_TIMEOUT(eva.form->MayMove(), WaitMs);
         QVERIFY(!ada.form->MayMove());
         eva.ClickCell(5, 1);
@@ -682,16 +685,16 @@ class ServerWindowTest : public QObject {
         r.listen = QStringLiteral("127.0.0.1");
         r.remote[3] = true;
         r.code = QStringLiteral("ABC123");
-        QCOMPARE(host.form->HostNetworkGame(r), TGubraForm::HostStart::Hosting);
+        QCOMPARE(host.form->Room().HostNetworkGame(r), NetworkRoom::HostStart::Hosting);
         // A window of its own beside the fixed window.
         QVERIFY(host.ChatShown());
         QVERIFY(host.form->Chat().Panel()->isFloating());
         // In the resizable window, docked under the move list.
         guest.A("MMVelikostOkna")->trigger();
         guest.A("MMSeznamTahu")->trigger();
-        guest.form->JoinNetworkGame(
-            {"127.0.0.1", host.form->Hosted()->Port(), "abc-123", "EVA", {}});
-        QTRY_VERIFY_WITH_TIMEOUT(guest.form->NetworkGameShown(), WaitMs);
+        guest.form->Room().JoinNetworkGame(
+            {"127.0.0.1", host.form->Room().Hosted()->Port(), "abc-123", "EVA", {}});
+        QTRY_VERIFY_WITH_TIMEOUT(guest.form->Room().NetworkGameShown(), WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(guest.ChatShown(), WaitMs);
         QVERIFY(!guest.form->Chat().Panel()->isFloating());
         QCOMPARE(guest.form->dockWidgetArea(guest.form->Chat().Panel()), Qt::RightDockWidgetArea);
@@ -705,13 +708,14 @@ class ServerWindowTest : public QObject {
         // Looking for a server's tables at the host: said so at once, and no
         // failed greeting counted against the address there.
         Window ivo(scratch, "ivo2");
-        ivo.form->Tables().Open(QStringLiteral("127.0.0.1:%1").arg(host.form->Hosted()->Port()));
+        ivo.form->Tables().Open(
+            QStringLiteral("127.0.0.1:%1").arg(host.form->Room().Hosted()->Port()));
         QTRY_VERIFY_WITH_TIMEOUT(ivo.Dialog()->Status()->text().contains("hra jednoho hostitele"),
                                  WaitMs);
         QVERIFY(!ivo.Button("ServerOpen")->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(host.form->Hosted()->Session().Connections(), std::size_t(1),
-                                  WaitMs);
-        QCOMPARE(host.form->Hosted()->Session().FailedAttempts().failed, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(host.form->Room().Hosted()->Session().Connections(),
+                                  std::size_t(1), WaitMs);
+        QCOMPARE(host.form->Room().Hosted()->Session().FailedAttempts().failed, 0);
     }
 };
 

@@ -2,9 +2,9 @@
 // quit question, standard settings, dialogs, drawing and input.
 #include "CommandLine.h"
 #include "ComputerService.h"
-#include "Gate.h"
 #include "FormFixture.h"
 #include "Game.h"
+#include "Gate.h"
 #include "HelpWindow.h"
 #include "HostDialog.h"
 #include "KeyMap.h"
@@ -12,6 +12,7 @@
 #include "LanguageView.h"
 #include "MoveNotation.h"
 #include "MovesPanel.h"
+#include "NetworkRoom.h"
 #include "ResultsWindow.h"
 #include "SavedGamesView.h"
 #include "ScriptedUi.h"
@@ -683,7 +684,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         A("MMVelikostOkna")->trigger();
         if (status) A("MMStavovyRadek")->trigger();
         A("MMNovaHra")->trigger();
-        if (note) form->ShowNote(QStringLiteral("Poznámka"));
+        if (note) form->Room().ShowNote(QStringLiteral("Poznámka"));
         form->resize(size);
         QTRY_COMPARE(form->size(), size);
         int room = size.height() - form->menuBar()->height();
@@ -694,7 +695,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         QTRY_COMPARE(form->CellSizeOnScreen(), cell);
         // A longer note keeps the line's height, so the board stays.
         if (note) {
-            form->ShowNote(QString(400, QLatin1Char('x')) + QStringLiteral(" konec"));
+            form->Room().ShowNote(QString(400, QLatin1Char('x')) + QStringLiteral(" konec"));
             QTest::qWait(1);
             QCOMPARE(form->CellSizeOnScreen(), cell);
         }

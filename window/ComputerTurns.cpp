@@ -2,6 +2,7 @@
 // the stronger strengths, made after a pause, and animated where the view
 // asks for it.
 #include "ComputerThinker.h"
+#include "NetworkRoom.h"
 #include "TGubraForm.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ bool TGubraForm::HoldComputerMove() {
     // The seats of a network game move when the host says so; a host's
     // window thinks for its own computers when its session tells it their
     // turn (HostTurn).
-    if (networkGame_) return true;
+    if (room_->NetworkGameShown()) return true;
     ThinkForComputer();
     return true;
 }
@@ -70,6 +71,10 @@ void TGubraForm::ScheduleComputerMove(std::uint64_t game, int delay,
         }
         FinishComputerMove(game, chosen);
     });
+}
+
+void TGubraForm::FinishComputerMove(std::uint64_t game, std::optional<MoveRecord> chosen) {
+    if (!room_->PlayComputerMove(game, chosen)) flow_.ContinueComputerTurns(game, chosen);
 }
 
 void TGubraForm::AnimateMove(std::uint64_t game, std::vector<CellPos> path, std::size_t step,

@@ -2,6 +2,7 @@
 
 #include "Autosave.h"
 #include "HostedGame.h"
+#include "NetworkRoom.h"
 #include "SavedGamesView.h"
 #include "ServerTablesView.h"
 #include "WelcomeView.h"
@@ -44,7 +45,8 @@ int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& o
         QTimer::singleShot(0, &form,
                            [&form, file = line.gameFile] { form.Games().OpenGameFile(file); });
     if (line.join)
-        QTimer::singleShot(0, &form, [&form, join = *line.join] { form.JoinNetworkGame(join); });
+        QTimer::singleShot(0, &form,
+                           [&form, join = *line.join] { form.Room().JoinNetworkGame(join); });
     // A newcomer's first plain start says how to begin.
     if (line.resume) QTimer::singleShot(0, &form, [&form] { form.Games().ResumeGame(); });
     if (!line.server.isEmpty())
@@ -54,18 +56,19 @@ int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& o
     if (plain) QTimer::singleShot(0, &form, [&form] { form.Welcome().Offer(); });
     if (line.host)
         QTimer::singleShot(0, &form, [&form, host = *line.host] {
-            const TGubraForm::HostStart start = form.HostNetworkGame(host);
-            if (start != TGubraForm::HostStart::Hosting) {
+            const NetworkRoom::HostStart start = form.Room().HostNetworkGame(host);
+            if (start != NetworkRoom::HostStart::Hosting) {
                 // A script waiting for `listening` hears why, and the game
                 // ends as gubra-server would: 1 when it cannot listen, 2 for
                 // a request the game cannot take.
-                const QString why = form.HostPanel() ? form.HostPanel()->Message() : QString();
+                const QString why =
+                    form.Room().HostPanel() ? form.Room().HostPanel()->Message() : QString();
                 std::fprintf(stderr, "gubra: %s\n", why.toUtf8().constData());
-                QCoreApplication::exit(start == TGubraForm::HostStart::CannotListen ? 1 : 2);
+                QCoreApplication::exit(start == NetworkRoom::HostStart::CannotListen ? 1 : 2);
                 return;
             }
-            std::printf("listening %u\ncode %s\n", unsigned(form.Hosted()->Port()),
-                        net::FormatCode(form.Hosted()->Session().Code()).c_str());
+            std::printf("listening %u\ncode %s\n", unsigned(form.Room().Hosted()->Port()),
+                        net::FormatCode(form.Room().Hosted()->Session().Code()).c_str());
             std::fflush(stdout);
         });
     return QApplication::exec();

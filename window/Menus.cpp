@@ -9,6 +9,8 @@
 #include "ServerTablesView.h"
 #include "StatisticsView.h"
 #include "TGubraForm.h"
+
+#include "NetworkRoom.h"
 #include "TableChat.h"
 #include "WelcomeView.h"
 
@@ -107,13 +109,13 @@ void TGubraForm::CreateMenus() {
         AddAction(hra, MI::MMNovaHra, QT_TR_NOOP("&Nová hra"), QKeySequence(Qt::CTRL | Qt::Key_N)),
         &QAction::triggered, this, after([this] {
             // A host's next game keeps its seats.
-            if (HostingNow()) {
-                StartHostedGame(lastHostRequest_);
+            if (room_->HostingNow()) {
+                room_->NextHostedGame();
                 return;
             }
             if (flow_.Menu.Enabled(MI::MMNovaHra)) {
                 CloseResults();
-                LeaveFinishedNetworkGame();
+                room_->LeaveFinishedNetworkGame();
             }
             flow_.MMNovaHraClick();
         }));
@@ -125,7 +127,7 @@ void TGubraForm::CreateMenus() {
                 // and so does a hint; a joined player leaves the game, a
                 // host ends it for everybody.
                 if (!flow_.GameRunning()) {
-                    EndNetworkGame(true);
+                    room_->EndNetworkGame(true);
                     thinker_->Stop();
                     hintThinker_->Stop();
                 }
@@ -152,11 +154,11 @@ void TGubraForm::CreateMenus() {
     connect(AddAction(hra, MI::MMStatistika, QT_TR_NOOP("Statis&tika…")), &QAction::triggered, this,
             [this] { statistics_->Show(); });
     connect(AddAction(hra, MI::MMPripojitSe, QT_TR_NOOP("Připojit se k &síťové hře…")),
-            &QAction::triggered, this, after([this] { MMPripojitSeClick(); }));
+            &QAction::triggered, this, after([this] { room_->MMPripojitSeClick(); }));
     connect(AddAction(hra, MI::MMHratNaServeru, QT_TR_NOOP("Hrát na s&erveru…")),
             &QAction::triggered, this, [this] { tables_->Open(); });
     connect(AddAction(hra, MI::MMZalozitHru, QT_TR_NOOP("Založit síťovou &hru…")),
-            &QAction::triggered, this, after([this] { MMZalozitHruClick(); }));
+            &QAction::triggered, this, after([this] { room_->MMZalozitHruClick(); }));
     hra->addSeparator()->setObjectName(QStringLiteral("MMHraHR"));
     connect(AddAction(hra, MI::MMKonec, QT_TR_NOOP("&Konec"), QKeySequence(Qt::CTRL | Qt::Key_K)),
             &QAction::triggered, this, &QWidget::close);

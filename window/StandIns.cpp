@@ -5,7 +5,6 @@
 #include "ChatPanel.h"
 #include "NetworkGame.h"
 #include "Sounds.h"
-#include "TGubraForm.h"
 #include "TableChat.h"
 
 #include <QCoreApplication>
@@ -143,49 +142,6 @@ qint64 NetworkGame::ClockLeft(int seat) const {
     qint64 left = clockLeft_[std::size_t(seat)];
     if (seat == clockRunning_ && clockSince_.isValid()) left -= clockSince_.elapsed();
     return std::max<qint64>(0, left);
-}
-
-// ---- the window ----
-
-QString TGubraForm::SeatNameOf(int player) const {
-    return QString::fromStdString(flow_.Settings().names[std::size_t(std::clamp(player, 0, 4))]);
-}
-
-void TGubraForm::TableNews(const QString& text) {
-    ShowNote(text);
-    chat_->News(text);
-}
-
-void TGubraForm::SeatBack(int player) {
-    if (flow_.Kind(player) == SeatKind::Computer && networkGame_) flow_.SetElsewhere(player);
-}
-
-void TGubraForm::AlertPlayer() {
-    if (sounds_) sounds_->Alert();
-}
-
-void TGubraForm::ClocksChanged() {
-    UpdateStatus();
-}
-
-QString TGubraForm::ClocksText() const {
-    if (!networkGame_ || !network_ || HostingNow()) return {};
-    QStringList seats;
-    for (int p = 1; p <= 4; ++p) {
-        const qint64 left = network_->ClockLeft(p);
-        if (left < 0) continue;
-        // Whole seconds, rounded up: "0:00" only once the time is gone.
-        const qint64 s = (left + 999) / 1000;
-        const QString time =
-            s >= 3600 ? QStringLiteral("%1:%2:%3")
-                            .arg(s / 3600)
-                            .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-                            .arg(s % 60, 2, 10, QLatin1Char('0'))
-                      : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
-        seats << QString::fromStdString(flow_.Settings().names[std::size_t(p)]) + QLatin1Char(' ') +
-                     time;
-    }
-    return seats.join(QStringLiteral("  "));
 }
 
 } // namespace gubra

@@ -9,6 +9,7 @@
 #include "Languages.h"
 #include "MovesPanel.h"
 #include "NetworkGame.h"
+#include "NetworkRoom.h"
 #include "Placement.h"
 #include "ResultsWindow.h"
 #include "SavedGamesView.h"
@@ -150,18 +151,20 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
                    Qt::WindowCloseButtonHint);
 
     lang_ = new LanguageView(*this, boxes_, flow_, options_.language);
-    lang_->hooks = {[this] { return networkGame_; }, [this] { RetranslateMenus(); },
-                    [this] { Retranslate(); }};
+    lang_->hooks = {[this] { return room_ && room_->NetworkGameShown(); },
+                    [this] { RetranslateMenus(); }, [this] { Retranslate(); }};
     games_ = new SavedGamesView(*this, boxes_, flow_, options_.autosaveFile);
     games_->hooks = {
-        [this] { return HostingNow(); },
-        [this] { return networkGame_ || HostingNow(); },
-        [this] { LeaveFinishedNetworkGame(); },
+        [this] { return room_->HostingNow(); },
+        [this] { return room_->NetworkGameShown() || room_->HostingNow(); },
+        [this] { room_->LeaveFinishedNetworkGame(); },
         [this] { CloseResults(); },
         [this](const GameFile& game) { ShowGame(game); },
-        [this](const GameFile& game, const KeptHost& kept) { return HostsAgain(game, kept); },
-        [this](const GameFile& game, const KeptJoin& kept) { JoinsAgain(game, kept); },
-        [this](const QString& text) { ShowNote(text); },
+        [this](const GameFile& game, const KeptHost& kept) {
+            return room_->HostsAgain(game, kept);
+        },
+        [this](const GameFile& game, const KeptJoin& kept) { room_->JoinsAgain(game, kept); },
+        [this](const QString& text) { room_->ShowNote(text); },
         [this] {
             SyncMenu();
             activateWindow();
@@ -169,14 +172,15 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
         }};
     settings_ = new SettingsKeeper(*this, boxes_, flow_, options_.settingsFile);
     settings_->hooks = {
-        [this] { return OwnSettings(); }, [this] { return lang_->Shown(); },
+        [this] { return room_->OwnSettings(); }, [this] { return lang_->Shown(); },
         [this] { lang_->LocaliseStandardNames(); },
         [this](QSettings& settings) {
             // The dialogs' fields as this run left them; a
             // dialog not used keeps what was stored.
             bool ok = true;
-            if (network_ && !network_->LastRequest().host.isEmpty())
-                ok = StoreJoin(settings, network_->LastRequest()) && ok;
+            const NetworkGame* network = room_->Network();
+            if (network && !network->LastRequest().host.isEmpty())
+                ok = StoreJoin(settings, network->LastRequest()) && ok;
             if (ServerDialog* server = tables_->Dialog())
                 ok = StoreServerName(settings, server->NameField()->text().trimmed()) && ok;
             return ok;
@@ -188,7 +192,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
                                if (strength == s) return action;
                            return nullptr;
                        },
-                       [this] { return HostingNow() || networkGame_; },
+                       [this] { return room_->HostingNow() || room_->NetworkGameShown(); },
                        [this] {
                            activateWindow();
                            Board()->setFocus();
@@ -255,8 +259,8 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     });
     Autosave& kept = games_->Kept();
     kept.changed = [this] { MenuChanged(MenuItem::MMPokracovat); };
-    kept.hosting = [this] { return GameBegins(); };
-    kept.joined = [this] { return JoinKept(); };
+    kept.hosting = [this] { return room_->GameBegins(); };
+    kept.joined = [this] { return room_->JoinKept(); };
     flow_.Listen(kept);
     statistics_ = new StatisticsView(*this, boxes_, flow_, options_.statisticsFile);
     sounds_ = std::make_unique<GameSounds>(
@@ -278,7 +282,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
                       [this] {
                           QList<QWidget*> dialogs;
                           if (tables_->Dialog()) dialogs << tables_->Dialog();
-                          if (hostDialog_) dialogs << hostDialog_;
+                          if (room_ && room_->HostPanel()) dialogs << room_->HostPanel();
                           return dialogs;
                       },
                       [this] { return resizable_; },
@@ -286,40 +290,69 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     connect(moveList_, &MovesPanel::widthWanted, this, [this] { panels_->FitDockedList(); });
     tables_ = new ServerTablesView(*this, boxes_, flow_, *settings_, *panels_,
                                    options_.rejoinPausesMs, options_.lobbyRefreshMs);
-    tables_->hooks = {[this] { return OwnSettings(); },
-                      [this] { return network_ && network_->Rejoining(); },
+    tables_->hooks = {[this] { return room_->OwnSettings(); },
+                      [this] { return room_->Network() && room_->Network()->Rejoining(); },
                       [this](const QString& host, quint16 port) {
-                          if (!network_ || !network_->Connected() || !network_->Playing())
+                          const NetworkGame* network = room_->Network();
+                          if (!network || !network->Connected() || !network->Playing())
                               return QString();
-                          const JoinRequest& at = network_->LastRequest();
+                          const JoinRequest& at = network->LastRequest();
                           return at.host == host && at.port == port ? at.code : QString();
                       },
-                      [this] { return HostingNow(); },
-                      [this](const JoinRequest& request) { JoinNetworkGame(request); },
-                      [this](const QString& text) { ShowNote(text); },
+                      [this] { return room_->HostingNow(); },
+                      [this](const JoinRequest& request) { room_->JoinNetworkGame(request); },
+                      [this](const QString& text) { room_->ShowNote(text); },
                       [this](const GameFile& game) {
-                          if (flow_.GameRunning() || HostingNow()) return;
+                          if (flow_.GameRunning() || room_->HostingNow()) return;
                           CloseResults();
-                          LeaveFinishedNetworkGame();
+                          room_->LeaveFinishedNetworkGame();
                           ShowGame(game);
                       }};
     chat_ = new TableChat(*this, flow_, *panels_, *moveList_);
-    chat_->hooks = {[this] { return networkGame_; },
+    chat_->hooks = {[this] { return room_->NetworkGameShown(); },
                     [this](int p) { return QString::fromStdString(flow_.PlayerName(p)); },
                     [this](int p) { return QColor::fromRgb(ToQRgb(PlayerColour(p))); },
-                    [this] { return HostingNow() || (network_ && network_->Chatting()); },
+                    [this] {
+                        return room_->HostingNow() ||
+                               (room_->Network() && room_->Network()->Chatting());
+                    },
                     [this](const QString& text) {
-                        if (HostingNow())
-                            hosted_->Say(text);
-                        else if (network_ && network_->Chatting())
-                            network_->Say(text);
+                        if (room_->HostingNow())
+                            room_->Hosted()->Say(text);
+                        else if (room_->Network() && room_->Network()->Chatting())
+                            room_->Network()->Say(text);
                     },
                     [this] {
-                        if (network_) network_->AskRematch();
+                        if (room_->Network()) room_->Network()->AskRematch();
                     },
-                    [this](const QString& text) { ShowNote(text); },
-                    [this] { HideNote(); },
+                    [this](const QString& text) { room_->ShowNote(text); },
+                    [this] { room_->HideNote(); },
                     [this] { return QSize(260, std::max(160, Board()->height() / 2)); }};
+    room_ = new NetworkRoom(*this, boxes_, flow_, *chat_, *panels_, *games_, *tables_, *settings_,
+                            *note_, options_.rejoinPausesMs, options_.keptJoinWaitMs);
+    room_->hooks = {
+        [this] { CloseResults(); },
+        [this](const GameFile& game, const std::array<bool, 5>& elsewhere) {
+            ShowGame(game, elsewhere);
+        },
+        [this] { EndShownGameQuietly(); },
+        [this] { SyncMenu(); },
+        [this] { UpdateTitle(); },
+        [this] { UpdateStatus(); },
+        [this] { UpdateTargetMarks(); },
+        [this] { ThinkForComputer(); },
+        [this] {
+            thinker_->Stop();
+            hintThinker_->Stop();
+        },
+        [this](std::uint64_t game, std::vector<CellPos> path, std::function<void()> finish) {
+            animated_.clear();
+            AnimateMove(game, std::move(path), 1, std::move(finish));
+        },
+        [this] {
+            if (sounds_) sounds_->Alert();
+        },
+        [this] { return resizable_; }};
     flow_.Listen(*moveList_);
     flow_.MMNactiStandardClick();
     settings_->Load();
@@ -336,7 +369,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
 
 TGubraForm::~TGubraForm() {
     // The host's sockets outlive the autosave: nothing of theirs keeps it now.
-    if (hosted_) hosted_->seatsChanged = nullptr;
+    if (room_->Hosted()) room_->Hosted()->seatsChanged = nullptr;
     flow_.StopListening(games_->Kept());
     flow_.StopListening(*sounds_);
     flow_.StopListening(*moveList_);
@@ -358,7 +391,7 @@ QWidget* TGubraForm::Board() const {
 void TGubraForm::SyncMenu() {
     for (std::size_t i = 0; i < actions_.size(); ++i) MenuChanged(MenuItem(i));
     // The seats offered for hosting follow the board and the players.
-    if (hostDialog_ && !HostingNow()) hostDialog_->Propose(hostDialog_->Request(), ProposedSeats());
+    if (room_) room_->ProposeSeats();
 }
 
 void TGubraForm::MenuChanged(MenuItem item) {
@@ -368,20 +401,22 @@ void TGubraForm::MenuChanged(MenuItem item) {
     if (item == MenuItem::MMNovaHra || item == MenuItem::MMPripojitSe ||
         item == MenuItem::MMZalozitHru || item == MenuItem::MMPokracovat) {
         const bool fresh = flow_.Menu.Enabled(MenuItem::MMNovaHra);
+        const bool hosting = room_ && room_->HostingNow();
         if (QAction* resume = actions_[std::size_t(MenuItem::MMPokracovat)])
-            resume->setEnabled(fresh && !HostingNow() && games_->Kept().Exists());
+            resume->setEnabled(fresh && !hosting && games_->Kept().Exists());
         welcome_->Update();
         if (QAction* join = actions_[std::size_t(MenuItem::MMPripojitSe)])
-            join->setEnabled(fresh && !HostingNow());
+            join->setEnabled(fresh && !hosting);
         if (QAction* host = actions_[std::size_t(MenuItem::MMZalozitHru)])
-            host->setEnabled(fresh || HostingNow());
+            host->setEnabled(fresh || hosting);
         if (ServerDialog* server = tables_ ? tables_->Dialog() : nullptr)
-            server->SetCanPlay(fresh && !HostingNow());
+            server->SetCanPlay(fresh && !hosting);
         if (item != MenuItem::MMNovaHra) return;
     }
     QAction* a = actions_[std::size_t(item)];
     if (!a) return;
-    a->setEnabled(flow_.Menu.Enabled(item) && !(item == MenuItem::MMOtevritHru && HostingNow()));
+    a->setEnabled(flow_.Menu.Enabled(item) &&
+                  !(item == MenuItem::MMOtevritHru && room_ && room_->HostingNow()));
     if (a->isCheckable()) a->setChecked(flow_.Menu.Checked(item));
     if (item == MenuItem::MMSila)
         for (const auto& [action, strength] : strengthActions_)
@@ -434,8 +469,8 @@ void TGubraForm::MMJmenaClick() {
 
 MessageButton TGubraForm::ShowMessage(const Message& message) {
     // Over the network nobody waits for anybody's OK.
-    if (networkGame_ && KindOf(message.what) == MessageKind::Information) {
-        ShowNote(MessageText(message));
+    if (room_->NetworkGameShown() && KindOf(message.what) == MessageKind::Information) {
+        room_->ShowNote(MessageText(message));
         return MessageButton::OK;
     }
     boxUp_ = message.what;
@@ -498,7 +533,7 @@ void TGubraForm::Paint() {
 
 void TGubraForm::UpdateStatus() {
     // A table's clocks need a place to be seen, the setting or not.
-    const bool shown = flow_.Settings().statusLine || !ClocksText().isEmpty();
+    const bool shown = flow_.Settings().statusLine || !Clocks().isEmpty();
     status_->setVisible(shown);
     if (!shown) return;
     StatusLine::Content c;
@@ -511,7 +546,7 @@ void TGubraForm::UpdateStatus() {
             (*boxUp_ == Say::ComputerResigned && flow_.OutCount() + 1 >= flow_.Tahy.PlayerCount);
         c.player = StatusBoxText(over);
         c.places = StatusPlacesText(PlacesSoFar());
-        c.clocks = ClocksText();
+        c.clocks = Clocks();
     } else if (previewing_ > 0 && std::size_t(previewing_) <= flow_.History.size()) {
         // A past position: who made the move shown, and which move it is.
         const int mover = flow_.History[std::size_t(previewing_ - 1)].player;
@@ -520,7 +555,7 @@ void TGubraForm::UpdateStatus() {
         c.player = QString::fromStdString(flow_.PlayerName(mover));
         c.move = ViewingText(previewing_, int(flow_.History.size()));
         // A past board stops no clock: his time is still seen running.
-        c.clocks = ClocksText();
+        c.clocks = Clocks();
     } else if (!flow_.GameRunning() || p == 0) {
         c.player = StatusIdleText();
     } else {
@@ -531,9 +566,13 @@ void TGubraForm::UpdateStatus() {
         c.player = StatusPlayerText(QString::fromStdString(flow_.PlayerName(p)), computer);
         c.move = StatusMoveText(int(flow_.History.size()) + 1);
         c.places = StatusPlacesText(PlacesSoFar());
-        c.clocks = ClocksText();
+        c.clocks = Clocks();
     }
     status_->Show(c);
+}
+
+QString TGubraForm::Clocks() const {
+    return room_ ? room_->ClocksText() : QString();
 }
 
 std::vector<std::pair<int, QString>> TGubraForm::PlacesSoFar() {
@@ -557,17 +596,19 @@ void TGubraForm::GameOver() {
     // Ended by itself: every seat finished or resigned (not a game at its
     // limit, ended for a fault or given way to the host's next one). A
     // watcher played none of it.
-    const bool watched = networkGame_ && !HostingNow() && network_ && network_->Watching();
+    const NetworkGame* network =
+        room_->NetworkGameShown() && !room_->HostingNow() ? room_->Network() : nullptr;
+    const bool watched = network && network->Watching();
     if (!quiet_ && flow_.GameOver() && !watched) {
-        const bool joined = networkGame_ && network_ && !HostingNow();
-        if (joined)
-            statistics_->CountFinishedGame([this](int p) { return network_->StoodInThisGame(p); });
+        if (network)
+            statistics_->CountFinishedGame(
+                [network](int p) { return network->StoodInThisGame(p); });
         else
             statistics_->CountFinishedGame();
     }
     ShowResults();
     // The host's names and colours have been shown with the results.
-    EndNetworkGame(false);
+    room_->EndNetworkGame(false);
 }
 
 void TGubraForm::ShowResults() {
@@ -676,7 +717,7 @@ void TGubraForm::ApplyResizable() {
         Rescale(fixedScale_);
         adjustSize();
     }
-    UpdateNoteLine();
+    if (room_) room_->UpdateNoteLine();
     ApplyMoveList();
     if (chat_) chat_->Apply();
     if (shown) show();
@@ -876,33 +917,19 @@ void TGubraForm::ShowGame(const GameFile& game, const std::array<bool, 5>& elsew
     Paint();
 }
 
-// The table's chat hears the room's news.
-void TGubraForm::ChatSaid(const QString& who, const QString& text) {
-    chat_->Said(who, text);
+// The shown network game, ended at its host, gives way to the next.
+void TGubraForm::EndShownGameQuietly() {
+    quiet_ = true;
+    flow_.MMUkoncitHraClick(true);
+    quiet_ = false;
 }
 
-void TGubraForm::WatcherCame(int number, const QString& name) {
-    chat_->WatcherCame(number, name);
+bool TGubraForm::TakesPersonMoves() {
+    return room_->NetworkGameShown();
 }
 
-void TGubraForm::TableUnsaved() {
-    chat_->Unsaved();
-}
-
-void TGubraForm::RematchOffered(bool offered, bool agree) {
-    chat_->RematchOffered(offered, agree);
-}
-
-void TGubraForm::RematchAgreed(int seat) {
-    chat_->RematchAgreed(seat);
-}
-
-void TGubraForm::RematchBegan() {
-    chat_->RematchBegan();
-}
-
-void TGubraForm::TableOpened(const QString& code) {
-    tables_->TableOpened(code);
+void TGubraForm::HandOverMove(int, const MoveRecord& move) {
+    room_->HandOverMove(move);
 }
 
 void TGubraForm::ShowTitle(int, const std::string&) {
@@ -917,24 +944,25 @@ void TGubraForm::UpdateTitle() {
 }
 
 int TGubraForm::ShownPlayer() const {
-    const bool stopped = networkGame_ && network_ && !HostingNow() &&
-                         (network_->HostEnded() || !network_->Connected());
+    if (!room_) return flow_.TitlePlayer();
+    const NetworkGame* network = room_->Network();
+    const bool stopped = room_->NetworkGameShown() && network && !room_->HostingNow() &&
+                         (network->HostEnded() || !network->Connected());
     return stopped ? 0 : flow_.TitlePlayer();
 }
 
 bool TGubraForm::MayMove() const {
-    if (!flow_.InputAllowed() || !networkGame_) return flow_.InputAllowed();
-    // A person at the host moves once the session has told his turn.
-    if (HostingNow()) return TurnTold();
-    return !network_ || network_->TurnGiven();
+    if (!flow_.InputAllowed() || !room_->NetworkGameShown()) return flow_.InputAllowed();
+    return room_->TurnGiven();
 }
 
 void TGubraForm::BoardMousePress(int x, int y) {
     if (previewing_ >= 0) return; // a past position takes no moves
     // While the host's computer plays his seat, a click says he is back.
-    if (networkGame_ && network_ && !HostingNow() && network_->StoodInHere())
-        return network_->ComeBack();
-    if (networkGame_ && !MayMove()) return;
+    if (NetworkGame* network = room_->Network();
+        room_->NetworkGameShown() && network && !room_->HostingNow() && network->StoodInHere())
+        return network->ComeBack();
+    if (room_->NetworkGameShown() && !MayMove()) return;
     const CellXY cell = CellAtPixel(Scale(), flow_.Tag, x, y);
     flow_.Entry.PressCell(cell.x, cell.y);
     UpdateTargetMarks();
@@ -942,9 +970,10 @@ void TGubraForm::BoardMousePress(int x, int y) {
 
 void TGubraForm::BoardVirtualKey(std::uint16_t key) {
     if (previewing_ >= 0) return;
-    if (networkGame_ && network_ && !HostingNow() && network_->StoodInHere())
-        return network_->ComeBack();
-    if (networkGame_ && !MayMove()) return;
+    if (NetworkGame* network = room_->Network();
+        room_->NetworkGameShown() && network && !room_->HostingNow() && network->StoodInHere())
+        return network->ComeBack();
+    if (room_->NetworkGameShown() && !MayMove()) return;
     flow_.Entry.FormKeyDown(key);
     UpdateTargetMarks();
 }
@@ -958,11 +987,10 @@ void TGubraForm::closeEvent(QCloseEvent* event) {
     flow_.StopListening(games_->Kept());
     // A network game ends here first, so that nothing of it moves or asks
     // while the others are told.
-    if (networkGame_ && flow_.GameRunning()) EndShownGameQuietly();
+    if (room_->NetworkGameShown() && flow_.GameRunning()) EndShownGameQuietly();
     thinker_->Stop();
     hintThinker_->Stop();
-    if (network_) network_->Leave();
-    if (HostingNow()) hosted_->Quit();
+    room_->Close();
     settings_->StoreAtExit();
     event->accept();
 }

@@ -10,12 +10,7 @@
 #include "ComputerThinker.h"
 #include "GameFile.h"
 #include "HelpWindow.h"
-#include "HostDialog.h"
-#include "HostSession.h"
-#include "JoinDialog.h"
-#include "KeptNetwork.h"
 #include "MessageBoxes.h"
-#include "RoomWindow.h"
 #include "SettingsKeeper.h"
 #include "Statistics.h"
 #include "TBarvyForm.h"
@@ -43,6 +38,7 @@ class BoardArea;
 class HostedGame;
 class LanguageView;
 class NetworkGame;
+class NetworkRoom;
 class ResultsWindow;
 class GameSounds;
 class MovesPanel;
@@ -87,7 +83,7 @@ struct GubraFormOptions {
 // The options for the screen the window opens on.
 GubraFormOptions OptionsForScreen(GubraFormOptions options = {});
 
-class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
+class TGubraForm : public QMainWindow, public PlayerView {
     Q_OBJECT
   public:
     TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptions options = {});
@@ -133,81 +129,12 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     StatisticsView& GameStatistics() { return *statistics_; }
     QString SettingsFile() const { return settings_->File(); }
 
-    // "Připojit se k síťové hře…": the dialog, then the connection.
-    void MMPripojitSeClick();
-    void JoinNetworkGame(const JoinRequest& request);
-    // The joined game, once one was asked for.
-    NetworkGame* Network() const { return network_; }
-    // The game the host sent, played here with `seat` as the person at
-    // this computer and every other seat moved by the host's lines. The
-    // player's own settings stay as they are and come back when it ends.
-    bool StartNetworkGame(const GameFile& game, int seat) override;
-    void FollowHostVerdict(const GameEvent& verdict) override;
-    // The same with the seats `here` played at this computer: the host's.
-    bool StartNetworkGame(const GameFile& game, const std::array<bool, 5>& here);
-    bool NetworkGameShown() const { return networkGame_; }
-    // A move the host decided; false when it cannot be played here.
-    bool PlayHostMove(int player, const MoveRecord& move);
-    // The same, shown landing by landing first where the host's computer
-    // made it and "Animace tahů" is on; `done` hears whether it was played.
-    void ShowHostMove(int player, const MoveRecord& move, std::function<void(bool)> done) override;
-    // The host gave a waiting seat to its computer.
-    void SeatToComputer(int player) override;
-    // Who took a seat of the network game.
-    void SetSeatName(int player, const QString& name) override;
-    // The computer's stand-ins and the table's clocks.
-    QString SeatNameOf(int player) const override;
-    void TableNews(const QString& text) override;
-    void SeatBack(int player) override;
-    void AlertPlayer() override;
-    void ClocksChanged() override;
-    // "ADA 4:32  BOB 5:00": each clocked seat's time left; empty for none.
-    QString ClocksText() const;
-    // The host did not take the player's move: he moves again.
-    void MoveNotTaken() override;
-    // "Založit síťovou hru…": the hosting dialog, beside the board.
-    void MMZalozitHruClick();
-    // What became of a hosting asked for: hosting, no seat of the game is
-    // played over the network, it cannot listen, or something else stood
-    // in the way (a game running, a bad code), said in the dialog.
-    enum class HostStart { Hosting, NoNetworkSeat, CannotListen, Refused };
-    // Hosts at once as asked (--host), the first game laid out.
-    HostStart HostNetworkGame(const HostRequest& request);
-    // The game this window hosts, once hosting was asked for.
-    HostedGame* Hosted() const { return hosted_; }
-    HostDialog* HostPanel() const { return hostDialog_; }
-    bool HostingNow() const;
-    // The session's seats changed: names, notes, the dialog.
-    void HostSeatsChanged() override;
-    // The session told whose turn it is: a person here may now move, or
-    // the host's computer thinks of its move.
-    void HostTurn(int player) override;
-    // The session and this window disagree: the game ends for everybody.
-    void HostedGameFault() override;
-    // The session ended the game at its limit of moves.
-    void HostedGameAtLimit() override;
-    // A note below the board that stops nobody.
-    void ShowNote(const QString& text) override;
-    void HideNote() override;
-    // The joined game's host ended it, went or sent the next game: the
-    // title and the status line are derived again (nobody is to move here
-    // while the host has ended the game or gone).
-    void NetworkStateChanged() override;
+    // The network room: a game joined or hosted, and the table's news.
+    NetworkRoom& Room() { return *room_; }
     QLabel* Note() const { return note_; }
-    // The host would not let him in, or could not be reached: a box.
-    void RefuseJoin(const QString& text) override;
     // The table's chat ("Chat"); shown in a network game where it reaches
-    // the others, while "Zobrazení → Chat" is on. The table's news below
-    // go on to it.
+    // the others, while "Zobrazení → Chat" is on.
     TableChat& Chat() { return *chat_; }
-    void ChatSaid(const QString& who, const QString& text) override;
-    void WatcherCame(int number, const QString& name) override;
-    void TableUnsaved() override;
-    void TableOpened(const QString& code) override;
-    // A server's finished table offers a rematch; a seat agrees to it.
-    void RematchOffered(bool offered, bool agree) override;
-    void RematchAgreed(int seat) override;
-    void RematchBegan() override;
     // "Hrát na serveru…": the server's tables, beside the board; `address`
     // (as --server gives it) connects at once.
     ServerTablesView& Tables() { return *tables_; }
@@ -237,7 +164,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     void SettingsChanged() override;
     std::string PlayerName(int player) { return flow_.PlayerName(player); }
     bool HoldComputerMove() override;
-    bool TakesPersonMoves() override { return networkGame_; }
+    bool TakesPersonMoves() override;
     void HandOverMove(int player, const MoveRecord& move) override;
 
     // A person here may move now: his turn, and in a network game the
@@ -257,48 +184,12 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
 
   private:
     void ShowResults();
-    // The network game shown here is over or left: his own settings again.
-    // `leave`: a joined player leaves the host, a host ends the game for
-    // everybody; otherwise a joined player stays for the host's next game.
-    void EndNetworkGame(bool leave);
-    // A joined player between games who starts something else here.
-    void LeaveFinishedNetworkGame();
     // The shown network game, ended at its host, gives way to the next.
     void EndShownGameQuietly();
-    void OpenHostDialog();
-    std::array<HostDialog::SeatState, 5> ProposedSeats() const;
-    GameSettings HostedSettings() const;
-    net::HostSetup HostSetupFor(const HostRequest& request) const;
-    // The kept game was hosted: hosted again with its seats, its code (a
-    // new one where none was kept) and its seats' tokens. False when its
-    // seats no longer fit it (then it opens as saved).
-    bool HostsAgain(const GameFile& game, const KeptHost& kept);
-    // Asked by the autosave as each game begins.
-    std::optional<KeptHost> GameBegins();
-    // The hosting as the session has it now, to keep beside the game.
-    std::optional<KeptHost> HostingKept() const;
-    // The join of the network game shown, to keep beside it.
-    std::optional<KeptJoin> JoinKept() const;
-    // The kept game was joined: its host is joined again with the seat's
-    // token, and the game it sends is played; the kept game waits meanwhile.
-    void JoinsAgain(const GameFile& game, const KeptJoin& kept);
-    // The kept joined game's host is not there (or would not have him):
-    // the kept game opens as a saved game, with `why` said.
-    void ResumeWithoutHost(const QString& why);
-    // The connection to the host as JoinNetworkGame asks; `token`: the
-    // kept game's seat's, for this host alone.
-    void BeginJoin(const JoinRequest& request, const QString& token);
-    HostStart StartHostedGame(const HostRequest& request);
-    void StopHosting();
-    void GiveSeatToComputer(int seat);
-    void UpdateHostDialog();
     // A computer seat's move: thought of here, made by the turn flow, or in
     // a hosted game decided by the session first.
     void ThinkForComputer();
     void FinishComputerMove(std::uint64_t game, std::optional<MoveRecord> chosen);
-    // The settings that are his own, also while a network game shows the
-    // host's game: the game's from before it, the view's as they are now.
-    GameSettings OwnSettings() const;
     void CreateMenus();
     // A caption: its Czech source, its translation context, and a number
     // for its placeholder (0 for none).
@@ -316,6 +207,8 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     // Everything shown in words, in the language now in use.
     void Retranslate();
     void UpdateStatus();
+    // The table's clocks, for the status line.
+    QString Clocks() const;
     std::vector<std::pair<int, QString>> PlacesSoFar();
     // The message whose box is up, for the status line.
     std::optional<Say> boxUp_;
@@ -415,31 +308,9 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
 
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
     bool imagesLoaded_ = false;
-    NetworkGame* network_ = nullptr;
-    HostedGame* hosted_ = nullptr;
-    HostDialog* hostDialog_ = nullptr;
-    HostRequest lastHostRequest_;
-    // A kept hosted game, to be hosted again once listening succeeds, with
-    // the code and seats' tokens it had.
-    std::optional<GameFile> hostStart_;
-    KeptHost hostKept_;
-    // A kept joined game waiting for its host's answer, and which wait.
-    std::optional<GameFile> rejoinKept_;
-    int rejoinWait_ = 0;
-    // The seats the session had taken at its last news.
-    std::array<bool, 5> seatTaken_{};
-    // The session's turn acted on last (game, moves made, seat): a turn
-    // told again brings no second thought.
-    std::tuple<std::uint64_t, std::size_t, int> hostTurn_{};
-    // The session has told the turn of the position shown now.
-    bool TurnTold() const;
+    NetworkRoom* room_ = nullptr;
     QLabel* note_ = nullptr;
-    // The note line is shown while a note is, and in a resizable window for
-    // the whole network game, so that no note rescales the board.
-    void UpdateNoteLine();
     QHBoxLayout* boardRow_ = nullptr;
-    bool networkGame_ = false;
-    std::optional<GameSettings> ownSettings_;
     // While a saved game is replayed the screen waits for its last move.
     bool quiet_ = false;
     // Declared last: destroyed first, so no drawing outlives the window.

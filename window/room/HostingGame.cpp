@@ -5,12 +5,13 @@
 #include "HostDialog.h"
 #include "HostedGame.h"
 #include "NetworkGame.h"
+#include "NetworkRoom.h"
 #include "SavedGamesView.h"
 #include "SidePanels.h"
-#include "TGubraForm.h"
 #include "TableChat.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 
 #include <algorithm>
 
@@ -24,11 +25,11 @@ QString Tr(const char* source) {
 
 } // namespace
 
-bool TGubraForm::HostingNow() const {
+bool NetworkRoom::HostingNow() const {
     return hosted_ && hosted_->Hosting();
 }
 
-void TGubraForm::MMZalozitHruClick() {
+void NetworkRoom::MMZalozitHruClick() {
     if (!HostingNow() && !flow_.Menu.Enabled(MenuItem::MMNovaHra)) return;
     OpenHostDialog();
     if (!HostingNow()) {
@@ -41,7 +42,7 @@ void TGubraForm::MMZalozitHruClick() {
     hostDialog_->activateWindow();
 }
 
-TGubraForm::HostStart TGubraForm::HostNetworkGame(const HostRequest& request) {
+NetworkRoom::HostStart NetworkRoom::HostNetworkGame(const HostRequest& request) {
     if (HostingNow() || flow_.GameRunning()) return HostStart::Refused;
     OpenHostDialog();
     hostDialog_->Propose(request, ProposedSeats());
@@ -49,11 +50,11 @@ TGubraForm::HostStart TGubraForm::HostNetworkGame(const HostRequest& request) {
     return StartHostedGame(request);
 }
 
-void TGubraForm::OpenHostDialog() {
+void NetworkRoom::OpenHostDialog() {
     if (hostDialog_) return;
-    hostDialog_ = new HostDialog(this);
-    panels_->PlaceBesideOthers(*hostDialog_);
-    panels_->KeepBesideClear(*hostDialog_);
+    hostDialog_ = new HostDialog(&window_);
+    panels_.PlaceBesideOthers(*hostDialog_);
+    panels_.KeepBesideClear(*hostDialog_);
     connect(hostDialog_, &HostDialog::newGame, this,
             [this] { StartHostedGame(hostDialog_->Request()); });
     connect(hostDialog_, &HostDialog::stopHosting, this, [this] { StopHosting(); });
@@ -63,7 +64,7 @@ void TGubraForm::OpenHostDialog() {
 
 // The settings a hosted game is laid out with: this window's own, or the
 // kept game's board, seats, names and colours when it is hosted again.
-GameSettings TGubraForm::HostedSettings() const {
+GameSettings NetworkRoom::HostedSettings() const {
     GameSettings s = OwnSettings();
     if (!hostStart_) return s;
     const GameHeader& h = hostStart_->header;
@@ -77,7 +78,7 @@ GameSettings TGubraForm::HostedSettings() const {
     return s;
 }
 
-std::array<HostDialog::SeatState, 5> TGubraForm::ProposedSeats() const {
+std::array<HostDialog::SeatState, 5> NetworkRoom::ProposedSeats() const {
     const GameSettings own = HostedSettings();
     std::array<HostDialog::SeatState, 5> seats{};
     for (int p = 1; p <= 4; ++p) {
@@ -89,7 +90,11 @@ std::array<HostDialog::SeatState, 5> TGubraForm::ProposedSeats() const {
     return seats;
 }
 
-net::HostSetup TGubraForm::HostSetupFor(const HostRequest& r) const {
+void NetworkRoom::ProposeSeats() {
+    if (hostDialog_ && !HostingNow()) hostDialog_->Propose(hostDialog_->Request(), ProposedSeats());
+}
+
+net::HostSetup NetworkRoom::HostSetupFor(const HostRequest& r) const {
     const GameSettings own = HostedSettings();
     net::HostSetup s;
     s.square = own.square;
@@ -109,7 +114,7 @@ net::HostSetup TGubraForm::HostSetupFor(const HostRequest& r) const {
     return s;
 }
 
-bool TGubraForm::HostsAgain(const GameFile& game, const KeptHost& kept) {
+bool NetworkRoom::HostsAgain(const GameFile& game, const KeptHost& kept) {
     const int players = game.header.players.value_or(0);
     for (int p = 1; p <= 4; ++p)
         if (kept.request.remote[std::size_t(p)] &&
@@ -127,7 +132,7 @@ bool TGubraForm::HostsAgain(const GameFile& game, const KeptHost& kept) {
     return true;
 }
 
-std::optional<KeptHost> TGubraForm::GameBegins() {
+std::optional<KeptHost> NetworkRoom::GameBegins() {
     // A game that begins unhosted has put the kept hosted game aside, and
     // any other game a kept joined one waiting for its host.
     rejoinKept_.reset();
@@ -138,7 +143,7 @@ std::optional<KeptHost> TGubraForm::GameBegins() {
     return HostingKept();
 }
 
-std::optional<KeptHost> TGubraForm::HostingKept() const {
+std::optional<KeptHost> NetworkRoom::HostingKept() const {
     if (!HostingNow()) return std::nullopt;
     const net::HostSession& session = hosted_->Session();
     KeptHost kept;
@@ -155,7 +160,7 @@ std::optional<KeptHost> TGubraForm::HostingKept() const {
 
 // "Nová hra" while hosting: the first game, as `r` asks, or the next with
 // the same seats.
-TGubraForm::HostStart TGubraForm::StartHostedGame(const HostRequest& r) {
+NetworkRoom::HostStart NetworkRoom::StartHostedGame(const HostRequest& r) {
     if (!hostDialog_) return HostStart::Refused;
     if (flow_.GameRunning()) {
         hostDialog_->ShowMessage(Tr(QT_TRANSLATE_NOOP("HostDialog", "Nejdříve ukončete hru.")));
@@ -163,7 +168,7 @@ TGubraForm::HostStart TGubraForm::StartHostedGame(const HostRequest& r) {
     }
     if (!hosted_) {
         hosted_ = new HostedGame(*this, this);
-        hosted_->seatsChanged = [this] { games_->Kept().HostingChanged(HostingKept()); };
+        hosted_->seatsChanged = [this] { games_.Kept().HostingChanged(HostingKept()); };
     }
     if (!HostingNow()) {
         // Seats of another board or player count are no seats of this game.
@@ -207,12 +212,12 @@ TGubraForm::HostStart TGubraForm::StartHostedGame(const HostRequest& r) {
         hostStart_.reset();
         hostKept_ = {};
         seatTaken_ = {};
-        chat_->Clear();
+        chat_.Clear();
     } else {
         const GameSettings own = OwnSettings();
         if (!hosted_->NextGame(own.names, own.colours)) return HostStart::Refused;
     }
-    CloseResults();
+    hooks.closeResults();
     const net::HostSession& session = hosted_->Session();
     std::array<bool, 5> here{};
     for (int p = 1; p <= 4; ++p)
@@ -227,27 +232,26 @@ TGubraForm::HostStart TGubraForm::StartHostedGame(const HostRequest& r) {
         ShowNote(Tr(QT_TRANSLATE_NOOP("HostDialog",
                                       "Hra začne, až budou obsazena všechna místa přes síť.")));
     UpdateHostDialog();
-    SyncMenu();
+    hooks.syncMenu();
     return HostStart::Hosting;
 }
 
-void TGubraForm::StopHosting() {
+void NetworkRoom::StopHosting() {
     if (!HostingNow()) return;
     if (networkGame_ && flow_.GameRunning()) {
         flow_.MMUkoncitHraClick(); // asks first
         if (flow_.GameRunning()) return;
         EndNetworkGame(true);
-        thinker_->Stop();
-        hintThinker_->Stop();
+        hooks.stopThinking();
     }
     hosted_->Quit();
     HideNote();
     hostDialog_->Propose(lastHostRequest_, ProposedSeats());
     hostDialog_->CodeEdit()->setText(QString::fromStdString(net::FormatCode(net::RandomCode())));
-    SyncMenu();
+    hooks.syncMenu();
 }
 
-void TGubraForm::GiveSeatToComputer(int seat) {
+void NetworkRoom::GiveSeatToComputer(int seat) {
     if (!HostingNow()) return;
     const Strength level = OwnSettings().strength;
     if (!hosted_->GiveToComputer(seat, level)) return;
@@ -256,7 +260,7 @@ void TGubraForm::GiveSeatToComputer(int seat) {
     UpdateHostDialog();
 }
 
-void TGubraForm::HostSeatsChanged() {
+void NetworkRoom::HostSeatsChanged() {
     if (!HostingNow()) return;
     const net::HostSession& session = hosted_->Session();
     for (int p = 1; p <= 4; ++p) {
@@ -279,7 +283,7 @@ void TGubraForm::HostSeatsChanged() {
     UpdateHostDialog();
 }
 
-void TGubraForm::UpdateHostDialog() {
+void NetworkRoom::UpdateHostDialog() {
     if (!hostDialog_ || !HostingNow()) return;
     const net::HostSession& session = hosted_->Session();
     std::array<HostDialog::SeatState, 5> seats{};
@@ -300,12 +304,12 @@ void TGubraForm::UpdateHostDialog() {
                               QString::fromStdString(a.lastReason), a.lockOuts);
 }
 
-void TGubraForm::HostedGameAtLimit() {
+void NetworkRoom::HostedGameAtLimit() {
     ShowNote(GameLimitNote());
     if (flow_.GameRunning()) flow_.MMUkoncitHraClick(true);
 }
 
-void TGubraForm::HostedGameFault() {
+void NetworkRoom::HostedGameFault() {
     ShowNote(Tr(QT_TRANSLATE_NOOP("HostDialog", "Tah nelze zahrát; hra končí.")));
     if (HostingNow()) hosted_->EndGame();
     if (flow_.GameRunning()) flow_.MMUkoncitHraClick(true);
@@ -313,18 +317,19 @@ void TGubraForm::HostedGameFault() {
 
 // The computer's move for a seat the host's computer plays: thought of as
 // in any game, then decided by the session, whose news plays it here.
-void TGubraForm::FinishComputerMove(std::uint64_t game, std::optional<MoveRecord> chosen) {
-    if (!(networkGame_ && HostingNow())) return flow_.ContinueComputerTurns(game, chosen);
+bool NetworkRoom::PlayComputerMove(std::uint64_t game, std::optional<MoveRecord> chosen) {
+    if (!(networkGame_ && HostingNow())) return false;
     // The session must still wait for this very move: a second thought for
     // the same turn (a seat given away while the window was behind) goes.
     if (game != flow_.GameNumber() || !flow_.GameRunning() || !hosted_->ComputerTurn() ||
         !TurnTold())
-        return;
+        return true;
     const MoveRecord m = chosen ? *chosen : flow_.ChooseComputerMove();
     hosted_->PlayComputerMove(m);
+    return true;
 }
 
-void TGubraForm::HostTurn(int player) {
+void NetworkRoom::HostTurn(int player) {
     if (!networkGame_ || !flow_.GameRunning() || flow_.Tahy.CurrentPlayer != player ||
         flow_.Place[std::size_t(player)] != 0)
         return;
@@ -332,10 +337,10 @@ void TGubraForm::HostTurn(int player) {
     if (kind == SeatKind::Elsewhere) return;
     const bool again = TurnTold();
     hostTurn_ = {flow_.GameNumber(), flow_.History.size(), player};
-    if (kind == SeatKind::Computer && !again) ThinkForComputer();
+    if (kind == SeatKind::Computer && !again) hooks.think();
 }
 
-bool TGubraForm::TurnTold() const {
+bool NetworkRoom::TurnTold() const {
     return hostTurn_ ==
            std::tuple(flow_.GameNumber(), flow_.History.size(), int(flow_.Tahy.CurrentPlayer));
 }

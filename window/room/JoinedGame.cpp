@@ -2,9 +2,11 @@
 // game set up and played here, and the player's own settings kept apart
 // from the host's.
 #include "HostedGame.h"
+#include "MessageBoxes.h"
 #include "NetworkGame.h"
+#include "NetworkRoom.h"
 #include "Settings.h"
-#include "TGubraForm.h"
+#include "SettingsKeeper.h"
 #include "TableChat.h"
 
 #include <QCoreApplication>
@@ -14,37 +16,38 @@
 
 namespace gubra {
 
-void TGubraForm::MMPripojitSeClick() {
+void NetworkRoom::MMPripojitSeClick() {
     if (!flow_.Menu.Enabled(MenuItem::MMNovaHra) || flow_.GameRunning() || HostingNow()) return;
     // What he joined with last, this run or before.
-    JoinRequest proposed = StoredJoin(QSettings(SettingsFile(), QSettings::IniFormat));
+    JoinRequest proposed = StoredJoin(QSettings(settings_.File(), QSettings::IniFormat));
     if (proposed.name.isEmpty()) proposed.name = QString::fromStdString(flow_.PlayerName(1));
     if (network_) {
         const JoinRequest& last = network_->LastRequest();
         if (!last.host.isEmpty()) proposed = last;
     }
-    if (const std::optional<JoinRequest> r = boxes_.JoinGame(this, proposed)) JoinNetworkGame(*r);
+    if (const std::optional<JoinRequest> r = boxes_.JoinGame(&window_, proposed))
+        JoinNetworkGame(*r);
 }
 
-void TGubraForm::JoinNetworkGame(const JoinRequest& request) {
+void NetworkRoom::JoinNetworkGame(const JoinRequest& request) {
     if (flow_.GameRunning() || HostingNow()) return;
     // Another join than the kept game's: its refusal is said as any.
     rejoinKept_.reset();
     BeginJoin(request, {});
 }
 
-void TGubraForm::BeginJoin(const JoinRequest& request, const QString& token) {
+void NetworkRoom::BeginJoin(const JoinRequest& request, const QString& token) {
     LeaveFinishedNetworkGame();
-    if (!network_) network_ = new NetworkGame(*this, this, options_.rejoinPausesMs);
+    if (!network_) network_ = new NetworkGame(*this, this, rejoinPausesMs_);
     HideNote();
-    chat_->Clear();
+    chat_.Clear();
     JoinRequest r = request;
     // Without a name of his own he plays under the first seat's name here.
     if (r.name.trimmed().isEmpty()) r.name = QString::fromStdString(flow_.PlayerName(1));
     network_->Join(r, token);
 }
 
-std::optional<KeptJoin> TGubraForm::JoinKept() const {
+std::optional<KeptJoin> NetworkRoom::JoinKept() const {
     if (!networkGame_ || HostingNow() || !network_ || !network_->Connected()) return std::nullopt;
     KeptJoin kept;
     kept.request = network_->LastRequest();
@@ -57,7 +60,7 @@ std::optional<KeptJoin> TGubraForm::JoinKept() const {
     return kept;
 }
 
-void TGubraForm::JoinsAgain(const GameFile& game, const KeptJoin& kept) {
+void NetworkRoom::JoinsAgain(const GameFile& game, const KeptJoin& kept) {
     // Waiting before the join begins: its answer may come at once.
     rejoinKept_ = game;
     BeginJoin(kept.request, kept.token);
@@ -65,30 +68,30 @@ void TGubraForm::JoinsAgain(const GameFile& game, const KeptJoin& kept) {
     ShowNote(QCoreApplication::translate("NetworkGame",
                                          "Připojuji se znovu k hostiteli rozehrané hry…"));
     // A host that takes the connection and says nothing keeps no game away.
-    QTimer::singleShot(options_.keptJoinWaitMs, this, [this, wait = ++rejoinWait_] {
+    QTimer::singleShot(keptJoinWaitMs_, this, [this, wait = ++rejoinWait_] {
         if (wait != rejoinWait_ || !rejoinKept_ || networkGame_) return;
         ResumeWithoutHost(
             QCoreApplication::translate("NetworkGame", "Hostitel neodpověděl do %1 sekund.")
-                .arg(options_.keptJoinWaitMs / 1000));
+                .arg(keptJoinWaitMs_ / 1000));
     });
 }
 
-void TGubraForm::ResumeWithoutHost(const QString& why) {
+void NetworkRoom::ResumeWithoutHost(const QString& why) {
     if (!rejoinKept_ || flow_.GameRunning() || HostingNow()) return;
     const GameFile game = *rejoinKept_;
     rejoinKept_.reset();
     LeaveFinishedNetworkGame();
-    ShowGame(game);
+    hooks.showGame(game, {});
     ShowNote(QCoreApplication::translate("NetworkGame", "%1 Hra je proto otevřena jako uložená.")
                  .arg(why));
 }
 
-bool TGubraForm::StartNetworkGame(const GameFile& received, int seat) {
+bool NetworkRoom::StartNetworkGame(const GameFile& received, int seat) {
     // The game before, ended at the host, gives way to its next one; the
     // game shown while joining again, to the same game as the host has it.
     if (flow_.GameRunning() && networkGame_ && network_ &&
         (network_->HostEnded() || network_->Rejoining()))
-        EndShownGameQuietly();
+        hooks.endShownQuietly();
     std::array<bool, 5> here{};
     // A watcher plays no seat: every move comes from the host.
     const bool watching = seat == 0 && network_ && network_->Watching();
@@ -112,7 +115,7 @@ bool TGubraForm::StartNetworkGame(const GameFile& received, int seat) {
     return false;
 }
 
-bool TGubraForm::StartNetworkGame(const GameFile& received, const std::array<bool, 5>& here) {
+bool NetworkRoom::StartNetworkGame(const GameFile& received, const std::array<bool, 5>& here) {
     if (flow_.GameRunning()) return false;
     GameFile game = received;
     const int players = game.header.players.value_or(0);
@@ -127,33 +130,33 @@ bool TGubraForm::StartNetworkGame(const GameFile& received, const std::array<boo
             elsewhere[std::size_t(p)] = true;
     }
     if (CheckGame(game)) return false;
-    CloseResults();
+    hooks.closeResults();
     if (!ownSettings_) ownSettings_ = flow_.Settings();
     networkGame_ = true;
     UpdateNoteLine();
     flow_.SetTakeBack(false);
-    ShowGame(game, elsewhere);
-    chat_->Apply();
+    hooks.showGame(game, elsewhere);
+    chat_.Apply();
     return true;
 }
 
-bool TGubraForm::PlayHostMove(int player, const MoveRecord& move) {
+bool NetworkRoom::PlayHostMove(int player, const MoveRecord& move) {
     if (!networkGame_ || !flow_.GameRunning()) return true; // the game here has ended
     if (player != flow_.Tahy.CurrentPlayer) return false;
     // A person's move here went out from here: asked about already.
     const MoveFault fault = flow_.IsComputer[std::size_t(player)] ? flow_.PlayRecordedMove(move)
                                                                   : flow_.PlayConfirmedMove(move);
-    UpdateTargetMarks();
+    hooks.updateMarks();
     return fault == MoveFault::None;
 }
 
-void TGubraForm::FollowHostVerdict(const GameEvent& verdict) {
+void NetworkRoom::FollowHostVerdict(const GameEvent& verdict) {
     if (!networkGame_ || HostingNow() || !flow_.Following()) return;
     flow_.FollowVerdict(verdict);
-    UpdateTargetMarks();
+    hooks.updateMarks();
 }
 
-void TGubraForm::ShowHostMove(int player, const MoveRecord& move, std::function<void(bool)> done) {
+void NetworkRoom::ShowHostMove(int player, const MoveRecord& move, std::function<void(bool)> done) {
     // The host's own computers' moves were shown before they were made.
     const bool animate = networkGame_ && !HostingNow() && flow_.GameRunning() &&
                          flow_.Settings().animation && player == flow_.Tahy.CurrentPlayer &&
@@ -161,65 +164,64 @@ void TGubraForm::ShowHostMove(int player, const MoveRecord& move, std::function<
     std::vector<CellPos> path;
     if (animate) path = flow_.MovePath(move);
     if (path.size() < 2) return done(PlayHostMove(player, move));
-    animated_.clear();
     const std::uint64_t game = flow_.GameNumber();
-    AnimateMove(game, std::move(path), 1, [this, game, player, move, done] {
+    hooks.animate(game, std::move(path), [this, game, player, move, done] {
         done(game != flow_.GameNumber() || PlayHostMove(player, move));
     });
 }
 
-void TGubraForm::HandOverMove(int, const MoveRecord& move) {
+void NetworkRoom::HandOverMove(const MoveRecord& move) {
     if (HostingNow())
         hosted_->PlayLocalMove(move);
     else if (network_)
         network_->SendMove(move);
 }
 
-void TGubraForm::SetSeatName(int player, const QString& name) {
+void NetworkRoom::SetSeatName(int player, const QString& name) {
     if (!networkGame_ || player < 1 || player > 4) return;
     std::array<std::string, 5> names = flow_.Settings().names;
     names[std::size_t(player)] = name.toStdString();
     flow_.SetNames(names);
 }
 
-void TGubraForm::SeatToComputer(int player) {
+void NetworkRoom::SeatToComputer(int player) {
     if (flow_.Kind(player) == SeatKind::Elsewhere) flow_.SetComputer(player, true);
 }
 
-void TGubraForm::MoveNotTaken() {
+void NetworkRoom::MoveNotTaken() {
     flow_.HandedOverMoveRefused();
 }
 
-void TGubraForm::ShowNote(const QString& text) {
-    note_->setText(text);
+void NetworkRoom::ShowNote(const QString& text) {
+    note_.setText(text);
     UpdateNoteLine();
 }
 
-void TGubraForm::HideNote() {
-    note_->clear();
+void NetworkRoom::HideNote() {
+    note_.clear();
     UpdateNoteLine();
 }
 
-void TGubraForm::UpdateNoteLine() {
-    note_->setVisible(!note_->text().isEmpty() || (resizable_ && networkGame_));
+void NetworkRoom::UpdateNoteLine() {
+    note_.setVisible(!note_.text().isEmpty() || (hooks.resizable() && networkGame_));
 }
 
-void TGubraForm::NetworkStateChanged() {
-    UpdateTitle();
-    chat_->Apply();
+void NetworkRoom::NetworkStateChanged() {
+    hooks.updateTitle();
+    chat_.Apply();
     // A kept joined game whose host went before sending it.
     if (rejoinKept_ && !networkGame_ && network_ && !network_->Connected())
-        ResumeWithoutHost(note_->text());
+        ResumeWithoutHost(note_.text());
 }
 
-void TGubraForm::RefuseJoin(const QString& text) {
+void NetworkRoom::RefuseJoin(const QString& text) {
     // Resuming, he asked for his game, not for this host: the game comes
     // anyway, and the note says why it is not the host's.
     if (rejoinKept_) return ResumeWithoutHost(text);
-    boxes_.Show(MessageKind::Information, text, this);
+    boxes_.Show(MessageKind::Information, text, &window_);
 }
 
-GameSettings TGubraForm::OwnSettings() const {
+GameSettings NetworkRoom::OwnSettings() const {
     if (!ownSettings_) return flow_.Settings();
     GameSettings own = flow_.Settings();
     const GameSettings& before = *ownSettings_;
@@ -232,9 +234,9 @@ GameSettings TGubraForm::OwnSettings() const {
     return own;
 }
 
-void TGubraForm::EndNetworkGame(bool leave) {
+void NetworkRoom::EndNetworkGame(bool leave) {
     if (!networkGame_) return;
-    chat_->KeepSeats();
+    chat_.KeepSeats();
     networkGame_ = false;
     UpdateNoteLine();
     if (HostingNow())
@@ -242,7 +244,7 @@ void TGubraForm::EndNetworkGame(bool leave) {
     else if (leave && network_)
         network_->Leave();
     flow_.SetTakeBack(true);
-    chat_->Apply();
+    chat_.Apply();
     if (ownSettings_) {
         const GameSettings own = OwnSettings();
         ownSettings_.reset();
@@ -251,16 +253,10 @@ void TGubraForm::EndNetworkGame(bool leave) {
     UpdateHostDialog(); // the next game may start
 }
 
-void TGubraForm::LeaveFinishedNetworkGame() {
+void NetworkRoom::LeaveFinishedNetworkGame() {
     if (!network_ || !network_->Connected() || flow_.GameRunning()) return;
     network_->Leave();
-    chat_->Apply();
-}
-
-void TGubraForm::EndShownGameQuietly() {
-    quiet_ = true;
-    flow_.MMUkoncitHraClick(true);
-    quiet_ = false;
+    chat_.Apply();
 }
 
 } // namespace gubra
