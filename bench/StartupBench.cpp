@@ -1,6 +1,7 @@
 // Start-up to the first painted frame, and peak memory after whole games of
 // computers on both boards, with the game's own window. Run under an X
 // server (bench/startup.sh starts one).
+#include "BoardView.h"
 #include "TGubraForm.h"
 
 #include <QAction>
@@ -48,10 +49,10 @@ int main(int argc, char* argv[]) {
     options.computerDelayMs = 0;
     options = gubra::OptionsForScreen(options);
     gubra::TGubraForm form(boxes, picker, options);
-    form.Board()->installEventFilter(&first);
+    form.View().Board()->installEventFilter(&first);
     form.show();
     app.exec();
-    std::printf("first frame: %.1f ms (cell %d)\n", first.ms, form.Scale().CellSize);
+    std::printf("first frame: %.1f ms (cell %d)\n", first.ms, form.View().Scale().CellSize);
 
     // Whole computer games on every set-up, through the window.
     const char* const settings[][2] = {{"MMDeskaCtverec", "MMHraci4"},

@@ -3,6 +3,7 @@
 // kept game and statistics in a scratch folder of the test's own.
 #pragma once
 
+#include "BoardView.h"
 #include "NetworkRoom.h"
 #include "ScriptedUi.h"
 #include "TGubraForm.h"
@@ -47,10 +48,10 @@ struct FormFixture {
         QFile::remove(scratch.filePath(QStringLiteral("statistics.txt")));
     }
     QAction* A(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
-    Colour WindowPixel(int x, int y) { return form->WindowImage().Pixel(x, y); }
+    Colour WindowPixel(int x, int y) { return form->View().WindowImage().Pixel(x, y); }
     void ClickCell(int x, int y) {
-        const int c = form->CellSizeOnScreen();
-        QTest::mouseClick(form->Board(), Qt::LeftButton, {},
+        const int c = form->View().CellSizeOnScreen();
+        QTest::mouseClick(form->View().Board(), Qt::LeftButton, {},
                           QPoint((x - 1) * c + c / 2, (y - 1) * c + c / 2));
     }
 };

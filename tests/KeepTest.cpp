@@ -1,5 +1,6 @@
 // What the window keeps: settings between runs and saved games, through the
 // menus and the file dialogs, in a scratch folder of the test's own.
+#include "BoardView.h"
 #include "KeptNote.h"
 #include "Language.h"
 #include "PlayerNames.h"
@@ -49,8 +50,8 @@ class KeepTest : public QObject {
     }
     QAction* A(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
     void ClickCell(int x, int y) {
-        const int c = form->Scale().CellSize;
-        QTest::mouseClick(form->Board(), Qt::LeftButton, {},
+        const int c = form->View().Scale().CellSize;
+        QTest::mouseClick(form->View().Board(), Qt::LeftButton, {},
                           QPoint((x - 1) * c + c / 2, (y - 1) * c + c / 2));
     }
     void WriteIni(const QString& text) {
@@ -328,7 +329,7 @@ class KeepTest : public QObject {
         ClickCell(3, 4);
         ClickCell(4, 5);
         QTRY_COMPARE(form->Flow().History.size(), std::size_t(2));
-        const QImage played = form->WindowImage().Image().copy();
+        const QImage played = form->View().WindowImage().Image().copy();
         boxes.answers = {MessageButton::OK};
         QVERIFY(form->close());
         for (const char* language : {"MMJazykCs", "MMJazykEn"}) {
@@ -339,7 +340,7 @@ class KeepTest : public QObject {
             KeptNote* note = form->Games().KeptOffer();
             QVERIFY(note && note->isVisible());
             QTRY_VERIFY(form->height() > height); // below the board, which keeps its size
-            QCOMPARE(form->Board()->size(), QSize(512, 512));
+            QCOMPARE(form->View().Board()->size(), QSize(512, 512));
             const bool czech = language == std::string("MMJazykCs");
             QCOMPARE(note->ResumeButton()->text(),
                      czech ? QStringLiteral("Po&kračovat") : QStringLiteral("&Continue"));
@@ -348,7 +349,7 @@ class KeepTest : public QObject {
             QVERIFY(form->Flow().GameRunning());
             QVERIFY(!note->isVisible());
             QCOMPARE(form->Flow().History.size(), std::size_t(2));
-            QCOMPARE(form->WindowImage().Image(), played);
+            QCOMPARE(form->View().WindowImage().Image(), played);
             QCOMPARE(form->Flow().Kind(3), SeatKind::Computer);
             QCOMPARE(form->Flow().Level[3], Strength::Zacatecnik);
             boxes.answers = {MessageButton::OK};
@@ -382,7 +383,7 @@ class KeepTest : public QObject {
         ClickCell(5, 3);
         ClickCell(4, 1);
         ClickCell(4, 2);
-        const QImage played = form->WindowImage().Image().copy();
+        const QImage played = form->View().WindowImage().Image().copy();
         boxes.files = {Path("hra.gubra")};
         A("MMUlozitHru")->trigger();
         QCOMPARE(boxes.fileDialogs.size(), std::size_t(1));
@@ -401,14 +402,14 @@ class KeepTest : public QObject {
         QVERIFY2(boxes.shown.empty(), boxes.shown.empty() ? "" : boxes.shown[0].c_str());
         QVERIFY(form->Flow().GameRunning());
         QVERIFY(A("MMDeskaCtverec")->isChecked());
-        QCOMPARE(form->WindowImage().Image(), played);
+        QCOMPARE(form->View().WindowImage().Image(), played);
         QCOMPARE(form->windowTitle(), QStringLiteral("Gubra - Preview – na tahu HRÁČ1"));
         QVERIFY(A("MMZpetTah")->isEnabled());
         A("MMZpetTah")->trigger();
         QCOMPARE(form->Flow().History.size(), std::size_t(1));
         QVERIFY(A("MMVpredTah")->isEnabled());
         A("MMVpredTah")->trigger();
-        QCOMPARE(form->WindowImage().Image(), played);
+        QCOMPARE(form->View().WindowImage().Image(), played);
     }
 
     // A line break and a tab pasted into the names dialog never reach a
@@ -432,7 +433,7 @@ class KeepTest : public QObject {
         A("MMNovaHra")->trigger();
         ClickCell(4, 2);
         ClickCell(5, 3);
-        const QImage played = form->WindowImage().Image().copy();
+        const QImage played = form->View().WindowImage().Image().copy();
         boxes.files = {Path("jmena.gubra")};
         A("MMUlozitHru")->trigger();
         QVERIFY(boxes.shown.empty());
@@ -440,7 +441,7 @@ class KeepTest : public QObject {
         boxes.files = {Path("jmena.gubra")};
         A("MMOtevritHru")->trigger();
         QVERIFY2(boxes.shown.empty(), boxes.shown.empty() ? "" : boxes.shown[0].c_str());
-        QCOMPARE(form->WindowImage().Image(), played);
+        QCOMPARE(form->View().WindowImage().Image(), played);
         QCOMPARE(form->PlayerName(1), std::string("EVAX"));
         QCOMPARE(form->Flow().History.size(), std::size_t(1));
     }
@@ -448,7 +449,7 @@ class KeepTest : public QObject {
     void aDamagedGameIsRefusedAndNothingChanges() {
         Make();
         A("MMDeskaHvezda")->trigger();
-        const QImage preview = form->WindowImage().Image().copy();
+        const QImage preview = form->View().WindowImage().Image().copy();
         WriteFile(Path("zla.gubra"), "# Gubra\nboard square\nplayers 2\n4 2 9 9\n");
         boxes.files = {Path("zla.gubra"), Path("chybi.gubra"), Path("velka.gubra"), scratch.path()};
         WriteFile(Path("velka.gubra"), QByteArray(1024 * 1024 + 1, '#'));
@@ -465,7 +466,7 @@ class KeepTest : public QObject {
             QCOMPARE(QString::fromStdString(boxes.shown[0]), QString::fromStdString(text));
             QVERIFY(!form->Flow().GameRunning());
             QVERIFY(A("MMDeskaHvezda")->isChecked());
-            QCOMPARE(form->WindowImage().Image(), preview);
+            QCOMPARE(form->View().WindowImage().Image(), preview);
         }
         boxes.shown.clear();
         A("MMOtevritHru")->trigger();

@@ -3,6 +3,7 @@
 // his moves show on the window's board, a wrong code is refused with a box,
 // and the player's own settings come back when he leaves. Every wait has a
 // bound.
+#include "BoardView.h"
 #include "ChatPanel.h"
 #include "LinePeer.h"
 #include "NetworkGame.h"
@@ -66,13 +67,13 @@ class NetWindowTest : public QObject {
     }
     QAction* A(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
     void ClickCell(int x, int y) {
-        const int c = form->CellSizeOnScreen();
-        QTest::mouseClick(form->Board(), Qt::LeftButton, {},
+        const int c = form->View().CellSizeOnScreen();
+        QTest::mouseClick(form->View().Board(), Qt::LeftButton, {},
                           QPoint((x - 1) * c + c / 2, (y - 1) * c + c / 2));
     }
     Colour CellPixel(int x, int y) {
-        const Pixel p = form->Picture().CellCentre(x, y);
-        return form->WindowImage().Pixel(p.X, p.Y);
+        const Pixel p = form->View().Picture().CellCentre(x, y);
+        return form->View().WindowImage().Pixel(p.X, p.Y);
     }
 
     // The window at seat 1 and a line player at seat 3 of a two-player
@@ -169,16 +170,17 @@ class NetWindowTest : public QObject {
         const bool possible = form->Flow().Settings().possibleMoves;
         A("MMMozneTahy")->trigger();
         // The host's computer's reply shows landing by landing.
-        form->SetAnimationStep(1);
+        form->View().SetAnimationStep(1);
         if (!form->Flow().Settings().animation) A("MMAnimace")->trigger();
-        const int frames = form->AnimationFrames();
+        const int frames = form->View().AnimationFrames();
         ClickCell(5, 1);
         ClickCell(6, 1);
         // The computer's reply comes from the host.
         QTRY_COMPARE_WITH_TIMEOUT(form->Flow().History.size(), std::size_t(2), WaitMs);
-        QVERIFY(form->AnimationFrames() > frames);
-        QCOMPARE(form->AnimatedLandings().back(), (CellPos{form->Flow().History.back().move.ToX,
-                                                           form->Flow().History.back().move.ToY}));
+        QVERIFY(form->View().AnimationFrames() > frames);
+        QCOMPARE(
+            form->View().AnimatedLandings().back(),
+            (CellPos{form->Flow().History.back().move.ToX, form->Flow().History.back().move.ToY}));
         QTRY_VERIFY_WITH_TIMEOUT(form->MayMove(), WaitMs);
         s.process.kill();
         QTRY_VERIFY_WITH_TIMEOUT(form->Note()->isVisible(), WaitMs);

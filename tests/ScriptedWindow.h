@@ -3,6 +3,7 @@
 // benchmarks that need whole windows.
 #pragma once
 
+#include "BoardView.h"
 #include "NetworkRoom.h"
 #include "ScriptedUi.h"
 #include "TGubraForm.h"

@@ -6,10 +6,10 @@
 // by a rated table's, the logout forgetting it; in both languages. Every
 // wait has a bound.
 #include "ServerAccount.h"
+#include "LanguageView.h"
 #include "LinePeer.h"
 #include "MovesPanel.h"
 #include "ScriptedWindow.h"
-#include "LanguageView.h"
 #include "ServerDialog.h"
 #include "ServerTablesView.h"
 
@@ -180,7 +180,7 @@ class ServerAccountTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(rows->count(), 2, WaitMs);
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
                           rows->visualItemRect(rows->item(0)).center());
-        QCOMPARE(w.form->Previewed(), 1);
+        QCOMPARE(w.form->View().Previewed(), 1);
         QVERIFY(said->text().startsWith("Hra 41 je otevřena"));
 
         // In English, the same in its words.

@@ -50,8 +50,8 @@ struct Window : gubra::test::ScriptedWindow {
               }) {}
     QAction* A(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
     void ClickCell(int x, int y) {
-        const int c = form->CellSizeOnScreen();
-        QTest::mouseClick(form->Board(), Qt::LeftButton, {},
+        const int c = form->View().CellSizeOnScreen();
+        QTest::mouseClick(form->View().Board(), Qt::LeftButton, {},
                           QPoint((x - 1) * c + c / 2, (y - 1) * c + c / 2));
     }
     ServerDialog* Dialog() { return form->Tables().Dialog(); }

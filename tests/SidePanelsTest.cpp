@@ -33,13 +33,13 @@ class SidePanelsTest : public QObject, public gubra::test::FormFixture {
         A("MMSeznamTahu")->trigger();
         MovesPanel* list = form->Moves();
         QVERIFY(list->isVisible() && list->isFloating());
-        QCOMPARE(form->Board()->size(), QSize(512, 512));
+        QCOMPARE(form->View().Board()->size(), QSize(512, 512));
         A("MMNovaHra")->trigger();
         TurnFlow& f = form->Flow();
-        std::vector<QImage> seen{form->WindowImage().Image().copy()};
+        std::vector<QImage> seen{form->View().WindowImage().Image().copy()};
         for (int i = 0; i < 8; ++i) {
             QCOMPARE(f.PlayRecordedMove(f.ChooseComputerMove()), MoveFault::None);
-            seen.push_back(form->WindowImage().Image().copy());
+            seen.push_back(form->View().WindowImage().Image().copy());
         }
         QListWidget* rows = list->Rows();
         QCOMPARE(rows->count(), 8);
@@ -62,8 +62,8 @@ class SidePanelsTest : public QObject, public gubra::test::FormFixture {
         };
         for (int k = 0; k < 8; ++k) {
             choose(k);
-            QCOMPARE(form->Previewed(), k + 1 < 8 ? k + 1 : -1);
-            QCOMPARE(form->WindowImage().Image(), seen[std::size_t(k + 1)]);
+            QCOMPARE(form->View().Previewed(), k + 1 < 8 ? k + 1 : -1);
+            QCOMPARE(form->View().WindowImage().Image(), seen[std::size_t(k + 1)]);
             QVERIFY(!rows->hasFocus());
         }
         choose(2);
@@ -72,7 +72,7 @@ class SidePanelsTest : public QObject, public gubra::test::FormFixture {
         ClickCell(piece.x, piece.y);
         QCOMPARE(f.Entry.SelX, 0); // a past board takes no input
         QCOMPARE(f.PlayRecordedMove(f.ChooseComputerMove()), MoveFault::None);
-        QCOMPARE(form->Previewed(), -1);
+        QCOMPARE(form->View().Previewed(), -1);
         QCOMPARE(form->windowTitle(), "Gubra - Preview – na tahu " +
                                           QString::fromStdString(f.PlayerName(f.TitlePlayer())));
         QCOMPARE(rows->count(), 9);
@@ -90,9 +90,9 @@ class SidePanelsTest : public QObject, public gubra::test::FormFixture {
         // After the game the rows stay and can be gone through.
         QCOMPARE(rows->count(), 9);
         choose(0);
-        QCOMPARE(form->WindowImage().Image(), seen[1]);
+        QCOMPARE(form->View().WindowImage().Image(), seen[1]);
         QVERIFY(form->Games().OpenGameFile(file));
-        QCOMPARE(form->Previewed(), -1);
+        QCOMPARE(form->View().Previewed(), -1);
         QStringList after;
         for (int k = 0; k < rows->count(); ++k) after << rows->item(k)->text();
         QCOMPARE(after, before);
@@ -106,9 +106,9 @@ class SidePanelsTest : public QObject, public gubra::test::FormFixture {
         A("MMVelikostOkna")->trigger();
         A("MMSeznamTahu")->trigger();
         QTRY_VERIFY(list->isVisible() && !list->isFloating());
-        QTRY_VERIFY2(form->CellSizeOnScreen() >= 20 && list->width() < 200,
+        QTRY_VERIFY2(form->View().CellSizeOnScreen() >= 20 && list->width() < 200,
                      qPrintable(QStringLiteral("cell %1, list %2 of %3")
-                                    .arg(form->CellSizeOnScreen())
+                                    .arg(form->View().CellSizeOnScreen())
                                     .arg(list->width())
                                     .arg(form->width())));
         A("MMSeznamTahu")->trigger();
@@ -132,11 +132,11 @@ class SidePanelsTest : public QObject, public gubra::test::FormFixture {
         const QStringList before{rows->item(0)->text(), rows->item(1)->text()};
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
                           rows->visualItemRect(rows->item(0)).center());
-        QCOMPARE(form->Previewed(), 1);
+        QCOMPARE(form->View().Previewed(), 1);
         A("MMZpetTah")->trigger();
         QCOMPARE(f.History.size(), std::size_t(0));
         QCOMPARE(rows->count(), 0);
-        QCOMPARE(form->Previewed(), -1);
+        QCOMPARE(form->View().Previewed(), -1);
         A("MMVpredTah")->trigger();
         QTRY_COMPARE(f.History.size(), std::size_t(2));
         QCOMPARE(rows->count(), 2);
@@ -158,10 +158,10 @@ class SidePanelsTest : public QObject, public gubra::test::FormFixture {
         A("MMHraci1")->trigger();
         A("MMNovaHra")->trigger();
         TurnFlow& f = form->Flow();
-        std::vector<QImage> seen{form->WindowImage().Image().copy()};
+        std::vector<QImage> seen{form->View().WindowImage().Image().copy()};
         for (int i = 0; i < 2000 && f.GameRunning(); ++i) {
             QCOMPARE(f.PlayRecordedMove(f.ChooseComputerMove()), MoveFault::None);
-            seen.push_back(form->WindowImage().Image().copy());
+            seen.push_back(form->View().WindowImage().Image().copy());
         }
         QVERIFY(!f.GameRunning());
         const int n = int(f.History.size());
@@ -172,7 +172,7 @@ class SidePanelsTest : public QObject, public gubra::test::FormFixture {
         // remembers no game then.
         A("MMVyrazneFigurky")->trigger();
         A("MMVyrazneFigurky")->trigger();
-        QTRY_VERIFY(!form->BoardPending());
+        QTRY_VERIFY(!form->View().BoardPending());
         // The menu sets up another game meanwhile: the list is still of its own.
         A("MMDeskaCtverec")->trigger();
         A("MMHraci2")->trigger();
@@ -197,8 +197,8 @@ class SidePanelsTest : public QObject, public gubra::test::FormFixture {
             A(step.language)->trigger();
             QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
                               rows->visualItemRect(rows->item(step.row)).center());
-            QCOMPARE(form->Previewed(), step.row + 1);
-            QVERIFY2(form->WindowImage().Image() == seen[std::size_t(step.row + 1)],
+            QCOMPARE(form->View().Previewed(), step.row + 1);
+            QVERIFY2(form->View().WindowImage().Image() == seen[std::size_t(step.row + 1)],
                      qPrintable(QStringLiteral("row %1").arg(step.row)));
             QCOMPARE(form->windowTitle(), step.title);
             const QString name =
@@ -207,10 +207,10 @@ class SidePanelsTest : public QObject, public gubra::test::FormFixture {
         }
         // Back by the keys from the last row.
         QTest::keyClick(form.get(), Qt::Key_Left, Qt::AltModifier);
-        QCOMPARE(form->Previewed(), n - 1);
-        QCOMPARE(form->WindowImage().Image(), seen[std::size_t(n - 1)]);
+        QCOMPARE(form->View().Previewed(), n - 1);
+        QCOMPARE(form->View().WindowImage().Image(), seen[std::size_t(n - 1)]);
         A("MMNovaHra")->trigger();
-        QCOMPARE(form->Previewed(), -1);
+        QCOMPARE(form->View().Previewed(), -1);
         QCOMPARE(form->windowTitle(), QStringLiteral("Gubra - Preview – na tahu HRÁČ1"));
         QCOMPARE(form->Status()->Text(), QStringLiteral("HRÁČ1 | Tah 1"));
     }
@@ -250,7 +250,7 @@ class SidePanelsTest : public QObject, public gubra::test::FormFixture {
                 QTRY_VERIFY2(whole() && list->width() <= size.width() / 2, qPrintable(says()));
             } else {
                 QTRY_VERIFY2(list->width() <= size.width() / 4, qPrintable(says()));
-                QVERIFY(form->CellSizeOnScreen() >= 20);
+                QVERIFY(form->View().CellSizeOnScreen() >= 20);
             }
             QVERIFY(list->isVisible() && !list->isFloating());
         }

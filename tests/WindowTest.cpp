@@ -61,7 +61,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
     void windowAndMenusAfterStartUp() {
         Make();
         QCOMPARE(form->windowTitle(), QStringLiteral("Gubra - Preview"));
-        QCOMPARE(form->Board()->size(), QSize(512, 512));
+        QCOMPARE(form->View().Board()->size(), QSize(512, 512));
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!form->windowIcon().isNull());
@@ -138,7 +138,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         for (auto [width, size] :
              {std::pair{799, 384}, std::pair{800, 512}, std::pair{1025, 768}}) {
             Make(width);
-            QCOMPARE(form->Board()->size(), QSize(size, size));
+            QCOMPARE(form->View().Board()->size(), QSize(size, size));
         }
     }
 
@@ -166,7 +166,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         QVERIFY(!A("MMNastaveni")->isEnabled());
         QVERIFY(!A("MMNovaHra")->isEnabled());
         QVERIFY(A("MMUkoncitHra")->isEnabled());
-        QCOMPARE(form->Board()->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(form->View().Board()->cursor().shape(), Qt::PointingHandCursor);
         // Player 1's green piece on (1, 1): its body's middle.
         QCOMPARE(WindowPixel(15, 20), Colour(0x008000));
         boxes->answers = {MessageButton::Storno};
@@ -290,7 +290,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
     void possibleMoveMarks() {
         for (bool square : {true, false}) {
             Make(1280);
-            QCOMPARE(form->Scale().CellSize, 48);
+            QCOMPARE(form->View().Scale().CellSize, 48);
             if (!square) {
                 A("MMDeskaHvezda")->trigger();
                 A("MMHraci1")->trigger();
@@ -301,12 +301,12 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             QVERIFY(A("MMMozneTahy")->isChecked());
             A("MMNovaHra")->trigger();
             TurnFlow& f = form->Flow();
-            const ScaleSet& s = form->Scale();
+            const ScaleSet& s = form->View().Scale();
             auto centre = [&](int x, int y) {
                 return square ? QPoint((x - 1) * 48 + 24, (y - 1) * 48 + 24)
                               : QPoint(StarCellCentre(s, x, y).X, StarCellCentre(s, x, y).Y);
             };
-            const int r = form->Picture().TargetMarkRadius();
+            const int r = form->View().Picture().TargetMarkRadius();
             auto marked = [&](int x, int y) {
                 const QPoint c = centre(x, y);
                 return WindowPixel(c.x(), c.y()) == TargetDotColour &&
@@ -331,8 +331,8 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
                 }
             }
             QVERIFY(legal.size() >= 2);
-            const QImage boardBefore = form->Picture().BoardBitmap.Image();
-            QTest::mouseClick(form->Board(), Qt::LeftButton, {}, centre(piece.x, piece.y));
+            const QImage boardBefore = form->View().Picture().BoardBitmap.Image();
+            QTest::mouseClick(form->View().Board(), Qt::LeftButton, {}, centre(piece.x, piece.y));
             QCOMPARE(f.Entry.SelX, piece.x);
             for (int x = 1; x <= f.Tahy.BoardWidth; ++x)
                 for (int y = 1; y <= f.Tahy.BoardHeight; ++y) {
@@ -342,20 +342,20 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
                     QVERIFY2(marked(x, y) == isLegal,
                              qPrintable(QStringLiteral("cell %1,%2").arg(x).arg(y)));
                 }
-            QCOMPARE(form->Picture().BoardBitmap.Image(), boardBefore);
+            QCOMPARE(form->View().Picture().BoardBitmap.Image(), boardBefore);
             // Deselecting takes the marks away.
-            QTest::mouseClick(form->Board(), Qt::LeftButton, {}, centre(piece.x, piece.y));
+            QTest::mouseClick(form->View().Board(), Qt::LeftButton, {}, centre(piece.x, piece.y));
             QCOMPARE(f.Entry.SelX, 0);
             for (const CellPos& c : legal) QVERIFY(!marked(c.x, c.y));
             // Off: selecting marks nothing.
             A("MMMozneTahy")->trigger();
-            QTest::mouseClick(form->Board(), Qt::LeftButton, {}, centre(piece.x, piece.y));
+            QTest::mouseClick(form->View().Board(), Qt::LeftButton, {}, centre(piece.x, piece.y));
             QCOMPARE(f.Entry.SelX, piece.x);
             for (const CellPos& c : legal) QVERIFY(!marked(c.x, c.y));
             // On again while selected, then the move clears them.
             A("MMMozneTahy")->trigger();
             QVERIFY(marked(legal.back().x, legal.back().y));
-            QTest::mouseClick(form->Board(), Qt::LeftButton, {},
+            QTest::mouseClick(form->View().Board(), Qt::LeftButton, {},
                               centre(legal.back().x, legal.back().y));
             QCOMPARE(f.Entry.SelX, 0);
             for (const CellPos& c : legal)
@@ -378,7 +378,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             A("MMPosledniTah")->trigger();
             A("MMNovaHra")->trigger();
             TurnFlow& f = form->Flow();
-            const BoardPicture& pic = form->Picture();
+            const BoardPicture& pic = form->View().Picture();
             // The move with the longest chain of jumps from the start.
             CellPos from{}, to{};
             std::size_t longest = 0;
@@ -398,7 +398,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             f.Entry.SelX = f.Entry.SelY = 0;
             auto click = [&](CellPos c) {
                 const Pixel p = pic.CellCentre(c.x, c.y);
-                QTest::mouseClick(form->Board(), Qt::LeftButton, {}, QPoint(p.X, p.Y));
+                QTest::mouseClick(form->View().Board(), Qt::LeftButton, {}, QPoint(p.X, p.Y));
             };
             click(from);
             click(to);
@@ -472,8 +472,8 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
                 .move;
         const std::vector<CellPos> expected = f.MovePath(ToMoveRecord(best));
         auto ringed = [&](CellPos c) {
-            const Pixel p = form->Picture().CellCentre(c.x, c.y);
-            const int r = form->Picture().HintRadius();
+            const Pixel p = form->View().Picture().CellCentre(c.x, c.y);
+            const int r = form->View().Picture().HintRadius();
             return WindowPixel(p.X + r - 2, p.Y) == HintColour &&
                    WindowPixel(p.X + r, p.Y) == TargetRingColour;
         };
@@ -510,13 +510,13 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         QVERIFY(form->isVisible());
         A("MMNovaHra")->trigger();
         form->resize(16 * 80 + 10, 16 * 80 + 200);
-        QTRY_COMPARE(form->Scale().CellSize, 80);
-        QTRY_VERIFY(!form->BoardPending());
-        const QSize area = form->Board()->size();
+        QTRY_COMPARE(form->View().Scale().CellSize, 80);
+        QTRY_VERIFY(!form->View().BoardPending());
+        const QSize area = form->View().Board()->size();
         const QPoint offset((area.width() - 1280) / 2, (area.height() - 1280) / 2);
         QVERIFY(offset.x() >= 0 && offset.y() >= 0);
         auto click = [&](int x, int y) {
-            QTest::mouseClick(form->Board(), Qt::LeftButton, {},
+            QTest::mouseClick(form->View().Board(), Qt::LeftButton, {},
                               offset + QPoint((x - 1) * 80 + 40, (y - 1) * 80 + 40));
         };
         click(4, 2);
@@ -525,20 +525,20 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         QCOMPARE(form->Flow().Tahy.Occupied[5][3], std::uint8_t(1));
         QCOMPARE(WindowPixel(4 * 80 + 40, 2 * 80 + 40), Colour(0x008000)); // the piece moved
         // Smaller and back: the same pixels as before.
-        const QImage at80 = form->WindowImage().Image().copy();
+        const QImage at80 = form->View().WindowImage().Image().copy();
         form->resize(16 * 50 + 10, 16 * 50 + 200);
-        QTRY_COMPARE(form->Scale().CellSize, 50);
-        QTRY_VERIFY(!form->BoardPending());
+        QTRY_COMPARE(form->View().Scale().CellSize, 50);
+        QTRY_VERIFY(!form->View().BoardPending());
         form->resize(16 * 80 + 10, 16 * 80 + 200);
-        QTRY_COMPARE(form->Scale().CellSize, 80);
-        QTRY_VERIFY(!form->BoardPending());
-        QCOMPARE(form->WindowImage().Image(), at80);
+        QTRY_COMPARE(form->View().Scale().CellSize, 80);
+        QTRY_VERIFY(!form->View().BoardPending());
+        QCOMPARE(form->View().WindowImage().Image(), at80);
         // A move made while a new board is drawn is on it when it comes.
         QSemaphore hold;
-        form->BoardDrawing().start([&hold] { hold.acquire(); });
+        form->View().BoardDrawing().start([&hold] { hold.acquire(); });
         form->resize(16 * 50 + 10, 16 * 50 + 200);
-        QTRY_COMPARE(form->Scale().CellSize, 50);
-        QVERIFY(form->BoardPending());
+        QTRY_COMPARE(form->View().Scale().CellSize, 50);
+        QVERIFY(form->View().BoardPending());
         const int mover = form->Flow().Tahy.CurrentPlayer;
         MoveRecord made{};
         for (MoveRecord m :
@@ -549,14 +549,15 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             }
         QVERIFY(made.ToX != 0);
         hold.release();
-        QTRY_VERIFY(!form->BoardPending());
+        QTRY_VERIFY(!form->View().BoardPending());
         const auto centre = [&](int x, int y) { return WindowPixel(x * 50 - 25, y * 50 - 25); };
-        QCOMPARE(centre(made.ToX, made.ToY), form->Picture().PieceColours[std::size_t(mover)]);
+        QCOMPARE(centre(made.ToX, made.ToY),
+                 form->View().Picture().PieceColours[std::size_t(mover)]);
         QVERIFY(centre(made.FromX, made.FromY) != centre(made.ToX, made.ToY));
         A("MMVelikostOkna")->trigger();
-        QCOMPARE(form->Scale().CellSize, 32);
-        QTRY_VERIFY(!form->BoardPending());
-        QCOMPARE(form->Board()->size(), QSize(512, 512));
+        QCOMPARE(form->View().Scale().CellSize, 32);
+        QTRY_VERIFY(!form->View().BoardPending());
+        QCOMPARE(form->View().Board()->size(), QSize(512, 512));
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(WindowPixel(4 * 32 + 16, 2 * 32 + 16), Colour(0x008000));
     }
@@ -692,12 +693,12 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         if (note) room -= form->Note()->height();
         QVERIFY(form->Status()->isVisible() == status && form->Note()->isVisible() == note);
         const int cell = std::clamp(std::min(size.width(), room) / 16 / 2 * 2, 16, 128);
-        QTRY_COMPARE(form->CellSizeOnScreen(), cell);
+        QTRY_COMPARE(form->View().CellSizeOnScreen(), cell);
         // A longer note keeps the line's height, so the board stays.
         if (note) {
             form->Room().ShowNote(QString(400, QLatin1Char('x')) + QStringLiteral(" konec"));
             QTest::qWait(1);
-            QCOMPARE(form->CellSizeOnScreen(), cell);
+            QCOMPARE(form->View().CellSizeOnScreen(), cell);
         }
     }
 
@@ -712,7 +713,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         }
         Make();
         QTRY_COMPARE(form->size(), QSize(500, 520));
-        QCOMPARE(form->CellSizeOnScreen(), 30);
+        QCOMPARE(form->View().CellSizeOnScreen(), 30);
         {
             QSettings ini(scratch.filePath(QStringLiteral("gubra.ini")), QSettings::IniFormat);
             ini.setValue("window/width", "4000");
@@ -730,7 +731,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         }
         form.reset();
         Make();
-        QTRY_COMPARE(form->CellSizeOnScreen(), 32);
+        QTRY_COMPARE(form->View().CellSizeOnScreen(), 32);
     }
 
     // "Výrazné figurky" in mid-game: the board drawn anew with ringed pieces,
@@ -741,28 +742,28 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         A("MMNovaHra")->trigger();
         ClickCell(4, 2);
         ClickCell(5, 3);
-        const QImage standard = form->WindowImage().Image().copy();
+        const QImage standard = form->View().WindowImage().Image().copy();
         A("MMVyrazneFigurky")->trigger();
         QVERIFY(A("MMVyrazneFigurky")->isChecked());
-        QTRY_VERIFY(!form->BoardPending());
+        QTRY_VERIFY(!form->View().BoardPending());
         const int ratio = qRound(form->devicePixelRatioF());
         // Run a second time with QT_SCALE_FACTOR=2 (see tests/CMakeLists.txt).
         if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
             QCOMPARE(ratio, qEnvironmentVariableIntValue("QT_SCALE_FACTOR"));
         const int c = 32 * ratio;
-        QCOMPARE(form->WindowImage().Width(), 512 * ratio);
-        const int r = form->Picture().ClearPieceRadius();
+        QCOMPARE(form->View().WindowImage().Width(), 512 * ratio);
+        const int r = form->View().Picture().ClearPieceRadius();
         QCOMPARE(WindowPixel(c / 2, c / 2), Colour(0x008000));                 // player 1's body
         QCOMPARE(WindowPixel(c / 2 - 1, c / 2 - r + 1) & 0xC0C0C0, Colour(0)); // black ring
-        QCOMPARE(WindowPixel(c / 2 - 1, c / 2 - r + form->Picture().ClearRingWidth() + 1) |
+        QCOMPARE(WindowPixel(c / 2 - 1, c / 2 - r + form->View().Picture().ClearRingWidth() + 1) |
                      0x3F3F3F,
                  Colour(0xFFFFFF));                                            // white ring
         QCOMPARE(WindowPixel(4 * c + c / 2, 2 * c + c / 2), Colour(0x008000)); // the move
         A("MMVyrazneFigurky")->trigger();
-        QTRY_VERIFY(!form->BoardPending());
-        QCOMPARE(form->WindowImage().Image(), standard);
+        QTRY_VERIFY(!form->View().BoardPending());
+        QCOMPARE(form->View().WindowImage().Image(), standard);
         A("MMVyrazneFigurky")->trigger();
-        QTRY_VERIFY(!form->BoardPending());
+        QTRY_VERIFY(!form->View().BoardPending());
         const TurnFlow& f = form->Flow();
         const CellPos piece = f.Tahy.Pieces[f.Tahy.CurrentPlayer][1];
         ClickCell(piece.x, piece.y);
@@ -786,9 +787,9 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         A("MMVyrazneFigurky")->trigger();
         A("MMNovaHra")->trigger();
         form->resize(16 * 20 + 10, 16 * 20 + 200);
-        QTRY_COMPARE(form->Scale().CellSize, 20);
-        QTRY_VERIFY(!form->BoardPending());
-        const BoardPicture& pic = form->Picture();
+        QTRY_COMPARE(form->View().Scale().CellSize, 20);
+        QTRY_VERIFY(!form->View().BoardPending());
+        const BoardPicture& pic = form->View().Picture();
         const int r = pic.ClearPieceRadius(), w = pic.ClearRingWidth();
         TurnFlow& f = form->Flow();
         const struct {
@@ -813,11 +814,11 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         std::vector<CellPos> to = f.PossibleMoves();
         f.Entry.SelX = f.Entry.SelY = 0;
         QVERIFY(!to.empty());
-        const QSize area = form->Board()->size();
+        const QSize area = form->View().Board()->size();
         const QPoint offset((area.width() - 320) / 2, (area.height() - 320) / 2);
         for (CellPos c : {from, to.front()}) {
             const Pixel p = pic.CellCentre(c.x, c.y);
-            QTest::mouseClick(form->Board(), Qt::LeftButton, {}, offset + QPoint(p.X, p.Y));
+            QTest::mouseClick(form->View().Board(), Qt::LeftButton, {}, offset + QPoint(p.X, p.Y));
         }
         QCOMPARE(f.LastPath.size(), std::size_t(2));
         const Pixel a = pic.CellCentre(from.x, from.y), b = pic.CellCentre(to[0].x, to[0].y);
@@ -843,7 +844,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         A("MMStavovyRadek")->trigger();
         QVERIFY(form->Status()->isVisible());
         QVERIFY(form->sizeHint().height() > height);
-        QCOMPARE(form->Board()->size(), QSize(512, 512));
+        QCOMPARE(form->View().Board()->size(), QSize(512, 512));
         QCOMPARE(form->Status()->Text(),
                  QStringLiteral("Novou hru začnete volbou Hra → Nová hra (Ctrl+N)."));
         A("MMHraci2")->trigger();
@@ -921,7 +922,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
     // game, brings back the preview.
     void resultsAfterAnAllComputerGame() {
         Make();
-        const QImage preview = form->WindowImage().Image().copy();
+        const QImage preview = form->View().WindowImage().Image().copy();
         A("MMVysledky")->trigger();
         for (int p = 1; p <= 4; ++p) A(QString("MMPocitac%1").arg(p).toLatin1())->trigger();
         // While a place is told the status line says what happens next.
@@ -961,9 +962,9 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
                 QVERIFY2(table->item(r, 1)->text().startsWith(standard),
                          qPrintable(table->item(r, 1)->text()));
         }
-        QVERIFY(form->WindowImage().Image() != preview);
+        QVERIFY(form->View().WindowImage().Image() != preview);
         form->Results()->close();
-        QCOMPARE(form->WindowImage().Image(), preview);
+        QCOMPARE(form->View().WindowImage().Image(), preview);
     }
 
     // "Jazyk" switches at once, during a game too, and back: the menus, the
@@ -1133,9 +1134,10 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         Make();
         A("MMNovaHra")->trigger();
         ClickCell(4, 2);
-        QCOMPARE(form->Board()->cursor().shape(), Qt::CrossCursor);
+        QCOMPARE(form->View().Board()->cursor().shape(), Qt::CrossCursor);
         QCOMPARE(WindowPixel(3 * 32 + 1, 32 + 1), Colour(0xFFFF00)); // the frame
-        QTest::mouseClick(form->Board(), Qt::RightButton, {}, QPoint(4 * 32 + 16, 2 * 32 + 16));
+        QTest::mouseClick(form->View().Board(), Qt::RightButton, {},
+                          QPoint(4 * 32 + 16, 2 * 32 + 16));
         QCOMPARE(form->Flow().Tahy.Occupied[5][3], std::uint8_t(1));
         QCOMPARE(form->Flow().Tahy.CurrentPlayer, std::uint8_t(2));
         QCOMPARE(WindowPixel(4 * 32 + 15, 2 * 32 + 20), Colour(0x008000));
@@ -1161,19 +1163,19 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         Make(1025); // CellSize 48
         A("MMNovaHra")->trigger();
         // Player 3's Enter on player 1's turn does nothing at all.
-        QTest::keyClick(form->Board(), Qt::Key_Return);
+        QTest::keyClick(form->View().Board(), Qt::Key_Return);
         QCOMPARE(form->Flow().Entry.CursorShown, std::uint8_t(0));
-        for (int i = 0; i < 3; ++i) QTest::keyClick(form->Board(), Qt::Key_Right);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(form->View().Board(), Qt::Key_Right);
         QCOMPARE(form->Flow().Entry.CursorX, 11);
         QCOMPARE(WindowPixel(10 * 48 + 11, 7 * 48 + 11), Colour(0xFFFF00));
         // To (4, 2), select, then down-right to (5, 3) and confirm.
-        for (int i = 0; i < 7; ++i) QTest::keyClick(form->Board(), Qt::Key_Left);
-        for (int i = 0; i < 6; ++i) QTest::keyClick(form->Board(), Qt::Key_Up);
-        QTest::keyClick(form->Board(), Qt::Key_End);
+        for (int i = 0; i < 7; ++i) QTest::keyClick(form->View().Board(), Qt::Key_Left);
+        for (int i = 0; i < 6; ++i) QTest::keyClick(form->View().Board(), Qt::Key_Up);
+        QTest::keyClick(form->View().Board(), Qt::Key_End);
         QCOMPARE(form->Flow().Entry.SelX, 4);
-        QTest::keyClick(form->Board(), Qt::Key_Right);
-        QTest::keyClick(form->Board(), Qt::Key_Down);
-        QTest::keyClick(form->Board(), Qt::Key_End);
+        QTest::keyClick(form->View().Board(), Qt::Key_Right);
+        QTest::keyClick(form->View().Board(), Qt::Key_Down);
+        QTest::keyClick(form->View().Board(), Qt::Key_End);
         QCOMPARE(form->Flow().Tahy.Occupied[5][3], std::uint8_t(1));
         QCOMPARE(form->Flow().Entry.CursorShown, std::uint8_t(0));
         QCOMPARE(form->Flow().Entry.CursorX, 8);
@@ -1271,10 +1273,10 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             for (SearchMove m : list)
                 if (cost[m.from] - cost[m.to] > cost[best.from] - cost[best.to]) best = m;
             const MoveRecord m = ToMoveRecord(best);
-            const Pixel a = form->Picture().CellCentre(m.FromX, m.FromY);
-            const Pixel b = form->Picture().CellCentre(m.ToX, m.ToY);
-            QTest::mouseClick(form->Board(), Qt::LeftButton, {}, QPoint(a.X, a.Y));
-            QTest::mouseClick(form->Board(), Qt::LeftButton, {}, QPoint(b.X, b.Y));
+            const Pixel a = form->View().Picture().CellCentre(m.FromX, m.FromY);
+            const Pixel b = form->View().Picture().CellCentre(m.ToX, m.ToY);
+            QTest::mouseClick(form->View().Board(), Qt::LeftButton, {}, QPoint(a.X, a.Y));
+            QTest::mouseClick(form->View().Board(), Qt::LeftButton, {}, QPoint(b.X, b.Y));
             QCOMPARE(int(f.Tahy.CurrentPlayer), 3);
             QTRY_COMPARE_WITH_TIMEOUT(int(f.Tahy.CurrentPlayer), 1, 5000);
         };
@@ -1283,27 +1285,27 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             round();
             // The computer's move just made, and what the animation showed.
             const std::vector<CellPos> landings(f.LastPath.begin() + 1, f.LastPath.end());
-            QCOMPARE(form->AnimatedLandings(), landings);
+            QCOMPARE(form->View().AnimatedLandings(), landings);
             longest = std::max(longest, landings.size());
         }
         QVERIFY2(longest >= 2, "a chain of jumps was animated");
         // Off: the next computer move is not animated.
         A("MMAnimace")->trigger();
-        const auto shown = form->AnimatedLandings();
+        const auto shown = form->View().AnimatedLandings();
         round();
-        QCOMPARE(form->AnimatedLandings(), shown);
+        QCOMPARE(form->View().AnimatedLandings(), shown);
         // Ending the game mid-animation drops the move.
         A("MMAnimace")->trigger();
-        form->SetAnimationStep(300);
+        form->View().SetAnimationStep(300);
         const auto pieces = f.Tahy.Pieces[3];
-        const int frames = form->AnimationFrames();
+        const int frames = form->View().AnimationFrames();
         gen.Generate(f.SearchPosition(), list);
         QVERIFY(list.size > 0);
         const MoveRecord m = ToMoveRecord(list.moves[0]);
         ClickCell(m.FromX, m.FromY);
         ClickCell(m.ToX, m.ToY);
         QCOMPARE(int(f.Tahy.CurrentPlayer), 3);
-        QTRY_VERIFY_WITH_TIMEOUT(form->AnimationFrames() > frames, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->View().AnimationFrames() > frames, 2000);
         A("MMUkoncitHra")->trigger();
         QCOMPARE(f.Tag, 0);
         QTest::qWait(700);
@@ -1343,7 +1345,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         o.availableWidth = width;
         o.availableHeight = availableHeight;
         form = std::make_unique<TGubraForm>(*boxes, *picker, o);
-        QCOMPARE(form->Scale().CellSize, cell);
+        QCOMPARE(form->View().Scale().CellSize, cell);
         if (cell > 24) QVERIFY(form->sizeHint().height() <= availableHeight);
     }
 

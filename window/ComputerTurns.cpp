@@ -1,6 +1,7 @@
 // The computer's turns in the window: chosen on a thread of their own for
 // the stronger strengths, made after a pause, and animated where the view
 // asks for it.
+#include "BoardView.h"
 #include "ComputerThinker.h"
 #include "NetworkRoom.h"
 #include "TGubraForm.h"
@@ -61,9 +62,8 @@ void TGubraForm::ScheduleComputerMove(std::uint64_t game, int delay,
             const MoveRecord move = chosen ? *chosen : flow_.ChooseComputerMove();
             std::vector<CellPos> path = flow_.MovePath(move);
             if (path.size() >= 2) {
-                animated_.clear();
-                AnimateMove(game, std::move(path), 1,
-                            [this, game, move] { FinishComputerMove(game, move); });
+                view_->AnimateMove(game, std::move(path), 1,
+                                   [this, game, move] { FinishComputerMove(game, move); });
                 return;
             }
             FinishComputerMove(game, move);
@@ -75,33 +75,6 @@ void TGubraForm::ScheduleComputerMove(std::uint64_t game, int delay,
 
 void TGubraForm::FinishComputerMove(std::uint64_t game, std::optional<MoveRecord> chosen) {
     if (!room_->PlayComputerMove(game, chosen)) flow_.ContinueComputerTurns(game, chosen);
-}
-
-void TGubraForm::AnimateMove(std::uint64_t game, std::vector<CellPos> path, std::size_t step,
-                             std::function<void()> finish) {
-    // A game ended meanwhile: `finish` finds it so and makes no move.
-    if (game != flow_.GameNumber() || !flow_.GameRunning()) return finish();
-    if (QApplication::activeModalWidget()) {
-        QTimer::singleShot(std::max(options_.computerDelayMs, 50), this,
-                           [this, game, path = std::move(path), step, finish]() mutable {
-                               AnimateMove(game, std::move(path), step, std::move(finish));
-                           });
-        return;
-    }
-    if (step >= path.size()) return finish();
-    // One frame: the piece on this landing, its start empty; the board image
-    // itself keeps the position until the move is made.
-    Paint();
-    const CellPos start = path.front(), at = path[step];
-    picture_->DrawCell(start.x, start.y, window_, 0);
-    picture_->DrawCell(at.x, at.y, window_, flow_.Tahy.CurrentPlayer);
-    ShowBoard();
-    animated_.push_back(at);
-    ++animationFrames_;
-    QTimer::singleShot(options_.animationStepMs, this,
-                       [this, game, path = std::move(path), step, finish]() mutable {
-                           AnimateMove(game, std::move(path), step + 1, std::move(finish));
-                       });
 }
 
 } // namespace gubra

@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include "Autosave.h"
+#include "BoardView.h"
 #include "HostedGame.h"
 #include "NetworkRoom.h"
 #include "SavedGamesView.h"
@@ -28,7 +29,7 @@ int RunGame(MessageBoxes& boxes, ColourPicker& picker, const GubraFormOptions& o
         return 2;
     }
     TGubraForm form(boxes, picker, options);
-    if (!form.ImagesLoaded()) {
+    if (!form.View().ImagesLoaded()) {
         boxes.Show(MessageKind::Information,
                    QCoreApplication::translate(
                        "Texts", "Obrázky hry se nepodařilo načíst.\nGubra se ukončí."),

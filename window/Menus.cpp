@@ -10,6 +10,7 @@
 #include "StatisticsView.h"
 #include "TGubraForm.h"
 
+#include "BoardView.h"
 #include "NetworkRoom.h"
 #include "TableChat.h"
 #include "WelcomeView.h"
@@ -240,10 +241,10 @@ void TGubraForm::CreateMenus() {
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, after([this, item = item] {
                     flow_.MMZobrazeniClick(item);
-                    if (flow_.GameRunning()) Paint();
+                    if (flow_.GameRunning()) view_->Paint();
                     UpdateStatus();
                     ApplyResizable();
-                    ApplyLook();
+                    view_->ApplyLook();
                     ApplyMoveList();
                     chat_->Apply();
                 }));

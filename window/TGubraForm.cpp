@@ -1,6 +1,8 @@
 #include "TGubraForm.h"
 
 #include "Autosave.h"
+#include "BoardArea.h"
+#include "BoardView.h"
 #include "ChatPanel.h"
 #include "HostedGame.h"
 #include "KeyMap.h"
@@ -48,107 +50,44 @@
 
 namespace gubra {
 
-// The client area: shows the window image and passes on presses and keys.
-class BoardArea : public QWidget {
-  public:
-    BoardArea(TGubraForm& form, const Canvas& image, int size)
-        : QWidget(&form), form_(form), image_(image), size_(size) {
-        setObjectName(QStringLiteral("BoardArea"));
-        setFixedSize(size, size);
-        setFocusPolicy(Qt::StrongFocus);
-        // Every paint covers the whole area, so nothing is erased first.
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
-
-    // Where the board stands in a larger, resizable area: centred.
-    void SetOffset(QPoint offset) {
-        offset_ = offset;
-        update();
-    }
-    // The board's size on screen; the image may have more pixels, drawn at
-    // the screen's device pixel ratio.
-    void SetBoardSize(int size) {
-        size_ = size;
-        update();
-    }
-    // Brings the screen up to date, now, where the image changed (in the
-    // image's pixels).
-    void ShowChanges(const std::vector<PixelRect>& changes) {
-        const double f = double(image_.Width()) / size_;
-        QRegion region;
-        for (const PixelRect& r : changes) {
-            const int left = int(std::floor(r.Left / f)), top = int(std::floor(r.Top / f));
-            const int right = int(std::ceil(r.Right / f)), bottom = int(std::ceil(r.Bottom / f));
-            region += QRect(left, top, right - left, bottom - top).translated(offset_);
-        }
-        if (region.isEmpty()) return;
-        // Within the window's own resize the board is painted with the rest:
-        // a paint now would put the window on the screen before the panels
-        // beside the board are painted at their new places, and leave them
-        // unpainted there.
-        if (resizing_)
-            update(region);
-        else
-            repaint(region);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter p(this);
-        const QRect board(offset_, QSize(size_, size_));
-        if (!board.contains(event->rect()))
-            p.fillRect(event->rect(), palette().color(QPalette::Window));
-        const QRect part = event->rect() & board;
-        if (part.isEmpty()) return;
-        if (image_.Width() == size_) {
-            p.drawImage(part, image_.Image(), part.translated(-offset_));
-            return;
-        }
-        const double f = double(image_.Width()) / size_;
-        const QRectF from = QRectF(part.translated(-offset_));
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(part), image_.Image(),
-                    QRectF(from.x() * f, from.y() * f, from.width() * f, from.height() * f));
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        const QPointF at = event->position() - QPointF(offset_);
-        if (at.x() < 0 || at.y() < 0 || at.x() >= size_ || at.y() >= size_) return;
-        const double f = double(image_.Width()) / size_;
-        form_.BoardMousePress(int(at.x() * f), int(at.y() * f));
-    }
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        resizing_ = true;
-        form_.BoardResized();
-        resizing_ = false;
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-#ifdef Q_OS_WIN
-        // Windows hands over the virtual-key code itself.
-        form_.BoardVirtualKey(static_cast<std::uint16_t>(event->nativeVirtualKey()));
-#else
-        form_.BoardVirtualKey(
-            VirtualKeyFromQt(event->key(), event->modifiers().testFlag(Qt::KeypadModifier)));
-#endif
-    }
-
-  private:
-    TGubraForm& form_;
-    const Canvas& image_;
-    int size_;
-    QPoint offset_;
-    bool resizing_ = false;
-};
-
 TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptions options)
-    : boxes_(boxes), options_(options), flow_(*this) {
+    : boxes_(boxes), options_(options),
+      view_(new BoardView(*this, flow_, options.computerDelayMs, options.animationStepMs)),
+      flow_(*view_) {
     setObjectName(QStringLiteral("GubraForm"));
     setWindowTitle(TitleText(0, {}));
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    // The game tells its view; the view asks the window for the rest.
+    view_->hooks = {[this](const Message& message) { return ShowMessage(message); },
+                    [this](MenuItem item) { MenuChanged(item); },
+                    [this] { UpdateTitle(); },
+                    [this] { UpdateStatus(); },
+                    [this] { lang_->ShowHelp(); },
+                    [this] { GameOver(); },
+                    [this] { SettingsChanged(); },
+                    [this] { return HoldComputerMove(); },
+                    [this] { return room_ && room_->NetworkGameShown(); },
+                    [this](const MoveRecord& move) { room_->HandOverMove(move); },
+                    [this] {
+                        // While the host's computer plays his seat, a click
+                        // says he is back.
+                        if (!room_) return true;
+                        NetworkGame* network = room_->Network();
+                        if (room_->NetworkGameShown() && network && !room_->HostingNow() &&
+                            network->StoodInHere()) {
+                            network->ComeBack();
+                            return false;
+                        }
+                        return !room_->NetworkGameShown() || MayMove();
+                    },
+                    [this] { return resizable_; },
+                    [this] {
+                        if (!isMaximized()) flow_.SetWindowSize(width(), height());
+                    },
+                    [this] { return moveList_; }};
 
     lang_ = new LanguageView(*this, boxes_, flow_, options_.language);
     lang_->hooks = {[this] { return room_ && room_->NetworkGameShown(); },
@@ -168,7 +107,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
         [this] {
             SyncMenu();
             activateWindow();
-            Board()->setFocus();
+            view_->Board()->setFocus();
         }};
     settings_ = new SettingsKeeper(*this, boxes_, flow_, options_.settingsFile);
     settings_->hooks = {
@@ -195,7 +134,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
                        [this] { return room_->HostingNow() || room_->NetworkGameShown(); },
                        [this] {
                            activateWindow();
-                           Board()->setFocus();
+                           view_->Board()->setFocus();
                        }};
     // The menu bar first: its height counts when the scale must fit the screen.
     CreateMenus();
@@ -205,18 +144,13 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     fixedScale_ =
         ScaleForScreen(options_.screenWidth, options_.availableWidth, options_.availableHeight,
                        frame, frame + title + menuBar()->sizeHint().height());
-    logicalScale_ = fixedScale_;
-    // Pictures and the board image, in the order a new window needs them.
-    picture_ = std::make_unique<BoardPicture>(fixedScale_, flow_.Tahy, flow_.Tag);
-    imagesLoaded_ = picture_->LoadImages();
-    const int size = fixedScale_.ClientSize();
-    window_ = Canvas(size, size);
+    view_->Build(fixedScale_);
     // The board, and below it the status line when it is asked for.
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    board_ = new BoardArea(*this, window_, size);
+    QWidget* board = view_->Board();
     status_ = new StatusLine(central);
     status_->hide();
     status_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -235,7 +169,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     boardRow_ = new QHBoxLayout;
     boardRow_->setContentsMargins(0, 0, 0, 0);
     boardRow_->setSpacing(0);
-    boardRow_->addWidget(board_, 1);
+    boardRow_->addWidget(board, 1);
     column->addLayout(boardRow_, 1);
     column->addWidget(status_);
     column->addWidget(note_);
@@ -264,29 +198,31 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     flow_.Listen(kept);
     statistics_ = new StatisticsView(*this, boxes_, flow_, options_.statisticsFile);
     sounds_ = std::make_unique<GameSounds>(
-        flow_, [this] { return flow_.Settings().sounds && !quiet_; },
+        flow_, [this] { return flow_.Settings().sounds && !view_->Quiet(); },
         [this] {
-            if (!quiet_) QApplication::alert(this);
+            if (!view_->Quiet()) QApplication::alert(this);
         });
     flow_.Listen(*sounds_);
     moveList_ = new MovesPanel(
         flow_, [this](int p) { return QColor::fromRgb(ToQRgb(PlayerColour(p))); }, this);
     moveList_->hide();
-    connect(moveList_, &MovesPanel::previewAsked, this, [this](int moves) { ShowPreview(moves); });
+    connect(moveList_, &MovesPanel::previewAsked, this,
+            [this](int moves) { view_->ShowPreview(moves); });
     panels_ = new SidePanels(*this, *moveList_);
-    panels_->hooks = {[this] {
-                          QList<QDockWidget*> panels{moveList_};
-                          if (chat_ && chat_->Panel()) panels << chat_->Panel();
-                          return panels;
-                      },
-                      [this] {
-                          QList<QWidget*> dialogs;
-                          if (tables_->Dialog()) dialogs << tables_->Dialog();
-                          if (room_ && room_->HostPanel()) dialogs << room_->HostPanel();
-                          return dialogs;
-                      },
-                      [this] { return resizable_; },
-                      [this] { return Board()->width() - logicalScale_.ClientSize(); }};
+    panels_->hooks = {
+        [this] {
+            QList<QDockWidget*> panels{moveList_};
+            if (chat_ && chat_->Panel()) panels << chat_->Panel();
+            return panels;
+        },
+        [this] {
+            QList<QWidget*> dialogs;
+            if (tables_->Dialog()) dialogs << tables_->Dialog();
+            if (room_ && room_->HostPanel()) dialogs << room_->HostPanel();
+            return dialogs;
+        },
+        [this] { return resizable_; },
+        [this] { return view_->Board()->width() - view_->LogicalScale().ClientSize(); }};
     connect(moveList_, &MovesPanel::widthWanted, this, [this] { panels_->FitDockedList(); });
     tables_ = new ServerTablesView(*this, boxes_, flow_, *settings_, *panels_,
                                    options_.rejoinPausesMs, options_.lobbyRefreshMs);
@@ -327,7 +263,7 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
                     },
                     [this](const QString& text) { room_->ShowNote(text); },
                     [this] { room_->HideNote(); },
-                    [this] { return QSize(260, std::max(160, Board()->height() / 2)); }};
+                    [this] { return QSize(260, std::max(160, view_->Board()->height() / 2)); }};
     room_ = new NetworkRoom(*this, boxes_, flow_, *chat_, *panels_, *games_, *tables_, *settings_,
                             *note_, options_.rejoinPausesMs, options_.keptJoinWaitMs);
     room_->hooks = {
@@ -339,15 +275,14 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
         [this] { SyncMenu(); },
         [this] { UpdateTitle(); },
         [this] { UpdateStatus(); },
-        [this] { UpdateTargetMarks(); },
+        [this] { view_->UpdateTargetMarks(); },
         [this] { ThinkForComputer(); },
         [this] {
             thinker_->Stop();
             hintThinker_->Stop();
         },
         [this](std::uint64_t game, std::vector<CellPos> path, std::function<void()> finish) {
-            animated_.clear();
-            AnimateMove(game, std::move(path), 1, std::move(finish));
+            view_->AnimateMove(game, std::move(path), 1, std::move(finish));
         },
         [this] {
             if (sounds_) sounds_->Alert();
@@ -357,8 +292,8 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
     flow_.MMNactiStandardClick();
     settings_->Load();
     SyncMenu();
-    Paint();
-    board_->setFocus();
+    view_->Paint();
+    board->setFocus();
 
     adjustSize();
     // The stored size last: the layout above would shrink it again.
@@ -382,10 +317,6 @@ GubraFormOptions OptionsForScreen(GubraFormOptions options) {
         options.availableHeight = screen->availableGeometry().height();
     }
     return options;
-}
-
-QWidget* TGubraForm::Board() const {
-    return board_;
 }
 
 void TGubraForm::SyncMenu() {
@@ -426,33 +357,21 @@ void TGubraForm::MenuChanged(MenuItem item) {
 void TGubraForm::MMZpetTahClick() {
     // Take-back waits while computers are still moving.
     if (!flow_.HumanToMove()) return;
-    ShowPreview(-1); // it works on the game itself
+    view_->ShowPreview(-1); // it works on the game itself
     flow_.MMZpetTahClick();
     // The line of the move taken back goes with it, and so do the marks of
     // a selection the take-back ended.
     if (flow_.Settings().lastMove)
-        Paint();
+        view_->Paint();
     else
-        UpdateTargetMarks();
+        view_->UpdateTargetMarks();
 }
 
 void TGubraForm::MMVpredTahClick() {
     if (!flow_.HumanToMove()) return;
-    ShowPreview(-1);
+    view_->ShowPreview(-1);
     flow_.MMVpredTahClick();
-    Paint();
-}
-
-void TGubraForm::MoveMade(int, const MoveRecord&) {
-    // The next move brings the game's own board back.
-    if (previewing_ >= 0) {
-        previewing_ = -1;
-        moveList_->Mark(0);
-        if (!quiet_) Paint();
-        if (!quiet_) UpdateTitle();
-    }
-    if (!quiet_) UpdateStatus();
-    if (!quiet_ && (flow_.Settings().lastMove || !shownHint_.empty())) Paint();
+    view_->Paint();
 }
 
 void TGubraForm::MMBarvyClick() {
@@ -469,7 +388,7 @@ void TGubraForm::MMJmenaClick() {
 
 MessageButton TGubraForm::ShowMessage(const Message& message) {
     // Over the network nobody waits for anybody's OK.
-    if (room_->NetworkGameShown() && KindOf(message.what) == MessageKind::Information) {
+    if (room_ && room_->NetworkGameShown() && KindOf(message.what) == MessageKind::Information) {
         room_->ShowNote(MessageText(message));
         return MessageButton::OK;
     }
@@ -479,56 +398,6 @@ MessageButton TGubraForm::ShowMessage(const Message& message) {
     boxUp_.reset();
     UpdateStatus();
     return answer;
-}
-
-void TGubraForm::SetCursorShape(CursorShape shape) {
-    switch (shape) {
-    case CursorShape::Arrow:
-        board_->setCursor(Qt::ArrowCursor);
-        break;
-    case CursorShape::PointingHand:
-        board_->setCursor(Qt::PointingHandCursor);
-        break;
-    case CursorShape::CrossHair:
-        board_->setCursor(Qt::CrossCursor);
-        break;
-    }
-}
-
-void TGubraForm::ShowBoard() {
-    // While quiet or hidden the changes wait for the next time: dropping them
-    // would leave the screen showing what the image no longer holds.
-    if (quiet_ || !board_->isVisible()) return;
-    board_->ShowChanges(picture_->TakeWindowChanges());
-}
-
-void TGubraForm::DrawCell(int x, int y, Surface surface, int player) {
-    if (surface == Surface::BoardImage) {
-        picture_->DrawCell(x, y, picture_->BoardBitmap, player);
-        return;
-    }
-    if (quiet_) return;
-    picture_->DrawCell(x, y, window_, player);
-    ShowBoard();
-}
-
-void TGubraForm::DrawSelectionMark(int x, int y) {
-    picture_->DrawSelectionMark(window_, x, y);
-    ShowBoard();
-}
-
-void TGubraForm::Paint() {
-    if (previewing_ >= 0) {
-        DrawPreview();
-        return;
-    }
-    if (finalShown_ && !flow_.GameRunning()) {
-        // The game that ended stays on the board while its results are shown.
-        picture_->PaintFinal(window_);
-        ShowBoard();
-        return;
-    }
-    PaintWithTargets(ShownTargets());
 }
 
 void TGubraForm::UpdateStatus() {
@@ -547,13 +416,13 @@ void TGubraForm::UpdateStatus() {
         c.player = StatusBoxText(over);
         c.places = StatusPlacesText(PlacesSoFar());
         c.clocks = Clocks();
-    } else if (previewing_ > 0 && std::size_t(previewing_) <= flow_.History.size()) {
+    } else if (view_->Previewed() > 0 && std::size_t(view_->Previewed()) <= flow_.History.size()) {
         // A past position: who made the move shown, and which move it is.
-        const int mover = flow_.History[std::size_t(previewing_ - 1)].player;
+        const int mover = flow_.History[std::size_t(view_->Previewed() - 1)].player;
         c.swatch = true;
         c.colour = QColor::fromRgb(ToQRgb(PlayerColour(mover)));
         c.player = QString::fromStdString(flow_.PlayerName(mover));
-        c.move = ViewingText(previewing_, int(flow_.History.size()));
+        c.move = ViewingText(view_->Previewed(), int(flow_.History.size()));
         // A past board stops no clock: his time is still seen running.
         c.clocks = Clocks();
     } else if (!flow_.GameRunning() || p == 0) {
@@ -587,8 +456,8 @@ Colour TGubraForm::PlayerColour(int p) const {
     // The star keeps its fixed colours, whatever the square board's are.
     const bool star = flow_.GameRunning() ? flow_.Tag == 2
                       : moveList_         ? moveList_->GameBoard() == 2
-                                          : picture_->LastBoard() == 2;
-    return star ? picture_->StarColours[std::size_t(p >= 1 && p <= 3 ? p : 0)]
+                                          : view_->Picture().LastBoard() == 2;
+    return star ? view_->Picture().StarColours[std::size_t(p >= 1 && p <= 3 ? p : 0)]
                 : flow_.Settings().colours[std::size_t(p)];
 }
 
@@ -599,7 +468,7 @@ void TGubraForm::GameOver() {
     const NetworkGame* network =
         room_->NetworkGameShown() && !room_->HostingNow() ? room_->Network() : nullptr;
     const bool watched = network && network->Watching();
-    if (!quiet_ && flow_.GameOver() && !watched) {
+    if (!view_->Quiet() && flow_.GameOver() && !watched) {
         if (network)
             statistics_->CountFinishedGame(
                 [network](int p) { return network->StoodInThisGame(p); });
@@ -612,7 +481,7 @@ void TGubraForm::GameOver() {
 }
 
 void TGubraForm::ShowResults() {
-    if (!flow_.Settings().results || quiet_) return;
+    if (!flow_.Settings().results || view_->Quiet()) return;
     std::vector<ResultsWindow::Row> rows;
     for (const TurnFlow::SeatResult& r : flow_.Results())
         rows.push_back({r.place, QString::fromStdString(flow_.PlayerName(r.player)),
@@ -622,8 +491,7 @@ void TGubraForm::ShowResults() {
         results_ = new ResultsWindow(this);
         connect(results_, &QDialog::finished, this, [this] { CloseResults(); });
     }
-    finalShown_ = true;
-    Paint();
+    view_->ShowFinal(true);
     const bool placed = results_->isVisible();
     results_->SetRows(std::move(rows));
     if (!placed) PlaceBeside(*this, *results_);
@@ -632,41 +500,9 @@ void TGubraForm::ShowResults() {
 }
 
 void TGubraForm::CloseResults() {
-    if (!finalShown_) return;
-    finalShown_ = false;
+    if (!view_->FinalShown()) return;
     if (results_ && results_->isVisible()) results_->hide();
-    Paint();
-}
-
-std::vector<CellPos> TGubraForm::ShownTargets() const {
-    if (!flow_.Settings().possibleMoves) return {};
-    return flow_.PossibleMoves();
-}
-
-void TGubraForm::PaintWithTargets(std::vector<CellPos> targets) {
-    Marks marks{flow_.Entry.SelX,
-                flow_.Entry.SelY,
-                flow_.Entry.CursorX,
-                flow_.Entry.CursorY,
-                flow_.Entry.CursorShown != 0,
-                std::move(targets),
-                {},
-                0,
-                flow_.HintPath};
-    if (flow_.Settings().lastMove) {
-        marks.Path = flow_.LastPath;
-        marks.PathPlayer = flow_.LastPathPlayer;
-    }
-    shownTargets_ = marks.Targets;
-    shownHint_ = marks.Hint;
-    picture_->Paint(window_, marks);
-    ShowBoard();
-}
-
-void TGubraForm::UpdateTargetMarks() {
-    std::vector<CellPos> targets = ShownTargets();
-    if (targets != shownTargets_ || flow_.HintPath != shownHint_)
-        PaintWithTargets(std::move(targets));
+    view_->ShowFinal(false);
 }
 
 // "Poradit tah": Mistr's move for the person to move, found off the
@@ -682,14 +518,9 @@ void TGubraForm::MMPoraditTahClick() {
         [this, asked](SearchMove m) {
             if (asked != std::pair{flow_.GameNumber(), flow_.History.size()}) return;
             flow_.ShowHint(ToMoveRecord(m));
-            Paint();
+            view_->Paint();
         },
         false);
-}
-
-void TGubraForm::RecolourPieces() {
-    for (int n = 1; n <= 4; ++n)
-        picture_->RecolourPiece(flow_.Settings().colours[std::size_t(n)], n);
 }
 
 // ---- any size ----
@@ -704,17 +535,17 @@ void TGubraForm::ApplyResizable() {
     setWindowFlags(flags);
     if (on) {
         layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
-        board_->setMinimumSize(16 * MinCellSize, 16 * MinCellSize);
-        board_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        view_->Board()->setMinimumSize(16 * MinCellSize, 16 * MinCellSize);
+        view_->Board()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         ApplyStoredSize();
     } else {
         // The specified window again, at the scale of the screen.
-        board_->setFixedSize(fixedScale_.ClientSize(), fixedScale_.ClientSize());
-        board_->SetOffset({});
+        view_->Board()->setFixedSize(fixedScale_.ClientSize(), fixedScale_.ClientSize());
+        view_->Area()->SetOffset({});
         layout()->setSizeConstraint(QLayout::SetFixedSize);
-        Rescale(fixedScale_);
+        view_->Rescale(fixedScale_);
         adjustSize();
     }
     if (room_) room_->UpdateNoteLine();
@@ -727,38 +558,10 @@ void TGubraForm::ApplyMoveList() {
     if (!moveList_) return;
     if (!flow_.Settings().moveList) {
         moveList_->hide();
-        ShowPreview(-1);
+        view_->ShowPreview(-1);
         return;
     }
-    panels_->ShowBeside(*moveList_, QSize(260, Board()->height()));
-}
-
-void TGubraForm::ShowPreview(int moves) {
-    // A game that has ended shows its final position only as a row chosen.
-    const std::size_t last = flow_.History.size() - (flow_.GameRunning() ? 1 : 0);
-    if (moves < 0 || flow_.History.empty() || std::size_t(moves) > last) {
-        if (previewing_ < 0) return;
-        previewing_ = -1;
-        moveList_->Mark(0);
-        Paint();
-        UpdateTitle();
-        return;
-    }
-    previewing_ = moves;
-    Paint();
-    UpdateTitle();
-}
-
-void TGubraForm::DrawPreview() {
-    // The game listed, not the board the menu sets up now nor the picture's
-    // last, which a new scale after the game no longer knows.
-    const int board = moveList_->GameBoard();
-    if (board == 0) return;
-    DrawnPosition position{board, moveList_->GamePlayers(), flow_.Settings().colours,
-                           flow_.OwnersAfter(std::size_t(previewing_), moveList_->GamePlayers())};
-    const BoardImages images = BoardPicture::DrawPosition(Scale(), ShownLook(), position);
-    window_.CopyFrom(images.board);
-    board_->update();
+    panels_->ShowBeside(*moveList_, QSize(260, view_->Board()->height()));
 }
 
 void TGubraForm::ApplyStoredSize() {
@@ -768,9 +571,9 @@ void TGubraForm::ApplyStoredSize() {
         // None stored yet: a new window opens with the board at the fixed
         // window's scale, not at the smallest the layout allows.
         if (!isVisible()) {
-            board_->setMinimumSize(fixedScale_.ClientSize(), fixedScale_.ClientSize());
+            view_->Board()->setMinimumSize(fixedScale_.ClientSize(), fixedScale_.ClientSize());
             adjustSize();
-            board_->setMinimumSize(16 * MinCellSize, 16 * MinCellSize);
+            view_->Board()->setMinimumSize(16 * MinCellSize, 16 * MinCellSize);
         }
         return;
     }
@@ -805,80 +608,6 @@ void TGubraForm::FitFrameOnce() {
                     std::max(area.top(), area.bottom() + 1 - outer.height())));
 }
 
-void TGubraForm::BoardResized() {
-    if (!resizable_) {
-        ApplyLook(); // the window may have moved to a screen of another pixel ratio
-        return;
-    }
-    const ScaleSet s = ScaleToFit(board_->width(), board_->height());
-    if (s.CellSize != logicalScale_.CellSize || DrawingScale(s).CellSize != Scale().CellSize)
-        Rescale(s);
-    const int size = s.ClientSize();
-    board_->SetOffset(
-        {std::max(0, (board_->width() - size) / 2), std::max(0, (board_->height() - size) / 2)});
-    if (!isMaximized()) flow_.SetWindowSize(width(), height());
-}
-
-PieceLook TGubraForm::ShownLook() const {
-    return flow_.Settings().clearPieces ? PieceLook::Clear : PieceLook::Standard;
-}
-
-// The clear look is drawn at the screen's own pixels; the specified look
-// keeps the specified pixels, enlarged where the screen has more.
-ScaleSet TGubraForm::DrawingScale(const ScaleSet& logical) const {
-    const double ratio = devicePixelRatioF();
-    if (ShownLook() != PieceLook::Clear || ratio <= 1.0) return logical;
-    return ScaleForCellSize(2 * Round(logical.CellSize * ratio / 2));
-}
-
-void TGubraForm::ApplyLook() {
-    if (picture_->Look() != ShownLook() || DrawingScale(logicalScale_).CellSize != Scale().CellSize)
-        Rescale(logicalScale_);
-}
-
-void TGubraForm::Rescale(const ScaleSet& scale) {
-    const int board = flow_.GameRunning() ? flow_.Tag : finalShown_ ? picture_->LastBoard() : 0;
-    logicalScale_ = scale;
-    auto old = std::move(picture_);
-    picture_ =
-        std::make_unique<BoardPicture>(DrawingScale(scale), flow_.Tahy, flow_.Tag, ShownLook());
-    imagesLoaded_ = picture_->LoadImages();
-    RecolourPieces();
-    window_ = Canvas(Scale().ClientSize(), Scale().ClientSize());
-    board_->SetBoardSize(scale.ClientSize());
-    ++boardRequest_;
-    boardPending_ = board != 0;
-    if (board) {
-        // The old board stands in until the new one is drawn off this thread:
-        // at the largest scales that takes a good part of a second.
-        picture_->StandIn(*old);
-        DrawnPosition position{board, flow_.Tahy.PlayerCount, flow_.Settings().colours,
-                               PieceOwners(flow_.Tahy)};
-        renderer_.Draw({boardRequest_, flow_.GameNumber(), Scale(), ShownLook(), position},
-                       [this](const BoardRenderer::Job& job, BoardImages images) {
-                           BoardDrawn(job, std::move(images));
-                       });
-    }
-    Paint();
-}
-
-void TGubraForm::BoardDrawn(const BoardRenderer::Job& job, BoardImages images) {
-    if (job.request != boardRequest_) return; // another scale or look since
-    boardPending_ = false;
-    // A new game has laid out its own board at this scale meanwhile.
-    if (job.game != flow_.GameNumber()) return;
-    picture_->AdoptBoard(std::move(images));
-    // Moves made meanwhile.
-    const Grid<std::uint8_t> now = PieceOwners(flow_.Tahy);
-    for (int x = 1; x <= flow_.Tahy.BoardWidth; ++x)
-        for (int y = 1; y <= flow_.Tahy.BoardHeight; ++y)
-            if (now[x][y] != job.position.owner[x][y]) {
-                picture_->DrawCell(x, y, picture_->BoardBitmap, 0);
-                if (now[x][y]) picture_->DrawCell(x, y, picture_->BoardBitmap, now[x][y]);
-            }
-    Paint();
-}
-
 // The dialogs show the settings as they are now, in the language chosen.
 void TGubraForm::SettingsChanged() {
     for (int n = 1; n <= 4; ++n) {
@@ -888,7 +617,7 @@ void TGubraForm::SettingsChanged() {
     lang_->Apply();
     UpdateStatus();
     ApplyResizable();
-    ApplyLook();
+    view_->ApplyLook();
     ApplyMoveList();
 }
 
@@ -903,43 +632,28 @@ void TGubraForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
 }
 
-void TGubraForm::ShowHelp() {
-    lang_->ShowHelp();
-}
-
 void TGubraForm::ShowGame(const GameFile& game, const std::array<bool, 5>& elsewhere) {
-    quiet_ = true;
+    view_->SetQuiet(true);
     games_->Kept().Hold();
     ReplayGame(flow_, game, elsewhere);
     games_->Kept().Release();
-    quiet_ = false;
+    view_->SetQuiet(false);
     SyncMenu();
-    Paint();
+    view_->Paint();
 }
 
 // The shown network game, ended at its host, gives way to the next.
 void TGubraForm::EndShownGameQuietly() {
-    quiet_ = true;
+    view_->SetQuiet(true);
     flow_.MMUkoncitHraClick(true);
-    quiet_ = false;
-}
-
-bool TGubraForm::TakesPersonMoves() {
-    return room_->NetworkGameShown();
-}
-
-void TGubraForm::HandOverMove(int, const MoveRecord& move) {
-    room_->HandOverMove(move);
-}
-
-void TGubraForm::ShowTitle(int, const std::string&) {
-    UpdateTitle();
+    view_->SetQuiet(false);
 }
 
 void TGubraForm::UpdateTitle() {
     const int p = ShownPlayer();
-    setWindowTitle(previewing_ >= 0 ? ViewingTitleText(previewing_, int(flow_.History.size()))
-                                    : TitleText(p, QString::fromStdString(flow_.PlayerName(p))));
+    setWindowTitle(view_->Previewed() >= 0
+                       ? ViewingTitleText(view_->Previewed(), int(flow_.History.size()))
+                       : TitleText(p, QString::fromStdString(flow_.PlayerName(p))));
     UpdateStatus();
 }
 
@@ -954,28 +668,6 @@ int TGubraForm::ShownPlayer() const {
 bool TGubraForm::MayMove() const {
     if (!flow_.InputAllowed() || !room_->NetworkGameShown()) return flow_.InputAllowed();
     return room_->TurnGiven();
-}
-
-void TGubraForm::BoardMousePress(int x, int y) {
-    if (previewing_ >= 0) return; // a past position takes no moves
-    // While the host's computer plays his seat, a click says he is back.
-    if (NetworkGame* network = room_->Network();
-        room_->NetworkGameShown() && network && !room_->HostingNow() && network->StoodInHere())
-        return network->ComeBack();
-    if (room_->NetworkGameShown() && !MayMove()) return;
-    const CellXY cell = CellAtPixel(Scale(), flow_.Tag, x, y);
-    flow_.Entry.PressCell(cell.x, cell.y);
-    UpdateTargetMarks();
-}
-
-void TGubraForm::BoardVirtualKey(std::uint16_t key) {
-    if (previewing_ >= 0) return;
-    if (NetworkGame* network = room_->Network();
-        room_->NetworkGameShown() && network && !room_->HostingNow() && network->StoodInHere())
-        return network->ComeBack();
-    if (room_->NetworkGameShown() && !MayMove()) return;
-    flow_.Entry.FormKeyDown(key);
-    UpdateTargetMarks();
 }
 
 void TGubraForm::closeEvent(QCloseEvent* event) {

@@ -34,7 +34,7 @@ class QMenu;
 
 namespace gubra {
 
-class BoardArea;
+class BoardView;
 class HostedGame;
 class LanguageView;
 class NetworkGame;
@@ -83,26 +83,15 @@ struct GubraFormOptions {
 // The options for the screen the window opens on.
 GubraFormOptions OptionsForScreen(GubraFormOptions options = {});
 
-class TGubraForm : public QMainWindow, public PlayerView {
+class TGubraForm : public QMainWindow {
     Q_OBJECT
   public:
     TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptions options = {});
     ~TGubraForm() override;
 
     TurnFlow& Flow() { return flow_; }
-    // False when the embedded images could not be loaded.
-    bool ImagesLoaded() const { return imagesLoaded_; }
-    BoardPicture& Picture() { return *picture_; }
-    const Canvas& WindowImage() const { return window_; }
-    // The cell size in the window's own pixels; the picture's may be larger.
-    int CellSizeOnScreen() const { return logicalScale_.CellSize; }
-    // The scale the board is drawn at, in the picture's own pixels.
-    const ScaleSet& Scale() const { return picture_->Scale(); }
-    // A new board is still being drawn off the window's thread.
-    bool BoardPending() const { return boardPending_; }
-    // The one thread that draws new boards; a test may hold it.
-    QThreadPool& BoardDrawing() { return renderer_.Pool(); }
-    QWidget* Board() const;
+    // The board: the game's view, its picture and its widget.
+    BoardView& View() { return *view_; }
     TBarvyForm& BarvyForm() { return *barvy_; }
     TJmenaForm& JmenaForm() { return *jmena_; }
     // The language the window speaks ("Jazyk"), and the help in it.
@@ -119,10 +108,8 @@ class TGubraForm : public QMainWindow, public PlayerView {
     // file.
     SavedGamesView& Games() { return *games_; }
     SettingsKeeper& StoredSettings() { return *settings_; }
-    // "Seznam tahů", once made; the number of moves whose position the
-    // board shows instead of the game's own, -1 for none.
+    // "Seznam tahů", once made.
     MovesPanel* Moves() const { return moveList_; }
-    int Previewed() const { return previewing_; }
     // The sounds of the game, and the games that ended by themselves at
     // this computer ("Statistika…").
     GameSounds& Sounds() { return *sounds_; }
@@ -139,43 +126,16 @@ class TGubraForm : public QMainWindow, public PlayerView {
     // (as --server gives it) connects at once.
     ServerTablesView& Tables() { return *tables_; }
 
-    // PlayerView.
-    MessageButton ShowMessage(const Message& message) override;
-    void MenuChanged(MenuItem item) override;
-    void SetCursorShape(CursorShape shape) override;
-    void ShowTitle(int player, const std::string& name) override;
-    void ShowHelp() override;
-    void MoveMade(int player, const MoveRecord& move) override;
-    void GameOver() override;
     StatusLine* Status() const { return status_; }
     ResultsWindow* Results() const { return results_; }
-    void SetAnimationStep(int ms) { options_.animationStepMs = ms; }
-    // The landings the last animation showed, in order.
-    const std::vector<CellPos>& AnimatedLandings() const { return animated_; }
-    int AnimationFrames() const { return animationFrames_; }
     // "Vítejte" beside the window: at the first start (once ever, stored
     // at once) and from "Úvod…".
     WelcomeView& Welcome() { return *welcome_; }
-    void DrawCell(int x, int y, Surface surface, int player) override;
-    void DrawSelectionMark(int x, int y) override;
-    void Paint() override;
-    SetUpObserver* BoardPainter() override { return picture_.get(); }
-    void RecolourPieces() override;
-    void SettingsChanged() override;
     std::string PlayerName(int player) { return flow_.PlayerName(player); }
-    bool HoldComputerMove() override;
-    bool TakesPersonMoves() override;
-    void HandOverMove(int player, const MoveRecord& move) override;
 
     // A person here may move now: his turn, and in a network game the
     // host has asked for it.
     bool MayMove() const;
-    // Input from the board area.
-    void BoardMousePress(int x, int y);
-    // The board area changed its size: a resizable window takes the largest
-    // scale that fits it.
-    void BoardResized();
-    void BoardVirtualKey(std::uint16_t key);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -183,6 +143,12 @@ class TGubraForm : public QMainWindow, public PlayerView {
     void moveEvent(QMoveEvent* event) override;
 
   private:
+    // What the game's view asks of the window beyond the board.
+    MessageButton ShowMessage(const Message& message);
+    void MenuChanged(MenuItem item);
+    void GameOver();
+    void SettingsChanged();
+    bool HoldComputerMove();
     void ShowResults();
     // The shown network game, ended at its host, gives way to the next.
     void EndShownGameQuietly();
@@ -232,40 +198,16 @@ class TGubraForm : public QMainWindow, public PlayerView {
     // added is known: the window is brought whole onto its screen, once.
     void FitFrameOnce();
     bool framed_ = false;
-    // "Výrazné figurky": the pieces' look, and the scale it is drawn at.
-    PieceLook ShownLook() const;
-    ScaleSet DrawingScale(const ScaleSet& logical) const;
-    void ApplyLook();
-    // A new picture of the board at this scale (in the window's own pixels).
-    void Rescale(const ScaleSet& scale);
-    // A board drawn anew off the window's thread, for this scale and look.
-    void BoardDrawn(const BoardRenderer::Job& job, BoardImages images);
     void SyncMenu();
     // A game's settings and moves, shown once at the end.
     void ShowGame(const GameFile& game, const std::array<bool, 5>& elsewhere = {});
     void ScheduleComputerMove(std::uint64_t game, int delay, std::optional<MoveRecord> chosen);
-    void ShowBoard(); // the window image to the screen, now
-    // Repaints when the marks of the selected piece's moves should change.
-    void UpdateTargetMarks();
-    // The cells to mark now: the selected piece's moves when they are asked for.
-    std::vector<CellPos> ShownTargets() const;
-    void PaintWithTargets(std::vector<CellPos> targets);
-    // Shows a move landing by landing, from path[step] on, then `finish`
-    // makes it; `finish` also hears of a game ended meanwhile, and must
-    // make no move then.
-    void AnimateMove(std::uint64_t game, std::vector<CellPos> path, std::size_t step,
-                     std::function<void()> finish);
-    std::vector<CellPos> shownTargets_;
-    std::vector<CellPos> shownHint_;
-    std::vector<CellPos> animated_;
-    int animationFrames_ = 0;
 
     MessageBoxes& boxes_;
     GubraFormOptions options_;
+    // Made before the game it shows, which tells it everything.
+    BoardView* view_;
     TurnFlow flow_;
-    std::unique_ptr<BoardPicture> picture_;
-    Canvas window_;
-    BoardArea* board_ = nullptr;
     TBarvyForm* barvy_ = nullptr;
     TJmenaForm* jmena_ = nullptr;
     // The strengths' radio items, in the order of the table.
@@ -280,41 +222,24 @@ class TGubraForm : public QMainWindow, public PlayerView {
     SettingsKeeper* settings_ = nullptr;
     std::unique_ptr<GameSounds> sounds_;
     MovesPanel* moveList_ = nullptr;
-    int previewing_ = -1;
     TableChat* chat_ = nullptr;
     ServerTablesView* tables_ = nullptr;
     // Shown or not, docked or a window of its own, as the view asks.
     void ApplyMoveList();
     // Where the side panels and the dialogs beside the board stand.
     SidePanels* panels_ = nullptr;
-    // The board after `moves` moves while the list asks for it; -1: the
-    // game's own board again.
-    void ShowPreview(int moves);
-    void DrawPreview();
     StatisticsView* statistics_ = nullptr;
     WelcomeView* welcome_ = nullptr;
     StatusLine* status_ = nullptr;
     ResultsWindow* results_ = nullptr;
-    // The final position stays on the board beside the results.
-    bool finalShown_ = false;
     bool resizable_ = false;
     // The specified window's scale, from the screen.
     ScaleSet fixedScale_;
-    // The board's scale in the window's own pixels; the picture's own
-    // (Scale()) is larger on a screen of more device pixels.
-    ScaleSet logicalScale_;
-    std::uint64_t boardRequest_ = 0;
-    bool boardPending_ = false;
 
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
-    bool imagesLoaded_ = false;
     NetworkRoom* room_ = nullptr;
     QLabel* note_ = nullptr;
     QHBoxLayout* boardRow_ = nullptr;
-    // While a saved game is replayed the screen waits for its last move.
-    bool quiet_ = false;
-    // Declared last: destroyed first, so no drawing outlives the window.
-    BoardRenderer renderer_;
 };
 
 } // namespace gubra
