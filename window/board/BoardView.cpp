@@ -166,7 +166,7 @@ void BoardView::MoveMade(int, const MoveRecord&) {
     // The next move brings the game's own board back.
     if (previewing_ >= 0) {
         previewing_ = -1;
-        hooks.moveList()->Mark(0);
+        if (MovesPanel* list = hooks.moveList()) list->Mark(0);
         if (!quiet_) Paint();
         if (!quiet_) hooks.updateTitle();
     }
@@ -180,7 +180,7 @@ void BoardView::ShowPreview(int moves) {
     if (moves < 0 || flow_.History.empty() || std::size_t(moves) > last) {
         if (previewing_ < 0) return;
         previewing_ = -1;
-        hooks.moveList()->Mark(0);
+        if (MovesPanel* list = hooks.moveList()) list->Mark(0);
         Paint();
         hooks.updateTitle();
         return;
