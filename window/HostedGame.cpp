@@ -160,8 +160,8 @@ void HostedGame::Forget() {
     ++generation_;
 }
 
-// The same way to the board as a joined window's news: places,
-// resignations and the end follow from the moves there.
+// The same way to the board as a joined window's news: the moves, and the
+// session's places, resignations and end followed, never decided again.
 void HostedGame::Told(const net::host::GameEvent& event) {
     if (const auto* move = std::get_if<net::host::Move>(&event)) {
         news_.Hold();
@@ -171,6 +171,12 @@ void HostedGame::Told(const net::host::GameEvent& event) {
         });
     } else if (const auto* turn = std::get_if<net::host::Turn>(&event)) {
         window_.HostTurn(turn->seat);
+    } else if (const auto* place = std::get_if<net::host::Place>(&event)) {
+        window_.FollowHostVerdict(Placed{place->seat, place->place});
+    } else if (const auto* resign = std::get_if<net::host::Resign>(&event)) {
+        window_.FollowHostVerdict(Resigned{resign->seat});
+    } else if (std::holds_alternative<net::host::Over>(event)) {
+        window_.FollowHostVerdict(Over{});
     }
 }
 

@@ -1,9 +1,10 @@
 // The window's side of a hosted network game: owns the host's sockets and
 // session, the one place where the game is decided. The window is a client
-// of its own session, in the same process: it is told the session's moves
-// and turns as records, as a joined window is told them in lines, and they
-// take the same way to its board, after any modal box has closed. The moves
-// of the seats played here go to the session first.
+// of its own session, in the same process: it is told the session's moves,
+// verdicts and turns as records, as a joined window is told them in lines,
+// and they take the same way to its board, after any modal box has closed;
+// the verdicts are followed, never decided again. The moves of the seats
+// played here go to the session first.
 #pragma once
 
 #include "AfterModal.h"

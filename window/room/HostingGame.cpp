@@ -227,6 +227,9 @@ NetworkRoom::HostStart NetworkRoom::StartHostedGame(const HostRequest& r) {
         HostedGameFault();
         return HostStart::Hosting;
     }
+    // From now on the session's verdicts are the game's, as a joined
+    // window's are its host's.
+    flow_.SetFollowing(true);
     hostDialog_->ShowMessage(QString());
     if (!session.Started())
         ShowNote(Tr(QT_TRANSLATE_NOOP("HostDialog",

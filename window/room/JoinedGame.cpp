@@ -151,7 +151,7 @@ bool NetworkRoom::PlayHostMove(int player, const MoveRecord& move) {
 }
 
 void NetworkRoom::FollowHostVerdict(const GameEvent& verdict) {
-    if (!networkGame_ || HostingNow() || !flow_.Following()) return;
+    if (!networkGame_ || !flow_.Following()) return;
     flow_.FollowVerdict(verdict);
     hooks.updateMarks();
 }
