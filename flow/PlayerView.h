@@ -143,18 +143,6 @@ class PlayerView {
     // is brought up to date.
     virtual void SettingsChanged() {}
 
-    // Asked before each computer move. True stops the computer turns here;
-    // whoever said so resumes them later with TurnFlow::ContinueComputerTurns.
-    virtual bool HoldComputerMove() { return false; }
-
-    // A person's checked move goes elsewhere to be decided (a game played
-    // over the network) instead of being played here. The flow then asks
-    // the resignation question first where the move reverses his last one,
-    // hands the move over with HandOverMove, and leaves the board as it was;
-    // the move comes back through TurnFlow::PlayConfirmedMove.
-    virtual bool TakesPersonMoves() { return false; }
-    virtual void HandOverMove(int /*player*/, const MoveRecord& /*move*/) {}
-
     // Game events, for records and transcripts.
     virtual void MoveMade(int /*player*/, const MoveRecord& /*move*/) {}
     virtual void PlaceTaken(int /*player*/, int /*place*/) {}

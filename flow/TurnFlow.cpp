@@ -199,6 +199,18 @@ SeatKind TurnFlow::Kind(int player) const {
     return game_.Seat(player);
 }
 
+Seat& TurnFlow::SeatOf(int player) {
+    switch (game_.Seat(player)) {
+    case SeatKind::Computer:
+        return computer_;
+    case SeatKind::Elsewhere:
+        return elsewhere_;
+    case SeatKind::Person:
+        break;
+    }
+    return person_;
+}
+
 // Nobody here enters his moves, as for the computer's seats.
 void TurnFlow::SetElsewhere(int player) {
     if (player < 1 || player > 4) return;
@@ -382,30 +394,35 @@ void TurnFlow::UpdateTitle() {
 }
 
 void TurnFlow::HraPocitac() {
-    RunComputerTurns(false, std::nullopt);
+    RunTurns(false, std::nullopt);
 }
 
-// `resumed`: the view already held the next computer move and now lets it
-// go, with the move if it was chosen meanwhile.
-void TurnFlow::RunComputerTurns(bool resumed, std::optional<MoveRecord> chosen) {
+void TurnFlow::RunTurns(bool resumed, std::optional<MoveRecord> chosen) {
     for (;;) {
+        if (GameOver()) return;
         const std::uint8_t cp = Tahy.CurrentPlayer;
-        if (!((IsComputer[cp] || Place[cp] != 0) && !GameOver())) return;
-        if (IsComputer[cp] && Place[cp] == 0) {
+        if (Place[cp] == 0) {
+            std::optional<MoveRecord> move;
             if (!script_.empty() && script_.front().player == cp) {
                 // A round played again: the computer's move as it was.
-                const MoveRecord m = script_.front().move;
+                move = script_.front().move;
                 script_.erase(script_.begin());
-                PlayMove(m);
             } else {
                 script_.clear();
                 if (replaying_) return; // its recorded move comes next
-                if (!resumed && view_.HoldComputerMove()) return;
-                resumed = false;
-                const MoveRecord m = chosen ? *chosen : ChooseComputerMove();
-                chosen.reset();
-                PlayMove(m);
+                if (resumed) {
+                    // The answer is the asked computer's; a person has no
+                    // late answer, his move comes from his entry.
+                    if (!IsComputer[cp]) return;
+                    move = chosen ? *chosen : ChooseComputerMove();
+                    resumed = false;
+                    chosen.reset();
+                } else {
+                    move = SeatOf(cp).Turn(*this);
+                }
+                if (!move) return;
             }
+            PlayMove(*move);
         }
         DalsiHrac();
     }
@@ -413,7 +430,7 @@ void TurnFlow::RunComputerTurns(bool resumed, std::optional<MoveRecord> chosen) 
 
 void TurnFlow::ContinueComputerTurns(std::uint64_t game, std::optional<MoveRecord> chosen) {
     if (game != gameNumber_ || !GameRunning()) return;
-    RunComputerTurns(true, chosen);
+    RunTurns(true, chosen);
 }
 
 SearchBoard TurnFlow::SearchPosition() const {
@@ -680,7 +697,7 @@ bool TurnFlow::ConfirmPersonMove(const MoveRecord& move) {
 
 void TurnFlow::HandOver(const MoveRecord& move) {
     handedOver_ = true;
-    view_.HandOverMove(Tahy.CurrentPlayer, move);
+    person_.Hand(Tahy.CurrentPlayer, move);
 }
 
 Grid<std::uint8_t> TurnFlow::OwnersAfter(std::size_t moves, int players) const {

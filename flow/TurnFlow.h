@@ -13,6 +13,7 @@
 #include "MoveEntry.h"
 #include "PlayerView.h"
 #include "Referee.h"
+#include "Seats.h"
 #include "UnitTahy.h"
 
 #include <array>
@@ -95,6 +96,13 @@ class TurnFlow {
     void SetComputer(int player, bool computer);
     // Who plays the seat, in this game and in its saved form.
     SeatKind Kind(int player) const;
+    // The player of the seat, of its kind; the game asks him when the
+    // seat's turn comes.
+    Seat& SeatOf(int player);
+    // The kinds' own ways: where a person's moves are decided, who thinks
+    // for the computer.
+    PersonSeat& People() { return person_; }
+    ComputerSeat& Computer() { return computer_; }
     // The seat is played by a person elsewhere until the settings or the
     // seat's kind are chosen anew.
     void SetElsewhere(int player);
@@ -139,8 +147,10 @@ class TurnFlow {
 
     // Turns.
     void HraPocitac();
-    // Resumes computer turns that the view held back; ignored when the game
-    // it was held in is no longer running.
+    // The computer's move that its seat's thinker took to answer later
+    // (ComputerSeat::ThinkWith): the chosen one, or one thought of now;
+    // the turns go on from there. Ignored when the game it was asked in is
+    // no longer running.
     void ContinueComputerTurns(std::uint64_t game, std::optional<MoveRecord> chosen = std::nullopt);
     // The computer's move for the player to move, at his strength.
     MoveRecord ChooseComputerMove();
@@ -187,7 +197,7 @@ class TurnFlow {
     // that reverses the person's last one resigns without a question: it
     // was answered where the move was decided.
     MoveFault PlayRecordedMove(const MoveRecord& move);
-    // A person's move that was handed over (PlayerView::TakesPersonMoves)
+    // A person's move that was handed over (PersonSeat::DecideElsewhere)
     // and has come back decided.
     MoveFault PlayConfirmedMove(const MoveRecord& move);
     // A game whose verdicts are decided elsewhere (a joined window's, a
@@ -229,7 +239,7 @@ class TurnFlow {
     // and the turn goes on.
     void PlayPersonMove(const MoveRecord& move, bool decided);
     // A person's checked move is decided elsewhere (a network game).
-    bool MovesGoElsewhere() { return !replaying_ && view_.TakesPersonMoves(); }
+    bool MovesGoElsewhere() const { return !replaying_ && person_.DecidedElsewhere(); }
     // Asks first where the move reverses his last one: true when it goes.
     bool ConfirmPersonMove(const MoveRecord& move);
     void HandOver(const MoveRecord& move);
@@ -246,13 +256,19 @@ class TurnFlow {
     // the boxes that tell a place, the end.
     void Show(const GameEvents& events);
     void ShowSettings();
-    void RunComputerTurns(bool resumed, std::optional<MoveRecord> chosen);
+    // Asks the seats in turn for their moves until one has none yet.
+    // `resumed`: the computer to move answers with `chosen`, or, where
+    // nothing was chosen, thinks now.
+    void RunTurns(bool resumed, std::optional<MoveRecord> chosen);
     // Tells the view the title when it changed.
     void UpdateTitle();
     std::optional<std::pair<int, std::string>> shownTitle_;
     void OfferTakeBack();
 
     PlayerView& view_;
+    PersonSeat person_;
+    ComputerSeat computer_;
+    ElsewhereSeat elsewhere_;
     GameSettings settings_;
     // Rounds taken back, the latest move on top, until a new move is made.
     std::vector<PlayedMove> undone_;

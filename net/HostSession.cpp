@@ -17,6 +17,7 @@ const std::string IllegalLine = host::Illegal{std::string(Reason::Line)}.Write()
 
 HostSession::HostSession(HostSetup setup, HostLink& link, Clock clock)
     : setup_(std::move(setup)), link_(link), clock_(std::move(clock)), view_(*this), flow_(view_) {
+    flow_.Computer().ThinkWith([this] { return view_.HoldComputerMove(); });
     setup_.code = setup_.code.empty() ? RandomCode() : NormalizeCode(setup_.code);
     if (setup_.clockMinutes > 0) clocks_.emplace(setup_.clockMinutes, setup_.clockSeconds);
 }

@@ -209,7 +209,9 @@ class HostSession : public Connections, private GatewayOwner {
         explicit View(HostSession& s) : session(s) {}
         HostSession& session;
         MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
-        bool HoldComputerMove() override;
+        // The computer's seats, the remote ones among them, wait for the
+        // server to think or for a connection's move.
+        bool HoldComputerMove();
         void MoveMade(int player, const MoveRecord& move) override;
         void PlaceTaken(int player, int place) override;
         void Resigned(int player) override;

@@ -24,7 +24,7 @@ class HoldingView : public RecordingView {
   public:
     long long holdAfter = -1; // moves made before the computers wait; -1 never
     long long made = 0;
-    bool HoldComputerMove() override { return holdAfter >= 0 && made >= holdAfter; }
+    bool HoldComputerMove() { return holdAfter >= 0 && made >= holdAfter; }
     void MoveMade(int player, const MoveRecord& m) override {
         ++made;
         RecordingView::MoveMade(player, m);
@@ -88,6 +88,7 @@ TEST_P(SavedGame, OpensAsItWasAndPlaysOnTheSame) {
     for (long long at : {0LL, 3LL, 25LL, 35LL, 60LL, 90LL, 200LL}) {
         HoldingView va;
         TurnFlow a(va);
+        a.Computer().ThinkWith([&va] { return va.HoldComputerMove(); });
         a.MMNactiStandardClick();
         a.ChooseSettings(square, players);
         bool strong = true;
@@ -103,6 +104,7 @@ TEST_P(SavedGame, OpensAsItWasAndPlaysOnTheSame) {
         const std::string text = WriteGameFile(a, Names, Colours);
         HoldingView vb;
         TurnFlow b(vb);
+        b.Computer().ThinkWith([&vb] { return vb.HoldComputerMove(); });
         Open(b, vb, text);
         EXPECT_TRUE(vb.messages.empty()) << "no box while a game is opened";
         ExpectSameGame(a, b, "saved after " + std::to_string(at) + " moves");
@@ -133,6 +135,7 @@ void StartAgainstTheComputer(TurnFlow& f, Strength level) {
 TEST(SavedGameText, HeaderNamesTheSettingsAndEveryMoveFollows) {
     HoldingView v;
     TurnFlow f(v);
+    f.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
     StartAgainstTheComputer(f, Strength::Mistr);
     ASSERT_TRUE(f.Entry.SelectCell(4, 2));
     f.Entry.HraClovek(5, 3);
@@ -169,6 +172,7 @@ TEST(SavedGameText, HeaderNamesTheSettingsAndEveryMoveFollows) {
 TEST(SavedGameText, SeatsPlayedElsewhereAreSavedAsPeople) {
     HoldingView v;
     TurnFlow f(v);
+    f.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
     v.holdAfter = 0;
     f.MMNactiStandardClick();
     const GameFile game = Parsed("board square\nplayers 4\ncomputer 2 3\n");
@@ -213,6 +217,7 @@ TEST(GameJournal, TheFileIsAlwaysTheSavedGame) {
     std::remove(path.c_str());
     HoldingView v;
     TurnFlow f(v);
+    f.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
     StartAgainstTheComputer(f, Strength::Pokrocily);
     GameJournal journal(path);
     std::array<std::string, 5> names = Names;
@@ -260,6 +265,7 @@ TEST_P(TakeBack, ManyRoundsBackAndForwardMatchTheShortenedGame) {
     const auto [square, players] = GetParam();
     HoldingView v;
     TurnFlow f(v);
+    f.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
     f.MMNactiStandardClick();
     f.ChooseSettings(square, players);
     for (int p : Seats(players)) {
@@ -284,6 +290,7 @@ TEST_P(TakeBack, ManyRoundsBackAndForwardMatchTheShortenedGame) {
         // The same game, played only as far as this.
         HoldingView vr;
         TurnFlow r(vr);
+        r.Computer().ThinkWith([&vr] { return vr.HoldComputerMove(); });
         std::string shortened = WriteGameFile(f, Names, Colours);
         Open(r, vr, shortened);
         EXPECT_TRUE(f.Tahy.Pieces == r.Tahy.Pieces) << back;
@@ -321,6 +328,7 @@ INSTANTIATE_TEST_SUITE_P(Boards, TakeBack,
 TEST(TakeBackLimit, StopsAtTheLatestResignation) {
     HoldingView v;
     TurnFlow f(v);
+    f.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
     f.MMNactiStandardClick();
     // Player 2, a Začátečník, gives up soon; the others never do.
     for (int p = 2; p <= 4; ++p) f.SetComputer(p, true);
@@ -354,6 +362,7 @@ TEST(TakeBackLimit, StopsAtTheLatestResignation) {
 TEST(TakeBackLimit, MemoryComesBackWithTheMove) {
     HoldingView v;
     TurnFlow f(v);
+    f.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
     f.MMNactiStandardClick();
     f.ChooseSettings(true, 2);
     f.SetComputer(3, true);
@@ -427,6 +436,7 @@ TEST(DamagedFiles, AreRefusedWithTheLineAndTheReason) {
             if (!fault) {
                 HoldingView v;
                 TurnFlow flow(v);
+                flow.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
                 flow.MMNactiStandardClick();
                 fault = ReplayGame(flow, file);
                 EXPECT_TRUE(v.messages.empty());
@@ -457,6 +467,7 @@ TEST(DamagedFiles, AComputersEmptyMoveOnlyWithoutAMove) {
     const GameFile file = Parsed(text);
     HoldingView v;
     TurnFlow flow(v);
+    flow.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
     flow.MMNactiStandardClick();
     const auto fault = ReplayGame(flow, file);
     ASSERT_TRUE(fault);

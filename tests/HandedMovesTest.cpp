@@ -14,14 +14,13 @@ using MI = MenuItem;
 class HandingView : public RecordingView {
   public:
     std::vector<std::string> handed;
-    bool TakesPersonMoves() override { return true; }
-    void HandOverMove(int player, const MoveRecord& m) override {
+    void HandOverMove(int player, const MoveRecord& m) {
         handed.push_back(std::to_string(player) + " " + std::to_string(m.FromX) + " " +
                          std::to_string(m.FromY) + " " + std::to_string(m.ToX) + " " +
                          std::to_string(m.ToY));
     }
     // The other seats wait for their moves from outside.
-    bool HoldComputerMove() override { return true; }
+    bool HoldComputerMove() { return true; }
 };
 
 // Two players: seat 1 a person here, seat 3 played elsewhere.
@@ -30,6 +29,9 @@ class Handed : public ::testing::Test {
     HandingView view;
     TurnFlow flow{view};
     void SetUp() override {
+        flow.Computer().ThinkWith([this] { return view.HoldComputerMove(); });
+        flow.People().DecideElsewhere(
+            [] { return true; }, [this](int p, const MoveRecord& m) { view.HandOverMove(p, m); });
         flow.MMNactiStandardClick();
         flow.ChooseSettings(true, 2);
         flow.SetComputer(3, true);

@@ -494,7 +494,7 @@ TEST_F(Flow, OnePlayerFinishing) {
 // Seat 3's computer waits for the test to make its moves, where asked to.
 class HoldsThree : public RecordingView {
   public:
-    bool HoldComputerMove() override { return flow && flow->Tahy.CurrentPlayer == 3; }
+    bool HoldComputerMove() { return flow && flow->Tahy.CurrentPlayer == 3; }
     const TurnFlow* flow = nullptr;
 };
 
@@ -502,6 +502,7 @@ TEST_F(Flow, TakeBackAgainstThreeComputers) {
     for (bool playerThreeOut : {false, true}) {
         HoldsThree v;
         TurnFlow f(v);
+        f.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
         if (playerThreeOut) v.flow = &f;
         f.MMNactiStandardClick();
         for (int p = 2; p <= 4; ++p) f.SetComputer(p, true);

@@ -142,6 +142,9 @@ class BoardArea : public QWidget {
 
 TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptions options)
     : boxes_(boxes), options_(options), flow_(*this) {
+    flow_.Computer().ThinkWith([this] { return HoldComputerMove(); });
+    flow_.People().DecideElsewhere([this] { return networkGame_; },
+                                   [this](int p, const MoveRecord& m) { HandOverMove(p, m); });
     setObjectName(QStringLiteral("GubraForm"));
     setWindowTitle(TitleText(0, {}));
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));

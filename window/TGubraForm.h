@@ -236,9 +236,9 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     void RecolourPieces() override;
     void SettingsChanged() override;
     std::string PlayerName(int player) { return flow_.PlayerName(player); }
-    bool HoldComputerMove() override;
-    bool TakesPersonMoves() override { return networkGame_; }
-    void HandOverMove(int player, const MoveRecord& move) override;
+    // The computer's seat and the person's seat, as this window plays them.
+    bool HoldComputerMove();
+    void HandOverMove(int player, const MoveRecord& move);
 
     // A person here may move now: his turn, and in a network game the
     // host has asked for it.
