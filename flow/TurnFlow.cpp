@@ -12,12 +12,6 @@ namespace gubra {
 
 namespace {
 
-// The menu's item for each player count and for each seat, by number.
-constexpr MenuItem CountItems[] = {MenuItem::MMHraci1, MenuItem::MMHraci1, MenuItem::MMHraci2,
-                                   MenuItem::MMHraci3, MenuItem::MMHraci4};
-constexpr MenuItem SeatItems[] = {MenuItem::MMPocitac1, MenuItem::MMPocitac1, MenuItem::MMPocitac2,
-                                  MenuItem::MMPocitac3, MenuItem::MMPocitac4};
-
 // The cells a move passes on `board`, as the search's jump chains find them.
 std::vector<CellPos> PathCells(const SearchBoard& board, Cell from, Cell to) {
     std::array<Cell, 128> path{};
@@ -29,41 +23,25 @@ std::vector<CellPos> PathCells(const SearchBoard& board, Cell from, Cell to) {
 
 } // namespace
 
-TurnFlow::TurnFlow(PlayerView& view) : Entry(*this, view), view_(view) {
-    Menu.SetView(&view);
+TurnFlow::TurnFlow(PlayerView& view) : Entry(*this, view), view_(view) {}
+
+void TurnFlow::Offer(bool& offer, bool on) {
+    if (offer == on) return;
+    offer = on;
+    view_.StateChanged();
 }
 
 // ---- settings ----
 
-// The menu shows the settings: check marks for the board, the players, the
-// computer seats and the switches; the player counts the board does not
-// take are greyed, and so are the seats that do not take part.
+// The seats take the kinds the settings give them, except those played
+// elsewhere, which stay so while the computer is set for them.
 void TurnFlow::ShowSettings() {
     const GameSettings& s = settings_;
     game_.SetPlayerCount(s.players);
-    Menu.Check(s.square ? MenuItem::MMDeskaCtverec : MenuItem::MMDeskaHvezda);
-    Menu.Enable(MenuItem::MMHraci4, s.square);
-    Menu.Enable(MenuItem::MMHraci2, s.square);
-    Menu.Enable(MenuItem::MMHraci3, !s.square);
-    Menu.Check(CountItems[s.players]);
-    for (int p = 1; p <= 4; ++p) {
-        Menu.Enable(SeatItems[p], TakesPart(p, s.players));
-        Menu.Check(SeatItems[p], s.computer[std::size_t(p)]);
+    for (int p = 1; p <= 4; ++p)
         if (game_.Seat(p) != SeatKind::Elsewhere || !s.computer[std::size_t(p)])
             game_.SetSeat(p, s.computer[std::size_t(p)] ? SeatKind::Computer : SeatKind::Person);
-    }
-    Menu.Check(MenuItem::MMMozneTahy, s.possibleMoves);
-    Menu.Check(MenuItem::MMPosledniTah, s.lastMove);
-    Menu.Check(MenuItem::MMAnimace, s.animation);
-    Menu.Check(MenuItem::MMStavovyRadek, s.statusLine);
-    Menu.Check(MenuItem::MMVysledky, s.results);
-    Menu.Check(MenuItem::MMVelikostOkna, s.resizable);
-    Menu.Check(MenuItem::MMVyrazneFigurky, s.clearPieces);
-    Menu.Check(MenuItem::MMSeznamTahu, s.moveList);
-    Menu.Check(MenuItem::MMZvuky, s.sounds);
-    Menu.Check(MenuItem::MMChat, s.chat);
-    Menu.Check(MenuItem::MMUkladatNastaveni, s.saveOnExit);
-    view_.MenuChanged(MenuItem::MMSila);
+    view_.StateChanged();
 }
 
 void TurnFlow::ApplySettings(const GameSettings& s) {
@@ -86,54 +64,29 @@ void TurnFlow::ApplySettings(const GameSettings& s) {
     UpdateTitle();
 }
 
-void TurnFlow::MMDeskaClick(MenuItem sender) {
-    if (!Menu.Enabled(MenuItem::MMNastaveni)) return;
-    if (sender != MenuItem::MMDeskaCtverec && sender != MenuItem::MMDeskaHvezda) return;
-    settings_.square = sender == MenuItem::MMDeskaCtverec;
+void TurnFlow::MMDeskaClick(bool square) {
+    if (GameRunning()) return;
+    settings_.square = square;
     // The board keeps the player count where it can, else takes its own.
     if (!IsAllowedSetUp(settings_.square, settings_.players))
         settings_.players = settings_.square ? 4 : 3;
     ShowSettings();
 }
 
-void TurnFlow::MMHraciClick(MenuItem sender) {
-    if (!Menu.Enabled(MenuItem::MMNastaveni) || !Menu.Enabled(sender)) return;
-    switch (sender) {
-    case MenuItem::MMHraci1:
-        settings_.players = 1;
-        break;
-    case MenuItem::MMHraci2:
-        settings_.players = 2;
-        break;
-    case MenuItem::MMHraci3:
-        settings_.players = 3;
-        break;
-    default:
-        settings_.players = 4;
-        break;
-    }
+void TurnFlow::MMHraciClick(int players) {
+    if (GameRunning() || !CountOffered(settings_.square, players)) return;
+    settings_.players = players;
     ShowSettings();
 }
 
 void TurnFlow::MMNactiStandardClick() {
-    if (!Menu.Enabled(MenuItem::MMNactiStandard)) return;
+    if (GameRunning()) return;
     ApplySettings(StandardSettings());
 }
 
-void TurnFlow::MMZobrazeniClick(MenuItem sender) {
-    bool* field = sender == MenuItem::MMMozneTahy        ? &settings_.possibleMoves
-                  : sender == MenuItem::MMPosledniTah    ? &settings_.lastMove
-                  : sender == MenuItem::MMAnimace        ? &settings_.animation
-                  : sender == MenuItem::MMStavovyRadek   ? &settings_.statusLine
-                  : sender == MenuItem::MMVysledky       ? &settings_.results
-                  : sender == MenuItem::MMVelikostOkna   ? &settings_.resizable
-                  : sender == MenuItem::MMVyrazneFigurky ? &settings_.clearPieces
-                  : sender == MenuItem::MMSeznamTahu     ? &settings_.moveList
-                  : sender == MenuItem::MMZvuky          ? &settings_.sounds
-                  : sender == MenuItem::MMChat           ? &settings_.chat
-                                                         : nullptr;
+void TurnFlow::MMZobrazeniClick(bool GameSettings::*field) {
     if (!field) return;
-    *field = !*field;
+    settings_.*field = !(settings_.*field);
     ShowSettings();
 }
 
@@ -174,16 +127,16 @@ std::vector<CellPos> TurnFlow::PossibleMoves() const {
 }
 
 void TurnFlow::ChooseSettings(bool square, int players) {
-    MMDeskaClick(square ? MenuItem::MMDeskaCtverec : MenuItem::MMDeskaHvezda);
-    if (players >= 1 && players <= 4) MMHraciClick(CountItems[players]);
+    MMDeskaClick(square);
+    if (players >= 1 && players <= 4) MMHraciClick(players);
 }
 
 void TurnFlow::MMSilaClick(Strength strength) {
-    if (!Menu.Enabled(MenuItem::MMNastaveni)) return;
+    if (GameRunning()) return;
     if (!RowOf(strength).offered) strength = SettingsStrength;
     for (int p = 1; p <= 4; ++p) Level[p] = strength;
     settings_.strength = strength;
-    view_.MenuChanged(MenuItem::MMSila);
+    view_.StateChanged();
 }
 
 // A seat's kind changes the setting and this game's seat alike: the tools
@@ -192,7 +145,7 @@ void TurnFlow::SetComputer(int player, bool computer) {
     if (player < 1 || player > 4) return;
     settings_.computer[std::size_t(player)] = computer;
     game_.SetSeat(player, computer ? SeatKind::Computer : SeatKind::Person);
-    Menu.Check(SeatItems[player], computer);
+    view_.StateChanged();
 }
 
 SeatKind TurnFlow::Kind(int player) const {
@@ -216,20 +169,15 @@ void TurnFlow::SetElsewhere(int player) {
     if (player < 1 || player > 4) return;
     settings_.computer[std::size_t(player)] = true;
     game_.SetSeat(player, SeatKind::Elsewhere);
+    view_.StateChanged();
 }
 
 // ---- games ----
 
 void TurnFlow::MMNovaHraClick() {
-    if (!Menu.Enabled(MenuItem::MMNovaHra)) return;
+    if (GameRunning()) return;
     ++gameNumber_;
-    Menu.Enable(MenuItem::MMNastaveni, false);
-    Menu.Enable(MenuItem::MMNactiStandard, false);
-    Menu.Enable(MenuItem::MMNovaHra, false);
-    Menu.Enable(MenuItem::MMUkoncitHra, true);
     WithdrawTakeBack();
-    Menu.Enable(MenuItem::MMUlozitHru, true);
-    Menu.Enable(MenuItem::MMOtevritHru, false);
     handedOver_ = false;
     following_ = false;
     undone_.clear();
@@ -240,6 +188,7 @@ void TurnFlow::MMNovaHraClick() {
     if (!IsComputer[1]) view_.SetCursorShape(CursorShape::PointingHand);
     game_.Start(settings_.square, view_.BoardPainter());
     geometry_ = SearchGeometry::From(Tahy);
+    view_.StateChanged();
     view_.Paint();
     UpdateTitle();
     Tell([](GameListener& l) { l.GameStarted(); });
@@ -253,18 +202,13 @@ void TurnFlow::SetPosition(const UnitTahy& position) {
 
 void TurnFlow::MMUkoncitHraClick(bool fromWindow) {
     if (!fromWindow) {
-        if (!Menu.Enabled(MenuItem::MMUkoncitHra)) return;
+        if (!GameRunning()) return;
         if (view_.ShowMessage(Message(Say::ConfirmEndGame)) != MessageButton::OK) return;
     }
     game_.End();
     view_.SetCursorShape(CursorShape::Arrow);
     WithdrawTakeBack();
-    Menu.Enable(MenuItem::MMUlozitHru, false);
-    Menu.Enable(MenuItem::MMOtevritHru, true);
-    Menu.Enable(MenuItem::MMUkoncitHra, false);
-    Menu.Enable(MenuItem::MMNovaHra, true);
-    Menu.Enable(MenuItem::MMNastaveni, true);
-    Menu.Enable(MenuItem::MMNactiStandard, true);
+    view_.StateChanged();
     view_.Paint();
     UpdateTitle();
     if (fromWindow) view_.GameOver();
@@ -385,7 +329,7 @@ int TurnFlow::TitlePlayer() const {
 
 void TurnFlow::UpdateTitle() {
     // A hint is for a person whose turn it is.
-    Menu.Enable(MenuItem::MMPoraditTah, InputAllowed());
+    Offer(hintOffered_, InputAllowed());
     const int p = TitlePlayer();
     std::pair<int, std::string> title{p, PlayerName(p)};
     if (shownTitle_ && *shownTitle_ == title) return;
@@ -616,7 +560,7 @@ void TurnFlow::FigTahZpet(bool ownMove) {
 }
 
 void TurnFlow::MMZpetTahClick() {
-    if (!Menu.Enabled(MenuItem::MMZpetTah) || !GameRunning()) return;
+    if (!takeBackOffered_ || !GameRunning()) return;
     // The walk goes once round the turn order back to the one human; the
     // bound only guards against a position where no human is left.
     int steps = 0;
@@ -627,8 +571,8 @@ void TurnFlow::MMZpetTahClick() {
 }
 
 void TurnFlow::MMVpredTahClick() {
-    if (!Menu.Enabled(MenuItem::MMVpredTah) || !InputAllowed() || Entry.SelX != 0) return;
-    Menu.Enable(MenuItem::MMVpredTah, false);
+    if (!redoOffered_ || !InputAllowed() || Entry.SelX != 0) return;
+    Offer(redoOffered_, false);
     if (undone_.empty() || undone_.back().player != Tahy.CurrentPlayer) {
         undone_.clear();
         return;
@@ -646,7 +590,7 @@ void TurnFlow::MMVpredTahClick() {
     DalsiHrac();
     HraPocitac();
     script_.clear();
-    if (InputAllowed() && !undone_.empty()) Menu.Enable(MenuItem::MMVpredTah, true);
+    if (InputAllowed() && !undone_.empty()) Offer(redoOffered_, true);
 }
 
 bool TurnFlow::LoneHuman() const {
@@ -663,17 +607,17 @@ bool TurnFlow::CanTakeBack() const {
 }
 
 void TurnFlow::OfferTakeBackAndRedo() {
-    Menu.Enable(MenuItem::MMZpetTah, CanTakeBack());
-    Menu.Enable(MenuItem::MMVpredTah, !takeBackOff_ && InputAllowed() && !undone_.empty());
+    Offer(takeBackOffered_, CanTakeBack());
+    Offer(redoOffered_, !takeBackOff_ && InputAllowed() && !undone_.empty());
 }
 
 void TurnFlow::OfferTakeBack() {
-    if (LoneHuman() && !takeBackOff_) Menu.Enable(MenuItem::MMZpetTah, true);
+    if (LoneHuman() && !takeBackOff_) Offer(takeBackOffered_, true);
 }
 
 void TurnFlow::WithdrawTakeBack() {
-    Menu.Enable(MenuItem::MMZpetTah, false);
-    Menu.Enable(MenuItem::MMVpredTah, false);
+    Offer(takeBackOffered_, false);
+    Offer(redoOffered_, false);
 }
 
 // ---- a person's moves ----
@@ -681,7 +625,7 @@ void TurnFlow::WithdrawTakeBack() {
 void TurnFlow::PlayPersonMove(const MoveRecord& move, bool decided) {
     // A new move: the rounds taken back are gone.
     undone_.clear();
-    Menu.Enable(MenuItem::MMVpredTah, false);
+    Offer(redoOffered_, false);
     PlayMove(move);
     Entry.Reset();
     OfferTakeBack();

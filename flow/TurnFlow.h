@@ -9,7 +9,6 @@
 #include "GameListener.h"
 #include "GameSettings.h"
 #include "Keys.h"
-#include "MenuState.h"
 #include "MoveEntry.h"
 #include "PlayerView.h"
 #include "Referee.h"
@@ -35,7 +34,6 @@ class TurnFlow {
     // The game as it stands, for the views and the tools to read.
     const Referee& Game() const { return game_; }
     const UnitTahy& Tahy = game_.Board();
-    MenuState Menu;
     // 0 no game, 1 square board, 2 star board.
     const int& Tag = game_.BoardKind();
 
@@ -89,9 +87,13 @@ class TurnFlow {
     // A language of the table of languages; others are ignored.
     void SetLanguage(std::string_view code);
 
-    // Settings menu.
-    void MMDeskaClick(MenuItem sender);
-    void MMHraciClick(MenuItem sender);
+    // Settings, chosen between games.
+    void MMDeskaClick(bool square);
+    // A count the board offers (CountOffered).
+    void MMHraciClick(int players);
+    static constexpr bool CountOffered(bool square, int players) {
+        return players == 1 || (square ? players == 2 || players == 4 : players == 3);
+    }
     void MMNactiStandardClick();
     void SetComputer(int player, bool computer);
     // Who plays the seat, in this game and in its saved form.
@@ -110,8 +112,8 @@ class TurnFlow {
     // it checked.
     void MMSilaClick(Strength strength);
     Strength ChosenStrength() const { return settings_.strength; }
-    // "Zobrazení": the check items, each on and off in turn.
-    void MMZobrazeniClick(MenuItem sender);
+    // "Zobrazení": one of the settings' switches, on and off in turn.
+    void MMZobrazeniClick(bool GameSettings::*field);
     // Where the selected piece of the player to move may go: every step and
     // every landing of its jumps. Empty without such a selection.
     std::vector<CellPos> PossibleMoves() const;
@@ -225,6 +227,11 @@ class TurnFlow {
     // A human who is still playing has the turn.
     bool HumanToMove() const;
     bool InputAllowed() const { return GameRunning() && HumanToMove() && !handedOver_; }
+    // What is offered to the person now: taking a round back, playing a
+    // round taken back again ("Tah vpřed"), a hint.
+    bool TakeBackOffered() const { return takeBackOffered_; }
+    bool RedoOffered() const { return redoOffered_; }
+    bool HintOffered() const { return hintOffered_; }
     bool InGridInUse(std::int32_t x, std::int32_t y) const {
         return x >= 1 && x <= Tahy.BoardWidth && y >= 1 && y <= Tahy.BoardHeight;
     }
@@ -276,6 +283,9 @@ class TurnFlow {
     // The person's move is away being decided.
     bool handedOver_ = false;
     bool takeBackOff_ = false;
+    bool takeBackOffered_ = false, redoOffered_ = false, hintOffered_ = false;
+    // Sets an offer; the view hears of a change.
+    void Offer(bool& offer, bool on);
     bool following_ = false;
     std::vector<GameListener*> listeners_;
     template <typename Event> void Tell(Event event) {

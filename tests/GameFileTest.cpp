@@ -3,6 +3,7 @@
 #include "GameFile.h"
 #include "BoardFixtures.h"
 #include "GameJournal.h"
+#include "MenuState.h"
 #include "RecordingView.h"
 #include "TurnFlow.h"
 
@@ -51,7 +52,8 @@ void ExpectSameGame(const TurnFlow& a, const TurnFlow& b, const std::string& whe
     EXPECT_EQ(a.History.size(), b.History.size());
     for (MI item : {MI::MMZpetTah, MI::MMVpredTah, MI::MMUlozitHru, MI::MMOtevritHru, MI::MMNovaHra,
                     MI::MMUkoncitHra})
-        EXPECT_EQ(a.Menu.Enabled(item), b.Menu.Enabled(item)) << MenuItemName(item);
+        EXPECT_EQ(MenuState::Of(a).Enabled(item), MenuState::Of(b).Enabled(item))
+            << MenuItemName(item);
 }
 
 GameFile Parsed(const std::string& text) {
@@ -180,7 +182,7 @@ TEST(SavedGameText, SeatsPlayedElsewhereAreSavedAsPeople) {
     EXPECT_EQ(f.Kind(1), SeatKind::Person);
     EXPECT_EQ(f.Kind(2), SeatKind::Computer);
     EXPECT_EQ(f.Kind(3), SeatKind::Elsewhere);
-    f.MMZobrazeniClick(MI::MMMozneTahy);
+    ChooseFromMenu(f, MI::MMMozneTahy);
     EXPECT_EQ(f.Kind(4), SeatKind::Elsewhere);
     EXPECT_EQ(f.IsComputer[4], 1);
     const GameFile saved = Parsed(WriteGameFile(f, Names, Colours));
@@ -284,7 +286,7 @@ TEST_P(TakeBack, ManyRoundsBackAndForwardMatchTheShortenedGame) {
     const std::string full = WriteGameFile(f, Names, Colours);
     std::vector<std::size_t> lengths{played.size()};
     for (int back = 1; back <= Rounds; ++back) {
-        ASSERT_TRUE(f.Menu.Enabled(MI::MMZpetTah)) << back;
+        ASSERT_TRUE(MenuState::Of(f).Enabled(MI::MMZpetTah)) << back;
         f.MMZpetTahClick();
         lengths.push_back(f.History.size());
         // The same game, played only as far as this.
@@ -299,24 +301,24 @@ TEST_P(TakeBack, ManyRoundsBackAndForwardMatchTheShortenedGame) {
             EXPECT_EQ(f.Tahy.LastMoves[p].PrevMove, r.Tahy.LastMoves[p].PrevMove) << back;
         }
         EXPECT_EQ(f.Tahy.CurrentPlayer, 1);
-        EXPECT_TRUE(f.Menu.Enabled(MI::MMVpredTah));
+        EXPECT_TRUE(MenuState::Of(f).Enabled(MI::MMVpredTah));
     }
-    EXPECT_FALSE(f.Menu.Enabled(MI::MMZpetTah)) << "back at the start";
+    EXPECT_FALSE(MenuState::Of(f).Enabled(MI::MMZpetTah)) << "back at the start";
     for (int forward = Rounds - 1; forward >= 0; --forward) {
-        ASSERT_TRUE(f.Menu.Enabled(MI::MMVpredTah));
+        ASSERT_TRUE(MenuState::Of(f).Enabled(MI::MMVpredTah));
         f.MMVpredTahClick();
         EXPECT_EQ(f.History.size(), lengths[std::size_t(forward)]);
-        EXPECT_TRUE(f.Menu.Enabled(MI::MMZpetTah));
+        EXPECT_TRUE(MenuState::Of(f).Enabled(MI::MMZpetTah));
     }
-    EXPECT_FALSE(f.Menu.Enabled(MI::MMVpredTah));
+    EXPECT_FALSE(MenuState::Of(f).Enabled(MI::MMVpredTah));
     EXPECT_EQ(WriteGameFile(f, Names, Colours), full);
     // A new move ends the way forward.
     f.MMZpetTahClick();
     const MoveRecord m = f.ChooseComputerMove();
     ASSERT_TRUE(f.Entry.SelectCell(m.FromX, m.FromY));
-    EXPECT_FALSE(f.Menu.Enabled(MI::MMVpredTah)) << "a selection withdraws it";
+    EXPECT_FALSE(MenuState::Of(f).Enabled(MI::MMVpredTah)) << "a selection withdraws it";
     f.Entry.HraClovek(m.ToX, m.ToY);
-    EXPECT_FALSE(f.Menu.Enabled(MI::MMVpredTah));
+    EXPECT_FALSE(MenuState::Of(f).Enabled(MI::MMVpredTah));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, TakeBack,
@@ -343,12 +345,12 @@ TEST(TakeBackLimit, StopsAtTheLatestResignation) {
     for (int round = 0; round < 200 && f.ResignCount == 0 && f.GameRunning(); ++round) humanMove();
     ASSERT_NE(f.ResignCount, 0) << "nobody resigned";
     ASSERT_TRUE(f.HumanToMove());
-    EXPECT_FALSE(f.Menu.Enabled(MI::MMZpetTah)) << "withdrawn by the resignation";
+    EXPECT_FALSE(MenuState::Of(f).Enabled(MI::MMZpetTah)) << "withdrawn by the resignation";
     const int resigned = 2;
     humanMove();
     humanMove();
     int taken = 0;
-    while (f.Menu.Enabled(MI::MMZpetTah) && taken < 10) {
+    while (MenuState::Of(f).Enabled(MI::MMZpetTah) && taken < 10) {
         f.MMZpetTahClick();
         ++taken;
     }

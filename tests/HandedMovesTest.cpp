@@ -1,6 +1,7 @@
 // A person's moves decided elsewhere: handed to the view before they are
 // played, asked about first when they resign, played when they come back;
 // the other seats' moves come from outside; take-back switched off.
+#include "MenuState.h"
 #include "RecordingView.h"
 #include "TurnFlow.h"
 
@@ -64,8 +65,8 @@ TEST_F(Handed, MoveGoesAwayAndIsPlayedWhenItComesBack) {
     EXPECT_EQ(flow.PlayRecordedMove({12, 16, 11, 16}), MoveFault::None);
     EXPECT_EQ(flow.Tahy.CurrentPlayer, 1);
     EXPECT_TRUE(flow.InputAllowed());
-    EXPECT_FALSE(flow.Menu.Enabled(MI::MMZpetTah));
-    EXPECT_FALSE(flow.Menu.Enabled(MI::MMVpredTah));
+    EXPECT_FALSE(MenuState::Of(flow).Enabled(MI::MMZpetTah));
+    EXPECT_FALSE(MenuState::Of(flow).Enabled(MI::MMVpredTah));
     EXPECT_TRUE(view.messages.empty());
 }
 

@@ -4,6 +4,7 @@
 #include "Autosave.h"
 #include "HostDialog.h"
 #include "HostedGame.h"
+#include "MenuState.h"
 #include "NetworkGame.h"
 #include "SavedGamesView.h"
 #include "SidePanels.h"
@@ -29,7 +30,7 @@ bool TGubraForm::HostingNow() const {
 }
 
 void TGubraForm::MMZalozitHruClick() {
-    if (!HostingNow() && !flow_.Menu.Enabled(MenuItem::MMNovaHra)) return;
+    if (!HostingNow() && !MenuState::Of(flow_).Enabled(MenuItem::MMNovaHra)) return;
     OpenHostDialog();
     if (!HostingNow()) {
         HostRequest proposed = lastHostRequest_;

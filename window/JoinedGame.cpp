@@ -2,6 +2,7 @@
 // game set up and played here, and the player's own settings kept apart
 // from the host's.
 #include "HostedGame.h"
+#include "MenuState.h"
 #include "NetworkGame.h"
 #include "Settings.h"
 #include "TGubraForm.h"
@@ -15,7 +16,8 @@
 namespace gubra {
 
 void TGubraForm::MMPripojitSeClick() {
-    if (!flow_.Menu.Enabled(MenuItem::MMNovaHra) || flow_.GameRunning() || HostingNow()) return;
+    if (!MenuState::Of(flow_).Enabled(MenuItem::MMNovaHra) || flow_.GameRunning() || HostingNow())
+        return;
     // What he joined with last, this run or before.
     JoinRequest proposed = StoredJoin(QSettings(SettingsFile(), QSettings::IniFormat));
     if (proposed.name.isEmpty()) proposed.name = QString::fromStdString(flow_.PlayerName(1));

@@ -359,9 +359,17 @@ QWidget* TGubraForm::Board() const {
 }
 
 void TGubraForm::SyncMenu() {
+    shownMenu_ = MenuState::Of(flow_);
     for (std::size_t i = 0; i < actions_.size(); ++i) MenuChanged(MenuItem(i));
     // The seats offered for hosting follow the board and the players.
     if (hostDialog_ && !HostingNow()) hostDialog_->Propose(hostDialog_->Request(), ProposedSeats());
+}
+
+void TGubraForm::StateChanged() {
+    const MenuState now = MenuState::Of(flow_);
+    const std::vector<MenuItem> changed = now.Changes(shownMenu_);
+    shownMenu_ = now;
+    for (MenuItem item : changed) MenuChanged(item);
 }
 
 void TGubraForm::MenuChanged(MenuItem item) {
@@ -370,7 +378,7 @@ void TGubraForm::MenuChanged(MenuItem item) {
     if (item == MenuItem::MMNastaveni) welcome_->Update();
     if (item == MenuItem::MMNovaHra || item == MenuItem::MMPripojitSe ||
         item == MenuItem::MMZalozitHru || item == MenuItem::MMPokracovat) {
-        const bool fresh = flow_.Menu.Enabled(MenuItem::MMNovaHra);
+        const bool fresh = shownMenu_.Enabled(MenuItem::MMNovaHra);
         if (QAction* resume = actions_[std::size_t(MenuItem::MMPokracovat)])
             resume->setEnabled(fresh && !HostingNow() && games_->Kept().Exists());
         welcome_->Update();
@@ -384,8 +392,8 @@ void TGubraForm::MenuChanged(MenuItem item) {
     }
     QAction* a = actions_[std::size_t(item)];
     if (!a) return;
-    a->setEnabled(flow_.Menu.Enabled(item) && !(item == MenuItem::MMOtevritHru && HostingNow()));
-    if (a->isCheckable()) a->setChecked(flow_.Menu.Checked(item));
+    a->setEnabled(shownMenu_.Enabled(item) && !(item == MenuItem::MMOtevritHru && HostingNow()));
+    if (a->isCheckable()) a->setChecked(shownMenu_.Checked(item));
     if (item == MenuItem::MMSila)
         for (const auto& [action, strength] : strengthActions_)
             action->setChecked(strength == flow_.ChosenStrength());
@@ -424,13 +432,13 @@ void TGubraForm::MoveMade(int, const MoveRecord&) {
 }
 
 void TGubraForm::MMBarvyClick() {
-    if (!flow_.Menu.Enabled(MenuItem::MMNastaveni)) return;
+    if (!MenuState::Of(flow_).Enabled(MenuItem::MMNastaveni)) return;
     barvy_->Tag = flow_.Tahy.PlayerCount;
     barvy_->exec();
 }
 
 void TGubraForm::MMJmenaClick() {
-    if (!flow_.Menu.Enabled(MenuItem::MMNastaveni)) return;
+    if (!MenuState::Of(flow_).Enabled(MenuItem::MMNastaveni)) return;
     jmena_->Tag = flow_.Tahy.PlayerCount;
     jmena_->exec();
 }

@@ -14,6 +14,7 @@
 #include "HostSession.h"
 #include "JoinDialog.h"
 #include "KeptNetwork.h"
+#include "MenuState.h"
 #include "MessageBoxes.h"
 #include "RoomWindow.h"
 #include "SettingsKeeper.h"
@@ -214,7 +215,9 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
 
     // PlayerView.
     MessageButton ShowMessage(const Message& message) override;
-    void MenuChanged(MenuItem item) override;
+    // The game's state changed: the items shown otherwise are shown anew.
+    void StateChanged() override;
+    void MenuChanged(MenuItem item);
     void SetCursorShape(CursorShape shape) override;
     void ShowTitle(int player, const std::string& name) override;
     void ShowHelp() override;
@@ -414,6 +417,8 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     bool boardPending_ = false;
 
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
+    // The menu as its items show it.
+    MenuState shownMenu_;
     bool imagesLoaded_ = false;
     NetworkGame* network_ = nullptr;
     HostedGame* hosted_ = nullptr;
