@@ -1,6 +1,7 @@
 // The computer's turns in the window: chosen on a thread of their own for
 // the stronger strengths, made after a pause, and animated where the view
 // asks for it.
+#include "AfterModal.h"
 #include "ComputerThinker.h"
 #include "TGubraForm.h"
 
@@ -53,7 +54,10 @@ void TGubraForm::ScheduleComputerMove(std::uint64_t game, int delay,
                                       std::optional<MoveRecord> chosen) {
     QTimer::singleShot(delay, this, [this, game, chosen] {
         if (QApplication::activeModalWidget()) {
-            ScheduleComputerMove(game, std::max(options_.computerDelayMs, 50), chosen);
+            // The pause again once the box has gone.
+            WhenNoBox(this, [this, game, chosen] {
+                ScheduleComputerMove(game, options_.computerDelayMs, chosen);
+            });
             return;
         }
         if (flow_.Settings().animation && game == flow_.GameNumber() && flow_.GameRunning()) {
@@ -77,10 +81,9 @@ void TGubraForm::AnimateMove(std::uint64_t game, std::vector<CellPos> path, std:
     // A game ended meanwhile: `finish` finds it so and makes no move.
     if (game != flow_.GameNumber() || !flow_.GameRunning()) return finish();
     if (QApplication::activeModalWidget()) {
-        QTimer::singleShot(std::max(options_.computerDelayMs, 50), this,
-                           [this, game, path = std::move(path), step, finish]() mutable {
-                               AnimateMove(game, std::move(path), step, std::move(finish));
-                           });
+        WhenNoBox(this, [this, game, path = std::move(path), step, finish]() mutable {
+            AnimateMove(game, std::move(path), step, std::move(finish));
+        });
         return;
     }
     if (step >= path.size()) return finish();
