@@ -21,6 +21,20 @@ std::vector<CellPos> PathCells(const SearchBoard& board, Cell from, Cell to) {
     return cells;
 }
 
+// The cells the move just played on `game` passed. A step needs no board:
+// a chain of jumps never ends beside its start, so a neighbour is a step,
+// and most moves of a long game replayed from a file are steps.
+std::vector<CellPos> PlayedPath(const UnitTahy& game,
+                                const std::shared_ptr<const SearchGeometry>& geometry,
+                                const MoveRecord& move) {
+    const auto [from, to] = ToSearchMove(move);
+    for (std::uint8_t d = 1; d <= geometry->directions; ++d)
+        if (geometry->step[d][from] == to) return {PosOf(from), PosOf(to)};
+    SearchBoard before(game, geometry);
+    before.Make({to, from});
+    return PathCells(before, from, to);
+}
+
 } // namespace
 
 TurnFlow::TurnFlow(PlayerView& view) : Entry(*this, view), view_(view) {}
@@ -288,12 +302,7 @@ void TurnFlow::Show(const GameEvents& events) {
             LastPath.clear();
             HintPath.clear();
             LastPathPlayer = std::uint8_t(m->player);
-            if (geometry_) {
-                SearchBoard before(Tahy, geometry_);
-                const auto [from, to] = ToSearchMove(move);
-                before.Make({to, from});
-                LastPath = PathCells(before, from, to);
-            }
+            if (geometry_) LastPath = PlayedPath(Tahy, geometry_, move);
             view_.MoveMade(m->player, move);
             Tell([p = m->player, &move](GameListener& l) { l.MoveMade(p, move); });
         } else if (const auto* r = std::get_if<Resigned>(&event)) {
