@@ -293,6 +293,8 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
     } else if (flow_.GameRunning() && !flow_.GameOver() && flow_.Tahy.CurrentPlayer == seat &&
                flow_.Place[std::size_t(seat)] == 0 && standIn_[std::size_t(seat)].empty()) {
         AskTurn(id, seat);
+    } else {
+        TellTurn(id);
     }
 }
 

@@ -242,6 +242,8 @@ class HostSession : public Connections, private GatewayOwner {
     void AnswerTargets(ConnectionId id, CellPos from);
     void AskTurn(ConnectionId id, int seat);
     void AnnounceTurn();
+    // The turn told already, again to one who came after it.
+    void TellTurn(ConnectionId id);
     void SendGame(ConnectionId id);
     // A joined connection is gone; its seat waits.
     void Leave(ConnectionId id, std::string_view why);
