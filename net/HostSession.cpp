@@ -76,6 +76,13 @@ void HostSession::Closed(ConnectionId id) {
     if (conns_.count(id)) Leave(id, "the connection closed");
 }
 
+void HostSession::SpeaksHttp(ConnectionId id) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    if (it->second.Greeted()) return Closed(id);
+    conns_.erase(it);
+}
+
 void HostSession::Unsent(ConnectionId id, std::size_t bytes) {
     gate_.Unsent(id, bytes);
 }
