@@ -77,6 +77,13 @@ void HostSession::Closed(ConnectionId id) {
     if (conns_.count(id)) Leave(id, "the connection closed");
 }
 
+void HostSession::SpeaksHttp(ConnectionId id) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    if (it->second.Greeted()) return Closed(id);
+    conns_.erase(it);
+}
+
 void HostSession::Unsent(ConnectionId id, std::size_t bytes) {
     gate_.Unsent(id, bytes);
 }
@@ -294,6 +301,8 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
     } else if (flow_.GameRunning() && !flow_.GameOver() && flow_.Tahy.CurrentPlayer == seat &&
                flow_.Place[std::size_t(seat)] == 0 && standIn_[std::size_t(seat)].empty()) {
         AskTurn(id, seat);
+    } else {
+        TellTurn(id);
     }
 }
 

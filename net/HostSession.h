@@ -80,6 +80,7 @@ class HostSession : public Connections, private GatewayOwner {
     void Opened(ConnectionId id, std::string_view address) override;
     void Received(ConnectionId id, std::string_view bytes) override;
     void Closed(ConnectionId id) override;
+    void SpeaksHttp(ConnectionId id) override;
     void Unsent(ConnectionId id, std::size_t bytes) override;
     void Tick() override;
     std::string_view DoorRefusal(std::string_view address) const override;
@@ -244,6 +245,8 @@ class HostSession : public Connections, private GatewayOwner {
     void AnswerTargets(ConnectionId id, CellPos from);
     void AskTurn(ConnectionId id, int seat);
     void AnnounceTurn();
+    // The turn told already, again to one who came after it.
+    void TellTurn(ConnectionId id);
     void SendGame(ConnectionId id);
     // A joined connection is gone; its seat waits.
     void Leave(ConnectionId id, std::string_view why);

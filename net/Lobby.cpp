@@ -105,6 +105,13 @@ void Lobby::Closed(ConnectionId id) {
     if (!table.empty()) tables_.at(table).session->Closed(id);
 }
 
+void Lobby::SpeaksHttp(ConnectionId id) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    if (!it->second.table.empty()) return Closed(id);
+    conns_.erase(it);
+}
+
 void Lobby::Unsent(ConnectionId id, std::size_t bytes) {
     const auto it = conns_.find(id);
     if (it == conns_.end()) return;

@@ -56,6 +56,7 @@ class Lobby : public Connections, private GatewayOwner {
     void Opened(ConnectionId id, std::string_view address) override;
     void Received(ConnectionId id, std::string_view bytes) override;
     void Closed(ConnectionId id) override;
+    void SpeaksHttp(ConnectionId id) override;
     void Unsent(ConnectionId id, std::size_t bytes) override;
     void Tick() override;
     std::string_view DoorRefusal(std::string_view address) const override;

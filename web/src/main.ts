@@ -10,6 +10,10 @@ import { askTable, drawTables, h } from "./lobby";
 import { formatCode, normalizeCode, parseHostLine, Say, type Cell, type HostLine, type TableRow } from "./protocol";
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
+// A text set again unchanged still makes the page lay out anew.
+const setText = (e: Element, text: string) => {
+  if (e.textContent !== text) e.textContent = text;
+};
 
 // Where the browser sits, kept so that a reload or a broken line comes back.
 interface Seat {
@@ -62,8 +66,12 @@ class App {
   private note = "";
   private retriedWithoutToken = false;
   private pending = false;
+  private rendering = false;
   private announcements: string[] = [];
   private drawn = "";
+  private placesDrawn = "";
+  private movesDrawn = { names: "", count: 0 };
+  private chatDrawn: { lines: ChatLine[]; count: number } = { lines: [], count: -1 };
   private backSent = false;
   private accounts: Accounts;
 
@@ -166,13 +174,15 @@ class App {
     }
     if (this.game.apply(l, performance.now())) this.gameLine(l);
     else this.otherLine(l);
-    this.schedule();
+    if (this.game.ready && this.phase === "table") this.renderNow();
+    else this.schedule();
   }
 
   private gameLine(l: HostLine) {
     const live = this.game.ready;
     switch (l.kind) {
       case "board":
+        this.movesDrawn = { names: "", count: 0 };
         this.known.clear();
         this.watchers.clear();
         this.selected = undefined;
@@ -408,6 +418,18 @@ class App {
     this.schedule();
   }
 
+  // Live news at the table shows as it comes, not a frame later: it
+  // changes a few cells and lines. The lines of one message are drawn
+  // together; a game sent whole waits for the next frame.
+  private renderNow() {
+    if (this.rendering) return;
+    this.rendering = true;
+    queueMicrotask(() => {
+      this.rendering = false;
+      this.render();
+    });
+  }
+
   private schedule() {
     if (this.pending) return;
     this.pending = true;
@@ -419,12 +441,12 @@ class App {
 
   private render() {
     document.title = tr("Gubra");
-    for (const e of document.querySelectorAll<HTMLElement>("[data-tr]")) e.textContent = tr(e.dataset.tr ?? "");
+    for (const e of document.querySelectorAll<HTMLElement>("[data-tr]")) setText(e, tr(e.dataset.tr ?? ""));
     for (const e of document.querySelectorAll<HTMLInputElement>("[data-tr-placeholder]"))
       e.placeholder = tr(e.dataset.trPlaceholder ?? "");
-    $("lang").textContent = language() === "cs" ? "English" : "Čeština";
+    setText($("lang"), language() === "cs" ? "English" : "Čeština");
     $("lang").setAttribute("lang", language() === "cs" ? "en" : "cs");
-    $("note").textContent = this.note;
+    setText($("note"), this.note);
     // A log of the last few: a screen reader says each one as it is added.
     const log = $("announce");
     for (const text of this.announcements) log.append(h("p", {}, text));
@@ -459,7 +481,7 @@ class App {
         { selected: this.selected, targets: this.targets, active }, (c) => this.onCell(c));
     }
     const code = store.seat?.code ?? "";
-    $("table-code").textContent = `${tr("Kód")}: ${formatCode(code)}`;
+    setText($("table-code"), `${tr("Kód")}: ${formatCode(code)}`);
     let status: string;
     if (g.over) status = tr("Hra skončila.");
     else if (g.ended) status = tr(g.ended === "limit" ? "Hra dosáhla hranice 10 000 tahů a skončila." : "Hostitel hru ukončil.");
@@ -467,31 +489,48 @@ class App {
     else if (g.turn === this.mySeat && !g.standIn[this.mySeat]) status = tr("Jste na tahu.");
     else status = tr("Na tahu je %1.", playerName(g, g.turn));
     if (this.watching) status = `${tr("Díváte se.")} ${status}`;
-    $("status").textContent = status;
-    $("status").dataset.turn = String(g.turn);
+    setText($("status"), status);
+    if ($("status").dataset.turn !== String(g.turn)) $("status").dataset.turn = String(g.turn);
     const places = $("places");
-    places.replaceChildren();
-    for (const seat of g.seats()) {
-      const swatch = h("span", { className: "swatch" });
-      swatch.style.background = pieceColour(g, seat);
-      const bits: string[] = [];
-      if (g.places[seat]) bits.push(tr("%1. místo", g.places[seat]));
-      if (g.resigned[seat]) bits.push(tr("vzdal"));
-      if (g.computer[seat]) bits.push(tr("počítač"));
-      const li = h("li", { className: seat === g.turn ? "to-move" : "" }, swatch, ` ${playerName(g, seat)}`,
-        h("span", { className: "info" }, bits.length ? ` (${bits.join(", ")})` : ""), h("span", { className: "clock" }));
-      li.dataset.seat = String(seat);
-      places.append(li);
+    const seats = JSON.stringify([g.seats(), g.turn, g.places, g.resigned, g.computer, g.names, g.colours, language()]);
+    if (seats !== this.placesDrawn) {
+      this.placesDrawn = seats;
+      places.replaceChildren();
+      for (const seat of g.seats()) {
+        const swatch = h("span", { className: "swatch" });
+        swatch.style.background = pieceColour(g, seat);
+        const bits: string[] = [];
+        if (g.places[seat]) bits.push(tr("%1. místo", g.places[seat]));
+        if (g.resigned[seat]) bits.push(tr("vzdal"));
+        if (g.computer[seat]) bits.push(tr("počítač"));
+        const li = h("li", { className: seat === g.turn ? "to-move" : "" }, swatch, ` ${playerName(g, seat)}`,
+          h("span", { className: "info" }, bits.length ? ` (${bits.join(", ")})` : ""), h("span", { className: "clock" }));
+        li.dataset.seat = String(seat);
+        places.append(li);
+      }
     }
     this.drawClocks();
+    // The lists grow by their new lines alone, and scroll (which lays the
+    // page out at once) only when they grew.
     const moves = $("moves");
-    moves.replaceChildren(...g.moves.map((m) =>
-      h("li", {}, `${playerName(g, m.seat)} ${cellName(m.move.from)}-${cellName(m.move.to)}`)));
-    moves.scrollTop = moves.scrollHeight;
-    const log = $("chat-log");
-    log.replaceChildren(...this.chat.slice(-200).map((c) =>
-      h("li", { className: c.note ? "note" : "" }, c.who ? h("b", {}, `${c.who}: `) : "", c.text)));
-    log.scrollTop = log.scrollHeight;
+    const moveLine = (m: (typeof g.moves)[number]) =>
+      h("li", {}, `${playerName(g, m.seat)} ${cellName(m.move.from)}-${cellName(m.move.to)}`);
+    const names = JSON.stringify([g.names, language()]);
+    if (names !== this.movesDrawn.names || g.moves.length < this.movesDrawn.count) {
+      moves.replaceChildren(...g.moves.map(moveLine));
+      moves.scrollTop = moves.scrollHeight;
+    } else if (g.moves.length > this.movesDrawn.count) {
+      moves.append(...g.moves.slice(this.movesDrawn.count).map(moveLine));
+      moves.scrollTop = moves.scrollHeight;
+    }
+    this.movesDrawn = { names, count: g.moves.length };
+    if (this.chatDrawn.lines !== this.chat || this.chatDrawn.count !== this.chat.length) {
+      this.chatDrawn = { lines: this.chat, count: this.chat.length };
+      const log = $("chat-log");
+      log.replaceChildren(...this.chat.slice(-200).map((c) =>
+        h("li", { className: c.note ? "note" : "" }, c.who ? h("b", {}, `${c.who}: `) : "", c.text)));
+      log.scrollTop = log.scrollHeight;
+    }
     const rematch = $<HTMLButtonElement>("rematch");
     rematch.hidden = !(g.rematch && this.mySeat > 0);
     rematch.textContent = g.rematchAgreed[this.mySeat] ? tr("Odveta: čeká se na ostatní…") : tr("Odveta");
@@ -505,7 +544,7 @@ class App {
       const left = this.game.clockLeft(Number(li.dataset.seat), now);
       const s = Math.ceil(left / 1000);
       const span = li.querySelector(".clock");
-      if (span) span.textContent = left < 0 ? "" : ` ${Math.floor(s / 60)}:${String(s % 60).padStart(2, "0")}`;
+      if (span) setText(span, left < 0 ? "" : ` ${Math.floor(s / 60)}:${String(s % 60).padStart(2, "0")}`);
     }
   }
 }

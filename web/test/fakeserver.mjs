@@ -100,7 +100,7 @@ export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1" } =
     for (const s of seatsOf(t)) if (t.names[s]) send(c, `name ${s} ${t.names[s]}`);
     for (const e of t.events) send(c, e);
     send(c, "ready");
-    if (t.turn && t.turn === c.seat) send(c, `turn ${t.turn}`);
+    if (t.turn) send(c, `turn ${t.turn}`);
   };
   const nextTurn = (t) => {
     const seats = seatsOf(t);
