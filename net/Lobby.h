@@ -33,13 +33,13 @@ struct KeptTable {
     bool listed = false;
     std::string opener;
     std::array<bool, 5> remote{};
-    std::array<std::string, 5> tokens{};
+    std::array<std::string, 5> tokens{}; // their hashes (TokenHash)
     // The table's clock (0 minutes: none) and each seat's time left as of
     // the last change kept, -1 for none.
     int clockMinutes = 0, clockSeconds = 0;
     std::array<std::int64_t, 5> clockLeft{-1, -1, -1, -1, -1};
 };
-// As text: "public 0|1", "opener KEY", "remote P…", "token P TOKEN" lines,
+// As text: "public 0|1", "opener KEY", "remote P…", "token P HASH" lines,
 // and "clock M S T1 T2 T3 T4" (T `-` for a seat without a clock).
 std::string FormatKeptTable(const KeptTable& table);
 // Nothing, with the reason in `why`, for text that is not such a table.

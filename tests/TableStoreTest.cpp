@@ -1,6 +1,7 @@
 // One table of storage tests, run against SQLite in a scratch folder and a
 // PostgreSQL of the test's own.
 #include "TableStore.h"
+#include "Accounts.h"
 #include "StoreThread.h"
 #include "TestPostgres.h"
 
@@ -232,6 +233,34 @@ TEST_P(StoreTest, AnOlderSchemaIsMigrated) {
     auto s = Opened();
     EXPECT_EQ(MovesOf(*s, "AAAA").size(), 1u);
     EXPECT_EQ(s->AddAccount({"eva", "Eva", "x"}, 1, &why), TableStore::Added::Yes) << why;
+}
+
+// Seats' tokens kept in clear by the schema before are hashed by the
+// migration, each once, the rest of the seats as they were; a token
+// already a hash when written stays as written.
+TEST_P(StoreTest, ClearSeatTokensAreHashedOnce) {
+    std::string why;
+    const std::string clear =
+        "public 1\nopener k\nremote 1 3\ntoken 1 TOKENONE\ntoken 3 TOKENTHREE\n"
+        "clock 5 0 - 300000 - -\n";
+    {
+        auto s = Opened();
+        ASSERT_TRUE(s->Write(
+            {{Whole("AAAA", {"5 1 6 1"}, clear), Whole("BBBB", {}, "public 0\n")}, std::nullopt},
+            &why))
+            << why;
+    }
+    ASSERT_TRUE(RunSql("DELETE FROM store_schema WHERE version > 3"));
+    const std::string hashed = "public 1\nopener k\nremote 1 3\ntoken 1 " + TokenHash("TOKENONE") +
+                               "\ntoken 3 " + TokenHash("TOKENTHREE") +
+                               "\nclock 5 0 - 300000 - -\n";
+    for (int open = 0; open < 2; ++open) {
+        auto tables = Opened()->Tables(&why);
+        ASSERT_TRUE(tables && tables->size() == 2u) << why;
+        EXPECT_EQ(tables->at(0).seats, hashed) << "opened " << open + 1 << " times";
+        EXPECT_EQ(tables->at(1).seats, "public 0\n");
+        EXPECT_EQ(tables->at(0).moves.size(), 1u);
+    }
 }
 
 ArchivedGame GameOfTwo(const std::string& a, const std::string& b, long long ended) {
