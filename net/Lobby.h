@@ -165,6 +165,10 @@ class Lobby : public Connections, private GatewayOwner {
     // Whether the connection may send a secret now; refused if not.
     bool MaySendSecret(ConnectionId id);
     void Answered(ConnectionId id, const Answer& answer);
+    // Gone, or gone to a table, while its account's question was out.
+    bool Gone(ConnectionId id) const;
+    // A password's hash not to be had now: the hashing threads' queue is full.
+    void HashesFull(ConnectionId id);
     // The archive: a game over kept (and rated), and the lines that read
     // it, each answered from the store's thread.
     struct Finished;

@@ -2,6 +2,7 @@
 // PostgreSQL of the test's own.
 #include "TableStore.h"
 #include "Accounts.h"
+#include "HashPool.h"
 #include "StoreThread.h"
 #include "TestPostgres.h"
 
@@ -12,6 +13,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -376,6 +381,35 @@ TEST(StoreThreadTest, JobsRunInOrderOnTheStoresThread) {
     EXPECT_EQ(thread.Call([&](TableStore& s) { return MovesOf(s, "AAAA").size(); }), 20u);
     ASSERT_EQ(done.size(), 20u);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(done[std::size_t(i)], i);
+}
+
+// The hashing threads take as many waiting jobs as they were made for and
+// refuse the next at once; what they took runs.
+TEST(HashPoolTest, AFullQueueRefusesAndWhatItTookRuns) {
+    std::atomic<int> ran{0};
+    std::promise<void> started, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::future<void> ranAll;
+    {
+        HashPool pool(1, 2);
+        ASSERT_TRUE(pool.Post([&, released] {
+            started.set_value();
+            released.wait();
+        }));
+        ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(30)),
+                  std::future_status::ready);
+        std::promise<void> last;
+        ranAll = last.get_future();
+        EXPECT_TRUE(pool.Post([&] { ++ran; }));
+        EXPECT_TRUE(pool.Post([&, last = std::make_shared<std::promise<void>>(std::move(last))] {
+            ++ran;
+            last->set_value();
+        }));
+        EXPECT_FALSE(pool.Post([&] { ran += 100; }));
+        release.set_value();
+        ASSERT_EQ(ranAll.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_EQ(ran, 2);
+    }
 }
 
 } // namespace
