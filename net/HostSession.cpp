@@ -1,5 +1,6 @@
 #include "HostSession.h"
 
+#include "Accounts.h"
 #include "PlayerNames.h"
 #include "Transcript.h"
 
@@ -229,9 +230,10 @@ std::string_view HostSession::JoinRefusal(std::string_view token) const {
 
 int HostSession::TokenSeat(std::string_view token) const {
     // Every seat's token is compared, so the time tells nothing.
+    const std::string hash = TokenHash(token);
     int seat = 0;
     for (int p = 1; p <= 4; ++p)
-        if (!seatToken_[std::size_t(p)].empty() && SameSecret(token, seatToken_[std::size_t(p)]) &&
+        if (!seatToken_[std::size_t(p)].empty() && SameSecret(hash, seatToken_[std::size_t(p)]) &&
             !seat)
             seat = p;
     return seat;
@@ -280,13 +282,15 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
     seatConn_[std::size_t(seat)] = id;
     leftAt_[std::size_t(seat)] = -1;
     // A seat keeps its token until somebody else takes it.
-    if (hello.token.empty()) seatToken_[std::size_t(seat)] = RandomToken();
+    const std::string token = hello.token.empty() ? RandomToken() : hello.token;
+    if (hello.token.empty()) seatToken_[std::size_t(seat)] = TokenHash(token);
     std::array<std::string, 5> names = Names();
     names[std::size_t(seat)] = hello.name;
     flow_.SetNames(names);
     link_.Note("seat " + std::to_string(seat) + (hello.token.empty() ? " taken by " : " back: ") +
                flow_.Settings().names[std::size_t(seat)] + " (" + c.peer + ")");
-    Out(id, host::Welcome{seat, seatToken_[std::size_t(seat)]}.Write());
+    c.token = token;
+    Out(id, host::Welcome{seat, token}.Write());
     SendGame(id);
     if (!standIn_[std::size_t(seat)].empty()) ComingBack(seat);
     if (clocks_) {

@@ -146,8 +146,10 @@ class HostSession : public Connections, private GatewayOwner {
     }
     // The name a seat plays under.
     std::string SeatName(int seat) const;
-    // Each seat's token (empty: none), to keep them across a restart of a
-    // server; RestoreTokens gives them back before anybody joins.
+    // Each seat's token's hash (TokenHash; empty: none), to keep them
+    // across a restart of a server; RestoreTokens gives them back before
+    // anybody joins. The token itself is told its holder once and kept
+    // nowhere, so that what is kept lets nobody into a seat.
     const std::array<std::string, 5>& Tokens() const { return seatToken_; }
     // A seat with a token counts as left at that moment: a player who never
     // comes back is stood in for as if he had just gone.
@@ -204,6 +206,9 @@ class HostSession : public Connections, private GatewayOwner {
         int watcher = 0;
         // Greeted with PeopleVersion: the rematch's lines go to it.
         bool people = false;
+        // The seat's token as this connection was told it, held only while
+        // it is here (a rematch's welcome repeats it); kept: the hash only.
+        std::string token;
     };
     class View : public PlayerView {
       public:

@@ -33,13 +33,13 @@ struct KeptTable {
     bool listed = false;
     std::string opener;
     std::array<bool, 5> remote{};
-    std::array<std::string, 5> tokens{};
+    std::array<std::string, 5> tokens{}; // their hashes (TokenHash)
     // The table's clock (0 minutes: none) and each seat's time left as of
     // the last change kept, -1 for none.
     int clockMinutes = 0, clockSeconds = 0;
     std::array<std::int64_t, 5> clockLeft{-1, -1, -1, -1, -1};
 };
-// As text: "public 0|1", "opener KEY", "remote P…", "token P TOKEN" lines,
+// As text: "public 0|1", "opener KEY", "remote P…", "token P HASH" lines,
 // and "clock M S T1 T2 T3 T4" (T `-` for a seat without a clock).
 std::string FormatKeptTable(const KeptTable& table);
 // Nothing, with the reason in `why`, for text that is not such a table.
@@ -166,6 +166,10 @@ class Lobby : public Connections, private GatewayOwner {
     // Whether the connection may send a secret now; refused if not.
     bool MaySendSecret(ConnectionId id);
     void Answered(ConnectionId id, const Answer& answer);
+    // Gone, or gone to a table, while its account's question was out.
+    bool Gone(ConnectionId id) const;
+    // A password's hash not to be had now: the hashing threads' queue is full.
+    void HashesFull(ConnectionId id);
     // The archive: a game over kept (and rated), and the lines that read
     // it, each answered from the store's thread.
     struct Finished;

@@ -1,5 +1,7 @@
 #include "LobbyServer.h"
 
+#include "Accounts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +52,9 @@ void LobbyServer::Bring(const QString& base) {
             ReadRegularFile(seatsPath, 2 * MaxSeatsFileBytes, &why);
         if (seatsText) kept = ParseKeptTable(base.toStdString(), LastSeatsBlock(*seatsText), &why);
         if (!kept) Note("kept table " + seatsName + " not read: " + why + "; its seats are free");
+        // Those files kept the tokens in clear; the store keeps their hashes.
+        if (kept)
+            for (std::string& token : kept->tokens) token = KeptTokenHash(token);
     } else {
         Note("kept table " + gameName + " has no seats file: its seats are free");
     }

@@ -3,6 +3,7 @@
 // told meanwhile are held until the batch that holds their moves has
 // committed. While a batch is out the next one gathers, so that many
 // tables' moves share one commit.
+#include "HashPool.h"
 #include "HostLines.h"
 #include "LobbyServer.h"
 
@@ -36,10 +37,21 @@ class LobbyServer::Access : public StoreAccess {
             },
             true);
     }
+    bool Hash(std::function<void()> job, std::function<void()> answer) override {
+        return hashes_.Post([job = std::move(job), answer = std::move(answer), server = &server_,
+                             post = server_.Poster()] {
+            job();
+            if (post)
+                post(answer);
+            else
+                QMetaObject::invokeMethod(server, answer, Qt::QueuedConnection);
+        });
+    }
     long long Now() const override { return QDateTime::currentSecsSinceEpoch(); }
 
   private:
     LobbyServer& server_;
+    HashPool hashes_;
 };
 
 bool LobbyServer::UseTls(const QString& certificateFile, const QString& keyFile, QString* error) {
@@ -148,7 +160,8 @@ void LobbyServer::Kept(const std::string& code, bool written) {
         unkept_.insert(code);
         Note("cannot keep table " + FormatCode(code) + " in " + where_ +
              ": the players are told it can no longer be saved");
-        if (HostSession* table = lobby_.TableSession(code)) table->TellChat(host::Unsaved{}.Write());
+        if (HostSession* table = lobby_.TableSession(code))
+            table->TellChat(host::Unsaved{}.Write());
     } else if (!was && written) {
         unkept_.erase(code);
         Note("table " + FormatCode(code) + " kept again in " + where_);

@@ -59,8 +59,28 @@ const std::vector<std::vector<const char*>> Migrations = {
         "PRIMARY KEY (name_key, variant))",
         "CREATE INDEX ratings_by_variant ON ratings (variant, rating)",
     },
+    // The seats' tokens kept as their hashes: HashSeatTokens rewrites the
+    // rows kept in clear before.
+    {},
 };
-static_assert(StoreSchemaVersion == 3, "a migration a version");
+constexpr int SeatTokensHashed = 4;
+static_assert(StoreSchemaVersion == 4, "a migration a version");
+
+// A table's seats with each "token P TOKEN" line's token hashed.
+std::string HashedSeats(const std::string& seats) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < seats.size()) {
+        const std::size_t end = std::min(seats.find('\n', start), seats.size());
+        std::string line = seats.substr(start, end - start);
+        if (line.rfind("token ", 0) == 0 && line.size() > 8 && line[7] == ' ')
+            line = line.substr(0, 8) + TokenHash(std::string_view(line).substr(8));
+        out += line;
+        if (end < seats.size()) out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
 
 class SqlStore : public TableStore {
   public:
@@ -573,12 +593,36 @@ class SqlStore : public TableStore {
                         : QStringLiteral("id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY"));
                 if (!Run(sql, &fault)) return fail(fault);
             }
+            if (v + 1 == SeatTokensHashed && !HashSeatTokens(&fault)) return fail(fault);
             QSqlQuery set(db);
             set.prepare(QStringLiteral("INSERT INTO store_schema (version) VALUES (?)"));
             set.bindValue(0, v + 1);
             if (!set.exec()) return fail(Why(set.lastError()));
         }
         if (!db.commit()) return fail(Why(db.lastError()));
+        return true;
+    }
+
+    // Within the migration's transaction, so that every row is hashed once.
+    bool HashSeatTokens(std::string* why) {
+        std::vector<std::pair<QString, std::string>> rows;
+        {
+            QSqlQuery q(Db());
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("SELECT code, seats FROM live_tables")))
+                return Fail(why, Why(q.lastError()));
+            while (q.next())
+                rows.emplace_back(q.value(0).toString(), q.value(1).toString().toStdString());
+        }
+        QSqlQuery set(Db());
+        set.prepare(QStringLiteral("UPDATE live_tables SET seats = ? WHERE code = ?"));
+        for (const auto& [code, seats] : rows) {
+            const std::string hashed = HashedSeats(seats);
+            if (hashed == seats) continue;
+            set.bindValue(0, Q(hashed));
+            set.bindValue(1, code);
+            if (!set.exec()) return Fail(why, Why(set.lastError()));
+        }
         return true;
     }
 

@@ -133,7 +133,7 @@ class TableStore {
 };
 
 // The version of the schema this build creates and migrates to.
-constexpr int StoreSchemaVersion = 3;
+constexpr int StoreSchemaVersion = 4;
 
 // SQLite in `file` (made if need be), in WAL mode with synchronous=NORMAL:
 // a commit is in the log, and survives a killed process, as it returns;

@@ -1031,6 +1031,14 @@ Addresses locked out: %4</translation>
         <source>Účet</source>
         <translation>Account</translation>
     </message>
+    <message>
+        <source>Hra je uložena v archivu serveru pod číslem %1.</source>
+        <translation>The game is kept in the server&apos;s archive as number %1.</translation>
+    </message>
+    <message>
+        <source>Nová hodnocení: %1.</source>
+        <translation>New ratings: %1.</translation>
+    </message>
 </context>
 <context>
     <name>StatisticsWindow</name>

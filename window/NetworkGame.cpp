@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace gubra {
 
 namespace {
@@ -139,6 +141,7 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
     });
     connect(&client_, &C::joined, this, [this](int p, const QString& name) {
         Queue([this, p, name] {
+            if (p >= 1 && p <= 4) seatNames_[std::size_t(p)] = name;
             if (playing_) window_.SetSeatName(p, name);
         });
     });
@@ -241,6 +244,21 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
         });
     });
     connect(&client_, &C::unsaved, this, [this] { Queue([this] { window_.TableUnsaved(); }); });
+    // The game over is archived at the server, a rated one with its
+    // players' new ratings: said once, as it is kept.
+    connect(&client_, &C::ratingChanged, this,
+            [this](int seat, const QString& before, const QString& after) {
+                Queue([this, seat, before, after] {
+                    if (rated_.size() < 4 && seat >= 1 && seat <= 4)
+                        rated_ << ServerAccount::RatingChange(seatNames_[std::size_t(seat)], before,
+                                                              after);
+                });
+            });
+    connect(&client_, &C::gameArchived, this, [this](qint64 id) {
+        Queue([this, id] {
+            window_.TableNews(ServerAccount::ArchivedNote(id, std::exchange(rated_, {})));
+        });
+    });
     connect(&client_, &C::protocolError, this,
             [this](const QString& what) { Queue([this, what] { window_.ShowNote(what); }); });
 }
@@ -353,6 +371,10 @@ void NetworkGame::GameReceived() {
     // again") goes with it.
     if (hostEnded_ || rejoining_) window_.HideNote();
     if (rejoining_) connected_ = true;
+    rated_.clear();
+    for (int p = 1; p <= 4; ++p)
+        seatNames_[std::size_t(p)] = QString::fromStdString(
+            client_.Game().header.names[std::size_t(p)].value_or(std::string()));
     playing_ = window_.StartNetworkGame(client_.Game(), client_.Seat());
     rejoining_ = false;
     hostEnded_ = false;

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <array>
@@ -125,6 +126,11 @@ class NetworkGame : public QObject {
     bool turnGiven_ = false;
     bool hostEnded_ = false;
     bool rematchOffered_ = false;
+    // The rating changes told since the last game's archive, each as shown,
+    // under the names the game was played under (the window's own are
+    // back once it is over).
+    QStringList rated_;
+    std::array<QString, 5> seatNames_;
     int attempt_ = 0;
     int chatWaiting_ = 0;
     // The join under way offered a token for a seat held before.

@@ -144,6 +144,8 @@ const en: Record<string, string> = {
   "Táhněte: za %1 s za vás začne hrát počítač.": "Your move: in %1 s the computer plays for you.",
   "Na %1. místě se umístil %2.": "%2 takes %1 place.",
   "tuto hru už nelze na serveru uložit": "this game can no longer be saved on the server",
+  "Hra je uložena v archivu serveru pod číslem %1.": "The game is kept in the server's archive as number %1.",
+  "Nová hodnocení: %1.": "New ratings: %1.",
   // The browser's own.
   "Kód soukromého stolu:": "Private table’s code:",
   "Hra v prohlížeči": "Playing in the browser",

@@ -7,7 +7,7 @@ import { Connection } from "./connection";
 import { Game } from "./game";
 import { language, ordinal, pickLanguage, setLanguage, tr, type Lang } from "./i18n";
 import { askTable, drawTables, h } from "./lobby";
-import { formatCode, normalizeCode, parseHostLine, Say, type Cell, type HostLine, type TableRow } from "./protocol";
+import { formatCode, normalizeCode, parseHostLine, ratingText, Say, type Cell, type HostLine, type TableRow } from "./protocol";
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 // A text set again unchanged still makes the page lay out anew.
@@ -63,6 +63,8 @@ class App {
   // connection's allowance.
   private known = new Map<string, Cell[]>();
   private chat: ChatLine[] = [];
+  // The rating changes told since the last game's archive, each as shown.
+  private rated: string[] = [];
   private note = "";
   private retriedWithoutToken = false;
   private pending = false;
@@ -334,6 +336,19 @@ class App {
       case "unsaved":
         this.addNote(tr("tuto hru už nelze na serveru uložit"));
         return;
+      case "rated":
+        if (this.rated.length < 4)
+          this.rated.push(`${playerName(this.game, l.seat)} ${ratingText(l.before)} → ${ratingText(l.after)}`);
+        return;
+      case "archived": {
+        // Said once the game is kept, with the ratings it changed.
+        let text = tr("Hra je uložena v archivu serveru pod číslem %1.", l.id);
+        if (this.rated.length) text += " " + tr("Nová hodnocení: %1.", this.rated.join(", "));
+        this.rated = [];
+        this.addNote(text);
+        this.setNote(text);
+        return;
+      }
       default:
         return;
     }

@@ -325,6 +325,10 @@ export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1" } =
         everyone(t, "over");
         t.turn = 0;
         t.over = true;
+        // As the real server tells a rated table's game archived.
+        everyone(t, "rated 1 1500/350 1662/290");
+        everyone(t, "rated 3 1580/90 1541/88");
+        everyone(t, "archived 17");
         everyone(t, "rematch");
       }
     },
