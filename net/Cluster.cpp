@@ -147,8 +147,9 @@ class Cluster::Db {
         for (int tries = 0; tries < 2; ++tries) {
             Query q(name_);
             if (!Exec(q,
-                      "SELECT l.owner, " + runOut_ +
-                          ", n.address FROM leases l LEFT JOIN nodes n ON n.name = l.owner "
+                      "SELECT l.owner, " + runOut_ + ", n.address, l.expires - " + Now +
+                          ", n.seen < " + Now + " - " + lease_ +
+                          " / 2 FROM leases l LEFT JOIN nodes n ON n.name = l.owner "
                           "WHERE l.code = ?",
                       {Q(code)}, &why))
                 return fail(why);
@@ -160,6 +161,8 @@ class Cluster::Db {
             const bool expired = q.q.value(1).toBool();
             if (owner != setup_.node && !expired) {
                 f.address = q.q.value(2).toString().toStdString();
+                f.heldFor = q.q.value(3).toLongLong();
+                f.holderGone = q.q.value(4).toBool();
                 f.kind = f.address.empty() ? Found::Fault : Found::Elsewhere;
                 if (f.address.empty()) f.why = "its server has no address";
                 return;
@@ -267,6 +270,7 @@ class Cluster::Db {
                   {Q(setup_.node)}, why))
             return false;
         while (orphans.q.next()) codes.push_back(orphans.q.value(0).toString().toStdString());
+        r.more = codes.size() >= std::size_t(SweepMost);
         for (const std::string& code : codes) {
             std::optional<StoredTable> t = Load(code, why);
             if (t)

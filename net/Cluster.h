@@ -56,8 +56,10 @@ class Cluster {
         std::string listings;
         // The live servers' addresses, this one first.
         std::vector<std::string> servers;
-        // Tables whose lease had run out, taken over with their games.
+        // Tables whose lease had run out, taken over with their games;
+        // `more`: the sweep took its most, others may be waiting.
         std::vector<StoredTable> taken;
+        bool more = false;
     };
     // Renews the leases of the tables held here (each code with its
     // `table` line, empty for a private table), beats the heart, reads the
@@ -71,6 +73,10 @@ class Cluster {
         enum Kind { Nowhere, Elsewhere, Taken, Fault } kind = Nowhere;
         std::string address, why;
         std::optional<StoredTable> table;
+        // Elsewhere: how long its lease runs yet, in milliseconds, and
+        // whether its holder has missed two renewals (it is likely gone).
+        long long heldFor = 0;
+        bool holderGone = false;
     };
     void Locate(std::string code, std::function<void(Found&)> answer);
     // Gives up every lease held here at once, so that others need not wait
@@ -79,7 +85,7 @@ class Cluster {
 
     // Most tables taken over in one sweep: a server with thousands of
     // orphans takes them a few at a time, each round bounded.
-    static constexpr int SweepMost = 16;
+    static constexpr int SweepMost = 64;
 
   private:
     class Db;
