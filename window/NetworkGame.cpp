@@ -83,6 +83,13 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
     if (pauses_.empty()) pauses_ = {1000, 2000, 4000, 8000, 15000, 30000};
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, [this] { TryRejoin(); });
+    attemptTimer_.setSingleShot(true);
+    attemptTimer_.setInterval(AttemptMs);
+    connect(&attemptTimer_, &QTimer::timeout, this, [this] {
+        if (!rejoining_) return;
+        client_.Abort();
+        RejoinFailed();
+    });
     using C = net::NetClient;
     connect(&client_, &C::refused, this, [this](const QString& reason) {
         Queue([this, reason] {
@@ -304,6 +311,7 @@ void NetworkGame::TryRejoin() {
     if (!rejoining_) return;
     ClearNews();
     ++attempt_;
+    attemptTimer_.start();
     if (rotation_.size() < 2) return Connect(client_.Token());
     const auto& [host, port] = rotation_[next_];
     if (next_ > 0)
@@ -333,6 +341,7 @@ void NetworkGame::Connect(const QString& token, const QString& at, quint16 atPor
 }
 
 void NetworkGame::RejoinFailed() {
+    attemptTimer_.stop();
     // The next server of the round at once; a pause once all have failed.
     if (++next_ < rotation_.size()) return retry_.start(0);
     next_ = 0;
@@ -396,6 +405,7 @@ void NetworkGame::GameReceived() {
     // again") goes with it.
     if (hostEnded_ || rejoining_) window_.HideNote();
     if (rejoining_) connected_ = true;
+    attemptTimer_.stop();
     playing_ = window_.StartNetworkGame(client_.Game(), client_.Seat());
     rejoining_ = false;
     hostEnded_ = false;
@@ -442,6 +452,7 @@ void NetworkGame::Gone(const QString& note) {
 void NetworkGame::Leave() {
     EndRematch();
     retry_.stop();
+    attemptTimer_.stop();
     if (rejoining_) client_.Abort();
     rejoining_ = false;
     if (connected_) client_.Leave();

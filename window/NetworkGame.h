@@ -139,6 +139,11 @@ class NetworkGame : public QObject {
     QStringList servers_;
     std::vector<std::pair<QString, quint16>> rotation_;
     std::size_t next_ = 0;
+    // One attempt that has not had the game within this long (a server that
+    // greets and never seats, a store that does not answer) gives way to the
+    // next.
+    static constexpr int AttemptMs = 20'000;
+    QTimer attemptTimer_;
     bool rejoining_ = false;
     QTimer retry_;
     bool standInHere_ = false, comingBack_ = false;
