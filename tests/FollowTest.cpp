@@ -234,7 +234,8 @@ class FollowTest : public QObject {
 
     // The window at a table the lobby sent it to: its server dies, the
     // server it asks first sends it back there while the table's lease
-    // holds, and takes the table over once it has run out; the window is
+    // holds, cannot seat it while its store is away, and takes the table
+    // over once it has run out; the window is
     // back at its seat with its token and the game as it was, then gives up
     // in time once every server is gone.
     void aWindowFindsItsTableAtAnotherServer() {
@@ -243,7 +244,7 @@ class FollowTest : public QObject {
         ScriptedPicker picker;
         GubraFormOptions o;
         o.computerDelayMs = 0;
-        o.rejoinPausesMs = {50, 50, 50};
+        o.rejoinPausesMs = {50, 50, 50, 50};
         o.settingsFile = scratch.filePath(QStringLiteral("gubra.ini"));
         o.autosaveFile = scratch.filePath(QStringLiteral("autosave.gubra"));
         o.statisticsFile = scratch.filePath(QStringLiteral("statistics.txt"));
@@ -257,9 +258,12 @@ class FollowTest : public QObject {
         const QByteArray dead = "127.0.0.1:" + QByteArray::number(DeadPort());
         int asked = 0;
         a.answer = [&](const QByteArray&) {
-            // The owner's lease holds the first time it is asked again.
-            return ++asked < 3 ? QByteArrayList{"moved " + b.Address(), "drop"}
-                               : SeatAndGame(3, a.Address() + ' ' + dead);
+            // The owner's lease holds the first time it is asked again; the
+            // next time its store is away.
+            ++asked;
+            if (asked < 3) return QByteArrayList{"moved " + b.Address(), "drop"};
+            if (asked == 3) return QByteArrayList{"refused full"};
+            return SeatAndGame(3, a.Address() + ' ' + dead);
         };
         b.answer = [&](const QByteArray&) {
             return SeatAndGame(3, b.Address() + ' ' + dead + ' ' + a.Address());
@@ -275,7 +279,7 @@ class FollowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(form.Network()->Rejoining(), WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!form.Network()->Rejoining() && form.Network()->Connected(),
                                  WaitMs);
-        QCOMPARE(asked, 3);
+        QCOMPARE(asked, 4);
         QCOMPARE(a.heard.back(), QByteArray("join ABCD TOK"));
         QCOMPARE(form.Network()->Seat(), 3);
         QCOMPARE(form.Flow().History.size(), std::size_t(1));

@@ -93,6 +93,13 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
     using C = net::NetClient;
     connect(&client_, &C::refused, this, [this](const QString& reason) {
         Queue([this, reason] {
+            // A server of the lobby that cannot seat anybody now (its store
+            // away, its places taken): another may.
+            if (rejoining_ && rotation_.size() > 1 &&
+                (reason == QLatin1String("full") || reason == QLatin1String("busy"))) {
+                client_.Abort();
+                return RejoinFailed();
+            }
             if (rejoining_) {
                 // His seat is no longer his there: the game stays as it was.
                 rejoining_ = false;

@@ -34,9 +34,9 @@ export class Connection {
     this.own = home;
   }
 
-  // Where the connection goes now.
-  get where() {
-    return this.url;
+  // A lobby of several servers: another may answer where one cannot.
+  get severalServers() {
+    return this.servers.length > 1;
   }
 
   connect(url = this.url) {
@@ -124,6 +124,11 @@ export class Connection {
     const pause = RetryPauses[Math.min(this.attempt, RetryPauses.length - 1)];
     ++this.attempt;
     this.timer = window.setTimeout(() => this.connect(this.round[0]), pause);
+  }
+
+  // This server cannot help now: on to the next, as after a break.
+  skip() {
+    this.socket?.close();
   }
 
   send(line: string) {

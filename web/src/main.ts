@@ -378,6 +378,12 @@ class App {
   private refused(reason: string) {
     if (reason !== "rated" && this.accounts.refused(reason)) return;
     const kept = store.seat;
+    // Coming back to the table, a server of the lobby that cannot seat
+    // anybody now (its store away, its places taken) gives way to another.
+    if (this.phase === "table" && !this.game.ready && this.conn.severalServers && (reason === "full" || reason === "busy")) {
+      this.conn.skip();
+      return;
+    }
     if (reason === "token" && kept && kept.token && !this.retriedWithoutToken) {
       this.retriedWithoutToken = true;
       store.seat = { code: kept.code };
