@@ -85,12 +85,18 @@ std::string_view Lobby::DoorRefusal(std::string_view address) const {
 void Lobby::Received(ConnectionId id, std::string_view bytes) {
     const auto it = conns_.find(id);
     if (it == conns_.end()) return;
+    if (it->second.locating) {
+        if (it->second.held.size() + bytes.size() > MaxLineBytes * 4) return Forget(id);
+        it->second.held += bytes;
+        return;
+    }
     if (!it->second.table.empty()) return tables_.at(it->second.table).session->Received(id, bytes);
     gate_.Received(id, bytes);
 }
 
 void Lobby::PassOn(ConnectionId id, std::string rest) {
     const auto it = conns_.find(id);
+    if (it != conns_.end() && it->second.locating) return Received(id, rest);
     if (it == conns_.end() || it->second.table.empty()) return;
     tables_.at(it->second.table).session->Received(id, rest);
 }
@@ -199,26 +205,30 @@ void Lobby::Greet(ConnectionId id, const std::optional<client::Message>& message
             // window's way, whose `join` with his token comes next.
             c.stage = Stage::Provisional;
             c.name = GuestName(hello->name);
-            return Send(id, host::Lobby{c.name}.Write());
+            Send(id, host::Lobby{c.name}.Write());
+            return TellServers(id);
         }
         c.name = c.guestName = GuestName(hello->name);
         c.people = hello->people;
         c.stage = Stage::Greeted;
         c.pinged = clock_();
         link_.Note("lobby: " + c.name + " (" + c.peer + ")");
-        return Send(id, host::Lobby{c.name}.Write());
+        Send(id, host::Lobby{c.name}.Write());
+        return TellServers(id);
     }
     if (hello->version != std::to_string(ProtocolVersion))
         return Refuse(id, Reason::Version, false, "version " + hello->version);
     if (hello->code.empty() || hello->name.empty())
         return Refuse(id, Reason::Greeting, true, "a greeting without a code or a name");
     const Table* t = Find(hello->code);
+    if (!t && LookElsewhere(id, hello->code, [this, id, message] { Greet(id, message); })) return;
     if (!t) return Refuse(id, Reason::Code, true, "a code of no table");
     if (Hidden(*t, hello->token)) return Refuse(id, Reason::Code, true, "a code of no table");
     if (t->rated) return Refuse(id, Reason::Rated, false, "a guest at a rated table");
     Hello guest = *hello;
     guest.name = GuestName(hello->name);
     HandOver(id, KeyOf(hello->code), guest, false);
+    TellServers(id);
 }
 
 void Lobby::ComeBack(ConnectionId id, const std::optional<client::Message>& message) {
@@ -293,23 +303,26 @@ void Lobby::SendList(ConnectionId id) {
         listDirty_ = false;
         listBuilt_ = now;
         list_.clear();
-        for (const auto& [key, t] : tables_) {
-            if (!t.listed) continue;
-            const HostSession& s = *t.session;
-            const char* state = s.Finished() ? "over" : s.Started() ? "playing" : "waiting";
-            const host::Table line{FormatCode(t.code),
-                                   s.Flow().Tahy.IsSquareBoard(),
-                                   s.Flow().Tahy.PlayerCount,
-                                   s.FreeSeats(),
-                                   s.Watchers(),
-                                   state};
-            (list_ += line.Write()) += '\n';
-        }
+        for (const auto& [key, t] : tables_)
+            if (t.listed) (list_ += ListLine(t)) += '\n';
+        if (finder_) list_ += finder_->Listings();
         list_ += host::Listed{}.Write();
     }
     // The lines in one piece: the sockets' owner sends it as it is.
     conns_.at(id).unsent += list_.size() + 1;
     Send(id, list_);
+}
+
+std::string Lobby::ListLine(const Table& t) {
+    const HostSession& s = *t.session;
+    const char* state = s.Finished() ? "over" : s.Started() ? "playing" : "waiting";
+    return host::Table{FormatCode(t.code),
+                       s.Flow().Tahy.IsSquareBoard(),
+                       s.Flow().Tahy.PlayerCount,
+                       s.FreeSeats(),
+                       s.Watchers(),
+                       state}
+        .Write();
 }
 
 void Lobby::Open(ConnectionId id, const client::Open& open) {
@@ -353,6 +366,11 @@ void Lobby::Join(ConnectionId id, std::string_view code, std::string_view token)
     const Connection& c = conns_.at(id);
     if (gate_.Locked(c.address)) return RefuseCommand(id, Reason::Locked, false, "locked out");
     Table* t = Find(code);
+    if (!t &&
+        LookElsewhere(id, code, [this, id, code = std::string(code), token = std::string(token)] {
+            Join(id, code, token);
+        }))
+        return;
     if (!t) return RefuseCommand(id, Reason::Code, true, "a code of no table");
     if (Hidden(*t, token)) return RefuseCommand(id, Reason::Code, true, "a code of no table");
     const std::string_view refusal = t->session->JoinRefusal(token);
@@ -372,6 +390,8 @@ void Lobby::Watch(ConnectionId id, std::string_view code) {
     Connection& c = conns_.at(id);
     if (gate_.Locked(c.address)) return RefuseCommand(id, Reason::Locked, false, "locked out");
     Table* t = Find(code);
+    if (!t && LookElsewhere(id, code, [this, id, code = std::string(code)] { Watch(id, code); }))
+        return;
     if (!t || Hidden(*t, {})) return RefuseCommand(id, Reason::Code, true, "a code of no table");
     if (t->session->Watchers() >= MaxWatchers)
         return RefuseCommand(id, Reason::Full, false, "the table has its most watchers");
@@ -476,6 +496,22 @@ bool Lobby::Restore(const KeptTable& kept, const GameFile& game, std::string* wh
     link_.Note("table " + FormatCode(kept.code) + " back with " +
                std::to_string(game.moves.size()) + " moves");
     return true;
+}
+
+// Another server took it over: kept where it is, for that one.
+void Lobby::GiveUp(std::string_view code) {
+    Table* t = Find(code);
+    if (!t) return;
+    const std::string key = KeyOf(code);
+    link_.Note("table " + FormatCode(t->code) + " given up: another server holds it now");
+    t->session->Shutdown();
+    // Connections it did not close itself are closed with it.
+    std::vector<ConnectionId> at;
+    for (const auto& [id, c] : conns_)
+        if (c.table == key) at.push_back(id);
+    for (ConnectionId id : at) Forget(id);
+    tables_.erase(key);
+    listDirty_ = true;
 }
 
 std::vector<std::string> Lobby::TakeChanged() {

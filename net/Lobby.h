@@ -10,6 +10,7 @@
 #include "HostSession.h"
 #include "LoginLimits.h"
 #include "StoreAccess.h"
+#include "TableFinder.h"
 
 #include <deque>
 #include <map>
@@ -92,6 +93,17 @@ class Lobby : public Connections, private GatewayOwner {
     void KnowAccounts(std::vector<std::string> keys) {
         for (std::string& key : keys) accountKeys_.insert(std::move(key));
     }
+    // Among servers that share a database: tables held by others are found
+    // through `finder` (none: this server is alone).
+    void UseFinder(TableFinder* finder) { finder_ = finder; }
+    // The other servers' listings changed: the next list is made anew.
+    void ListingsChanged() { listDirty_ = true; }
+    // Every table held here, its code with its line in the list (empty
+    // for a private table).
+    std::vector<std::pair<std::string, std::string>> Held() const;
+    // Another server holds the table now: its people are told `closing`
+    // and it is gone from here, kept where it is.
+    void GiveUp(std::string_view code);
     // What a guest greeting under `name` goes by: never an account's name.
     std::string GuestName(const std::string& name) const;
     // What the store's thread found about an account, for this thread.
@@ -137,6 +149,12 @@ class Lobby : public Connections, private GatewayOwner {
         // the store about its account is in hand.
         std::string account, guestName;
         bool asking = false;
+        // Its table is looked for among the other servers: what it sends
+        // meanwhile waits in `held`, and the stage it had in `before`.
+        // `looked`: looked for already, the line is answered here.
+        bool locating = false, looked = false;
+        Stage before = Stage::Door;
+        std::string held;
     };
 
     std::string KeyOf(std::string_view code) const;
@@ -193,6 +211,14 @@ class Lobby : public Connections, private GatewayOwner {
                        std::string_view why);
     void Send(ConnectionId id, std::string_view line);
     void Forget(ConnectionId id);
+    // A table this server does not hold, looked for among the others:
+    // `again` answers the line once it is known not to be elsewhere
+    // (taken over here, or nowhere). False: not looked for.
+    bool LookElsewhere(ConnectionId id, std::string_view code, std::function<void()> again);
+    // The servers' addresses, after a greeting's answer.
+    void TellServers(ConnectionId id);
+    static std::string ListLine(const Table& t);
+    TableFinder* finder_ = nullptr;
 
     LobbySetup setup_;
     HostLink& link_;

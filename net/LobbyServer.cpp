@@ -1,5 +1,7 @@
 #include "LobbyServer.h"
 
+#include "LobbyFinder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,8 @@ LobbyServer::LobbyServer(LobbySetup setup, int threads, QObject* parent, Loop lo
 
 LobbyServer::~LobbyServer() {
     // Nothing comes back from the store's thread once it is gone.
+    lobby_.UseFinder(nullptr);
+    finder_.reset();
     lobby_.UseStore(nullptr);
     store_.reset();
 }
@@ -21,6 +25,8 @@ LobbyServer::~LobbyServer() {
 void LobbyServer::Quit() {
     lobby_.Shutdown();
     Drain();
+    // Stopped on purpose: the others need not wait for the leases to run out.
+    if (finder_) finder_->LetGo();
     StopListening();
 }
 

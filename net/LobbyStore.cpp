@@ -82,7 +82,9 @@ bool LobbyServer::KeepIn(std::unique_ptr<TableStore> store, const QString& folde
     lobby_.KnowAccounts(std::move(*accounts));
     access_ = std::make_shared<Access>(*this);
     lobby_.UseStore(access_.get());
-    for (const StoredTable& t : *tables) Bring(t);
+    // Among several servers each table comes back where its lease is.
+    if (!sharing_)
+        for (const StoredTable& t : *tables) Bring(t);
     mark_ = std::make_pair(std::string("started"), std::string("1"));
     if (!folder.isEmpty() && imported->empty()) {
         folder_ = folder;

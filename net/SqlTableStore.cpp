@@ -59,8 +59,18 @@ const std::vector<std::vector<const char*>> Migrations = {
         "PRIMARY KEY (name_key, variant))",
         "CREATE INDEX ratings_by_variant ON ratings (variant, rating)",
     },
+    {
+        // Servers sharing one database: each one's address and heartbeat,
+        // and which of them holds each table until when (milliseconds of
+        // the database's clock), with its line in the lobby's list.
+        "CREATE TABLE nodes (name TEXT PRIMARY KEY, address TEXT NOT NULL, seen BIGINT NOT NULL)",
+        "CREATE TABLE leases (code TEXT PRIMARY KEY, owner TEXT NOT NULL, "
+        "expires BIGINT NOT NULL, listing TEXT NOT NULL)",
+        "CREATE INDEX leases_by_expiry ON leases (expires)",
+        "CREATE INDEX leases_by_owner ON leases (owner)",
+    },
 };
-static_assert(StoreSchemaVersion == 3, "a migration a version");
+static_assert(StoreSchemaVersion == 4, "a migration a version");
 
 class SqlStore : public TableStore {
   public:
@@ -369,6 +379,11 @@ class SqlStore : public TableStore {
 
     std::string Where() const override { return where_.toStdString(); }
 
+    void ShareAs(const std::string& node, int leaseSeconds) override {
+        node_ = node;
+        leaseSeconds_ = leaseSeconds;
+    }
+
   private:
     QSqlDatabase Db() const { return QSqlDatabase::database(name_, false); }
 
@@ -504,31 +519,51 @@ class SqlStore : public TableStore {
         return '\'' + q + '\'';
     }
 
-    static QString BatchText(const StoreBatch& batch) {
+    QString BatchText(const StoreBatch& batch) const {
         QString sql;
+        const QString owner = Literal(node_);
         for (const TableWrite& t : batch.tables) {
             const QString code = Literal(t.code);
+            // Among several servers a table is written only by the one that
+            // holds its lease: one that lost it to another writes nothing.
+            // A new table's lease comes with its first row.
+            if (!node_.empty()) {
+                if (t.kind == TableWrite::Update && t.from == 0)
+                    sql += QStringLiteral("INSERT INTO leases (code, owner, expires, listing) "
+                                          "VALUES (%1, %2, (extract(epoch from clock_timestamp()) "
+                                          "* 1000)::bigint + %3, '') ON CONFLICT (code) DO "
+                                          "NOTHING;")
+                               .arg(code, owner)
+                               .arg(qlonglong(leaseSeconds_) * 1000);
+                sql += QStringLiteral("IF EXISTS (SELECT 1 FROM leases WHERE code = %1 AND "
+                                      "owner = %2) THEN ")
+                           .arg(code, owner);
+                if (t.kind == TableWrite::Close)
+                    sql += QStringLiteral("DELETE FROM leases WHERE code = %1;").arg(code);
+            }
             if (t.kind != TableWrite::Append)
                 sql += QStringLiteral("DELETE FROM live_moves WHERE code = %1 AND ply >= %2;")
                            .arg(code)
                            .arg(t.kind == TableWrite::Close ? 0 : qlonglong(t.from));
             if (t.kind == TableWrite::Close) {
                 sql += QStringLiteral("DELETE FROM live_tables WHERE code = %1;").arg(code);
-                continue;
+            } else {
+                if (t.kind == TableWrite::Update)
+                    sql += QStringLiteral("INSERT INTO live_tables (code, seats, header) VALUES "
+                                          "(%1, %2, %3) ON CONFLICT (code) DO UPDATE SET "
+                                          "seats = excluded.seats, header = excluded.header;")
+                               .arg(code, Literal(t.seats), Literal(t.header));
+                if (!t.moves.empty()) {
+                    sql += QStringLiteral("INSERT INTO live_moves (code, ply, move) VALUES ");
+                    for (std::size_t i = 0; i < t.moves.size(); ++i)
+                        sql += QStringLiteral("%1(%2, %3, %4)")
+                                   .arg(i ? QStringLiteral(", ") : QString(), code)
+                                   .arg(qlonglong(t.from + i))
+                                   .arg(Literal(t.moves[i]));
+                    sql += ';';
+                }
             }
-            if (t.kind == TableWrite::Update)
-                sql += QStringLiteral("INSERT INTO live_tables (code, seats, header) VALUES "
-                                      "(%1, %2, %3) ON CONFLICT (code) DO UPDATE SET "
-                                      "seats = excluded.seats, header = excluded.header;")
-                           .arg(code, Literal(t.seats), Literal(t.header));
-            if (t.moves.empty()) continue;
-            sql += QStringLiteral("INSERT INTO live_moves (code, ply, move) VALUES ");
-            for (std::size_t i = 0; i < t.moves.size(); ++i)
-                sql += QStringLiteral("%1(%2, %3, %4)")
-                           .arg(i ? QStringLiteral(", ") : QString(), code)
-                           .arg(qlonglong(t.from + i))
-                           .arg(Literal(t.moves[i]));
-            sql += ';';
+            if (!node_.empty()) sql += QStringLiteral("END IF;");
         }
         if (batch.mark)
             sql += QStringLiteral("INSERT INTO store_marks (name, value) VALUES (%1, %2) "
@@ -584,6 +619,8 @@ class SqlStore : public TableStore {
 
     Kind kind_;
     QString where_, name_;
+    std::string node_;
+    int leaseSeconds_ = 20;
     std::map<const char*, QSqlQuery> queries_;
 };
 

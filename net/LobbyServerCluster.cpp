@@ -1,0 +1,111 @@
+#include "LobbyFinder.h"
+
+namespace gubra::net {
+
+LobbyServer::Finder::Finder(LobbyServer& server, std::unique_ptr<Cluster> cluster)
+    : server_(server), cluster_(std::move(cluster)), servers_{cluster_->Setup().address} {}
+
+LobbyServer::Finder::~Finder() {
+    *alive_ = false;
+    // Its thread is stopped first: nothing it does can reach this after.
+    cluster_.reset();
+}
+
+void LobbyServer::Finder::Locate(const std::string& code,
+                                 std::function<void(const Located&)> answer) {
+    std::weak_ptr<bool> alive = alive_;
+    cluster_->Locate(code, [this, alive, code, answer = std::move(answer)](Cluster::Found& f) {
+        if (alive.expired()) return;
+        Located at;
+        switch (f.kind) {
+        case Cluster::Found::Nowhere:
+            break;
+        case Cluster::Found::Elsewhere:
+            at.kind = Located::Elsewhere;
+            at.address = f.address;
+            break;
+        case Cluster::Found::Fault:
+            server_.Note("cannot look for a table in " + server_.where_ + ": " + f.why);
+            at.kind = Located::Fault;
+            break;
+        case Cluster::Found::Taken:
+            server_.TakeOver(*f.table);
+            if (server_.lobby_.TableSession(code)) at.kind = Located::Here;
+            break;
+        }
+        answer(at);
+    });
+}
+
+void LobbyServer::Finder::Start() {
+    const Millis period = Millis(cluster_->Setup().leaseSeconds) * 1000 / 4;
+    std::weak_ptr<bool> alive = alive_;
+    Round();
+    server_.After(period, [this, alive] {
+        if (alive.expired()) return;
+        Start();
+    });
+}
+
+void LobbyServer::Finder::Round() {
+    if (renewing_) return;
+    renewing_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    cluster_->Renew(server_.lobby_.Held(), !failed_, [this, alive](Cluster::Round& r) {
+        if (alive.expired()) return;
+        renewing_ = false;
+        if (!r.ok) {
+            if (!failed_)
+                server_.Note("cannot renew the leases in " + server_.where_ + ": " + r.why);
+            failed_ = true;
+            return;
+        }
+        if (failed_) server_.Note("the leases renewed again in " + server_.where_);
+        failed_ = false;
+        for (const std::string& code : r.lost) server_.Lose(code);
+        for (const StoredTable& t : r.taken) server_.TakeOver(t);
+        if (listings_ != r.listings) {
+            listings_ = std::move(r.listings);
+            server_.lobby_.ListingsChanged();
+        }
+        servers_ = std::move(r.servers);
+    });
+}
+
+bool LobbyServer::JoinOthers(QString* error) {
+    if (!sharing_ || !store_) {
+        if (error) *error = QStringLiteral("no PostgreSQL store to share");
+        return false;
+    }
+    Cluster::Post post = Poster();
+    if (!post)
+        post = [this](std::function<void()> f) {
+            QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+        };
+    auto cluster = std::make_unique<Cluster>(*sharing_, std::move(post));
+    std::string why;
+    if (!cluster->Open(&why)) {
+        if (error) *error = QString::fromStdString(why);
+        return false;
+    }
+    finder_ = std::make_unique<Finder>(*this, std::move(cluster));
+    lobby_.UseFinder(finder_.get());
+    Note("one of the servers of " + where_ + " as " + sharing_->node + ", at " + sharing_->address);
+    finder_->Start();
+    return true;
+}
+
+void LobbyServer::TakeOver(const StoredTable& table) {
+    if (lobby_.TableSession(table.code)) return;
+    Note("table " + FormatCode(table.code) + " taken over: its server is gone");
+    Bring(table);
+}
+
+void LobbyServer::Lose(const std::string& code) {
+    lobby_.GiveUp(code);
+    written_.erase(code);
+    dirty_.erase(code);
+    unkept_.erase(code);
+}
+
+} // namespace gubra::net
