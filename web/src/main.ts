@@ -138,6 +138,8 @@ class App {
   // and request go there. Never away from a game that runs here.
   private moved(address: string) {
     if (this.phase === "table" && this.game.ready) return;
+    // A list still coming from the old connection never comes.
+    this.listing = false;
     if (++this.hops > 3) {
       this.hops = 0;
       // Nothing joins by itself any more; sitting down again tries anew.

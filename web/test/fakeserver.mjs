@@ -64,6 +64,7 @@ export function fakeTargets(table, from) {
   return out.sort((a, b) => a[1] - b[1] || a[0] - b[0]);
 }
 
+const normalizeCode = (typed) => typed.toUpperCase().replace(/[^0-9A-Z]/g, "");
 const code = () => {
   const letters = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
   return Array.from(randomBytes(12), (b) => letters[b % 32]).join("");
@@ -75,8 +76,10 @@ const code = () => {
 // the lobby's greeting. With `origins()` a page of another origin than the
 // server's own (or one of those) is refused its WebSocket, as --web-origin
 // does.
+// `movedFor(code)`, where it gives an address, sends a join or a watch of
+// that code there whatever holds it (servers that send in a ring).
 export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1", tables = new Map(), servers,
-  origins } = {}) {
+  origins, movedFor } = {}) {
   const log = [];
   let self = "";
   let refusedOrigins = 0;
@@ -225,9 +228,11 @@ export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1", ta
       send(c, `opened ${t.code.replace(/(....)(....)(....)/, "$1-$2-$3")}`);
       return seat(t, c, seatsOf(t).find((s) => !t.computer[s]), randomBytes(12).toString("hex"));
     }
-    const t = tables.get((w[1] ?? "").toUpperCase().replace(/[^0-9A-Z]/g, ""));
-    if ((w[0] === "join" || w[0] === "watch") && t && t.owner !== self) {
-      send(c, `moved ${t.owner}`);
+    const t = tables.get(normalizeCode(w[1] ?? ""));
+    const elsewhere = (w[0] === "join" || w[0] === "watch") &&
+      (movedFor?.(normalizeCode(w[1] ?? "")) ?? (t && t.owner !== self ? t.owner : undefined));
+    if (elsewhere) {
+      send(c, `moved ${elsewhere}`);
       return c.ws.close();
     }
     if (w[0] === "join") {

@@ -80,6 +80,26 @@ try {
   await waitForCellColour(ada, [11, 14], "#00ffff", "Ada's target after the rejoin");
   await ada.click('[data-cell="11,14"]');
   await waitForCellColour(bea, [11, 14], red, "the game goes on at the first server", 0, head);
+
+  // Two servers that send a table to each other: the page gives up after a
+  // few hops, says so, and is back in its own server's lobby.
+  const ring = [];
+  for (let i = 0; i < 2; ++i)
+    ring.push(await startFakeServer(webDir, { movedFor: (c) => (c === "RING" ? ring[1 - i].address : undefined),
+      origins: () => ring.map((s) => `http://${s.address}`), servers: () => ring.map((s) => s.address) }));
+  all.push(...ring);
+  const eva = await open();
+  await eva.goto(ring[0].url);
+  await eva.fill("#name", "Eva");
+  await eva.click("#greet button");
+  await eva.fill("#code", "ring");
+  await eva.click('#private button[value="seat"]');
+  await waitForText(eva, "#note", "Servery posílaly připojení ke stolu stále jinam", "the ring said");
+  await waitForText(eva, "#tables-count", "Na serveru není žádný veřejný stůl", "the page's own lobby");
+  const hops = ring.flatMap((s) => s.log.filter((l) => l.startsWith("> EVA moved ")));
+  if (hops.length !== 4) throw new Error(`${hops.length} hops, not 4`);
+  if (ring[0].log.filter((l) => l === "< EVA join RING").length + ring[1].log.filter((l) => l === "< EVA join RING").length !== 4)
+    throw new Error("the page went on joining after the ring was said");
   console.log("servers: passed");
 } catch (e) {
   failed = true;
@@ -87,6 +107,6 @@ try {
   for (const s of all) console.error(s.log.slice(-20).join("\n"));
 } finally {
   await browser.close();
-  for (const s of [first, third]) await s.close();
+  for (const s of all) if (s !== second) await s.close();
 }
 process.exit(failed ? 1 : 0);
