@@ -16,6 +16,8 @@
 // table with his token at the servers of the last `servers` line in turn,
 // following `moved`). Reported: the time from the kill to both players of a
 // table being seated again, median and max, with leases of range(1) s.
+// A client refused or cut off tries again after 0.2 to 1 s, as a window
+// backs off.
 //
 // Each server is pinned by `taskset -c` to a processor of its own (server
 // i to processor i), the PostgreSQL and the clients to the others
@@ -39,7 +41,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -291,6 +295,8 @@ void BM_Takeover(benchmark::State& state) {
     }
     RunUntil([] { return false; }, 500);
     QElapsedTimer since;
+    std::map<QString, int> refusals;
+    std::mt19937 seeded(20270102);
     for (auto _ : state) {
         c.servers[0]->process.kill();
         c.servers[0]->process.waitForFinished(30'000);
@@ -312,6 +318,8 @@ void BM_Takeover(benchmark::State& state) {
                         // Sent to the killed one: the next live one, again.
                         *at = it == c.ports.begin() ? 1 + (*at % 2) : int(it - c.ports.begin());
                         QTimer::singleShot(50, greet);
+                    } else if (l.startsWith("refused ")) {
+                        ++refusals[l];
                     } else if (l == "ready") {
                         if (++tp->ready == 4) {
                             tp->back = since.elapsed();
@@ -319,8 +327,12 @@ void BM_Takeover(benchmark::State& state) {
                         }
                     }
                 };
-                QObject::connect(&t.side[s].socket, &QTcpSocket::errorOccurred,
-                                 [greet] { QTimer::singleShot(50, greet); });
+                QObject::connect(&t.side[s].socket, &QTcpSocket::errorOccurred, [greet, &seeded] {
+                    // Refused or cut off: again after a
+                    // while, as a window backs off.
+                    QTimer::singleShot(std::uniform_int_distribution<int>(200, 1000)(seeded),
+                                       greet);
+                });
                 greet();
             }
         RunUntil([&] { return seated == tables; }, (lease + 30) * 1000);
@@ -329,6 +341,8 @@ void BM_Takeover(benchmark::State& state) {
     for (auto& tp : all)
         if (tp->back >= 0) backs.push_back(double(tp->back));
     state.counters["tables_back"] = double(backs.size());
+    for (const auto& [line, count] : refusals)
+        state.counters[QString(line).replace(' ', '_').toStdString()] = count;
     state.counters["back_median_ms"] = Percentile(backs, 0.5);
     state.counters["back_max_ms"] =
         backs.empty() ? 0 : *std::max_element(backs.begin(), backs.end());

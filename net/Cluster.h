@@ -8,6 +8,7 @@
 // them.
 #pragma once
 
+#include "TableFinder.h"
 #include "TableStore.h"
 
 #include <condition_variable>
@@ -56,21 +57,30 @@ class Cluster {
         std::string listings;
         // The live servers' addresses, this one first.
         std::vector<std::string> servers;
-        // Tables whose lease had run out, taken over with their games.
+        // Tables whose lease had run out, taken over with their games;
+        // `more`: the sweep took its most, others may be waiting.
         std::vector<StoredTable> taken;
+        bool more = false;
+        // What the other servers counted towards lock-outs since the last
+        // round.
+        std::vector<Strike> heard;
     };
     // Renews the leases of the tables held here (each code with its
     // `table` line, empty for a private table), beats the heart, reads the
     // other servers' listings and, when `sweep`, takes over a few tables
     // whose lease ran out.
-    void Renew(std::vector<std::pair<std::string, std::string>> held, bool sweep,
-               std::function<void(Round&)> answer);
+    void Renew(std::vector<std::pair<std::string, std::string>> held, std::vector<Strike> strikes,
+               bool sweep, std::function<void(Round&)> answer);
     // Where the table of `code` is; one whose lease ran out is taken over
     // then and there, its game in `table`.
     struct Found {
         enum Kind { Nowhere, Elsewhere, Taken, Fault } kind = Nowhere;
         std::string address, why;
         std::optional<StoredTable> table;
+        // Elsewhere: how long its lease runs yet, in milliseconds, and
+        // whether its holder has missed two renewals (it is likely gone).
+        long long heldFor = 0;
+        bool holderGone = false;
     };
     void Locate(std::string code, std::function<void(Found&)> answer);
     // Gives up every lease held here at once, so that others need not wait
@@ -79,7 +89,7 @@ class Cluster {
 
     // Most tables taken over in one sweep: a server with thousands of
     // orphans takes them a few at a time, each round bounded.
-    static constexpr int SweepMost = 16;
+    static constexpr int SweepMost = 64;
 
   private:
     class Db;

@@ -7,6 +7,7 @@
 #include "LobbyServer.h"
 #include "TableFinder.h"
 
+#include <map>
 #include <memory>
 
 namespace gubra::net {
@@ -32,6 +33,19 @@ class LobbyServer::Finder : public TableFinder {
     std::unique_ptr<Cluster> cluster_;
     std::string listings_;
     std::vector<std::string> servers_;
+    // Where tables held elsewhere are, until their leases run out (by
+    // this server's clock), so that clients retrying a table whose server
+    // is gone cost no query each until it can be taken; bounded.
+    struct Known {
+        std::string address;
+        Millis until = 0;
+    };
+    std::map<std::string, Known> known_;
+    static constexpr std::size_t MostKnown = 100'000;
+    // Tables looked for now, with everybody waiting for the answer.
+    std::map<std::string, std::vector<std::function<void(const Located&)>>> asked_;
+    void Ask(const std::string& code);
+    void Answer(const std::string& code, const Located& at);
     bool renewing_ = false;
     // The last round failed (the database away): the next one takes no
     // table over, so that the others renew their own first.

@@ -1,5 +1,7 @@
 #include "LobbyFinder.h"
 
+#include <algorithm>
+
 namespace gubra::net {
 
 LobbyServer::Finder::Finder(LobbyServer& server, std::unique_ptr<Cluster> cluster)
@@ -13,16 +15,44 @@ LobbyServer::Finder::~Finder() {
 
 void LobbyServer::Finder::Locate(const std::string& code,
                                  std::function<void(const Located&)> answer) {
+    const Millis now = server_.Now();
+    if (const auto it = known_.find(code); it != known_.end()) {
+        if (now < it->second.until) return answer({Located::Elsewhere, it->second.address});
+        known_.erase(it);
+    }
+    // One question a table, however many wait for it.
+    auto& waiting = asked_[code];
+    waiting.push_back(std::move(answer));
+    if (waiting.size() == 1) Ask(code);
+}
+
+void LobbyServer::Finder::Ask(const std::string& code) {
     std::weak_ptr<bool> alive = alive_;
-    cluster_->Locate(code, [this, alive, code, answer = std::move(answer)](Cluster::Found& f) {
+    cluster_->Locate(code, [this, alive, code](Cluster::Found& f) {
         if (alive.expired()) return;
         Located at;
         switch (f.kind) {
         case Cluster::Found::Nowhere:
             break;
         case Cluster::Found::Elsewhere:
+            // Its holder has missed its renewals: rather than send the
+            // client to a server that is gone, the question waits for the
+            // lease to run out (a lease's time at most) and is asked again.
+            if (f.holderGone && f.heldFor > 0) {
+                server_.After(Millis(f.heldFor) + 50, [this, alive, code] {
+                    if (!alive.expired()) Ask(code);
+                });
+                return;
+            }
             at.kind = Located::Elsewhere;
             at.address = f.address;
+            if (known_.size() >= MostKnown) known_.clear();
+            // At most a renewal's time: a holder that stopped on purpose
+            // gave its leases up at once.
+            known_[code] = {f.address,
+                            server_.Now() +
+                                std::clamp(Millis(f.heldFor), Millis(0),
+                                           Millis(cluster_->Setup().leaseSeconds) * 1000 / 4)};
             break;
         case Cluster::Found::Fault:
             server_.Note("cannot look for a table in " + server_.where_ + ": " + f.why);
@@ -33,8 +63,16 @@ void LobbyServer::Finder::Locate(const std::string& code,
             if (server_.lobby_.TableSession(code)) at.kind = Located::Here;
             break;
         }
-        answer(at);
+        Answer(code, at);
     });
+}
+
+void LobbyServer::Finder::Answer(const std::string& code, const Located& at) {
+    const auto it = asked_.find(code);
+    if (it == asked_.end()) return;
+    const auto waiting = std::move(it->second);
+    asked_.erase(it);
+    for (const auto& answer : waiting) answer(at);
 }
 
 void LobbyServer::Finder::Start() {
@@ -51,25 +89,33 @@ void LobbyServer::Finder::Round() {
     if (renewing_) return;
     renewing_ = true;
     std::weak_ptr<bool> alive = alive_;
-    cluster_->Renew(server_.lobby_.Held(), !failed_, [this, alive](Cluster::Round& r) {
-        if (alive.expired()) return;
-        renewing_ = false;
-        if (!r.ok) {
-            if (!failed_)
-                server_.Note("cannot renew the leases in " + server_.where_ + ": " + r.why);
-            failed_ = true;
-            return;
-        }
-        if (failed_) server_.Note("the leases renewed again in " + server_.where_);
-        failed_ = false;
-        for (const std::string& code : r.lost) server_.Lose(code);
-        for (const StoredTable& t : r.taken) server_.TakeOver(t);
-        if (listings_ != r.listings) {
-            listings_ = std::move(r.listings);
-            server_.lobby_.ListingsChanged();
-        }
-        servers_ = std::move(r.servers);
-    });
+    cluster_->Renew(server_.lobby_.Held(), server_.lobby_.TakeStrikes(), !failed_,
+                    [this, alive](Cluster::Round& r) {
+                        if (alive.expired()) return;
+                        renewing_ = false;
+                        if (!r.ok) {
+                            if (!failed_)
+                                server_.Note("cannot renew the leases in " + server_.where_ + ": " +
+                                             r.why);
+                            failed_ = true;
+                            return;
+                        }
+                        if (failed_) server_.Note("the leases renewed again in " + server_.where_);
+                        failed_ = false;
+                        for (const std::string& code : r.lost) server_.Lose(code);
+                        for (const StoredTable& t : r.taken) server_.TakeOver(t);
+                        server_.lobby_.Heard(r.heard);
+                        // Orphans left: the next sweep at once, each bounded.
+                        if (r.more)
+                            server_.After(10, [this, alive] {
+                                if (!alive.expired()) Round();
+                            });
+                        if (listings_ != r.listings) {
+                            listings_ = std::move(r.listings);
+                            server_.lobby_.ListingsChanged();
+                        }
+                        servers_ = std::move(r.servers);
+                    });
 }
 
 bool LobbyServer::JoinOthers(QString* error) {

@@ -142,7 +142,7 @@ class NetworkGame : public QObject {
     // One attempt that has not had the game within this long (a server that
     // greets and never seats, a store that does not answer) gives way to the
     // next.
-    static constexpr int AttemptMs = 20'000;
+    static constexpr int AttemptMs = 30'000;
     QTimer attemptTimer_;
     bool rejoining_ = false;
     QTimer retry_;
