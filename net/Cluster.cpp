@@ -86,10 +86,15 @@ class Cluster::Db {
         // The schema is the store's, made before this opens.
         Query q(name_);
         if (!Exec(q, "SELECT 1 FROM leases LIMIT 1", {}, why)) return false;
+        // The others' strikes from now on.
+        Query last(name_);
+        if (!Exec(last, "SELECT COALESCE(MAX(id), 0) FROM strikes", {}, why)) return false;
+        if (last.q.next()) lastStrike_ = last.q.value(0).toLongLong();
         return Beat(why);
     }
 
-    void Renew(const std::vector<std::pair<std::string, std::string>>& held, bool sweep, Round& r) {
+    void Renew(const std::vector<std::pair<std::string, std::string>>& held,
+               const std::vector<Strike>& strikes, bool sweep, Round& r) {
         QSqlDatabase db = Db_();
         auto fail = [&](std::string why) {
             db.rollback();
@@ -118,6 +123,7 @@ class Cluster::Db {
         for (const auto& [code, line] : held)
             if (!kept.count(code)) r.lost.push_back(code);
         if (sweep && !Sweep(r, &why)) return fail(why);
+        if (!Strikes(strikes, r, &why)) return fail(why);
         Query listed(name_);
         if (!Exec(listed,
                   "SELECT listing FROM leases WHERE owner <> ? AND listing <> '' AND expires > " +
@@ -281,6 +287,41 @@ class Cluster::Db {
         return true;
     }
 
+    // This server's strikes written, the others' since the last round read
+    // (a bounded number a round), and those older than any limit's window
+    // removed now and then.
+    bool Strikes(const std::vector<Strike>& mine, Round& r, std::string* why) {
+        for (std::size_t at = 0; at < mine.size(); at += 500) {
+            QString sql = "INSERT INTO strikes (node, kind, key, at) VALUES ";
+            const std::size_t end = std::min(mine.size(), at + 500);
+            for (std::size_t i = at; i < end; ++i)
+                sql += QStringLiteral("%1(%2, %3, %4, %5)")
+                           .arg(i > at ? QStringLiteral(", ") : QString(), Literal(setup_.node))
+                           .arg(int(mine[i].kind))
+                           .arg(Literal(mine[i].key), Now);
+            Query q(name_);
+            if (!Exec(q, sql, {}, why)) return false;
+        }
+        Query heard(name_);
+        if (!Exec(heard,
+                  "SELECT id, kind, key FROM strikes WHERE id > ? AND node <> ? ORDER BY id "
+                  "LIMIT 5000",
+                  {qlonglong(lastStrike_), Q(setup_.node)}, why))
+            return false;
+        while (heard.q.next()) {
+            lastStrike_ = std::max(lastStrike_, heard.q.value(0).toLongLong());
+            const int kind = heard.q.value(1).toInt();
+            if (kind < Strike::Greeting || kind > Strike::Registration) continue;
+            r.heard.push_back({Strike::Kind(kind), heard.q.value(2).toString().toStdString()});
+        }
+        if (++rounds_ % 64 == 0) {
+            Query old(name_);
+            if (!Exec(old, "DELETE FROM strikes WHERE at < " + Now + " - 3600000", {}, why))
+                return false;
+        }
+        return true;
+    }
+
     // The table's game and seats; nothing (`why` empty) for a lease whose
     // table is gone, which is dropped.
     std::optional<StoredTable> Load(const std::string& code, std::string* why) {
@@ -308,6 +349,8 @@ class Cluster::Db {
 
     const ClusterSetup& setup_;
     QString name_, lease_, runOut_;
+    long long lastStrike_ = 0;
+    long rounds_ = 0;
 };
 
 Cluster::Cluster(ClusterSetup setup, Post post)
@@ -355,11 +398,12 @@ void Cluster::Run() {
     db_.reset();
 }
 
-void Cluster::Renew(std::vector<std::pair<std::string, std::string>> held, bool sweep,
-                    std::function<void(Round&)> answer) {
-    Do([this, held = std::move(held), sweep, answer = std::move(answer)](Db& db) {
+void Cluster::Renew(std::vector<std::pair<std::string, std::string>> held,
+                    std::vector<Strike> strikes, bool sweep, std::function<void(Round&)> answer) {
+    Do([this, held = std::move(held), strikes = std::move(strikes), sweep,
+        answer = std::move(answer)](Db& db) {
         auto r = std::make_shared<Round>();
-        db.Renew(held, sweep, *r);
+        db.Renew(held, strikes, sweep, *r);
         post_([r, answer] { answer(*r); });
     });
 }

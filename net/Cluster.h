@@ -8,6 +8,7 @@
 // them.
 #pragma once
 
+#include "TableFinder.h"
 #include "TableStore.h"
 
 #include <condition_variable>
@@ -60,13 +61,16 @@ class Cluster {
         // `more`: the sweep took its most, others may be waiting.
         std::vector<StoredTable> taken;
         bool more = false;
+        // What the other servers counted towards lock-outs since the last
+        // round.
+        std::vector<Strike> heard;
     };
     // Renews the leases of the tables held here (each code with its
     // `table` line, empty for a private table), beats the heart, reads the
     // other servers' listings and, when `sweep`, takes over a few tables
     // whose lease ran out.
-    void Renew(std::vector<std::pair<std::string, std::string>> held, bool sweep,
-               std::function<void(Round&)> answer);
+    void Renew(std::vector<std::pair<std::string, std::string>> held, std::vector<Strike> strikes,
+               bool sweep, std::function<void(Round&)> answer);
     // Where the table of `code` is; one whose lease ran out is taken over
     // then and there, its game in `table`.
     struct Found {

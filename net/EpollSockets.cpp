@@ -106,6 +106,7 @@ class EpollSockets : public Sockets {
     bool ServeWeb(std::vector<std::string> origins) override {
         webOn_ = true;
         origins_ = std::move(origins);
+        policy_ = PagePolicy(origins_);
         return true;
     }
     bool Closed() const override { return !acceptor_.is_open() && closing_.empty(); }
@@ -206,6 +207,7 @@ class EpollSockets : public Sockets {
     ConnectionId next_ = 1;
     bool webOn_ = false;
     std::vector<std::string> origins_;
+    std::string policy_;
     // Connections speaking HTTP, oldest first, and each address key's
     // allowance of requests.
     std::map<std::uint64_t, Conn> web_;
@@ -617,6 +619,8 @@ void EpollSockets::Reply(const Conn& c, int status, std::string_view type, std::
     for (const auto& [name, value] : SecurityHeaders())
         c->reply->set(beast::string_view(name.data(), name.size()),
                       beast::string_view(value.data(), value.size()));
+    // A page of one lobby's server reaches the others' sockets too.
+    if (!origins_.empty()) c->reply->set("Content-Security-Policy", policy_);
     if (!head) c->reply->body().assign(body);
     c->reply->keep_alive(false);
     c->reply->prepare_payload();

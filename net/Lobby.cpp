@@ -442,7 +442,10 @@ void Lobby::RefuseCommand(ConnectionId id, std::string_view reason, bool failure
     const Connection& c = conns_.at(id);
     link_.Note("refused " + c.name + " (" + c.peer + ", " + std::string(reason) +
                "): " + std::string(why));
-    if (failure) gate_.CountFailure(c.address);
+    if (failure) {
+        gate_.CountFailure(c.address);
+        Struck(Strike::Greeting, c.address);
+    }
     Send(id, host::Refused{std::string(reason)}.Write());
 }
 

@@ -105,6 +105,10 @@ class Lobby : public Connections, private GatewayOwner {
     // Another server holds the table now: its people are told `closing`
     // and it is gone from here, kept where it is.
     void GiveUp(std::string_view code);
+    // What counted here towards a lock-out since last asked (for the other
+    // servers), and what counted there (counted here too).
+    std::vector<Strike> TakeStrikes() { return std::exchange(strikes_, {}); }
+    void Heard(const std::vector<Strike>& strikes);
     // What a guest greeting under `name` goes by: never an account's name.
     std::string GuestName(const std::string& name) const;
     // What the store's thread found about an account, for this thread.
@@ -224,6 +228,10 @@ class Lobby : public Connections, private GatewayOwner {
     void TellServers(ConnectionId id);
     static std::string ListLine(const Table& t);
     TableFinder* finder_ = nullptr;
+    std::vector<Strike> strikes_;
+    void Struck(Strike::Kind kind, std::string key);
+    void Refused(std::string_view peer, std::string_view reason, bool failure,
+                 bool lockedOut) override;
 
     LobbySetup setup_;
     HostLink& link_;

@@ -130,6 +130,7 @@ void Lobby::Register(ConnectionId id, const client::Register& line) {
         });
     if (!hashing) return HashesFull(id);
     registrations_.Count(conns_.at(id).address, now);
+    Struck(Strike::Registration, conns_.at(id).address);
 }
 
 void Lobby::Login(ConnectionId id, const client::Login& line) {
@@ -143,6 +144,7 @@ void Lobby::Login(ConnectionId id, const client::Login& line) {
         return RefuseCommand(id, Reason::Locked, false, "too many wrong passwords for that name");
     if (!key || PasswordFault(line.password)) {
         failedLogins_.Count(guess, clock_());
+        Struck(Strike::Login, guess);
         return RefuseCommand(id, Reason::Login, true, "a login that could be no account's");
     }
     c.asking = true;
@@ -254,7 +256,10 @@ void Lobby::Answered(ConnectionId id, const Answer& a) {
         return Send(id, host::Account{a.name, a.token}.Write());
     case Answer::Wrong: {
         const bool login = a.what != "session";
-        if (login) failedLogins_.Count(c.address + ' ' + a.key, clock_());
+        if (login) {
+            failedLogins_.Count(c.address + ' ' + a.key, clock_());
+            Struck(Strike::Login, c.address + ' ' + a.key);
+        }
         return RefuseCommand(id, login ? Reason::Login : Reason::Session, true,
                              login ? "a wrong name or password" : "a token of no session");
     }

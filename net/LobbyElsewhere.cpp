@@ -54,6 +54,30 @@ void Lobby::TellServers(ConnectionId id) {
     Send(id, line.Write());
 }
 
+void Lobby::Struck(Strike::Kind kind, std::string key) {
+    // Bounded between rounds: a flood beyond it is counted here alone.
+    if (finder_ && strikes_.size() < 10'000) strikes_.push_back({kind, std::move(key)});
+}
+
+void Lobby::Refused(std::string_view peer, std::string_view, bool failure, bool) {
+    if (failure) Struck(Strike::Greeting, AddressKey(peer));
+}
+
+void Lobby::Heard(const std::vector<Strike>& strikes) {
+    const Millis now = clock_();
+    for (const Strike& s : strikes) switch (s.kind) {
+        case Strike::Greeting:
+            gate_.CountFailure(s.key);
+            break;
+        case Strike::Login:
+            failedLogins_.Count(s.key, now);
+            break;
+        case Strike::Registration:
+            registrations_.Count(s.key, now);
+            break;
+        }
+}
+
 std::vector<std::pair<std::string, std::string>> Lobby::Held() const {
     std::vector<std::pair<std::string, std::string>> held;
     held.reserve(tables_.size());

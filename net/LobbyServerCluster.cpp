@@ -89,30 +89,33 @@ void LobbyServer::Finder::Round() {
     if (renewing_) return;
     renewing_ = true;
     std::weak_ptr<bool> alive = alive_;
-    cluster_->Renew(server_.lobby_.Held(), !failed_, [this, alive](Cluster::Round& r) {
-        if (alive.expired()) return;
-        renewing_ = false;
-        if (!r.ok) {
-            if (!failed_)
-                server_.Note("cannot renew the leases in " + server_.where_ + ": " + r.why);
-            failed_ = true;
-            return;
-        }
-        if (failed_) server_.Note("the leases renewed again in " + server_.where_);
-        failed_ = false;
-        for (const std::string& code : r.lost) server_.Lose(code);
-        for (const StoredTable& t : r.taken) server_.TakeOver(t);
-        // Orphans left: the next sweep at once, each bounded.
-        if (r.more)
-            server_.After(10, [this, alive] {
-                if (!alive.expired()) Round();
-            });
-        if (listings_ != r.listings) {
-            listings_ = std::move(r.listings);
-            server_.lobby_.ListingsChanged();
-        }
-        servers_ = std::move(r.servers);
-    });
+    cluster_->Renew(server_.lobby_.Held(), server_.lobby_.TakeStrikes(), !failed_,
+                    [this, alive](Cluster::Round& r) {
+                        if (alive.expired()) return;
+                        renewing_ = false;
+                        if (!r.ok) {
+                            if (!failed_)
+                                server_.Note("cannot renew the leases in " + server_.where_ + ": " +
+                                             r.why);
+                            failed_ = true;
+                            return;
+                        }
+                        if (failed_) server_.Note("the leases renewed again in " + server_.where_);
+                        failed_ = false;
+                        for (const std::string& code : r.lost) server_.Lose(code);
+                        for (const StoredTable& t : r.taken) server_.TakeOver(t);
+                        server_.lobby_.Heard(r.heard);
+                        // Orphans left: the next sweep at once, each bounded.
+                        if (r.more)
+                            server_.After(10, [this, alive] {
+                                if (!alive.expired()) Round();
+                            });
+                        if (listings_ != r.listings) {
+                            listings_ = std::move(r.listings);
+                            server_.lobby_.ListingsChanged();
+                        }
+                        servers_ = std::move(r.servers);
+                    });
 }
 
 bool LobbyServer::JoinOthers(QString* error) {

@@ -71,6 +71,11 @@ const std::vector<std::vector<const char*>> Migrations = {
         "expires BIGINT NOT NULL, listing TEXT NOT NULL)",
         "CREATE INDEX leases_by_expiry ON leases (expires)",
         "CREATE INDEX leases_by_owner ON leases (owner)",
+        // What counts towards a lock-out, as each server saw it, for the
+        // others to count too.
+        "CREATE TABLE strikes (id ID, node TEXT NOT NULL, kind INTEGER NOT NULL, "
+        "key TEXT NOT NULL, at BIGINT NOT NULL)",
+        "CREATE INDEX strikes_by_time ON strikes (at)",
     },
 };
 constexpr int SeatTokensHashed = 4;

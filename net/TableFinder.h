@@ -19,6 +19,16 @@ struct Located {
     std::string address;
 };
 
+// What counts towards a lock-out, shared among the servers so that a
+// guesser spread over them is held to the limits of one: a failed greeting
+// or request of an address key, a wrong password for a name from an
+// address key ("ADDRESS KEY"), a new account from an address key.
+struct Strike {
+    enum Kind { Greeting = 0, Login = 1, Registration = 2 } kind = Greeting;
+    std::string key;
+    bool operator==(const Strike&) const = default;
+};
+
 class TableFinder {
   public:
     virtual ~TableFinder() = default;

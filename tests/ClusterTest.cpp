@@ -276,6 +276,34 @@ class ClusterTest : public QObject {
         QCOMPARE(c.Next(), QString("refused code"));
     }
 
+    // Failed greetings from one address spread over two servers lock it
+    // out at the third too, which it never failed at.
+    void lockOutsAreShared() {
+        QVERIFY(StartAll());
+        const QString guesser = "127.0.9.9";
+        for (const int at : {1, 1, 2}) {
+            Peer p;
+            QVERIFY(p.Connect(nodes[at].port, guesser));
+            p.Say("hello gubra 1 WRONGCODE1 eva");
+            QCOMPARE(p.Next(), QString("refused code"));
+        }
+        bool locked = false;
+        for (int round = 0; round < 200 && !locked; ++round) {
+            Peer p;
+            QVERIFY(p.Connect(nodes[0].port, guesser));
+            // Refused as it connects, or not: then it leaves at once,
+            // ungreeted, which counts for nothing.
+            p.socket.waitForReadyRead(200);
+            locked = p.socket.canReadLine() && p.socket.readLine().trimmed() == "refused locked";
+            p.socket.abort();
+            if (!locked) QTest::qWait(50);
+        }
+        QVERIFY(locked);
+        // Another address is not.
+        Peer other;
+        QVERIFY(!Greet(other, 0, "ivo", "127.0.9.10").isEmpty());
+    }
+
     // A server killed in mid-game at seeded moments, ten times, started
     // again after each: its table goes on at another server, with every
     // move either player was told, both players back at their seats by

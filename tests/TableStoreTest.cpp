@@ -233,7 +233,8 @@ TEST_P(StoreTest, AnOlderSchemaIsMigrated) {
         ASSERT_TRUE(s->Write({{Whole("AAAA", {"5 1 6 1"})}, std::nullopt}, &why)) << why;
     }
     for (const char* table :
-         {"sessions", "accounts", "archive", "archive_players", "ratings", "nodes", "leases"})
+         {"sessions", "accounts", "archive", "archive_players", "ratings", "nodes", "leases",
+          "strikes"})
         ASSERT_TRUE(RunSql(QString("DROP TABLE ") + table));
     ASSERT_TRUE(RunSql("DELETE FROM store_schema WHERE version > 1"));
     auto s = Opened();

@@ -366,6 +366,12 @@ void WebServerTest::upgradesComeOnlyFromAllowedOrigins() {
         ws.Say("hello gubra 2 eva");
         QCOMPARE(ws.Next(), QByteArray("lobby EVA"));
     }
+    // The origins it takes are the other servers of its lobby: its page
+    // may connect to their sockets, and to no other.
+    const QByteArray policy =
+        Get(server.port, Request("/", server.port), "127.0.6.99").Header("Content-Security-Policy");
+    QVERIFY2(policy.contains("connect-src 'self' wss://play.example:8443;"), policy.constData());
+    QVERIFY2(policy.contains("script-src 'self';"), policy.constData());
 }
 
 void WebServerTest::aBrowserAndAWindowPlayAtOneTable() {

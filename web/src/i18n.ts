@@ -166,6 +166,11 @@ const en: Record<string, string> = {
   "%1 přisedl.": "%1 has sat down.",
   "Hráč %1 se odpojil, jeho místo čeká.": "%1 has gone; the seat waits.",
   "Zpět do haly": "Back to the lobby",
+  "Stůl vede jiný server; připojuji se k němu na %1.": "The table is held by another server; connecting to it at %1.",
+  "Server %1 se z této stránky nedá zastihnout; zkouším další…":
+    "The server %1 cannot be reached from this page; trying the next…",
+  "Servery posílaly připojení ke stolu stále jinam a nikde hru nenabídly (naposledy na %1).":
+    "The servers kept sending the connection to the table elsewhere, and none offered the game (last to %1).",
   "Vyberte stůl v seznamu.": "Choose a table in the list.",
 };
 

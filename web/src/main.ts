@@ -7,7 +7,7 @@ import { Connection } from "./connection";
 import { Game } from "./game";
 import { language, ordinal, pickLanguage, setLanguage, tr, type Lang } from "./i18n";
 import { askTable, drawTables, h } from "./lobby";
-import { formatCode, normalizeCode, parseHostLine, ratingText, Say, type Cell, type HostLine, type TableRow } from "./protocol";
+import { formatCode, normalizeCode, parseHostLine, ratingText, Say, socketUrl, type Cell, type HostLine, type TableRow } from "./protocol";
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 // A text set again unchanged still makes the page lay out anew.
@@ -76,18 +76,30 @@ class App {
   private chatDrawn: { lines: ChatLine[]; count: number } = { lines: [], count: -1 };
   private backSent = false;
   private accounts: Accounts;
+  private readonly secure = location.protocol === "https:";
+  private readonly home = socketUrl(location.host, this.secure);
+  // The servers' `moved` followed since the last seat or watch: servers
+  // that send each other a table in a ring are left after a few.
+  private hops = 0;
+  // A note that the lobby's greeting leaves standing: why the table was not
+  // reached, or where it went.
+  private noteStays = false;
 
   constructor() {
-    const scheme = location.protocol === "https:" ? "wss" : "ws";
-    this.conn = new Connection(`${scheme}://${location.host}/ws`, {
+    this.conn = new Connection(this.home, {
       opened: () => this.conn.send(Say.hello(this.name())),
       line: (l) => this.onLine(l),
-      broke: () => {
+      broke: (url, unopened) => {
         this.listing = false;
+        this.hops = 0;
         // The board takes no move until the host has told it again where
         // the game stands: a move sent now would be lost with the line.
         this.game.ready = false;
-        this.setNote(tr("Spojení se serverem se přerušilo; zkouším se připojit znovu…"));
+        // Another server of the lobby that never let the page in: down, or
+        // its origin check does not take this page's.
+        if (unopened && url !== this.home)
+          this.setNote(tr("Server %1 se z této stránky nedá zastihnout; zkouším další…", this.address(url)));
+        else this.setNote(tr("Spojení se serverem se přerušilo; zkouším se připojit znovu…"));
       },
     });
     this.accounts = new Accounts((line) => this.send(line), () => this.schedule());
@@ -126,6 +138,35 @@ class App {
     window.setInterval(() => this.drawClocks(), 1000);
     this.render();
     this.conn.connect();
+  }
+
+  private address(url: string) {
+    return url.replace(/^wss?:\/\//, "").replace(/\/ws$/, "");
+  }
+
+  // A `moved`: the table is held by another server, and the same greeting
+  // and request go there. Never away from a game that runs here.
+  private moved(address: string) {
+    if (this.phase === "table" && this.game.ready) return;
+    // A list still coming from the old connection never comes.
+    this.listing = false;
+    if (++this.hops > 3) {
+      this.hops = 0;
+      // Nothing joins by itself any more; sitting down again tries anew.
+      const kept = store.seat;
+      if (kept) store.seat = { ...kept, left: true };
+      this.conn.goHome();
+      this.phase = "connecting";
+      this.noteStays = true;
+      this.setNote(tr("Servery posílaly připojení ke stolu stále jinam a nikde hru nenabídly (naposledy na %1).",
+        address));
+      return;
+    }
+    const text = tr("Stůl vede jiný server; připojuji se k němu na %1.", address);
+    this.noteStays = true;
+    this.setNote(text);
+    this.addNote(text);
+    this.conn.moveTo(socketUrl(address, this.secure));
   }
 
   private name() {
@@ -253,8 +294,9 @@ class App {
   private otherLine(l: HostLine) {
     switch (l.kind) {
       case "lobby": {
-        this.conn.greeted();
-        this.note = "";
+        this.conn.answered();
+        if (!this.noteStays) this.note = "";
+        this.noteStays = false;
         // A kept session logs in first: the seat is taken under the account.
         if (this.accounts.entered(() => this.inLobby())) return;
         return this.inLobby();
@@ -265,6 +307,11 @@ class App {
       case "listed":
         this.tables = this.incoming;
         this.listing = false;
+        return;
+      case "moved":
+        return this.moved(l.address);
+      case "servers":
+        this.conn.knowServers(l.addresses.map((a) => socketUrl(a, this.secure)));
         return;
       default:
         return this.tableLine(l);
@@ -278,6 +325,7 @@ class App {
       return;
     }
     this.phase = "lobby";
+    this.conn.greeted();
     this.askList();
     window.clearInterval(this.listTimer);
     this.listTimer = window.setInterval(() => this.askList(), 15000);
@@ -357,6 +405,12 @@ class App {
   private refused(reason: string) {
     if (reason !== "rated" && this.accounts.refused(reason)) return;
     const kept = store.seat;
+    // Coming back to the table, a server of the lobby that cannot seat
+    // anybody now (its store away, its places taken) gives way to another.
+    if (this.phase === "table" && !this.game.ready && this.conn.severalServers && (reason === "full" || reason === "busy")) {
+      this.conn.skip();
+      return;
+    }
     if (reason === "token" && kept && kept.token && !this.retriedWithoutToken) {
       this.retriedWithoutToken = true;
       store.seat = { code: kept.code };
@@ -391,6 +445,8 @@ class App {
 
   private enterTable() {
     this.phase = "table";
+    this.hops = 0;
+    this.conn.greeted();
     this.note = "";
     window.clearInterval(this.listTimer);
   }
