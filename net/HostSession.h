@@ -81,6 +81,9 @@ class HostSession : public Connections, private GatewayOwner {
     void Received(ConnectionId id, std::string_view bytes) override;
     void Closed(ConnectionId id) override;
     void SpeaksHttp(ConnectionId id) override;
+    // When Tick next has anything to do, at the earliest: a server's tick
+    // looks at no table before.
+    Millis NextDue(Millis now) const;
     void Unsent(ConnectionId id, std::size_t bytes) override;
     void Tick() override;
     std::string_view DoorRefusal(std::string_view address) const override;

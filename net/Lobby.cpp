@@ -12,9 +12,14 @@ namespace gubra::net {
 // table closes is forgotten by the lobby too.
 class Lobby::TableLink : public HostLink {
   public:
-    TableLink(Lobby& lobby, std::string code) : lobby_(lobby), code_(std::move(code)) {}
-    void Send(ConnectionId id, std::string_view line) override { lobby_.link_.Send(id, line); }
+    TableLink(Lobby& lobby, std::string code, std::string key, Table& table)
+        : lobby_(lobby), code_(std::move(code)), key_(std::move(key)), table_(table) {}
+    void Send(ConnectionId id, std::string_view line) override {
+        lobby_.Touched(key_, table_);
+        lobby_.link_.Send(id, line);
+    }
     void Close(ConnectionId id) override {
+        lobby_.Touched(key_, table_);
         lobby_.conns_.erase(id);
         lobby_.link_.Close(id);
     }
@@ -22,6 +27,7 @@ class Lobby::TableLink : public HostLink {
         lobby_.link_.Note("table " + FormatCode(code_) + ": " + std::string(text));
     }
     void Told(const host::GameEvent& event, std::string_view) override {
+        lobby_.Touched(key_, table_);
         if (std::holds_alternative<host::Turn>(event))
             lobby_.turned_.push_back(code_);
         else
@@ -43,7 +49,8 @@ class Lobby::TableLink : public HostLink {
 
   private:
     Lobby& lobby_;
-    std::string code_;
+    std::string code_, key_;
+    Table& table_;
 };
 
 Lobby::Lobby(LobbySetup setup, HostLink& link, Clock clock)
@@ -90,7 +97,11 @@ void Lobby::Received(ConnectionId id, std::string_view bytes) {
         it->second.held += bytes;
         return;
     }
-    if (!it->second.table.empty()) return tables_.at(it->second.table).session->Received(id, bytes);
+    if (!it->second.table.empty()) {
+        Table& t = tables_.at(it->second.table);
+        Touched(it->second.table, t);
+        return t.session->Received(id, bytes);
+    }
     gate_.Received(id, bytes);
 }
 
@@ -108,7 +119,10 @@ void Lobby::Closed(ConnectionId id) {
     if (it->second.table.empty())
         link_.Note("connection from " + it->second.peer + " gone: the connection closed");
     conns_.erase(it);
-    if (!table.empty()) tables_.at(table).session->Closed(id);
+    if (table.empty()) return;
+    Table& t = tables_.at(table);
+    Touched(table, t);
+    t.session->Closed(id);
 }
 
 void Lobby::SpeaksHttp(ConnectionId id) {
@@ -152,18 +166,29 @@ void Lobby::Tick() {
     gate_.Tick();
     failedLogins_.Forget(now);
     registrations_.Forget(now);
-    // Each table looks at its own time; one nobody has been connected to for
-    // EmptyTableLimit closes.
+    // Each table due looks at its own time; one nobody has been connected to
+    // for EmptyTableLimit closes.
     std::vector<std::string> closed;
-    for (auto& [key, t] : tables_) {
+    while (!due_.empty() && due_.top().first <= now) {
+        const std::string key = due_.top().second;
+        const Millis at = due_.top().first;
+        due_.pop();
+        const auto it = tables_.find(key);
+        if (it == tables_.end() || it->second.due != at) continue;
+        Table& t = it->second;
         t.session->Tick();
+        Millis next = t.session->NextDue(now);
         if (t.session->Connections() > 0) {
             t.emptySince = -1;
         } else if (t.emptySince < 0) {
             t.emptySince = now;
         } else if (now - t.emptySince >= EmptyTableLimit) {
             closed.push_back(key);
+            continue;
         }
+        if (t.emptySince >= 0) next = std::min(next, t.emptySince + EmptyTableLimit);
+        // Never sooner than the next second's look.
+        LookLater(key, t, std::max(next, now + 1));
     }
     for (const std::string& key : closed) {
         const std::string code = tables_.at(key).code;
@@ -172,6 +197,23 @@ void Lobby::Tick() {
         closed_.push_back(code);
         listDirty_ = true;
     }
+}
+
+// A table is looked at when its session says it has something to do, not
+// every second: a server of thousands of tables looks at the few due. News
+// at a table can bring its moment closer, never closer than a greeting's
+// time (a clock's second its session names itself), so the next look is
+// at most that far off and then finds the moment exactly.
+constexpr Millis NewsLook = GreetingTimeout;
+
+void Lobby::Touched(const std::string& key, Table& t) {
+    const Millis soon = clock_() + NewsLook;
+    if (t.due > soon) LookLater(key, t, soon);
+}
+
+void Lobby::LookLater(const std::string& key, Table& t, Millis at) {
+    t.due = at;
+    due_.emplace(at, key);
 }
 
 void Lobby::Shutdown() {
@@ -459,8 +501,9 @@ Lobby::Table& Lobby::MakeTable(const std::string& code, bool listed, const std::
     t.code = code;
     t.listed = listed;
     t.opener = opener;
-    t.link = std::make_unique<TableLink>(*this, code);
+    t.link = std::make_unique<TableLink>(*this, code, KeyOf(code), t);
     t.session = std::make_unique<HostSession>(std::move(setup), *t.link, clock_);
+    LookLater(KeyOf(code), t, clock_());
     t.session->Begin();
     changed_.push_back(code);
     listDirty_ = true;

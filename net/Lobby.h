@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <queue>
 #include <set>
 #include <string>
 #include <string_view>
@@ -129,7 +130,12 @@ class Lobby : public Connections, private GatewayOwner {
         bool rated = false;
         std::set<std::string> accounts;
         long long started = 0;
+        // When the tick next looks at it (in `due_` with this moment).
+        Millis due = 0;
     };
+    // News at a table: its next look is at most NewsLook away.
+    void Touched(const std::string& key, Table& t);
+    void LookLater(const std::string& key, Table& t, Millis at);
     // A connection at the gateway, and what the lobby knows of it.
     struct Connection : Door {
         // Greeted in the lobby (version 2) under this name; greeted where
@@ -238,6 +244,11 @@ class Lobby : public Connections, private GatewayOwner {
     Clock clock_;
     std::string hashKey_;
     std::map<std::string, Table> tables_; // by the keyed hash of the code
+    // The tables' next looks, soonest first; one whose moment has changed
+    // since is passed over.
+    std::priority_queue<std::pair<Millis, std::string>, std::vector<std::pair<Millis, std::string>>,
+                        std::greater<>>
+        due_;
     Gateway<Connection> gate_{link_, clock_, *this, false};
     std::map<ConnectionId, Connection>& conns_ = gate_.conns;
     std::vector<std::string> changed_, closed_, turned_;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace gubra::net {
@@ -659,6 +660,54 @@ TEST(Lobby, WhoeverComesLaterHearsWhoseTurnItIs) {
     s.Say(late, "watch " + code);
     EXPECT_TRUE(s.Has(late, "over"));
     EXPECT_EQ(turnsTold(late), 0);
+}
+
+// The server looks at a table when it has something due, not each second:
+// a quiet table and one with news every second are looked at exactly on
+// time all the same, for their pings, the warning and the stand-in.
+TEST(Lobby, EveryTableIsLookedAtOnTimeQuietOrNot) {
+    Server s;
+    struct At {
+        ConnectionId first, third;
+        bool chatting;
+        int warnedAt = 0, stoodInAt = 0;
+    };
+    auto pings = [&](ConnectionId id) {
+        return std::count(s.Sent(id).begin(), s.Sent(id).end(), "ping");
+    };
+    std::map<ConnectionId, long> answered;
+    std::vector<At> tables;
+    for (bool chatting : {false, true}) {
+        const std::string n = std::to_string(tables.size());
+        const ConnectionId first = s.Greeted("ada", "127.0.1." + n, 3);
+        const std::string code = s.Open(first, "square 2");
+        const ConnectionId third = s.Greeted("bob", "127.0.2." + n, 3);
+        s.Say(third, "join " + code);
+        ASSERT_EQ(s.Last(first), "turn 1");
+        tables.push_back({first, third, chatting});
+    }
+    // Bob's turn from a moment that is no ping's.
+    constexpr int Moved = 7, Seconds = 320;
+    for (int second = 1; second <= Seconds; ++second) {
+        s.now += 1000;
+        for (At& t : tables) {
+            if (second == Moved) s.Say(t.first, "move 5 1 6 1");
+            if (t.chatting) s.Say(t.first, "say hi");
+            for (ConnectionId id : {t.first, t.third})
+                for (; answered[id] < pings(id); ++answered[id]) s.Say(id, "pong");
+        }
+        s.lobby.Tick();
+        for (At& t : tables) {
+            if (!t.warnedAt && s.Has(t.third, "standin 3 60 slow")) t.warnedAt = second;
+            if (!t.stoodInAt && s.Has(t.third, "computer 3 2 slow")) t.stoodInAt = second;
+        }
+    }
+    for (const At& t : tables) {
+        EXPECT_EQ(pings(t.first), Seconds / 15) << t.chatting;
+        EXPECT_EQ(pings(t.third), Seconds / 15) << t.chatting;
+        EXPECT_EQ(t.warnedAt, Moved + (TurnLimit - StandInWarning) / 1000) << t.chatting;
+        EXPECT_EQ(t.stoodInAt, Moved + TurnLimit / 1000) << t.chatting;
+    }
 }
 
 // A finished table offers a rematch to the windows that know it; when both
