@@ -259,7 +259,8 @@ TEST_P(StoreTest, ClearSeatTokensAreHashedOnce) {
     }
     // A store of the third version: without what the versions after it add.
     ASSERT_TRUE(RunSql("DELETE FROM store_schema WHERE version > 3"));
-    for (const char* drop : {"DROP TABLE leases", "DROP TABLE nodes"}) ASSERT_TRUE(RunSql(drop));
+    for (const char* table : {"nodes", "leases", "strikes"})
+        ASSERT_TRUE(RunSql(QString("DROP TABLE ") + table));
     const std::string hashed = "public 1\nopener k\nremote 1 3\ntoken 1 " + TokenHash("TOKENONE") +
                                "\ntoken 3 " + TokenHash("TOKENTHREE") +
                                "\nclock 5 0 - 300000 - -\n";
