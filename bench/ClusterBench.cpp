@@ -311,7 +311,7 @@ void BM_Takeover(benchmark::State& state) {
                     t.side[s].Say("hello gubra 1 " + t.code + (s ? " b " : " a ") +
                                   t.token[s].toUtf8());
                 };
-                t.side[s].seen = [&, tp = &t, s, at, greet](const QString& l) {
+                t.side[s].seen = [&, tp = &t, at, greet](const QString& l) {
                     if (l.startsWith("moved ")) {
                         const quint16 port = quint16(l.section(':', 1).toUInt());
                         const auto it = std::find(c.ports.begin(), c.ports.end(), port);
