@@ -12,7 +12,7 @@ namespace gubra::bench {
 class QuietView : public PlayerView {
   public:
     MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
-    bool HoldComputerMove() override { return true; }
+    bool HoldComputerMove() { return true; }
 };
 
 // A solo game of the given number of moves: a piece leaves the camp, then

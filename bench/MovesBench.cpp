@@ -23,6 +23,7 @@ struct ListedGame {
     gubra::GameFile file;
     gubra::MovesPanel panel{flow, [](int) { return QColor(Qt::green); }, nullptr};
     ListedGame() {
+        flow.Computer().ThinkWith([this] { return view.HoldComputerMove(); });
         flow.MMNactiStandardClick();
         file = std::get<gubra::GameFile>(gubra::ParseGameFile(LongGame(9999)));
         panel.setFloating(true);

@@ -5,8 +5,8 @@
 // garbage, slow greetings) come from other loopback addresses, while eight
 // addresses hold every waiting place, and over a 5,000-move game with and
 // without `--save`; and how many wrong greetings a second the host can be
-// made to check; and how soon a direct host answers a chat line, a move out
-// of turn and a newcomer's greeting while its computer (Mistr, in mid-game)
+// made to check; and how soon a direct host answers a chat line, a ping, a
+// move out of turn and a newcomer's greeting while its computer (Mistr, in mid-game)
 // thinks, against another build's gubra-server named by GUBRA_OLD_SERVER
 // side by side. Times are per move or rejoin; the median is reported as a
 // counter.
@@ -355,7 +355,8 @@ void AnswersWhileThinking(benchmark::State& state, const char* program) {
     QTemporaryDir dir;
     const QString file = MidGameFile(dir, std::size_t(state.range(0)));
     if (file.isEmpty()) return state.SkipWithError("the stalled game cannot be read");
-    std::vector<double> said, illegal, greeted, ready, thought;
+    std::vector<double> said, pinged, illegal, greeted, ready, thought;
+    double slowest = 0;
     int during = 0;
     for (auto _ : state) {
         ServerProcess server;
@@ -386,6 +387,10 @@ void AnswersWhileThinking(benchmark::State& state, const char* program) {
         ready.push_back(double(search.nsecsElapsed()) * 1e-6);
         const qsizetype before = eva.seen.size();
         if (!answer(eva, "say Ahoj", "said ", said)) return state.SkipWithError("no said");
+        // A client has no ping of its own to send: the host answers it as any
+        // line it does not know, on the same thread as every other line.
+        if (!answer(eva, "ping", "illegal line", pinged))
+            return state.SkipWithError("no answer to a ping");
         if (!answer(eva, "move 1 1 1 1", "illegal ", illegal))
             return state.SkipWithError("no illegal");
         // Answered before the computer's move came: during its search.
@@ -395,11 +400,15 @@ void AnswersWhileThinking(benchmark::State& state, const char* program) {
         if (!moved && !eva.Until("move 1 ").startsWith("move 1 "))
             return state.SkipWithError("no move");
         thought.push_back(double(search.nsecsElapsed()) * 1e-6);
+        slowest = std::max({slowest, greeted.back(), said.back(), pinged.back(), illegal.back()});
         state.SetIterationTime(double(search.nsecsElapsed()) * 1e-9);
     }
     state.counters["ready_ms"] = Median(ready);
     state.counters["said_ms"] = Median(said);
+    state.counters["ping_ms"] = Median(pinged);
     state.counters["illegal_ms"] = Median(illegal);
+    // The target: every answer during the search within 5 ms.
+    state.counters["slowest_ms"] = slowest;
     state.counters["greeted_ms"] = Median(greeted);
     state.counters["search_ms"] = Median(thought);
     state.counters["answered_during"] = during;

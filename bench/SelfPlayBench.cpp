@@ -45,6 +45,7 @@ void BM_OpenSavedGame(benchmark::State& state) {
         if (gubra::CheckGame(file)) state.SkipWithError("the game does not open");
         QuietView view;
         gubra::TurnFlow flow(view);
+        flow.Computer().ThinkWith([&view] { return view.HoldComputerMove(); });
         flow.MMNactiStandardClick();
         benchmark::DoNotOptimize(gubra::ReplayGame(flow, file));
     }
@@ -58,6 +59,7 @@ BENCHMARK(BM_OpenSavedGame)->Arg(1000)->Arg(130000)->Unit(benchmark::kMillisecon
 void BM_MoveKept(benchmark::State& state) {
     QuietView view;
     gubra::TurnFlow flow(view);
+    flow.Computer().ThinkWith([&view] { return view.HoldComputerMove(); });
     flow.MMNactiStandardClick();
     const auto parsed = gubra::ParseGameFile("board square\nplayers 1\n5 1 6 2\n");
     gubra::ReplayGame(flow, std::get<gubra::GameFile>(parsed));
@@ -82,6 +84,7 @@ void BM_MoveKept(benchmark::State& state) {
 void BM_MoveListStep(benchmark::State& state) {
     QuietView view;
     gubra::TurnFlow flow(view);
+    flow.Computer().ThinkWith([&view] { return view.HoldComputerMove(); });
     flow.MMNactiStandardClick();
     const auto parsed = gubra::ParseGameFile(LongGame(9999));
     gubra::ReplayGame(flow, std::get<gubra::GameFile>(parsed));

@@ -135,6 +135,11 @@ void BM_ArchiveQueries(benchmark::State& state) {
             job(*store);
             answer();
         }
+        bool Hash(std::function<void()> job, std::function<void()> answer) override {
+            job();
+            answer();
+            return true;
+        }
         long long Now() const override { return 0; }
     } access;
     access.store = store.get();

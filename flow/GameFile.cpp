@@ -352,7 +352,6 @@ namespace {
 class SilentView : public PlayerView {
   public:
     MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
-    bool HoldComputerMove() override { return true; }
 };
 
 } // namespace
@@ -364,6 +363,7 @@ std::optional<FileFault> CheckGame(const GameFile& file) {
     if (auto fault = CheckHeader(h, *h.square, *h.players)) return fault;
     SilentView view;
     TurnFlow flow(view);
+    flow.Computer().ThinkWith([] { return true; });
     flow.MMNactiStandardClick();
     return ReplayGame(flow, file);
 }

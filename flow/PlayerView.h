@@ -1,5 +1,5 @@
 // What a player sees and answers, as the turn flow needs it: message boxes,
-// menu states, the mouse cursor and the board picture. The main window
+// the mouse cursor and the board picture. The main window
 // implements it on screen; the headless tools and the tests implement it in
 // memory, so all of them run the very same turn flow.
 #pragma once
@@ -16,59 +16,6 @@ enum class MessageKind { Confirmation, Information, Plain };
 enum class MessageButton { OK, Storno };
 enum class CursorShape { Arrow, PointingHand, CrossHair };
 enum class Surface { BoardImage, Window };
-
-enum class MenuItem {
-    MMHra,
-    MMNovaHra,
-    MMUkoncitHra,
-    MMZpetTah,
-    MMVpredTah,
-    MMPoraditTah,
-    MMUlozitHru,
-    MMOtevritHru,
-    MMPokracovat,
-    MMStatistika,
-    MMPripojitSe,
-    MMZalozitHru,
-    MMHratNaServeru,
-    MMKonec,
-    MMNastaveni,
-    MMDeskaCtverec,
-    MMDeskaHvezda,
-    MMHraci4,
-    MMHraci3,
-    MMHraci2,
-    MMHraci1,
-    MMPocitac1,
-    MMPocitac2,
-    MMPocitac3,
-    MMPocitac4,
-    // The strengths' own items come from the table of strengths.
-    MMSila,
-    MMBarvy,
-    MMJmena,
-    MMZobrazeni,
-    MMMozneTahy,
-    MMPosledniTah,
-    MMAnimace,
-    MMStavovyRadek,
-    MMVysledky,
-    MMVelikostOkna,
-    MMVyrazneFigurky,
-    MMSeznamTahu,
-    MMZvuky,
-    MMChat,
-    MMMoznosti,
-    MMNactiStandard,
-    MMUlozitNastaveni,
-    MMUkladatNastaveni,
-    MMJazyk,
-    MMNapoveda,
-    MMHelp,
-    MMUvod,
-    MMAbout,
-    Count
-};
 
 // What the flow tells or asks a player; the view phrases it in the player's
 // language, one whole sentence for each.
@@ -120,8 +67,9 @@ class PlayerView {
 
     // A modal box of the message's kind.
     virtual MessageButton ShowMessage(const Message& message) = 0;
-    // A menu item's enabled or checked state changed.
-    virtual void MenuChanged(MenuItem /*item*/) {}
+    // What the game offers may have changed: a game begun or ended, a
+    // take-back or a hint offered or withdrawn, a setting chosen.
+    virtual void StateChanged() {}
     virtual void SetCursorShape(CursorShape /*shape*/) {}
     // Opens the help.
     virtual void ShowHelp() {}
@@ -142,18 +90,6 @@ class PlayerView {
     // Some setting changed (names, colours, language): whatever shows them
     // is brought up to date.
     virtual void SettingsChanged() {}
-
-    // Asked before each computer move. True stops the computer turns here;
-    // whoever said so resumes them later with TurnFlow::ContinueComputerTurns.
-    virtual bool HoldComputerMove() { return false; }
-
-    // A person's checked move goes elsewhere to be decided (a game played
-    // over the network) instead of being played here. The flow then asks
-    // the resignation question first where the move reverses his last one,
-    // hands the move over with HandOverMove, and leaves the board as it was;
-    // the move comes back through TurnFlow::PlayConfirmedMove.
-    virtual bool TakesPersonMoves() { return false; }
-    virtual void HandOverMove(int /*player*/, const MoveRecord& /*move*/) {}
 
     // Game events, for records and transcripts.
     virtual void MoveMade(int /*player*/, const MoveRecord& /*move*/) {}

@@ -73,7 +73,7 @@ MoveFault Referee::Check(const MoveRecord& m) const {
 // The one legality of play: the search's generator, as for the marks.
 bool Referee::IsLegal(const MoveRecord& m) const {
     if (!Running() || ToMove() < 1 || ToMove() > 4) return false;
-    return IsLegalMove(SearchBoard(board_, Geometry()), m);
+    return IsLegalMove(board_, *Geometry(), m);
 }
 
 const std::shared_ptr<const SearchGeometry>& Referee::Geometry() const {

@@ -12,12 +12,6 @@ namespace gubra {
 
 namespace {
 
-// The menu's item for each player count and for each seat, by number.
-constexpr MenuItem CountItems[] = {MenuItem::MMHraci1, MenuItem::MMHraci1, MenuItem::MMHraci2,
-                                   MenuItem::MMHraci3, MenuItem::MMHraci4};
-constexpr MenuItem SeatItems[] = {MenuItem::MMPocitac1, MenuItem::MMPocitac1, MenuItem::MMPocitac2,
-                                  MenuItem::MMPocitac3, MenuItem::MMPocitac4};
-
 // The cells a move passes on `board`, as the search's jump chains find them.
 std::vector<CellPos> PathCells(const SearchBoard& board, Cell from, Cell to) {
     std::array<Cell, 128> path{};
@@ -27,43 +21,41 @@ std::vector<CellPos> PathCells(const SearchBoard& board, Cell from, Cell to) {
     return cells;
 }
 
+// The cells the move just played on `game` passed. A step needs no board:
+// a chain of jumps never ends beside its start, so a neighbour is a step,
+// and most moves of a long game replayed from a file are steps.
+std::vector<CellPos> PlayedPath(const UnitTahy& game,
+                                const std::shared_ptr<const SearchGeometry>& geometry,
+                                const MoveRecord& move) {
+    const auto [from, to] = ToSearchMove(move);
+    for (std::uint8_t d = 1; d <= geometry->directions; ++d)
+        if (geometry->step[d][from] == to) return {PosOf(from), PosOf(to)};
+    SearchBoard before(game, geometry);
+    before.Make({to, from});
+    return PathCells(before, from, to);
+}
+
 } // namespace
 
-TurnFlow::TurnFlow(PlayerView& view) : Entry(*this, view), view_(view) {
-    Menu.SetView(&view);
+TurnFlow::TurnFlow(PlayerView& view) : Entry(*this, view), view_(view) {}
+
+void TurnFlow::Offer(bool& offer, bool on) {
+    if (offer == on) return;
+    offer = on;
+    view_.StateChanged();
 }
 
 // ---- settings ----
 
-// The menu shows the settings: check marks for the board, the players, the
-// computer seats and the switches; the player counts the board does not
-// take are greyed, and so are the seats that do not take part.
+// The seats take the kinds the settings give them, except those played
+// elsewhere, which stay so while the computer is set for them.
 void TurnFlow::ShowSettings() {
     const GameSettings& s = settings_;
     game_.SetPlayerCount(s.players);
-    Menu.Check(s.square ? MenuItem::MMDeskaCtverec : MenuItem::MMDeskaHvezda);
-    Menu.Enable(MenuItem::MMHraci4, s.square);
-    Menu.Enable(MenuItem::MMHraci2, s.square);
-    Menu.Enable(MenuItem::MMHraci3, !s.square);
-    Menu.Check(CountItems[s.players]);
-    for (int p = 1; p <= 4; ++p) {
-        Menu.Enable(SeatItems[p], TakesPart(p, s.players));
-        Menu.Check(SeatItems[p], s.computer[std::size_t(p)]);
+    for (int p = 1; p <= 4; ++p)
         if (game_.Seat(p) != SeatKind::Elsewhere || !s.computer[std::size_t(p)])
             game_.SetSeat(p, s.computer[std::size_t(p)] ? SeatKind::Computer : SeatKind::Person);
-    }
-    Menu.Check(MenuItem::MMMozneTahy, s.possibleMoves);
-    Menu.Check(MenuItem::MMPosledniTah, s.lastMove);
-    Menu.Check(MenuItem::MMAnimace, s.animation);
-    Menu.Check(MenuItem::MMStavovyRadek, s.statusLine);
-    Menu.Check(MenuItem::MMVysledky, s.results);
-    Menu.Check(MenuItem::MMVelikostOkna, s.resizable);
-    Menu.Check(MenuItem::MMVyrazneFigurky, s.clearPieces);
-    Menu.Check(MenuItem::MMSeznamTahu, s.moveList);
-    Menu.Check(MenuItem::MMZvuky, s.sounds);
-    Menu.Check(MenuItem::MMChat, s.chat);
-    Menu.Check(MenuItem::MMUkladatNastaveni, s.saveOnExit);
-    view_.MenuChanged(MenuItem::MMSila);
+    view_.StateChanged();
 }
 
 void TurnFlow::ApplySettings(const GameSettings& s) {
@@ -86,54 +78,29 @@ void TurnFlow::ApplySettings(const GameSettings& s) {
     UpdateTitle();
 }
 
-void TurnFlow::MMDeskaClick(MenuItem sender) {
-    if (!Menu.Enabled(MenuItem::MMNastaveni)) return;
-    if (sender != MenuItem::MMDeskaCtverec && sender != MenuItem::MMDeskaHvezda) return;
-    settings_.square = sender == MenuItem::MMDeskaCtverec;
+void TurnFlow::MMDeskaClick(bool square) {
+    if (GameRunning()) return;
+    settings_.square = square;
     // The board keeps the player count where it can, else takes its own.
     if (!IsAllowedSetUp(settings_.square, settings_.players))
         settings_.players = settings_.square ? 4 : 3;
     ShowSettings();
 }
 
-void TurnFlow::MMHraciClick(MenuItem sender) {
-    if (!Menu.Enabled(MenuItem::MMNastaveni) || !Menu.Enabled(sender)) return;
-    switch (sender) {
-    case MenuItem::MMHraci1:
-        settings_.players = 1;
-        break;
-    case MenuItem::MMHraci2:
-        settings_.players = 2;
-        break;
-    case MenuItem::MMHraci3:
-        settings_.players = 3;
-        break;
-    default:
-        settings_.players = 4;
-        break;
-    }
+void TurnFlow::MMHraciClick(int players) {
+    if (GameRunning() || !CountOffered(settings_.square, players)) return;
+    settings_.players = players;
     ShowSettings();
 }
 
 void TurnFlow::MMNactiStandardClick() {
-    if (!Menu.Enabled(MenuItem::MMNactiStandard)) return;
+    if (GameRunning()) return;
     ApplySettings(StandardSettings());
 }
 
-void TurnFlow::MMZobrazeniClick(MenuItem sender) {
-    bool* field = sender == MenuItem::MMMozneTahy        ? &settings_.possibleMoves
-                  : sender == MenuItem::MMPosledniTah    ? &settings_.lastMove
-                  : sender == MenuItem::MMAnimace        ? &settings_.animation
-                  : sender == MenuItem::MMStavovyRadek   ? &settings_.statusLine
-                  : sender == MenuItem::MMVysledky       ? &settings_.results
-                  : sender == MenuItem::MMVelikostOkna   ? &settings_.resizable
-                  : sender == MenuItem::MMVyrazneFigurky ? &settings_.clearPieces
-                  : sender == MenuItem::MMSeznamTahu     ? &settings_.moveList
-                  : sender == MenuItem::MMZvuky          ? &settings_.sounds
-                  : sender == MenuItem::MMChat           ? &settings_.chat
-                                                         : nullptr;
+void TurnFlow::MMZobrazeniClick(bool GameSettings::*field) {
     if (!field) return;
-    *field = !*field;
+    settings_.*field = !(settings_.*field);
     ShowSettings();
 }
 
@@ -174,16 +141,16 @@ std::vector<CellPos> TurnFlow::PossibleMoves() const {
 }
 
 void TurnFlow::ChooseSettings(bool square, int players) {
-    MMDeskaClick(square ? MenuItem::MMDeskaCtverec : MenuItem::MMDeskaHvezda);
-    if (players >= 1 && players <= 4) MMHraciClick(CountItems[players]);
+    MMDeskaClick(square);
+    if (players >= 1 && players <= 4) MMHraciClick(players);
 }
 
 void TurnFlow::MMSilaClick(Strength strength) {
-    if (!Menu.Enabled(MenuItem::MMNastaveni)) return;
+    if (GameRunning()) return;
     if (!RowOf(strength).offered) strength = SettingsStrength;
     for (int p = 1; p <= 4; ++p) Level[p] = strength;
     settings_.strength = strength;
-    view_.MenuChanged(MenuItem::MMSila);
+    view_.StateChanged();
 }
 
 // A seat's kind changes the setting and this game's seat alike: the tools
@@ -192,11 +159,23 @@ void TurnFlow::SetComputer(int player, bool computer) {
     if (player < 1 || player > 4) return;
     settings_.computer[std::size_t(player)] = computer;
     game_.SetSeat(player, computer ? SeatKind::Computer : SeatKind::Person);
-    Menu.Check(SeatItems[player], computer);
+    view_.StateChanged();
 }
 
 SeatKind TurnFlow::Kind(int player) const {
     return game_.Seat(player);
+}
+
+Seat& TurnFlow::SeatOf(int player) {
+    switch (game_.Seat(player)) {
+    case SeatKind::Computer:
+        return computer_;
+    case SeatKind::Elsewhere:
+        return elsewhere_;
+    case SeatKind::Person:
+        break;
+    }
+    return person_;
 }
 
 // Nobody here enters his moves, as for the computer's seats.
@@ -204,20 +183,15 @@ void TurnFlow::SetElsewhere(int player) {
     if (player < 1 || player > 4) return;
     settings_.computer[std::size_t(player)] = true;
     game_.SetSeat(player, SeatKind::Elsewhere);
+    view_.StateChanged();
 }
 
 // ---- games ----
 
 void TurnFlow::MMNovaHraClick() {
-    if (!Menu.Enabled(MenuItem::MMNovaHra)) return;
+    if (GameRunning()) return;
     ++gameNumber_;
-    Menu.Enable(MenuItem::MMNastaveni, false);
-    Menu.Enable(MenuItem::MMNactiStandard, false);
-    Menu.Enable(MenuItem::MMNovaHra, false);
-    Menu.Enable(MenuItem::MMUkoncitHra, true);
     WithdrawTakeBack();
-    Menu.Enable(MenuItem::MMUlozitHru, true);
-    Menu.Enable(MenuItem::MMOtevritHru, false);
     handedOver_ = false;
     following_ = false;
     undone_.clear();
@@ -228,6 +202,7 @@ void TurnFlow::MMNovaHraClick() {
     if (!IsComputer[1]) view_.SetCursorShape(CursorShape::PointingHand);
     game_.Start(settings_.square, view_.BoardPainter());
     geometry_ = SearchGeometry::From(Tahy);
+    view_.StateChanged();
     view_.Paint();
     UpdateTitle();
     Tell([](GameListener& l) { l.GameStarted(); });
@@ -241,18 +216,13 @@ void TurnFlow::SetPosition(const UnitTahy& position) {
 
 void TurnFlow::MMUkoncitHraClick(bool fromWindow) {
     if (!fromWindow) {
-        if (!Menu.Enabled(MenuItem::MMUkoncitHra)) return;
+        if (!GameRunning()) return;
         if (view_.ShowMessage(Message(Say::ConfirmEndGame)) != MessageButton::OK) return;
     }
     game_.End();
     view_.SetCursorShape(CursorShape::Arrow);
     WithdrawTakeBack();
-    Menu.Enable(MenuItem::MMUlozitHru, false);
-    Menu.Enable(MenuItem::MMOtevritHru, true);
-    Menu.Enable(MenuItem::MMUkoncitHra, false);
-    Menu.Enable(MenuItem::MMNovaHra, true);
-    Menu.Enable(MenuItem::MMNastaveni, true);
-    Menu.Enable(MenuItem::MMNactiStandard, true);
+    view_.StateChanged();
     view_.Paint();
     UpdateTitle();
     if (fromWindow) view_.GameOver();
@@ -332,12 +302,7 @@ void TurnFlow::Show(const GameEvents& events) {
             LastPath.clear();
             HintPath.clear();
             LastPathPlayer = std::uint8_t(m->player);
-            if (geometry_) {
-                SearchBoard before(Tahy, geometry_);
-                const auto [from, to] = ToSearchMove(move);
-                before.Make({to, from});
-                LastPath = PathCells(before, from, to);
-            }
+            if (geometry_) LastPath = PlayedPath(Tahy, geometry_, move);
             view_.MoveMade(m->player, move);
             Tell([p = m->player, &move](GameListener& l) { l.MoveMade(p, move); });
         } else if (const auto* r = std::get_if<Resigned>(&event)) {
@@ -373,7 +338,7 @@ int TurnFlow::TitlePlayer() const {
 
 void TurnFlow::UpdateTitle() {
     // A hint is for a person whose turn it is.
-    Menu.Enable(MenuItem::MMPoraditTah, InputAllowed());
+    Offer(hintOffered_, InputAllowed());
     const int p = TitlePlayer();
     std::pair<int, std::string> title{p, PlayerName(p)};
     if (shownTitle_ && *shownTitle_ == title) return;
@@ -382,30 +347,35 @@ void TurnFlow::UpdateTitle() {
 }
 
 void TurnFlow::HraPocitac() {
-    RunComputerTurns(false, std::nullopt);
+    RunTurns(false, std::nullopt);
 }
 
-// `resumed`: the view already held the next computer move and now lets it
-// go, with the move if it was chosen meanwhile.
-void TurnFlow::RunComputerTurns(bool resumed, std::optional<MoveRecord> chosen) {
+void TurnFlow::RunTurns(bool resumed, std::optional<MoveRecord> chosen) {
     for (;;) {
+        if (GameOver()) return;
         const std::uint8_t cp = Tahy.CurrentPlayer;
-        if (!((IsComputer[cp] || Place[cp] != 0) && !GameOver())) return;
-        if (IsComputer[cp] && Place[cp] == 0) {
+        if (Place[cp] == 0) {
+            std::optional<MoveRecord> move;
             if (!script_.empty() && script_.front().player == cp) {
                 // A round played again: the computer's move as it was.
-                const MoveRecord m = script_.front().move;
+                move = script_.front().move;
                 script_.erase(script_.begin());
-                PlayMove(m);
             } else {
                 script_.clear();
                 if (replaying_) return; // its recorded move comes next
-                if (!resumed && view_.HoldComputerMove()) return;
-                resumed = false;
-                const MoveRecord m = chosen ? *chosen : ChooseComputerMove();
-                chosen.reset();
-                PlayMove(m);
+                if (resumed) {
+                    // The answer is the asked computer's; a person has no
+                    // late answer, his move comes from his entry.
+                    if (!IsComputer[cp]) return;
+                    move = chosen ? *chosen : ChooseComputerMove();
+                    resumed = false;
+                    chosen.reset();
+                } else {
+                    move = SeatOf(cp).Turn(*this);
+                }
+                if (!move) return;
             }
+            PlayMove(*move);
         }
         DalsiHrac();
     }
@@ -413,7 +383,7 @@ void TurnFlow::RunComputerTurns(bool resumed, std::optional<MoveRecord> chosen) 
 
 void TurnFlow::ContinueComputerTurns(std::uint64_t game, std::optional<MoveRecord> chosen) {
     if (game != gameNumber_ || !GameRunning()) return;
-    RunComputerTurns(true, chosen);
+    RunTurns(true, chosen);
 }
 
 SearchBoard TurnFlow::SearchPosition() const {
@@ -599,7 +569,7 @@ void TurnFlow::FigTahZpet(bool ownMove) {
 }
 
 void TurnFlow::MMZpetTahClick() {
-    if (!Menu.Enabled(MenuItem::MMZpetTah) || !GameRunning()) return;
+    if (!takeBackOffered_ || !GameRunning()) return;
     // The walk goes once round the turn order back to the one human; the
     // bound only guards against a position where no human is left.
     int steps = 0;
@@ -610,8 +580,8 @@ void TurnFlow::MMZpetTahClick() {
 }
 
 void TurnFlow::MMVpredTahClick() {
-    if (!Menu.Enabled(MenuItem::MMVpredTah) || !InputAllowed() || Entry.SelX != 0) return;
-    Menu.Enable(MenuItem::MMVpredTah, false);
+    if (!redoOffered_ || !InputAllowed() || Entry.SelX != 0) return;
+    Offer(redoOffered_, false);
     if (undone_.empty() || undone_.back().player != Tahy.CurrentPlayer) {
         undone_.clear();
         return;
@@ -629,7 +599,7 @@ void TurnFlow::MMVpredTahClick() {
     DalsiHrac();
     HraPocitac();
     script_.clear();
-    if (InputAllowed() && !undone_.empty()) Menu.Enable(MenuItem::MMVpredTah, true);
+    if (InputAllowed() && !undone_.empty()) Offer(redoOffered_, true);
 }
 
 bool TurnFlow::LoneHuman() const {
@@ -646,17 +616,17 @@ bool TurnFlow::CanTakeBack() const {
 }
 
 void TurnFlow::OfferTakeBackAndRedo() {
-    Menu.Enable(MenuItem::MMZpetTah, CanTakeBack());
-    Menu.Enable(MenuItem::MMVpredTah, !takeBackOff_ && InputAllowed() && !undone_.empty());
+    Offer(takeBackOffered_, CanTakeBack());
+    Offer(redoOffered_, !takeBackOff_ && InputAllowed() && !undone_.empty());
 }
 
 void TurnFlow::OfferTakeBack() {
-    if (LoneHuman() && !takeBackOff_) Menu.Enable(MenuItem::MMZpetTah, true);
+    if (LoneHuman() && !takeBackOff_) Offer(takeBackOffered_, true);
 }
 
 void TurnFlow::WithdrawTakeBack() {
-    Menu.Enable(MenuItem::MMZpetTah, false);
-    Menu.Enable(MenuItem::MMVpredTah, false);
+    Offer(takeBackOffered_, false);
+    Offer(redoOffered_, false);
 }
 
 // ---- a person's moves ----
@@ -664,7 +634,7 @@ void TurnFlow::WithdrawTakeBack() {
 void TurnFlow::PlayPersonMove(const MoveRecord& move, bool decided) {
     // A new move: the rounds taken back are gone.
     undone_.clear();
-    Menu.Enable(MenuItem::MMVpredTah, false);
+    Offer(redoOffered_, false);
     PlayMove(move);
     Entry.Reset();
     OfferTakeBack();
@@ -680,7 +650,7 @@ bool TurnFlow::ConfirmPersonMove(const MoveRecord& move) {
 
 void TurnFlow::HandOver(const MoveRecord& move) {
     handedOver_ = true;
-    view_.HandOverMove(Tahy.CurrentPlayer, move);
+    person_.Hand(Tahy.CurrentPlayer, move);
 }
 
 Grid<std::uint8_t> TurnFlow::OwnersAfter(std::size_t moves, int players) const {

@@ -9,10 +9,10 @@
 #include "GameListener.h"
 #include "GameSettings.h"
 #include "Keys.h"
-#include "MenuState.h"
 #include "MoveEntry.h"
 #include "PlayerView.h"
 #include "Referee.h"
+#include "Seats.h"
 #include "UnitTahy.h"
 
 #include <array>
@@ -34,7 +34,6 @@ class TurnFlow {
     // The game as it stands, for the views and the tools to read.
     const Referee& Game() const { return game_; }
     const UnitTahy& Tahy = game_.Board();
-    MenuState Menu;
     // 0 no game, 1 square board, 2 star board.
     const int& Tag = game_.BoardKind();
 
@@ -88,13 +87,24 @@ class TurnFlow {
     // A language of the table of languages; others are ignored.
     void SetLanguage(std::string_view code);
 
-    // Settings menu.
-    void MMDeskaClick(MenuItem sender);
-    void MMHraciClick(MenuItem sender);
+    // Settings, chosen between games.
+    void MMDeskaClick(bool square);
+    // A count the board offers (CountOffered).
+    void MMHraciClick(int players);
+    static constexpr bool CountOffered(bool square, int players) {
+        return players == 1 || (square ? players == 2 || players == 4 : players == 3);
+    }
     void MMNactiStandardClick();
     void SetComputer(int player, bool computer);
     // Who plays the seat, in this game and in its saved form.
     SeatKind Kind(int player) const;
+    // The player of the seat, of its kind; the game asks him when the
+    // seat's turn comes.
+    Seat& SeatOf(int player);
+    // The kinds' own ways: where a person's moves are decided, who thinks
+    // for the computer.
+    PersonSeat& People() { return person_; }
+    ComputerSeat& Computer() { return computer_; }
     // The seat is played by a person elsewhere until the settings or the
     // seat's kind are chosen anew.
     void SetElsewhere(int player);
@@ -102,8 +112,8 @@ class TurnFlow {
     // it checked.
     void MMSilaClick(Strength strength);
     Strength ChosenStrength() const { return settings_.strength; }
-    // "Zobrazení": the check items, each on and off in turn.
-    void MMZobrazeniClick(MenuItem sender);
+    // "Zobrazení": one of the settings' switches, on and off in turn.
+    void MMZobrazeniClick(bool GameSettings::*field);
     // Where the selected piece of the player to move may go: every step and
     // every landing of its jumps. Empty without such a selection.
     std::vector<CellPos> PossibleMoves() const;
@@ -139,8 +149,10 @@ class TurnFlow {
 
     // Turns.
     void HraPocitac();
-    // Resumes computer turns that the view held back; ignored when the game
-    // it was held in is no longer running.
+    // The computer's move that its seat's thinker took to answer later
+    // (ComputerSeat::ThinkWith): the chosen one, or one thought of now;
+    // the turns go on from there. Ignored when the game it was asked in is
+    // no longer running.
     void ContinueComputerTurns(std::uint64_t game, std::optional<MoveRecord> chosen = std::nullopt);
     // The computer's move for the player to move, at his strength.
     MoveRecord ChooseComputerMove();
@@ -187,7 +199,7 @@ class TurnFlow {
     // that reverses the person's last one resigns without a question: it
     // was answered where the move was decided.
     MoveFault PlayRecordedMove(const MoveRecord& move);
-    // A person's move that was handed over (PlayerView::TakesPersonMoves)
+    // A person's move that was handed over (PersonSeat::DecideElsewhere)
     // and has come back decided.
     MoveFault PlayConfirmedMove(const MoveRecord& move);
     // A game whose verdicts are decided elsewhere (a joined window's, a
@@ -215,6 +227,11 @@ class TurnFlow {
     // A human who is still playing has the turn.
     bool HumanToMove() const;
     bool InputAllowed() const { return GameRunning() && HumanToMove() && !handedOver_; }
+    // What is offered to the person now: taking a round back, playing a
+    // round taken back again ("Tah vpřed"), a hint.
+    bool TakeBackOffered() const { return takeBackOffered_; }
+    bool RedoOffered() const { return redoOffered_; }
+    bool HintOffered() const { return hintOffered_; }
     bool InGridInUse(std::int32_t x, std::int32_t y) const {
         return x >= 1 && x <= Tahy.BoardWidth && y >= 1 && y <= Tahy.BoardHeight;
     }
@@ -229,7 +246,7 @@ class TurnFlow {
     // and the turn goes on.
     void PlayPersonMove(const MoveRecord& move, bool decided);
     // A person's checked move is decided elsewhere (a network game).
-    bool MovesGoElsewhere() { return !replaying_ && view_.TakesPersonMoves(); }
+    bool MovesGoElsewhere() const { return !replaying_ && person_.DecidedElsewhere(); }
     // Asks first where the move reverses his last one: true when it goes.
     bool ConfirmPersonMove(const MoveRecord& move);
     void HandOver(const MoveRecord& move);
@@ -246,13 +263,19 @@ class TurnFlow {
     // the boxes that tell a place, the end.
     void Show(const GameEvents& events);
     void ShowSettings();
-    void RunComputerTurns(bool resumed, std::optional<MoveRecord> chosen);
+    // Asks the seats in turn for their moves until one has none yet.
+    // `resumed`: the computer to move answers with `chosen`, or, where
+    // nothing was chosen, thinks now.
+    void RunTurns(bool resumed, std::optional<MoveRecord> chosen);
     // Tells the view the title when it changed.
     void UpdateTitle();
     std::optional<std::pair<int, std::string>> shownTitle_;
     void OfferTakeBack();
 
     PlayerView& view_;
+    PersonSeat person_;
+    ComputerSeat computer_;
+    ElsewhereSeat elsewhere_;
     GameSettings settings_;
     // Rounds taken back, the latest move on top, until a new move is made.
     std::vector<PlayedMove> undone_;
@@ -260,6 +283,9 @@ class TurnFlow {
     // The person's move is away being decided.
     bool handedOver_ = false;
     bool takeBackOff_ = false;
+    bool takeBackOffered_ = false, redoOffered_ = false, hintOffered_ = false;
+    // Sets an offer; the view hears of a change.
+    void Offer(bool& offer, bool on);
     bool following_ = false;
     std::vector<GameListener*> listeners_;
     template <typename Event> void Tell(Event event) {

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace gubra::net {
@@ -72,6 +73,13 @@ std::string TokenHash(std::string_view token) {
     char hex[2 * sizeof digest + 1];
     sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
     return hex;
+}
+
+std::string KeptTokenHash(std::string_view kept) {
+    const bool hashed = kept.size() == 64 && std::all_of(kept.begin(), kept.end(), [](char c) {
+                            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                        });
+    return hashed || kept.empty() ? std::string(kept) : TokenHash(kept);
 }
 
 } // namespace gubra::net

@@ -32,5 +32,9 @@ bool PasswordMatches(const std::string& hash, std::string_view password);
 std::string NewSessionToken();
 // The token as the store keeps it: its BLAKE2b hash in hex.
 std::string TokenHash(std::string_view token);
+// A seat's token as kept by a version that kept it in clear, hashed; one
+// already hashed as it is. (A clear seat token is 24 letters, a hash 64
+// hex digits: one is never taken for the other.)
+std::string KeptTokenHash(std::string_view kept);
 
 } // namespace gubra::net

@@ -56,6 +56,9 @@ class Connections {
     virtual void Opened(ConnectionId id, std::string_view address) = 0;
     virtual void Received(ConnectionId id, std::string_view bytes) = 0;
     virtual void Closed(ConnectionId id) = 0;
+    // The connection speaks HTTP from now on: no connection of the
+    // protocol's, and no news for the log (a page's every file is one).
+    virtual void SpeaksHttp(ConnectionId id) { Closed(id); }
     // How much sent to the connection it has not read yet.
     virtual void Unsent(ConnectionId id, std::size_t bytes) = 0;
     // Looks at the time: greetings, silence, pings, lock-outs.

@@ -44,6 +44,19 @@ constexpr std::size_t ReadChunk = 4096;
 // A failed accept (no file left) is tried again after this long, never in
 // a busy loop.
 constexpr Millis AcceptPauseMs = 100;
+// Refused and broken web requests noted a second; the rest are counted in
+// one note, so that a flood of them cannot flood the log.
+constexpr int WebNotesPerSecond = 16;
+// What of a request's own text a note shows.
+constexpr std::size_t NotedBytes = 64;
+
+// A peer's text as a note may show it: printable, one line, short.
+std::string Shown(std::string_view text) {
+    std::string out;
+    for (const char ch : text.substr(0, NotedBytes)) out += ch > ' ' && ch < 0x7f ? ch : '?';
+    if (text.size() > NotedBytes) out += "...";
+    return out;
+}
 
 struct Connection {
     explicit Connection(tcp::socket s) : socket(std::move(s)) {}
@@ -64,6 +77,7 @@ struct Connection {
     beast::flat_buffer request;
     std::optional<http::request_parser<http::empty_body>> parser;
     std::optional<http::response<http::string_body>> reply;
+    bool answered = false;
     // After the upgrade: the lines to send, a message each.
     std::optional<websocket::stream<tcp::socket&>> ws;
     std::optional<websocket::stream<asio::ssl::stream<tcp::socket&>&>> wss;
@@ -92,6 +106,7 @@ class EpollSockets : public Sockets {
     bool ServeWeb(std::vector<std::string> origins) override {
         webOn_ = true;
         origins_ = std::move(origins);
+        policy_ = PagePolicy(origins_);
         return true;
     }
     bool Closed() const override { return !acceptor_.is_open() && closing_.empty(); }
@@ -119,7 +134,11 @@ class EpollSockets : public Sockets {
     void SpeakHttp(const Conn& c, std::size_t bytes);
     void ReadRequest(const Conn& c);
     void Answer(const Conn& c);
-    void Reply(const Conn& c, int status, std::string_view type, std::string_view body);
+    // `head`: the headers of the answer alone, its length that of `body`.
+    void Reply(const Conn& c, int status, std::string_view type, std::string_view body,
+               bool head = false);
+    // A refused or broken request or WebSocket, noted a few a second.
+    void WebNote(const Conn& c, std::string_view what);
     void Upgrade(const Conn& c, const http::request<http::empty_body>& request);
     // Whatever comes after the answer is read and dropped until the peer
     // closes, so that the close is a plain one.
@@ -188,11 +207,14 @@ class EpollSockets : public Sockets {
     ConnectionId next_ = 1;
     bool webOn_ = false;
     std::vector<std::string> origins_;
+    std::string policy_;
     // Connections speaking HTTP, oldest first, and each address key's
     // allowance of requests.
     std::map<std::uint64_t, Conn> web_;
     std::uint64_t nextWeb_ = 1;
     std::map<std::string, LineAllowance> requests_;
+    int webNotes_ = 0;
+    long webNotesHeld_ = 0;
 };
 
 EpollSockets::EpollSockets(SocketsUser& user) : user_(user) {}
@@ -483,7 +505,10 @@ void EpollSockets::Reap() {
     for (const auto& [id, c] : closing_)
         if (c->until <= now) over.push_back(c);
     for (const auto& [serial, c] : web_)
-        if (c->until <= now) over.push_back(c);
+        if (c->until <= now) {
+            if (!c->answered && !c->Socket()) WebNote(c, "closed: a request not sent within 10 s");
+            over.push_back(c);
+        }
     for (const Conn& c : over) Lost(c);
     if (closing_.empty() || lingerArmed_) return;
     lingerArmed_ = true;
@@ -505,7 +530,7 @@ std::vector<std::pair<ConnectionId, std::size_t>> EpollSockets::Backlog(std::siz
 void EpollSockets::SpeakHttp(const Conn& c, std::size_t bytes) {
     // No line connection, and no failed greeting: the decider forgets it.
     open_.erase(c->id);
-    user_.Decider().Closed(c->id);
+    user_.Decider().SpeaksHttp(c->id);
     user_.Settle();
     c->web = nextWeb_++;
     c->until = user_.Now() + RequestTimeout;
@@ -514,6 +539,7 @@ void EpollSockets::SpeakHttp(const Conn& c, std::size_t bytes) {
     for (const auto& [serial, w] : web_) ++held[AddressKey(w->address)];
     const WaitingPlace place = PlaceFor(held, key, MaxWebPerAddress, MaxWeb);
     if (!place.allowed) {
+        WebNote(c, "refused: no place for another request");
         error_code ignored;
         c->socket.close(ignored);
         return;
@@ -527,8 +553,10 @@ void EpollSockets::SpeakHttp(const Conn& c, std::size_t bytes) {
     web_[c->web] = c;
     // Every request counts against its address's allowance, a wrong path or
     // a malformed request as much as the page: none of them is a greeting.
-    if (!requests_[key].Spend(user_.Now()))
+    if (!requests_[key].Spend(user_.Now())) {
+        WebNote(c, "429: too many requests");
         return Reply(c, 429, "text/plain; charset=utf-8", "429\n");
+    }
     const auto to = c->request.prepare(bytes);
     std::memcpy(to.data(), c->in, bytes);
     c->request.commit(bytes);
@@ -541,8 +569,16 @@ void EpollSockets::SpeakHttp(const Conn& c, std::size_t bytes) {
 void EpollSockets::ReadRequest(const Conn& c) {
     WithStream(c, [&](auto& stream) {
         http::async_read(
-            stream, c->request, *c->parser,
-            [this, c](const error_code& e, std::size_t) { Ended(c, e, &EpollSockets::Answer); });
+            stream, c->request, *c->parser, [this, c](const error_code& e, std::size_t) {
+                // A peer that went is no error of the request's.
+                if (e && e != asio::error::operation_aborted && e != http::error::end_of_stream &&
+                    e != asio::error::eof && e != asio::error::connection_reset)
+                    WebNote(c, "closed: " +
+                                   std::string(e == http::error::header_limit
+                                                   ? "a request over 8 kB"
+                                                   : "a malformed request (" + e.message() + ")"));
+                Ended(c, e, &EpollSockets::Answer);
+            });
     });
 }
 
@@ -550,30 +586,45 @@ void EpollSockets::Answer(const Conn& c) {
     const http::request<http::empty_body>& request = c->parser->get();
     const std::string_view target(request.target().data(), request.target().size());
     if (websocket::is_upgrade(request)) {
-        if (target != SocketPath) return Reply(c, 404, "text/plain; charset=utf-8", "404\n");
+        if (target != SocketPath) {
+            WebNote(c, "404: an upgrade at " + Shown(target.substr(0, target.find('?'))));
+            return Reply(c, 404, "text/plain; charset=utf-8", "404\n");
+        }
         const auto origin = request[http::field::origin];
         const auto host = request[http::field::host];
         if (!OriginAllowed(std::string_view(origin.data(), origin.size()),
                            std::string_view(host.data(), host.size()), c->tls.has_value(),
-                           origins_))
+                           origins_)) {
+            WebNote(c, "403: an upgrade from the origin " +
+                           Shown(std::string_view(origin.data(), origin.size())));
             return Reply(c, 403, "text/plain; charset=utf-8", "403\n");
+        }
         return Upgrade(c, request);
     }
     const std::string_view method(request.method_string().data(), request.method_string().size());
     const WebReply reply = AnswerRequest(method, target);
-    Reply(c, reply.status, reply.type, reply.body);
+    // The query is left out: the page's own business, a secret perhaps.
+    if (reply.status != 200)
+        WebNote(c, std::to_string(reply.status) + ": " + Shown(method) + " " +
+                       Shown(target.substr(0, target.find('?'))));
+    Reply(c, reply.status, reply.type, reply.body, method == "HEAD");
 }
 
-void EpollSockets::Reply(const Conn& c, int status, std::string_view type, std::string_view body) {
+void EpollSockets::Reply(const Conn& c, int status, std::string_view type, std::string_view body,
+                         bool head) {
+    c->answered = true;
     c->reply.emplace(http::status(status), 11);
     c->reply->set(http::field::server, "gubra");
     c->reply->set(http::field::content_type, beast::string_view(type.data(), type.size()));
     for (const auto& [name, value] : SecurityHeaders())
         c->reply->set(beast::string_view(name.data(), name.size()),
                       beast::string_view(value.data(), value.size()));
-    c->reply->body().assign(body);
+    // A page of one lobby's server reaches the others' sockets too.
+    if (!origins_.empty()) c->reply->set("Content-Security-Policy", policy_);
+    if (!head) c->reply->body().assign(body);
     c->reply->keep_alive(false);
     c->reply->prepare_payload();
+    if (head) c->reply->content_length(body.size());
     WithStream(c, [&](auto& stream) {
         http::async_write(stream, *c->reply, [this, c](const error_code& e, std::size_t) {
             if (e == asio::error::operation_aborted) return;
@@ -639,6 +690,8 @@ void EpollSockets::ReadMessage(const Conn& c) {
         ws.async_read(c->message, [this, c, &ws](const error_code& e, std::size_t) {
             if (e == asio::error::operation_aborted) return;
             if (e) {
+                if (e == websocket::error::message_too_big)
+                    WebNote(c, "closed: a WebSocket message over 4 kB");
                 Lost(c);
                 return Done();
             }
@@ -665,6 +718,9 @@ void EpollSockets::ReadMessage(const Conn& c) {
 }
 
 void EpollSockets::Reject(const Conn& c, websocket::close_code why) {
+    WebNote(c, why == websocket::close_code::unknown_data
+                   ? "closed: a binary WebSocket message"
+                   : "closed: a WebSocket message with a line end");
     const ConnectionId id = c->id;
     Close(id);
     // Nothing more is said, but a message under way is written whole first:
@@ -710,6 +766,15 @@ void EpollSockets::WriteMessages(const Conn& c) {
     });
 }
 
+void EpollSockets::WebNote(const Conn& c, std::string_view what) {
+    if (webNotes_ >= WebNotesPerSecond) {
+        ++webNotesHeld_;
+        return;
+    }
+    ++webNotes_;
+    user_.WebNote("web: " + c->address + " " + std::string(what));
+}
+
 void EpollSockets::Unweb(const Conn& c) {
     web_.erase(c->web);
     c->web = 0;
@@ -723,6 +788,11 @@ void EpollSockets::Tick() {
         user_.Tick();
         // Slow requests end, and full allowances are forgotten.
         Reap();
+        if (webNotesHeld_ > 0)
+            user_.WebNote("web: " + std::to_string(webNotesHeld_) +
+                          " more refused or broken requests in the last second");
+        webNotes_ = 0;
+        webNotesHeld_ = 0;
         for (auto it = requests_.begin(); it != requests_.end();) {
             LineAllowance probe = it->second;
             probe.Spend(user_.Now());

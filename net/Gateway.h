@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -169,6 +170,18 @@ template <class C> class Gateway {
         if (bytes > MaxUnreadOutput) return Unreading(id);
         it->second.unsent = bytes;
         Flush(id);
+    }
+    // When Tick next has a greeting late, a connection silent or a ping
+    // due; never with none (old lock-outs wait for that look).
+    Millis NextDue() const {
+        Millis due = std::numeric_limits<Millis>::max();
+        for (const auto& [id, c] : conns) {
+            if (c.stage == Stage::Door || c.stage == Stage::Provisional)
+                due = std::min(due, c.opened + GreetingTimeout);
+            else if (c.stage == Stage::Greeted)
+                due = std::min({due, c.heard + SilenceLimit, c.pinged + PingInterval});
+        }
+        return due;
     }
     // Greetings late, the greeted silent or due a ping, old lock-outs.
     void Tick() {

@@ -245,6 +245,13 @@ void HostSession::AskTurn(ConnectionId id, int seat) {
     Out(id, host::Turn{seat}.Write());
 }
 
+void HostSession::TellTurn(ConnectionId id) {
+    if (!announced_ || finished_ || !flow_.GameRunning() || flow_.GameOver() ||
+        *announced_ != std::pair<std::size_t, int>{flow_.History.size(), flow_.Tahy.CurrentPlayer})
+        return;
+    Out(id, host::Turn{announced_->second}.Write());
+}
+
 bool HostSession::EndAtLimit() {
     if (finished_ || !flow_.GameRunning() || flow_.GameOver() ||
         flow_.History.size() < MaxNetworkMoves)

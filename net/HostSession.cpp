@@ -1,5 +1,6 @@
 #include "HostSession.h"
 
+#include "Accounts.h"
 #include "PlayerNames.h"
 #include "Transcript.h"
 
@@ -17,6 +18,7 @@ const std::string IllegalLine = host::Illegal{std::string(Reason::Line)}.Write()
 
 HostSession::HostSession(HostSetup setup, HostLink& link, Clock clock)
     : setup_(std::move(setup)), link_(link), clock_(std::move(clock)), view_(*this), flow_(view_) {
+    flow_.Computer().ThinkWith([this] { return view_.HoldComputerMove(); });
     setup_.code = setup_.code.empty() ? RandomCode() : NormalizeCode(setup_.code);
     if (setup_.clockMinutes > 0) clocks_.emplace(setup_.clockMinutes, setup_.clockSeconds);
 }
@@ -74,6 +76,13 @@ void HostSession::Received(ConnectionId id, std::string_view bytes) {
 
 void HostSession::Closed(ConnectionId id) {
     if (conns_.count(id)) Leave(id, "the connection closed");
+}
+
+void HostSession::SpeaksHttp(ConnectionId id) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    if (it->second.Greeted()) return Closed(id);
+    conns_.erase(it);
 }
 
 void HostSession::Unsent(ConnectionId id, std::size_t bytes) {
@@ -221,9 +230,10 @@ std::string_view HostSession::JoinRefusal(std::string_view token) const {
 
 int HostSession::TokenSeat(std::string_view token) const {
     // Every seat's token is compared, so the time tells nothing.
+    const std::string hash = TokenHash(token);
     int seat = 0;
     for (int p = 1; p <= 4; ++p)
-        if (!seatToken_[std::size_t(p)].empty() && SameSecret(token, seatToken_[std::size_t(p)]) &&
+        if (!seatToken_[std::size_t(p)].empty() && SameSecret(hash, seatToken_[std::size_t(p)]) &&
             !seat)
             seat = p;
     return seat;
@@ -272,13 +282,15 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
     seatConn_[std::size_t(seat)] = id;
     leftAt_[std::size_t(seat)] = -1;
     // A seat keeps its token until somebody else takes it.
-    if (hello.token.empty()) seatToken_[std::size_t(seat)] = RandomToken();
+    const std::string token = hello.token.empty() ? RandomToken() : hello.token;
+    if (hello.token.empty()) seatToken_[std::size_t(seat)] = TokenHash(token);
     std::array<std::string, 5> names = Names();
     names[std::size_t(seat)] = hello.name;
     flow_.SetNames(names);
     link_.Note("seat " + std::to_string(seat) + (hello.token.empty() ? " taken by " : " back: ") +
                flow_.Settings().names[std::size_t(seat)] + " (" + c.peer + ")");
-    Out(id, host::Welcome{seat, seatToken_[std::size_t(seat)]}.Write());
+    c.token = token;
+    Out(id, host::Welcome{seat, token}.Write());
     SendGame(id);
     if (!standIn_[std::size_t(seat)].empty()) ComingBack(seat);
     if (clocks_) {
@@ -293,6 +305,8 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
     } else if (flow_.GameRunning() && !flow_.GameOver() && flow_.Tahy.CurrentPlayer == seat &&
                flow_.Place[std::size_t(seat)] == 0 && standIn_[std::size_t(seat)].empty()) {
         AskTurn(id, seat);
+    } else {
+        TellTurn(id);
     }
 }
 

@@ -80,6 +80,10 @@ class HostSession : public Connections, private GatewayOwner {
     void Opened(ConnectionId id, std::string_view address) override;
     void Received(ConnectionId id, std::string_view bytes) override;
     void Closed(ConnectionId id) override;
+    void SpeaksHttp(ConnectionId id) override;
+    // When Tick next has anything to do, at the earliest: a server's tick
+    // looks at no table before.
+    Millis NextDue(Millis now) const;
     void Unsent(ConnectionId id, std::size_t bytes) override;
     void Tick() override;
     std::string_view DoorRefusal(std::string_view address) const override;
@@ -145,8 +149,10 @@ class HostSession : public Connections, private GatewayOwner {
     }
     // The name a seat plays under.
     std::string SeatName(int seat) const;
-    // Each seat's token (empty: none), to keep them across a restart of a
-    // server; RestoreTokens gives them back before anybody joins.
+    // Each seat's token's hash (TokenHash; empty: none), to keep them
+    // across a restart of a server; RestoreTokens gives them back before
+    // anybody joins. The token itself is told its holder once and kept
+    // nowhere, so that what is kept lets nobody into a seat.
     const std::array<std::string, 5>& Tokens() const { return seatToken_; }
     // A seat with a token counts as left at that moment: a player who never
     // comes back is stood in for as if he had just gone.
@@ -203,13 +209,18 @@ class HostSession : public Connections, private GatewayOwner {
         int watcher = 0;
         // Greeted with PeopleVersion: the rematch's lines go to it.
         bool people = false;
+        // The seat's token as this connection was told it, held only while
+        // it is here (a rematch's welcome repeats it); kept: the hash only.
+        std::string token;
     };
     class View : public PlayerView {
       public:
         explicit View(HostSession& s) : session(s) {}
         HostSession& session;
         MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
-        bool HoldComputerMove() override;
+        // The computer's seats, the remote ones among them, wait for the
+        // server to think or for a connection's move.
+        bool HoldComputerMove();
         void MoveMade(int player, const MoveRecord& move) override;
         void PlaceTaken(int player, int place) override;
         void Resigned(int player) override;
@@ -242,6 +253,8 @@ class HostSession : public Connections, private GatewayOwner {
     void AnswerTargets(ConnectionId id, CellPos from);
     void AskTurn(ConnectionId id, int seat);
     void AnnounceTurn();
+    // The turn told already, again to one who came after it.
+    void TellTurn(ConnectionId id);
     void SendGame(ConnectionId id);
     // A joined connection is gone; its seat waits.
     void Leave(ConnectionId id, std::string_view why);

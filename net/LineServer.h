@@ -76,6 +76,7 @@ class LineServer : public QObject, protected HostLink, private SocketsUser {
 
     void Send(ConnectionId id, std::string_view line) override { sockets_->Send(id, line); }
     void Close(ConnectionId id) override { sockets_->Close(id); }
+    void WebNote(std::string_view text) override { Note(text); }
 
   private:
     Connections& Decider() override { return *decider_; }

@@ -12,9 +12,14 @@ namespace gubra::net {
 // table closes is forgotten by the lobby too.
 class Lobby::TableLink : public HostLink {
   public:
-    TableLink(Lobby& lobby, std::string code) : lobby_(lobby), code_(std::move(code)) {}
-    void Send(ConnectionId id, std::string_view line) override { lobby_.link_.Send(id, line); }
+    TableLink(Lobby& lobby, std::string code, std::string key, Table& table)
+        : lobby_(lobby), code_(std::move(code)), key_(std::move(key)), table_(table) {}
+    void Send(ConnectionId id, std::string_view line) override {
+        lobby_.Touched(key_, table_);
+        lobby_.link_.Send(id, line);
+    }
     void Close(ConnectionId id) override {
+        lobby_.Touched(key_, table_);
         lobby_.conns_.erase(id);
         lobby_.link_.Close(id);
     }
@@ -22,6 +27,7 @@ class Lobby::TableLink : public HostLink {
         lobby_.link_.Note("table " + FormatCode(code_) + ": " + std::string(text));
     }
     void Told(const host::GameEvent& event, std::string_view) override {
+        lobby_.Touched(key_, table_);
         if (std::holds_alternative<host::Turn>(event))
             lobby_.turned_.push_back(code_);
         else
@@ -43,7 +49,8 @@ class Lobby::TableLink : public HostLink {
 
   private:
     Lobby& lobby_;
-    std::string code_;
+    std::string code_, key_;
+    Table& table_;
 };
 
 Lobby::Lobby(LobbySetup setup, HostLink& link, Clock clock)
@@ -85,12 +92,22 @@ std::string_view Lobby::DoorRefusal(std::string_view address) const {
 void Lobby::Received(ConnectionId id, std::string_view bytes) {
     const auto it = conns_.find(id);
     if (it == conns_.end()) return;
-    if (!it->second.table.empty()) return tables_.at(it->second.table).session->Received(id, bytes);
+    if (it->second.locating) {
+        if (it->second.held.size() + bytes.size() > MaxLineBytes * 4) return Forget(id);
+        it->second.held += bytes;
+        return;
+    }
+    if (!it->second.table.empty()) {
+        Table& t = tables_.at(it->second.table);
+        Touched(it->second.table, t);
+        return t.session->Received(id, bytes);
+    }
     gate_.Received(id, bytes);
 }
 
 void Lobby::PassOn(ConnectionId id, std::string rest) {
     const auto it = conns_.find(id);
+    if (it != conns_.end() && it->second.locating) return Received(id, rest);
     if (it == conns_.end() || it->second.table.empty()) return;
     tables_.at(it->second.table).session->Received(id, rest);
 }
@@ -102,7 +119,17 @@ void Lobby::Closed(ConnectionId id) {
     if (it->second.table.empty())
         link_.Note("connection from " + it->second.peer + " gone: the connection closed");
     conns_.erase(it);
-    if (!table.empty()) tables_.at(table).session->Closed(id);
+    if (table.empty()) return;
+    Table& t = tables_.at(table);
+    Touched(table, t);
+    t.session->Closed(id);
+}
+
+void Lobby::SpeaksHttp(ConnectionId id) {
+    const auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    if (!it->second.table.empty()) return Closed(id);
+    conns_.erase(it);
 }
 
 void Lobby::Unsent(ConnectionId id, std::size_t bytes) {
@@ -139,18 +166,29 @@ void Lobby::Tick() {
     gate_.Tick();
     failedLogins_.Forget(now);
     registrations_.Forget(now);
-    // Each table looks at its own time; one nobody has been connected to for
-    // EmptyTableLimit closes.
+    // Each table due looks at its own time; one nobody has been connected to
+    // for EmptyTableLimit closes.
     std::vector<std::string> closed;
-    for (auto& [key, t] : tables_) {
+    while (!due_.empty() && due_.top().first <= now) {
+        const std::string key = due_.top().second;
+        const Millis at = due_.top().first;
+        due_.pop();
+        const auto it = tables_.find(key);
+        if (it == tables_.end() || it->second.due != at) continue;
+        Table& t = it->second;
         t.session->Tick();
+        Millis next = t.session->NextDue(now);
         if (t.session->Connections() > 0) {
             t.emptySince = -1;
         } else if (t.emptySince < 0) {
             t.emptySince = now;
         } else if (now - t.emptySince >= EmptyTableLimit) {
             closed.push_back(key);
+            continue;
         }
+        if (t.emptySince >= 0) next = std::min(next, t.emptySince + EmptyTableLimit);
+        // Never sooner than the next second's look.
+        LookLater(key, t, std::max(next, now + 1));
     }
     for (const std::string& key : closed) {
         const std::string code = tables_.at(key).code;
@@ -159,6 +197,23 @@ void Lobby::Tick() {
         closed_.push_back(code);
         listDirty_ = true;
     }
+}
+
+// A table is looked at when its session says it has something to do, not
+// every second: a server of thousands of tables looks at the few due. News
+// at a table can bring its moment closer, never closer than a greeting's
+// time (a clock's second its session names itself), so the next look is
+// at most that far off and then finds the moment exactly.
+constexpr Millis NewsLook = GreetingTimeout;
+
+void Lobby::Touched(const std::string& key, Table& t) {
+    const Millis soon = clock_() + NewsLook;
+    if (t.due > soon) LookLater(key, t, soon);
+}
+
+void Lobby::LookLater(const std::string& key, Table& t, Millis at) {
+    t.due = at;
+    due_.emplace(at, key);
 }
 
 void Lobby::Shutdown() {
@@ -199,26 +254,30 @@ void Lobby::Greet(ConnectionId id, const std::optional<client::Message>& message
             // window's way, whose `join` with his token comes next.
             c.stage = Stage::Provisional;
             c.name = GuestName(hello->name);
-            return Send(id, host::Lobby{c.name}.Write());
+            Send(id, host::Lobby{c.name}.Write());
+            return TellServers(id);
         }
         c.name = c.guestName = GuestName(hello->name);
         c.people = hello->people;
         c.stage = Stage::Greeted;
         c.pinged = clock_();
         link_.Note("lobby: " + c.name + " (" + c.peer + ")");
-        return Send(id, host::Lobby{c.name}.Write());
+        Send(id, host::Lobby{c.name}.Write());
+        return TellServers(id);
     }
     if (hello->version != std::to_string(ProtocolVersion))
         return Refuse(id, Reason::Version, false, "version " + hello->version);
     if (hello->code.empty() || hello->name.empty())
         return Refuse(id, Reason::Greeting, true, "a greeting without a code or a name");
     const Table* t = Find(hello->code);
+    if (!t && LookElsewhere(id, hello->code, [this, id, message] { Greet(id, message); })) return;
     if (!t) return Refuse(id, Reason::Code, true, "a code of no table");
     if (Hidden(*t, hello->token)) return Refuse(id, Reason::Code, true, "a code of no table");
     if (t->rated) return Refuse(id, Reason::Rated, false, "a guest at a rated table");
     Hello guest = *hello;
     guest.name = GuestName(hello->name);
     HandOver(id, KeyOf(hello->code), guest, false);
+    TellServers(id);
 }
 
 void Lobby::ComeBack(ConnectionId id, const std::optional<client::Message>& message) {
@@ -293,23 +352,26 @@ void Lobby::SendList(ConnectionId id) {
         listDirty_ = false;
         listBuilt_ = now;
         list_.clear();
-        for (const auto& [key, t] : tables_) {
-            if (!t.listed) continue;
-            const HostSession& s = *t.session;
-            const char* state = s.Finished() ? "over" : s.Started() ? "playing" : "waiting";
-            const host::Table line{FormatCode(t.code),
-                                   s.Flow().Tahy.IsSquareBoard(),
-                                   s.Flow().Tahy.PlayerCount,
-                                   s.FreeSeats(),
-                                   s.Watchers(),
-                                   state};
-            (list_ += line.Write()) += '\n';
-        }
+        for (const auto& [key, t] : tables_)
+            if (t.listed) (list_ += ListLine(t)) += '\n';
+        if (finder_) list_ += finder_->Listings();
         list_ += host::Listed{}.Write();
     }
     // The lines in one piece: the sockets' owner sends it as it is.
     conns_.at(id).unsent += list_.size() + 1;
     Send(id, list_);
+}
+
+std::string Lobby::ListLine(const Table& t) {
+    const HostSession& s = *t.session;
+    const char* state = s.Finished() ? "over" : s.Started() ? "playing" : "waiting";
+    return host::Table{FormatCode(t.code),
+                       s.Flow().Tahy.IsSquareBoard(),
+                       s.Flow().Tahy.PlayerCount,
+                       s.FreeSeats(),
+                       s.Watchers(),
+                       state}
+        .Write();
 }
 
 void Lobby::Open(ConnectionId id, const client::Open& open) {
@@ -353,6 +415,11 @@ void Lobby::Join(ConnectionId id, std::string_view code, std::string_view token)
     const Connection& c = conns_.at(id);
     if (gate_.Locked(c.address)) return RefuseCommand(id, Reason::Locked, false, "locked out");
     Table* t = Find(code);
+    if (!t &&
+        LookElsewhere(id, code, [this, id, code = std::string(code), token = std::string(token)] {
+            Join(id, code, token);
+        }))
+        return;
     if (!t) return RefuseCommand(id, Reason::Code, true, "a code of no table");
     if (Hidden(*t, token)) return RefuseCommand(id, Reason::Code, true, "a code of no table");
     const std::string_view refusal = t->session->JoinRefusal(token);
@@ -372,6 +439,8 @@ void Lobby::Watch(ConnectionId id, std::string_view code) {
     Connection& c = conns_.at(id);
     if (gate_.Locked(c.address)) return RefuseCommand(id, Reason::Locked, false, "locked out");
     Table* t = Find(code);
+    if (!t && LookElsewhere(id, code, [this, id, code = std::string(code)] { Watch(id, code); }))
+        return;
     if (!t || Hidden(*t, {})) return RefuseCommand(id, Reason::Code, true, "a code of no table");
     if (t->session->Watchers() >= MaxWatchers)
         return RefuseCommand(id, Reason::Full, false, "the table has its most watchers");
@@ -415,7 +484,10 @@ void Lobby::RefuseCommand(ConnectionId id, std::string_view reason, bool failure
     const Connection& c = conns_.at(id);
     link_.Note("refused " + c.name + " (" + c.peer + ", " + std::string(reason) +
                "): " + std::string(why));
-    if (failure) gate_.CountFailure(c.address);
+    if (failure) {
+        gate_.CountFailure(c.address);
+        Struck(Strike::Greeting, c.address);
+    }
     Send(id, host::Refused{std::string(reason)}.Write());
 }
 
@@ -429,8 +501,9 @@ Lobby::Table& Lobby::MakeTable(const std::string& code, bool listed, const std::
     t.code = code;
     t.listed = listed;
     t.opener = opener;
-    t.link = std::make_unique<TableLink>(*this, code);
+    t.link = std::make_unique<TableLink>(*this, code, KeyOf(code), t);
     t.session = std::make_unique<HostSession>(std::move(setup), *t.link, clock_);
+    LookLater(KeyOf(code), t, clock_());
     t.session->Begin();
     changed_.push_back(code);
     listDirty_ = true;
@@ -476,6 +549,22 @@ bool Lobby::Restore(const KeptTable& kept, const GameFile& game, std::string* wh
     link_.Note("table " + FormatCode(kept.code) + " back with " +
                std::to_string(game.moves.size()) + " moves");
     return true;
+}
+
+// Another server took it over: kept where it is, for that one.
+void Lobby::GiveUp(std::string_view code) {
+    Table* t = Find(code);
+    if (!t) return;
+    const std::string key = KeyOf(code);
+    link_.Note("table " + FormatCode(t->code) + " given up: another server holds it now");
+    t->session->Shutdown();
+    // Connections it did not close itself are closed with it.
+    std::vector<ConnectionId> at;
+    for (const auto& [id, c] : conns_)
+        if (c.table == key) at.push_back(id);
+    for (ConnectionId id : at) Forget(id);
+    tables_.erase(key);
+    listDirty_ = true;
 }
 
 std::vector<std::string> Lobby::TakeChanged() {

@@ -10,11 +10,13 @@
 #include "HostSession.h"
 #include "LoginLimits.h"
 #include "StoreAccess.h"
+#include "TableFinder.h"
 
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
+#include <queue>
 #include <set>
 #include <string>
 #include <string_view>
@@ -33,13 +35,13 @@ struct KeptTable {
     bool listed = false;
     std::string opener;
     std::array<bool, 5> remote{};
-    std::array<std::string, 5> tokens{};
+    std::array<std::string, 5> tokens{}; // their hashes (TokenHash)
     // The table's clock (0 minutes: none) and each seat's time left as of
     // the last change kept, -1 for none.
     int clockMinutes = 0, clockSeconds = 0;
     std::array<std::int64_t, 5> clockLeft{-1, -1, -1, -1, -1};
 };
-// As text: "public 0|1", "opener KEY", "remote P…", "token P TOKEN" lines,
+// As text: "public 0|1", "opener KEY", "remote P…", "token P HASH" lines,
 // and "clock M S T1 T2 T3 T4" (T `-` for a seat without a clock).
 std::string FormatKeptTable(const KeptTable& table);
 // Nothing, with the reason in `why`, for text that is not such a table.
@@ -56,6 +58,7 @@ class Lobby : public Connections, private GatewayOwner {
     void Opened(ConnectionId id, std::string_view address) override;
     void Received(ConnectionId id, std::string_view bytes) override;
     void Closed(ConnectionId id) override;
+    void SpeaksHttp(ConnectionId id) override;
     void Unsent(ConnectionId id, std::size_t bytes) override;
     void Tick() override;
     std::string_view DoorRefusal(std::string_view address) const override;
@@ -92,6 +95,21 @@ class Lobby : public Connections, private GatewayOwner {
     void KnowAccounts(std::vector<std::string> keys) {
         for (std::string& key : keys) accountKeys_.insert(std::move(key));
     }
+    // Among servers that share a database: tables held by others are found
+    // through `finder` (none: this server is alone).
+    void UseFinder(TableFinder* finder) { finder_ = finder; }
+    // The other servers' listings changed: the next list is made anew.
+    void ListingsChanged() { listDirty_ = true; }
+    // Every table held here, its code with its line in the list (empty
+    // for a private table).
+    std::vector<std::pair<std::string, std::string>> Held() const;
+    // Another server holds the table now: its people are told `closing`
+    // and it is gone from here, kept where it is.
+    void GiveUp(std::string_view code);
+    // What counted here towards a lock-out since last asked (for the other
+    // servers), and what counted there (counted here too).
+    std::vector<Strike> TakeStrikes() { return std::exchange(strikes_, {}); }
+    void Heard(const std::vector<Strike>& strikes);
     // What a guest greeting under `name` goes by: never an account's name.
     std::string GuestName(const std::string& name) const;
     // What the store's thread found about an account, for this thread.
@@ -112,7 +130,12 @@ class Lobby : public Connections, private GatewayOwner {
         bool rated = false;
         std::set<std::string> accounts;
         long long started = 0;
+        // When the tick next looks at it (in `due_` with this moment).
+        Millis due = 0;
     };
+    // News at a table: its next look is at most NewsLook away.
+    void Touched(const std::string& key, Table& t);
+    void LookLater(const std::string& key, Table& t, Millis at);
     // A connection at the gateway, and what the lobby knows of it.
     struct Connection : Door {
         // Greeted in the lobby (version 2) under this name; greeted where
@@ -137,6 +160,12 @@ class Lobby : public Connections, private GatewayOwner {
         // the store about its account is in hand.
         std::string account, guestName;
         bool asking = false;
+        // Its table is looked for among the other servers: what it sends
+        // meanwhile waits in `held`, and the stage it had in `before`.
+        // `looked`: looked for already, the line is answered here.
+        bool locating = false, looked = false;
+        Stage before = Stage::Door;
+        std::string held;
     };
 
     std::string KeyOf(std::string_view code) const;
@@ -165,6 +194,10 @@ class Lobby : public Connections, private GatewayOwner {
     // Whether the connection may send a secret now; refused if not.
     bool MaySendSecret(ConnectionId id);
     void Answered(ConnectionId id, const Answer& answer);
+    // Gone, or gone to a table, while its account's question was out.
+    bool Gone(ConnectionId id) const;
+    // A password's hash not to be had now: the hashing threads' queue is full.
+    void HashesFull(ConnectionId id);
     // The archive: a game over kept (and rated), and the lines that read
     // it, each answered from the store's thread.
     struct Finished;
@@ -193,12 +226,29 @@ class Lobby : public Connections, private GatewayOwner {
                        std::string_view why);
     void Send(ConnectionId id, std::string_view line);
     void Forget(ConnectionId id);
+    // A table this server does not hold, looked for among the others:
+    // `again` answers the line once it is known not to be elsewhere
+    // (taken over here, or nowhere). False: not looked for.
+    bool LookElsewhere(ConnectionId id, std::string_view code, std::function<void()> again);
+    // The servers' addresses, after a greeting's answer.
+    void TellServers(ConnectionId id);
+    static std::string ListLine(const Table& t);
+    TableFinder* finder_ = nullptr;
+    std::vector<Strike> strikes_;
+    void Struck(Strike::Kind kind, std::string key);
+    void Refused(std::string_view peer, std::string_view reason, bool failure,
+                 bool lockedOut) override;
 
     LobbySetup setup_;
     HostLink& link_;
     Clock clock_;
     std::string hashKey_;
     std::map<std::string, Table> tables_; // by the keyed hash of the code
+    // The tables' next looks, soonest first; one whose moment has changed
+    // since is passed over.
+    std::priority_queue<std::pair<Millis, std::string>, std::vector<std::pair<Millis, std::string>>,
+                        std::greater<>>
+        due_;
     Gateway<Connection> gate_{link_, clock_, *this, false};
     std::map<ConnectionId, Connection>& conns_ = gate_.conns;
     std::vector<std::string> changed_, closed_, turned_;

@@ -1,7 +1,8 @@
 // The lobby's accounts: registering, logging in by password or by a kept
-// session, logging out. Whatever needs the store or a password's hash is
-// asked of the store's thread and answered here when it comes back; the
-// network's thread never hashes. No password or token is ever noted.
+// session, logging out. Whatever needs the store is asked of the store's
+// thread, a password's hash of the hashing threads, and answered here when
+// it comes back; the network's thread never hashes, nor the store's. No
+// password or token is ever noted.
 #include "Accounts.h"
 #include "Lobby.h"
 
@@ -13,6 +14,9 @@ namespace gubra::net {
 struct Lobby::Answer {
     enum Kind { LoggedIn, Wrong, Taken, Out, Fault } kind = Fault;
     std::string key, name, token, why;
+    // The account's password hash, found or made, and whether it matched.
+    std::string hash;
+    bool matches = false;
     // The line answered, for notes.
     std::string what;
 };
@@ -95,32 +99,38 @@ void Lobby::Register(ConnectionId id, const client::Register& line) {
     const Millis now = clock_();
     if (registrations_.Reached(c.address, now))
         return RefuseCommand(id, Reason::Busy, false, "its address made its most accounts lately");
-    registrations_.Count(c.address, now);
     c.asking = true;
     auto a = std::make_shared<Answer>();
     a->key = *key;
     a->name = line.name;
     a->what = "register " + line.name;
-    store_->Ask(
-        [a, password = line.password, when = store_->Now()](TableStore& store) {
-            const std::string hash = HashPassword(password);
-            if (hash.empty()) {
+    const bool hashing = store_->Hash(
+        [a, password = line.password] { a->hash = HashPassword(password); },
+        [this, id, a] {
+            if (Gone(id)) return;
+            if (a->hash.empty()) {
                 a->why = "no memory for the password's hash";
-                return;
+                return Answered(id, *a);
             }
-            switch (store.AddAccount({a->key, a->name, hash}, when, &a->why)) {
-            case TableStore::Added::Taken:
-                a->kind = Answer::Taken;
-                return;
-            case TableStore::Added::Failed:
-                a->kind = Answer::Fault;
-                return;
-            case TableStore::Added::Yes:
-                OpenSession(store, when, *a);
-                return;
-            }
-        },
-        [this, id, a] { Answered(id, *a); });
+            store_->Ask(
+                [a, when = store_->Now()](TableStore& store) {
+                    switch (store.AddAccount({a->key, a->name, a->hash}, when, &a->why)) {
+                    case TableStore::Added::Taken:
+                        a->kind = Answer::Taken;
+                        return;
+                    case TableStore::Added::Failed:
+                        a->kind = Answer::Fault;
+                        return;
+                    case TableStore::Added::Yes:
+                        OpenSession(store, when, *a);
+                        return;
+                    }
+                },
+                [this, id, a] { Answered(id, *a); });
+        });
+    if (!hashing) return HashesFull(id);
+    registrations_.Count(conns_.at(id).address, now);
+    Struck(Strike::Registration, conns_.at(id).address);
 }
 
 void Lobby::Login(ConnectionId id, const client::Login& line) {
@@ -134,26 +144,44 @@ void Lobby::Login(ConnectionId id, const client::Login& line) {
         return RefuseCommand(id, Reason::Locked, false, "too many wrong passwords for that name");
     if (!key || PasswordFault(line.password)) {
         failedLogins_.Count(guess, clock_());
+        Struck(Strike::Login, guess);
         return RefuseCommand(id, Reason::Login, true, "a login that could be no account's");
     }
     c.asking = true;
     auto a = std::make_shared<Answer>();
     a->key = *key;
     a->what = "login " + *key;
+    // The account found, its hash checked on the hashing threads (against a
+    // decoy's for no account, so that a wrong name takes as long as a wrong
+    // password), then its new session kept.
     store_->Ask(
-        [a, password = line.password, when = store_->Now()](TableStore& store) {
+        [a](TableStore& store) {
             const std::optional<StoredAccount> account = store.Account(a->key, &a->why);
-            if (!account && !a->why.empty()) return;
-            const bool matches =
-                PasswordMatches(account ? account->passwordHash : DecoyHash(), password);
-            if (!account || !matches) {
-                a->kind = Answer::Wrong;
-                return;
-            }
+            if (!account) return;
             a->name = account->name;
-            OpenSession(store, when, *a);
+            a->hash = account->passwordHash;
         },
-        [this, id, a] { Answered(id, *a); });
+        [this, id, a, password = line.password] {
+            if (Gone(id)) return;
+            if (!a->why.empty()) return Answered(id, *a);
+            const bool hashing = store_->Hash(
+                [a, password] {
+                    a->matches =
+                        PasswordMatches(a->hash.empty() ? DecoyHash() : a->hash, password) &&
+                        !a->hash.empty();
+                },
+                [this, id, a] {
+                    if (Gone(id)) return;
+                    if (!a->matches) {
+                        a->kind = Answer::Wrong;
+                        return Answered(id, *a);
+                    }
+                    store_->Ask([a, when = store_->Now()](
+                                    TableStore& store) { OpenSession(store, when, *a); },
+                                [this, id, a] { Answered(id, *a); });
+                });
+            if (!hashing) HashesFull(id);
+        });
 }
 
 void Lobby::Resume(ConnectionId id, const client::Session& line) {
@@ -201,6 +229,16 @@ void Lobby::Logout(ConnectionId id) {
         [this, id, a] { Answered(id, *a); });
 }
 
+bool Lobby::Gone(ConnectionId id) const {
+    const auto it = conns_.find(id);
+    return it == conns_.end() || !it->second.table.empty();
+}
+
+void Lobby::HashesFull(ConnectionId id) {
+    conns_.at(id).asking = false;
+    RefuseCommand(id, Reason::Busy, false, "the passwords' hashes wait in a full queue");
+}
+
 void Lobby::Answered(ConnectionId id, const Answer& a) {
     const auto it = conns_.find(id);
     // Gone, or gone to a table meanwhile: a session made for it expires
@@ -218,7 +256,10 @@ void Lobby::Answered(ConnectionId id, const Answer& a) {
         return Send(id, host::Account{a.name, a.token}.Write());
     case Answer::Wrong: {
         const bool login = a.what != "session";
-        if (login) failedLogins_.Count(c.address + ' ' + a.key, clock_());
+        if (login) {
+            failedLogins_.Count(c.address + ' ' + a.key, clock_());
+            Struck(Strike::Login, c.address + ' ' + a.key);
+        }
         return RefuseCommand(id, login ? Reason::Login : Reason::Session, true,
                              login ? "a wrong name or password" : "a token of no session");
     }

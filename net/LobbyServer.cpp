@@ -1,5 +1,8 @@
 #include "LobbyServer.h"
 
+#include "Accounts.h"
+#include "LobbyFinder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +17,8 @@ LobbyServer::LobbyServer(LobbySetup setup, int threads, QObject* parent, Loop lo
 
 LobbyServer::~LobbyServer() {
     // Nothing comes back from the store's thread once it is gone.
+    lobby_.UseFinder(nullptr);
+    finder_.reset();
     lobby_.UseStore(nullptr);
     store_.reset();
 }
@@ -21,6 +26,8 @@ LobbyServer::~LobbyServer() {
 void LobbyServer::Quit() {
     lobby_.Shutdown();
     Drain();
+    // Stopped on purpose: the others need not wait for the leases to run out.
+    if (finder_) finder_->LetGo();
     StopListening();
 }
 
@@ -50,6 +57,9 @@ void LobbyServer::Bring(const QString& base) {
             ReadRegularFile(seatsPath, 2 * MaxSeatsFileBytes, &why);
         if (seatsText) kept = ParseKeptTable(base.toStdString(), LastSeatsBlock(*seatsText), &why);
         if (!kept) Note("kept table " + seatsName + " not read: " + why + "; its seats are free");
+        // Those files kept the tokens in clear; the store keeps their hashes.
+        if (kept)
+            for (std::string& token : kept->tokens) token = KeptTokenHash(token);
     } else {
         Note("kept table " + gameName + " has no seats file: its seats are free");
     }

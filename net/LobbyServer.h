@@ -3,6 +3,7 @@
 // search a core at a time), and the notes of what happened to whom.
 #pragma once
 
+#include "Cluster.h"
 #include "ComputerPool.h"
 #include "KeptFiles.h"
 #include "LineServer.h"
@@ -32,6 +33,14 @@ class LobbyServer : public LineServer {
     // left alone; a file whose game has a damaged tail comes back with the
     // moves before it, one without its seats file with its seats free.
     bool KeepIn(std::unique_ptr<TableStore> store, const QString& folder, QString* error);
+    // One of several servers sharing the PostgreSQL database of the store
+    // that KeepIn is given next: it brings back no table at the start,
+    // takes over tables whose server is gone, and sends clients to the
+    // server that holds theirs.
+    void ShareStore(ClusterSetup setup) { sharing_ = std::move(setup); }
+    // After KeepIn: takes its place among the servers; false, with the
+    // reason, when the database cannot have it.
+    bool JoinOthers(QString* error);
     // Tells everybody `closing` and closes every connection.
     void Quit();
     // Takes passwords and tokens over any connection: it speaks TLS.
@@ -110,6 +119,14 @@ class LobbyServer : public LineServer {
     // The lobby's way to its accounts in the store.
     class Access;
     std::shared_ptr<Access> access_;
+    // Among several servers: the setup, and the lobby's way to the others.
+    std::optional<ClusterSetup> sharing_;
+    class Finder;
+    std::unique_ptr<Finder> finder_;
+    // A table whose lease this server took over, brought from the store;
+    // one another server took, given up.
+    void TakeOver(const StoredTable& table);
+    void Lose(const std::string& code);
 };
 
 } // namespace gubra::net

@@ -3,6 +3,7 @@
 // told meanwhile are held until the batch that holds their moves has
 // committed. While a batch is out the next one gathers, so that many
 // tables' moves share one commit.
+#include "HashPool.h"
 #include "HostLines.h"
 #include "LobbyServer.h"
 
@@ -36,10 +37,21 @@ class LobbyServer::Access : public StoreAccess {
             },
             true);
     }
+    bool Hash(std::function<void()> job, std::function<void()> answer) override {
+        return hashes_.Post([job = std::move(job), answer = std::move(answer), server = &server_,
+                             post = server_.Poster()] {
+            job();
+            if (post)
+                post(answer);
+            else
+                QMetaObject::invokeMethod(server, answer, Qt::QueuedConnection);
+        });
+    }
     long long Now() const override { return QDateTime::currentSecsSinceEpoch(); }
 
   private:
     LobbyServer& server_;
+    HashPool hashes_;
 };
 
 bool LobbyServer::UseTls(const QString& certificateFile, const QString& keyFile, QString* error) {
@@ -82,7 +94,9 @@ bool LobbyServer::KeepIn(std::unique_ptr<TableStore> store, const QString& folde
     lobby_.KnowAccounts(std::move(*accounts));
     access_ = std::make_shared<Access>(*this);
     lobby_.UseStore(access_.get());
-    for (const StoredTable& t : *tables) Bring(t);
+    // Among several servers each table comes back where its lease is.
+    if (!sharing_)
+        for (const StoredTable& t : *tables) Bring(t);
     mark_ = std::make_pair(std::string("started"), std::string("1"));
     if (!folder.isEmpty() && imported->empty()) {
         folder_ = folder;
@@ -148,7 +162,8 @@ void LobbyServer::Kept(const std::string& code, bool written) {
         unkept_.insert(code);
         Note("cannot keep table " + FormatCode(code) + " in " + where_ +
              ": the players are told it can no longer be saved");
-        if (HostSession* table = lobby_.TableSession(code)) table->TellChat(host::Unsaved{}.Write());
+        if (HostSession* table = lobby_.TableSession(code))
+            table->TellChat(host::Unsaved{}.Write());
     } else if (!was && written) {
         unkept_.erase(code);
         Note("table " + FormatCode(code) + " kept again in " + where_);

@@ -95,13 +95,13 @@ void NetClient::EnterLobby(const QString& host, quint16 port, const QString& nam
 void NetClient::JoinWithChat(const QString& host, quint16 port, const QString& code,
                              const QString& name, const QString& token) {
     EnterLobby(host, port, name);
-    then_ = client::Join{code.toStdString(), token.toStdString()}.Write();
+    then_ = request_ = client::Join{code.toStdString(), token.toStdString()}.Write();
     fallback_ = Fallback{host, code, name, token, port};
 }
 
 void NetClient::Watch(const QString& host, quint16 port, const QString& code, const QString& name) {
     EnterLobby(host, port, name);
-    then_ = client::Watch{code.toStdString()}.Write();
+    then_ = request_ = client::Watch{code.toStdString()}.Write();
 }
 
 void NetClient::Open(const QString& host, quint16 port, const QString& how, const QString& name) {
@@ -123,11 +123,13 @@ void NetClient::OpenTable(const QString& how) {
 }
 
 void NetClient::JoinTable(const QString& code, const QString& token) {
-    SendLine(client::Join{code.toStdString(), token.toStdString()}.Write());
+    request_ = client::Join{code.toStdString(), token.toStdString()}.Write();
+    SendLine(request_);
 }
 
 void NetClient::WatchTable(const QString& code) {
-    SendLine(client::Watch{code.toStdString()}.Write());
+    request_ = client::Watch{code.toStdString()}.Write();
+    SendLine(request_);
 }
 
 void NetClient::Say(const QString& text) {
@@ -186,6 +188,38 @@ void NetClient::Join(const QString& host, quint16 port, const QString& code, con
     Connect(host, port,
             client::Hello::AtTable(code.toStdString(), name.toStdString(), token.toStdString())
                 .Write());
+    helloJoins_ = true;
+}
+
+std::optional<std::pair<QString, quint16>> NetClient::SplitAddress(const QString& address) {
+    if (!host::IsServerAddress(address.toStdString())) return std::nullopt;
+    const qsizetype colon = address.lastIndexOf(':');
+    QString host = address.left(colon);
+    if (host.startsWith('[')) host = host.mid(1, host.size() - 2);
+    return std::pair{host, quint16(address.mid(colon + 1).toUInt())};
+}
+
+void NetClient::Follow(const std::string& address) {
+    const auto to = SplitAddress(QString::fromStdString(address));
+    if (!to) return;
+    // The same greeting and request again, there: a new connection in all
+    // but what it asks for.
+    const std::string hello = hello_, older = olderHello_, request = request_;
+    const bool people = greetsPeople_, joins = helloJoins_;
+    std::optional<Fallback> fallback = fallback_;
+    const int moves = moves_;
+    Connect(to->first, to->second, hello);
+    olderHello_ = older;
+    greetsPeople_ = people;
+    helloJoins_ = joins;
+    then_ = request_ = request;
+    if (fallback) {
+        fallback->host = to->first;
+        fallback->port = to->second;
+    }
+    fallback_ = fallback;
+    moves_ = moves;
+    emit followed(QString::fromStdString(address));
 }
 
 void NetClient::Connect(const QString& host, quint16 port, std::string hello) {
@@ -194,6 +228,9 @@ void NetClient::Connect(const QString& host, quint16 port, std::string hello) {
     gone_ = true;
     socket_->abort();
     hello_ = std::move(hello);
+    request_.clear();
+    helloJoins_ = atTable_ = false;
+    moves_ = 0;
     olderHello_.clear();
     greetsPeople_ = false;
     host_ = host;
@@ -406,9 +443,12 @@ template <> void NetClient::Live(const host::Listed&) {
     emit tablesListed(std::exchange(tables_, {}));
 }
 template <> void NetClient::Live(const host::Opened& m) {
+    atTable_ = true;
     emit tableOpened(Text(m.code));
 }
 template <> void NetClient::Live(const host::Watching& m) {
+    atTable_ = true;
+    moves_ = 0;
     emit watching(Text(m.code));
 }
 template <> void NetClient::Live(const host::Said& m) {
@@ -443,11 +483,33 @@ template <> void NetClient::Live(const host::Unsaved&) {
 }
 // A window has the rules and never asks where a piece may go.
 template <> void NetClient::Live(const host::Targets&) {}
-// A window that follows a table to another server, or rejoins one when its
-// server goes away, reads these; until then they tell it nothing it acts on.
-template <> void NetClient::Live(const host::Moved&) {}
-template <> void NetClient::Live(const host::Servers&) {}
+template <> void NetClient::Live(const host::Moved& m) {
+    // A server answers a join or a watch so, never a table's game that runs
+    // here: one that does is not followed away from it.
+    if (atTable_ || ready_ || (request_.empty() && !helloJoins_))
+        return emit protocolError(QStringLiteral("a moved line that answers no join: ") +
+                                  Text(m.Write()));
+    if (++moves_ > MostMoves) {
+        gone_ = true;
+        connectTimer_->stop();
+        socket_->abort();
+        emit cannotConnect(MovedAround,
+                           QStringLiteral("the servers sent the join on %1 times without a "
+                                          "welcome, last to %2")
+                               .arg(moves_)
+                               .arg(Text(m.address)));
+        return;
+    }
+    Follow(m.address);
+}
+template <> void NetClient::Live(const host::Servers& m) {
+    QStringList addresses;
+    for (const auto& a : m.addresses) addresses << Text(a);
+    emit serversListed(addresses);
+}
 template <> void NetClient::Live(const host::Welcome& m) {
+    atTable_ = true;
+    moves_ = 0;
     seat_ = m.seat;
     token_ = Text(m.token);
     emit welcomed(seat_, token_);
@@ -461,17 +523,23 @@ template <> void NetClient::Live(const host::Refused& m) {
     }
     // A server of the version before: the same again in its words.
     if (!olderHello_.empty() && !chatting_ && m.reason == Reason::Version) {
-        const std::string then = then_, older = std::exchange(olderHello_, {});
+        const std::string then = then_, request = request_, older = std::exchange(olderHello_, {});
         const std::optional<Fallback> fallback = fallback_;
+        const int moves = moves_;
         Connect(host_, port_, older);
         then_ = then;
+        request_ = request;
         fallback_ = fallback;
+        moves_ = moves;
         return;
     }
     // A host of version 1 only: the same join without chat.
     if (fallback_ && !chatting_ && m.reason == Reason::Version) {
         const Fallback f = *fallback_;
-        return Join(f.host, f.port, f.code, f.name, f.token);
+        const int moves = moves_;
+        Join(f.host, f.port, f.code, f.name, f.token);
+        moves_ = moves;
+        return;
     }
     emit refused(Text(m.reason));
 }

@@ -119,7 +119,17 @@ class NetClient : public QObject {
         UnknownHost,   // the name is unknown
         Untrusted,     // TLS: the certificate is not trusted, or not the pinned one
         OtherFailure,
+        MovedAround, // the servers sent it on more than MostMoves times, never welcoming it
     };
+    // A table is held by one server and the others send there: more moves
+    // than this without a welcome are servers that send in a ring.
+    static constexpr int MostMoves = 3;
+    // HOST:PORT as `moved` and `servers` carry it: the host (without an IPv6
+    // address's brackets) and the port; nothing for anything else.
+    static std::optional<std::pair<QString, quint16>> SplitAddress(const QString& address);
+    // Where the connection goes now (after a `moved`, the server it named).
+    const QString& Host() const { return host_; }
+    quint16 Port() const { return port_; }
     static constexpr int ConnectTimeout = 10'000;
     // The most the lines before `ready` may hold: the longest game a host
     // sends, with room to spare. A host that sends more is no Gubra host.
@@ -200,6 +210,12 @@ class NetClient : public QObject {
                       const std::vector<gubra::net::host::RatingLine>& ratings);
     // The game that ended here is archived; a seat's rating changed with it.
     void gameArchived(qint64 id);
+    // The table is held by the server at `address` (HOST:PORT): the
+    // connection went there at once with the same greeting and token.
+    void followed(const QString& address);
+    // The servers of this lobby, the one connected first: where the table
+    // may be found again when this server goes away.
+    void serversListed(const QStringList& addresses);
     // Ratings as the lines write them, RATING/DEVIATION.
     void ratingChanged(int seat, const QString& before, const QString& after);
 
@@ -238,6 +254,14 @@ class NetClient : public QObject {
     bool connected_ = false;
     std::uint64_t joins_ = 0; // Join() calls so far
     std::string hello_;
+    // The join or watch asked of the lobby (or a version-1 greeting's
+    // join), sent again where a `moved` sends it; the moves so far without
+    // a welcome; seated or watching here, where no `moved` is followed.
+    std::string request_;
+    bool helloJoins_ = false;
+    int moves_ = 0;
+    bool atTable_ = false;
+    void Follow(const std::string& address);
     // What to send once in the lobby (nothing: lobbyEntered()), and the
     // version-1 join to fall back on.
     std::string then_;

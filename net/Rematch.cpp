@@ -94,7 +94,7 @@ void HostSession::StartRematch() {
     // version, takes the game that follows at that seat.
     for (int p = 1; p <= 4; ++p)
         if (const ConnectionId id = seatConn_[std::size_t(p)])
-            Out(id, host::Welcome{p, seatToken_[std::size_t(p)]}.Write());
+            Out(id, host::Welcome{p, conns_.at(id).token}.Write());
     // A player gone keeps his token too: back in time, he takes his new seat.
     const std::array<std::string, 5> tokens = seatToken_;
     NextGame(setup_.names, std::nullopt);

@@ -34,6 +34,8 @@ class SocketsUser {
     // After each piece of network news.
     virtual void Settle() = 0;
     virtual Millis Now() const = 0;
+    // A refused or broken web request, for the log.
+    virtual void WebNote(std::string_view /*text*/) {}
 };
 
 class Sockets {

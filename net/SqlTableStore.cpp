@@ -59,8 +59,43 @@ const std::vector<std::vector<const char*>> Migrations = {
         "PRIMARY KEY (name_key, variant))",
         "CREATE INDEX ratings_by_variant ON ratings (variant, rating)",
     },
+    // The seats' tokens kept as their hashes: HashSeatTokens rewrites the
+    // rows kept in clear before.
+    {},
+    {
+        // Servers sharing one database: each one's address and heartbeat,
+        // and which of them holds each table until when (milliseconds of
+        // the database's clock), with its line in the lobby's list.
+        "CREATE TABLE nodes (name TEXT PRIMARY KEY, address TEXT NOT NULL, seen BIGINT NOT NULL)",
+        "CREATE TABLE leases (code TEXT PRIMARY KEY, owner TEXT NOT NULL, "
+        "expires BIGINT NOT NULL, listing TEXT NOT NULL)",
+        "CREATE INDEX leases_by_expiry ON leases (expires)",
+        "CREATE INDEX leases_by_owner ON leases (owner)",
+        // What counts towards a lock-out, as each server saw it, for the
+        // others to count too.
+        "CREATE TABLE strikes (id ID, node TEXT NOT NULL, kind INTEGER NOT NULL, "
+        "key TEXT NOT NULL, at BIGINT NOT NULL)",
+        "CREATE INDEX strikes_by_time ON strikes (at)",
+    },
 };
-static_assert(StoreSchemaVersion == 3, "a migration a version");
+constexpr int SeatTokensHashed = 4;
+static_assert(StoreSchemaVersion == 5, "a migration a version");
+
+// A table's seats with each "token P TOKEN" line's token hashed.
+std::string HashedSeats(const std::string& seats) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < seats.size()) {
+        const std::size_t end = std::min(seats.find('\n', start), seats.size());
+        std::string line = seats.substr(start, end - start);
+        if (line.rfind("token ", 0) == 0 && line.size() > 8 && line[7] == ' ')
+            line = line.substr(0, 8) + TokenHash(std::string_view(line).substr(8));
+        out += line;
+        if (end < seats.size()) out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
 
 class SqlStore : public TableStore {
   public:
@@ -369,6 +404,11 @@ class SqlStore : public TableStore {
 
     std::string Where() const override { return where_.toStdString(); }
 
+    void ShareAs(const std::string& node, int leaseSeconds) override {
+        node_ = node;
+        leaseSeconds_ = leaseSeconds;
+    }
+
   private:
     QSqlDatabase Db() const { return QSqlDatabase::database(name_, false); }
 
@@ -504,31 +544,51 @@ class SqlStore : public TableStore {
         return '\'' + q + '\'';
     }
 
-    static QString BatchText(const StoreBatch& batch) {
+    QString BatchText(const StoreBatch& batch) const {
         QString sql;
+        const QString owner = Literal(node_);
         for (const TableWrite& t : batch.tables) {
             const QString code = Literal(t.code);
+            // Among several servers a table is written only by the one that
+            // holds its lease: one that lost it to another writes nothing.
+            // A new table's lease comes with its first row.
+            if (!node_.empty()) {
+                if (t.kind == TableWrite::Update && t.from == 0)
+                    sql += QStringLiteral("INSERT INTO leases (code, owner, expires, listing) "
+                                          "VALUES (%1, %2, (extract(epoch from clock_timestamp()) "
+                                          "* 1000)::bigint + %3, '') ON CONFLICT (code) DO "
+                                          "NOTHING;")
+                               .arg(code, owner)
+                               .arg(qlonglong(leaseSeconds_) * 1000);
+                sql += QStringLiteral("IF EXISTS (SELECT 1 FROM leases WHERE code = %1 AND "
+                                      "owner = %2) THEN ")
+                           .arg(code, owner);
+                if (t.kind == TableWrite::Close)
+                    sql += QStringLiteral("DELETE FROM leases WHERE code = %1;").arg(code);
+            }
             if (t.kind != TableWrite::Append)
                 sql += QStringLiteral("DELETE FROM live_moves WHERE code = %1 AND ply >= %2;")
                            .arg(code)
                            .arg(t.kind == TableWrite::Close ? 0 : qlonglong(t.from));
             if (t.kind == TableWrite::Close) {
                 sql += QStringLiteral("DELETE FROM live_tables WHERE code = %1;").arg(code);
-                continue;
+            } else {
+                if (t.kind == TableWrite::Update)
+                    sql += QStringLiteral("INSERT INTO live_tables (code, seats, header) VALUES "
+                                          "(%1, %2, %3) ON CONFLICT (code) DO UPDATE SET "
+                                          "seats = excluded.seats, header = excluded.header;")
+                               .arg(code, Literal(t.seats), Literal(t.header));
+                if (!t.moves.empty()) {
+                    sql += QStringLiteral("INSERT INTO live_moves (code, ply, move) VALUES ");
+                    for (std::size_t i = 0; i < t.moves.size(); ++i)
+                        sql += QStringLiteral("%1(%2, %3, %4)")
+                                   .arg(i ? QStringLiteral(", ") : QString(), code)
+                                   .arg(qlonglong(t.from + i))
+                                   .arg(Literal(t.moves[i]));
+                    sql += ';';
+                }
             }
-            if (t.kind == TableWrite::Update)
-                sql += QStringLiteral("INSERT INTO live_tables (code, seats, header) VALUES "
-                                      "(%1, %2, %3) ON CONFLICT (code) DO UPDATE SET "
-                                      "seats = excluded.seats, header = excluded.header;")
-                           .arg(code, Literal(t.seats), Literal(t.header));
-            if (t.moves.empty()) continue;
-            sql += QStringLiteral("INSERT INTO live_moves (code, ply, move) VALUES ");
-            for (std::size_t i = 0; i < t.moves.size(); ++i)
-                sql += QStringLiteral("%1(%2, %3, %4)")
-                           .arg(i ? QStringLiteral(", ") : QString(), code)
-                           .arg(qlonglong(t.from + i))
-                           .arg(Literal(t.moves[i]));
-            sql += ';';
+            if (!node_.empty()) sql += QStringLiteral("END IF;");
         }
         if (batch.mark)
             sql += QStringLiteral("INSERT INTO store_marks (name, value) VALUES (%1, %2) "
@@ -573,6 +633,7 @@ class SqlStore : public TableStore {
                         : QStringLiteral("id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY"));
                 if (!Run(sql, &fault)) return fail(fault);
             }
+            if (v + 1 == SeatTokensHashed && !HashSeatTokens(&fault)) return fail(fault);
             QSqlQuery set(db);
             set.prepare(QStringLiteral("INSERT INTO store_schema (version) VALUES (?)"));
             set.bindValue(0, v + 1);
@@ -582,8 +643,33 @@ class SqlStore : public TableStore {
         return true;
     }
 
+    // Within the migration's transaction, so that every row is hashed once.
+    bool HashSeatTokens(std::string* why) {
+        std::vector<std::pair<QString, std::string>> rows;
+        {
+            QSqlQuery q(Db());
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("SELECT code, seats FROM live_tables")))
+                return Fail(why, Why(q.lastError()));
+            while (q.next())
+                rows.emplace_back(q.value(0).toString(), q.value(1).toString().toStdString());
+        }
+        QSqlQuery set(Db());
+        set.prepare(QStringLiteral("UPDATE live_tables SET seats = ? WHERE code = ?"));
+        for (const auto& [code, seats] : rows) {
+            const std::string hashed = HashedSeats(seats);
+            if (hashed == seats) continue;
+            set.bindValue(0, Q(hashed));
+            set.bindValue(1, code);
+            if (!set.exec()) return Fail(why, Why(set.lastError()));
+        }
+        return true;
+    }
+
     Kind kind_;
     QString where_, name_;
+    std::string node_;
+    int leaseSeconds_ = 20;
     std::map<const char*, QSqlQuery> queries_;
 };
 

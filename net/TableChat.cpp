@@ -17,6 +17,9 @@ bool HostSession::AddWatcher(ConnectionId id, std::string_view peer, std::string
     link_.Note("watcher " + std::to_string(watchersSeen_) + ": " + std::string(name) + " (" +
                std::string(peer) + ")");
     SendGame(id);
+    // Without it a watcher of a game not yet moved in cannot tell whose
+    // turn it is; every version knows the line, as all hear each turn.
+    TellTurn(id);
     // Watchers coming and going cannot flood the players: beyond the
     // allowance they come unannounced.
     if (watcherLines_.Spend(now)) ToChat(host::Watcher{watchersSeen_, std::string(name)}.Write());

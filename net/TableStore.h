@@ -125,6 +125,11 @@ class TableStore {
     virtual std::optional<std::vector<StoredRating>> RatingsOf(const std::string& key,
                                                                std::string* why) = 0;
 
+    // One of several servers sharing the database (PostgreSQL alone), as
+    // `node`: a batch writes only the tables whose lease the node holds,
+    // and a new table's lease, running `leaseSeconds`, with its first row.
+    virtual void ShareAs(const std::string& /*node*/, int /*leaseSeconds*/) {}
+
     // Brings what was committed to the disk itself, against a power cut;
     // the store's thread calls it within a second of a commit.
     virtual bool Sync(std::string* why) = 0;
@@ -133,7 +138,7 @@ class TableStore {
 };
 
 // The version of the schema this build creates and migrates to.
-constexpr int StoreSchemaVersion = 3;
+constexpr int StoreSchemaVersion = 5;
 
 // SQLite in `file` (made if need be), in WAL mode with synchronous=NORMAL:
 // a commit is in the log, and survives a killed process, as it returns;

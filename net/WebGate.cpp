@@ -62,6 +62,26 @@ const std::vector<std::pair<std::string_view, std::string_view>>& SecurityHeader
     return headers;
 }
 
+std::string PagePolicy(const std::vector<std::string>& origins) {
+    const std::string_view standard = SecurityHeaders().front().second;
+    const std::string_view self = "connect-src 'self'";
+    std::string sockets;
+    for (const std::string& o : origins) {
+        const bool tls = o.rfind("https://", 0) == 0;
+        if (!tls && o.rfind("http://", 0) != 0) continue;
+        const std::string_view rest = std::string_view(o).substr(tls ? 8 : 7);
+        const bool plain = !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char ch) {
+            return std::isalnum(static_cast<unsigned char>(ch)) || ch == '.' || ch == '-' ||
+                   ch == ':' || ch == '[' || ch == ']';
+        });
+        if (plain) (sockets += tls ? " wss://" : " ws://") += rest;
+    }
+    std::string policy(standard);
+    const std::size_t at = policy.find(self);
+    if (at != std::string::npos) policy.insert(at + self.size(), sockets);
+    return policy;
+}
+
 bool OriginAllowed(std::string_view origin, std::string_view host, bool tls,
                    const std::vector<std::string>& more) {
     if (origin.empty()) return true;

@@ -34,6 +34,11 @@ struct WebReply {
 WebReply AnswerRequest(std::string_view method, std::string_view target);
 // The headers every answer carries.
 const std::vector<std::pair<std::string_view, std::string_view>>& SecurityHeaders();
+// The Content-Security-Policy of a server that takes pages of `origins`
+// (--web-origin): the servers of its lobby, whose sockets its own page
+// connects to as well (`http://H:P` as `ws://H:P`, `https://` as `wss://`).
+// An origin that is no scheme, host and port alone adds nothing.
+std::string PagePolicy(const std::vector<std::string>& origins);
 // An upgrade's `origin` may speak: none (no browser), the server's own (the
 // scheme with the host and port its `host` header names), or one of `more`.
 bool OriginAllowed(std::string_view origin, std::string_view host, bool tls,

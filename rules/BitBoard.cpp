@@ -78,6 +78,22 @@ BitBoard::BitBoard(const SearchBoard& board, std::shared_ptr<const BitGeometry> 
     SetSideToMove(board.SideToMove());
 }
 
+BitBoard::BitBoard(const UnitTahy& game, std::shared_ptr<const BitGeometry> geometry)
+    : geo_(std::move(geometry)) {
+    for (std::uint8_t p = 1; p <= 4; ++p) {
+        if (!TakesPart(p, game.PlayerCount)) continue;
+        for (int i = 1; i <= game.PieceCount; ++i) {
+            const CellPos at = game.Pieces[p][std::size_t(i)];
+            const auto bit = std::size_t(geo_->bitOf[CellOf(at.x, at.y)]);
+            occupied_.Set(int(bit));
+            pieces_[p].Set(int(bit));
+            costSum_[p] += geo_->cost[p][bit];
+            hash_ ^= geo_->zobrist[p][bit];
+        }
+    }
+    SetSideToMove(game.CurrentPlayer);
+}
+
 void BitBoard::SetSideToMove(std::uint8_t p) {
     // The search board's keys, so that both hash a position alike.
     hash_ ^= geo_->sideKey[side_ <= 4 ? side_ : 0] ^ geo_->sideKey[p <= 4 ? p : 0];

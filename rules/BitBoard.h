@@ -119,6 +119,9 @@ class BitBoard {
     // The search board's position and player to move.
     explicit BitBoard(const SearchBoard& board);
     BitBoard(const SearchBoard& board, std::shared_ptr<const BitGeometry> geometry);
+    // The game's own pieces and player to move, read straight from its
+    // lists: a move checked against the game needs no search board.
+    BitBoard(const UnitTahy& game, std::shared_ptr<const BitGeometry> geometry);
 
     const BitGeometry& Geometry() const { return *geo_; }
     std::uint8_t SideToMove() const { return side_; }

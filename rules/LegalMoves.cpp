@@ -13,7 +13,9 @@ int BitOfCell(const BitGeometry& g, std::int32_t x, std::int32_t y) {
 // The targets of the side to move's piece on `from`; none unless it is his.
 Bits TargetBits(const BitBoard& bits, int from) {
     if (from == NoBit || !bits.PiecesOf(bits.SideToMove()).Test(from)) return {};
-    BitMoveGen gen;
+    // Kept for the thread: clearing a generator's scratch cost more than
+    // the check itself.
+    thread_local BitMoveGen gen;
     return gen.Targets(bits, from);
 }
 
@@ -42,12 +44,24 @@ std::vector<CellPos> LegalTargets(const SearchBoard& board, CellPos from) {
     return cells;
 }
 
-bool IsLegalMove(const SearchBoard& board, const MoveRecord& m) {
-    const BitBoard bits(board);
+namespace {
+
+bool IsLegalOn(const BitBoard& bits, const MoveRecord& m) {
     const BitGeometry& g = bits.Geometry();
     const int to = BitOfCell(g, m.ToX, m.ToY);
     if (to == NoBit) return false;
     return TargetBits(bits, BitOfCell(g, m.FromX, m.FromY)).Test(to);
+}
+
+} // namespace
+
+bool IsLegalMove(const SearchBoard& board, const MoveRecord& m) {
+    return IsLegalOn(BitBoard(board), m);
+}
+
+bool IsLegalMove(const UnitTahy& game, const SearchGeometry& geometry, const MoveRecord& m) {
+    const auto& bits = geometry.bits ? geometry.bits : BitGeometry::From(geometry);
+    return IsLegalOn(BitBoard(game, bits), m);
 }
 
 bool HasAnyMove(const SearchBoard& board) {

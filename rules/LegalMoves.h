@@ -19,6 +19,9 @@ std::vector<CellPos> LegalTargets(const SearchBoard& board, CellPos from);
 // jumps to a cell he may use. Any coordinates may come in: a received move
 // is checked here before anything else reads it.
 bool IsLegalMove(const SearchBoard& board, const MoveRecord& m);
+// The same on the game's own position, with its geometry made once: a
+// saved game of many moves is checked move by move.
+bool IsLegalMove(const UnitTahy& game, const SearchGeometry& geometry, const MoveRecord& m);
 
 // Whether the side to move has any move at all.
 bool HasAnyMove(const SearchBoard& board);

@@ -137,14 +137,16 @@ void SearchBoard::SetActive(std::uint8_t p, bool on) {
 void SearchBoard::CountFilled() {
     targetFilled_ = {};
     targetOccupied_ = {};
-    for (Cell c = 0; c < CellCount; ++c) {
-        const std::uint8_t o = owner_[c];
-        if (o == 0) continue;
-        for (std::uint8_t q = 1; q <= 4; ++q) {
-            targetFilled_[q] += geo_->inTarget[q][c] && (o == q || resigned_[o]);
-            targetOccupied_[q] += geo_->inTarget[q][c];
+    // By the pieces, not the cells: a board is made for every move a game
+    // replays, and most cells are empty.
+    for (std::uint8_t o = 1; o <= 4; ++o)
+        for (const Cell c : pieces_[o]) {
+            if (c == NoCell) continue;
+            for (std::uint8_t q = 1; q <= 4; ++q) {
+                targetFilled_[q] += geo_->inTarget[q][c] && (o == q || resigned_[o]);
+                targetOccupied_[q] += geo_->inTarget[q][c];
+            }
         }
-    }
 }
 
 int SearchBoard::ForeignExits(std::uint8_t p) const {

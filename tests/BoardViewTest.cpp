@@ -24,17 +24,14 @@ struct Rig {
     bool takesInput = true;
     int titles = 0;
 
-    Rig() : view(new BoardView(window, flow, 0, 0)), flow(*view) {
+    Rig() : view(new BoardView(window, flow, 0)), flow(*view) {
         view->hooks = {[](const Message&) { return MessageButton::OK; },
-                       [](MenuItem) {},
+                       [] {},
                        [this] { ++titles; },
                        [] {},
                        [] {},
                        [] {},
                        [] {},
-                       [] { return false; },
-                       [] { return false; },
-                       [](const MoveRecord&) {},
                        [this] { return takesInput; },
                        [] { return false; },
                        [] {},

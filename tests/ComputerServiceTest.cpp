@@ -21,7 +21,7 @@ namespace {
 class HeldView : public PlayerView {
   public:
     MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
-    bool HoldComputerMove() override { return true; }
+    bool HoldComputerMove() { return true; }
 };
 
 // The move as the turn flow chose it before the service: the last resort
@@ -55,6 +55,7 @@ TEST_P(ServiceMoves, AreTheDirectSearchsMovesAndNodes) {
     if (GetParam().moves < file.moves.size()) file.moves.resize(GetParam().moves);
     HeldView view;
     TurnFlow flow(view);
+    flow.Computer().ThinkWith([&view] { return view.HoldComputerMove(); });
     flow.MMNactiStandardClick();
     ASSERT_FALSE(ReplayGame(flow, file).has_value());
     ASSERT_TRUE(flow.GameRunning());
@@ -84,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ComputerService, TheStalledEndIsTheLastResort) {
     HeldView view;
     TurnFlow flow(view);
+    flow.Computer().ThinkWith([&view] { return view.HoldComputerMove(); });
     flow.MMNactiStandardClick();
     ASSERT_FALSE(ReplayGame(flow, StalledGame()).has_value());
     ComputerService service(1);
@@ -104,6 +106,7 @@ ComputerAsk GameAsk(Strength strength, std::size_t moves = 100) {
     file.moves.resize(moves);
     HeldView view;
     TurnFlow flow(view);
+    flow.Computer().ThinkWith([&view] { return view.HoldComputerMove(); });
     flow.MMNactiStandardClick();
     EXPECT_FALSE(ReplayGame(flow, file).has_value());
     flow.Level[flow.Tahy.CurrentPlayer] = strength;

@@ -3,6 +3,7 @@
 #include "GameFile.h"
 #include "BoardFixtures.h"
 #include "GameJournal.h"
+#include "MenuState.h"
 #include "RecordingView.h"
 #include "TurnFlow.h"
 
@@ -24,7 +25,7 @@ class HoldingView : public RecordingView {
   public:
     long long holdAfter = -1; // moves made before the computers wait; -1 never
     long long made = 0;
-    bool HoldComputerMove() override { return holdAfter >= 0 && made >= holdAfter; }
+    bool HoldComputerMove() { return holdAfter >= 0 && made >= holdAfter; }
     void MoveMade(int player, const MoveRecord& m) override {
         ++made;
         RecordingView::MoveMade(player, m);
@@ -51,7 +52,8 @@ void ExpectSameGame(const TurnFlow& a, const TurnFlow& b, const std::string& whe
     EXPECT_EQ(a.History.size(), b.History.size());
     for (MI item : {MI::MMZpetTah, MI::MMVpredTah, MI::MMUlozitHru, MI::MMOtevritHru, MI::MMNovaHra,
                     MI::MMUkoncitHra})
-        EXPECT_EQ(a.Menu.Enabled(item), b.Menu.Enabled(item)) << MenuItemName(item);
+        EXPECT_EQ(MenuState::Of(a).Enabled(item), MenuState::Of(b).Enabled(item))
+            << MenuItemName(item);
 }
 
 GameFile Parsed(const std::string& text) {
@@ -88,6 +90,7 @@ TEST_P(SavedGame, OpensAsItWasAndPlaysOnTheSame) {
     for (long long at : {0LL, 3LL, 25LL, 35LL, 60LL, 90LL, 200LL}) {
         HoldingView va;
         TurnFlow a(va);
+        a.Computer().ThinkWith([&va] { return va.HoldComputerMove(); });
         a.MMNactiStandardClick();
         a.ChooseSettings(square, players);
         bool strong = true;
@@ -103,6 +106,7 @@ TEST_P(SavedGame, OpensAsItWasAndPlaysOnTheSame) {
         const std::string text = WriteGameFile(a, Names, Colours);
         HoldingView vb;
         TurnFlow b(vb);
+        b.Computer().ThinkWith([&vb] { return vb.HoldComputerMove(); });
         Open(b, vb, text);
         EXPECT_TRUE(vb.messages.empty()) << "no box while a game is opened";
         ExpectSameGame(a, b, "saved after " + std::to_string(at) + " moves");
@@ -133,6 +137,7 @@ void StartAgainstTheComputer(TurnFlow& f, Strength level) {
 TEST(SavedGameText, HeaderNamesTheSettingsAndEveryMoveFollows) {
     HoldingView v;
     TurnFlow f(v);
+    f.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
     StartAgainstTheComputer(f, Strength::Mistr);
     ASSERT_TRUE(f.Entry.SelectCell(4, 2));
     f.Entry.HraClovek(5, 3);
@@ -169,6 +174,7 @@ TEST(SavedGameText, HeaderNamesTheSettingsAndEveryMoveFollows) {
 TEST(SavedGameText, SeatsPlayedElsewhereAreSavedAsPeople) {
     HoldingView v;
     TurnFlow f(v);
+    f.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
     v.holdAfter = 0;
     f.MMNactiStandardClick();
     const GameFile game = Parsed("board square\nplayers 4\ncomputer 2 3\n");
@@ -176,7 +182,7 @@ TEST(SavedGameText, SeatsPlayedElsewhereAreSavedAsPeople) {
     EXPECT_EQ(f.Kind(1), SeatKind::Person);
     EXPECT_EQ(f.Kind(2), SeatKind::Computer);
     EXPECT_EQ(f.Kind(3), SeatKind::Elsewhere);
-    f.MMZobrazeniClick(MI::MMMozneTahy);
+    ChooseFromMenu(f, MI::MMMozneTahy);
     EXPECT_EQ(f.Kind(4), SeatKind::Elsewhere);
     EXPECT_EQ(f.IsComputer[4], 1);
     const GameFile saved = Parsed(WriteGameFile(f, Names, Colours));
@@ -213,6 +219,7 @@ TEST(GameJournal, TheFileIsAlwaysTheSavedGame) {
     std::remove(path.c_str());
     HoldingView v;
     TurnFlow f(v);
+    f.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
     StartAgainstTheComputer(f, Strength::Pokrocily);
     GameJournal journal(path);
     std::array<std::string, 5> names = Names;
@@ -260,6 +267,7 @@ TEST_P(TakeBack, ManyRoundsBackAndForwardMatchTheShortenedGame) {
     const auto [square, players] = GetParam();
     HoldingView v;
     TurnFlow f(v);
+    f.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
     f.MMNactiStandardClick();
     f.ChooseSettings(square, players);
     for (int p : Seats(players)) {
@@ -278,12 +286,13 @@ TEST_P(TakeBack, ManyRoundsBackAndForwardMatchTheShortenedGame) {
     const std::string full = WriteGameFile(f, Names, Colours);
     std::vector<std::size_t> lengths{played.size()};
     for (int back = 1; back <= Rounds; ++back) {
-        ASSERT_TRUE(f.Menu.Enabled(MI::MMZpetTah)) << back;
+        ASSERT_TRUE(MenuState::Of(f).Enabled(MI::MMZpetTah)) << back;
         f.MMZpetTahClick();
         lengths.push_back(f.History.size());
         // The same game, played only as far as this.
         HoldingView vr;
         TurnFlow r(vr);
+        r.Computer().ThinkWith([&vr] { return vr.HoldComputerMove(); });
         std::string shortened = WriteGameFile(f, Names, Colours);
         Open(r, vr, shortened);
         EXPECT_TRUE(f.Tahy.Pieces == r.Tahy.Pieces) << back;
@@ -292,24 +301,24 @@ TEST_P(TakeBack, ManyRoundsBackAndForwardMatchTheShortenedGame) {
             EXPECT_EQ(f.Tahy.LastMoves[p].PrevMove, r.Tahy.LastMoves[p].PrevMove) << back;
         }
         EXPECT_EQ(f.Tahy.CurrentPlayer, 1);
-        EXPECT_TRUE(f.Menu.Enabled(MI::MMVpredTah));
+        EXPECT_TRUE(MenuState::Of(f).Enabled(MI::MMVpredTah));
     }
-    EXPECT_FALSE(f.Menu.Enabled(MI::MMZpetTah)) << "back at the start";
+    EXPECT_FALSE(MenuState::Of(f).Enabled(MI::MMZpetTah)) << "back at the start";
     for (int forward = Rounds - 1; forward >= 0; --forward) {
-        ASSERT_TRUE(f.Menu.Enabled(MI::MMVpredTah));
+        ASSERT_TRUE(MenuState::Of(f).Enabled(MI::MMVpredTah));
         f.MMVpredTahClick();
         EXPECT_EQ(f.History.size(), lengths[std::size_t(forward)]);
-        EXPECT_TRUE(f.Menu.Enabled(MI::MMZpetTah));
+        EXPECT_TRUE(MenuState::Of(f).Enabled(MI::MMZpetTah));
     }
-    EXPECT_FALSE(f.Menu.Enabled(MI::MMVpredTah));
+    EXPECT_FALSE(MenuState::Of(f).Enabled(MI::MMVpredTah));
     EXPECT_EQ(WriteGameFile(f, Names, Colours), full);
     // A new move ends the way forward.
     f.MMZpetTahClick();
     const MoveRecord m = f.ChooseComputerMove();
     ASSERT_TRUE(f.Entry.SelectCell(m.FromX, m.FromY));
-    EXPECT_FALSE(f.Menu.Enabled(MI::MMVpredTah)) << "a selection withdraws it";
+    EXPECT_FALSE(MenuState::Of(f).Enabled(MI::MMVpredTah)) << "a selection withdraws it";
     f.Entry.HraClovek(m.ToX, m.ToY);
-    EXPECT_FALSE(f.Menu.Enabled(MI::MMVpredTah));
+    EXPECT_FALSE(MenuState::Of(f).Enabled(MI::MMVpredTah));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, TakeBack,
@@ -321,6 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Boards, TakeBack,
 TEST(TakeBackLimit, StopsAtTheLatestResignation) {
     HoldingView v;
     TurnFlow f(v);
+    f.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
     f.MMNactiStandardClick();
     // Player 2, a Začátečník, gives up soon; the others never do.
     for (int p = 2; p <= 4; ++p) f.SetComputer(p, true);
@@ -335,12 +345,12 @@ TEST(TakeBackLimit, StopsAtTheLatestResignation) {
     for (int round = 0; round < 200 && f.ResignCount == 0 && f.GameRunning(); ++round) humanMove();
     ASSERT_NE(f.ResignCount, 0) << "nobody resigned";
     ASSERT_TRUE(f.HumanToMove());
-    EXPECT_FALSE(f.Menu.Enabled(MI::MMZpetTah)) << "withdrawn by the resignation";
+    EXPECT_FALSE(MenuState::Of(f).Enabled(MI::MMZpetTah)) << "withdrawn by the resignation";
     const int resigned = 2;
     humanMove();
     humanMove();
     int taken = 0;
-    while (f.Menu.Enabled(MI::MMZpetTah) && taken < 10) {
+    while (MenuState::Of(f).Enabled(MI::MMZpetTah) && taken < 10) {
         f.MMZpetTahClick();
         ++taken;
     }
@@ -354,6 +364,7 @@ TEST(TakeBackLimit, StopsAtTheLatestResignation) {
 TEST(TakeBackLimit, MemoryComesBackWithTheMove) {
     HoldingView v;
     TurnFlow f(v);
+    f.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
     f.MMNactiStandardClick();
     f.ChooseSettings(true, 2);
     f.SetComputer(3, true);
@@ -427,6 +438,7 @@ TEST(DamagedFiles, AreRefusedWithTheLineAndTheReason) {
             if (!fault) {
                 HoldingView v;
                 TurnFlow flow(v);
+                flow.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
                 flow.MMNactiStandardClick();
                 fault = ReplayGame(flow, file);
                 EXPECT_TRUE(v.messages.empty());
@@ -457,6 +469,7 @@ TEST(DamagedFiles, AComputersEmptyMoveOnlyWithoutAMove) {
     const GameFile file = Parsed(text);
     HoldingView v;
     TurnFlow flow(v);
+    flow.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
     flow.MMNactiStandardClick();
     const auto fault = ReplayGame(flow, file);
     ASSERT_TRUE(fault);

@@ -1,6 +1,7 @@
 // A person's moves decided elsewhere: handed to the view before they are
 // played, asked about first when they resign, played when they come back;
 // the other seats' moves come from outside; take-back switched off.
+#include "MenuState.h"
 #include "RecordingView.h"
 #include "TurnFlow.h"
 
@@ -14,14 +15,13 @@ using MI = MenuItem;
 class HandingView : public RecordingView {
   public:
     std::vector<std::string> handed;
-    bool TakesPersonMoves() override { return true; }
-    void HandOverMove(int player, const MoveRecord& m) override {
+    void HandOverMove(int player, const MoveRecord& m) {
         handed.push_back(std::to_string(player) + " " + std::to_string(m.FromX) + " " +
                          std::to_string(m.FromY) + " " + std::to_string(m.ToX) + " " +
                          std::to_string(m.ToY));
     }
     // The other seats wait for their moves from outside.
-    bool HoldComputerMove() override { return true; }
+    bool HoldComputerMove() { return true; }
 };
 
 // Two players: seat 1 a person here, seat 3 played elsewhere.
@@ -30,6 +30,9 @@ class Handed : public ::testing::Test {
     HandingView view;
     TurnFlow flow{view};
     void SetUp() override {
+        flow.Computer().ThinkWith([this] { return view.HoldComputerMove(); });
+        flow.People().DecideElsewhere(
+            [] { return true; }, [this](int p, const MoveRecord& m) { view.HandOverMove(p, m); });
         flow.MMNactiStandardClick();
         flow.ChooseSettings(true, 2);
         flow.SetComputer(3, true);
@@ -62,8 +65,8 @@ TEST_F(Handed, MoveGoesAwayAndIsPlayedWhenItComesBack) {
     EXPECT_EQ(flow.PlayRecordedMove({12, 16, 11, 16}), MoveFault::None);
     EXPECT_EQ(flow.Tahy.CurrentPlayer, 1);
     EXPECT_TRUE(flow.InputAllowed());
-    EXPECT_FALSE(flow.Menu.Enabled(MI::MMZpetTah));
-    EXPECT_FALSE(flow.Menu.Enabled(MI::MMVpredTah));
+    EXPECT_FALSE(MenuState::Of(flow).Enabled(MI::MMZpetTah));
+    EXPECT_FALSE(MenuState::Of(flow).Enabled(MI::MMVpredTah));
     EXPECT_TRUE(view.messages.empty());
 }
 

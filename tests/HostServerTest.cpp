@@ -22,7 +22,7 @@ namespace {
 class NoView : public PlayerView {
   public:
     MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
-    bool HoldComputerMove() override { return true; }
+    bool HoldComputerMove() { return true; }
 };
 
 using gubra::test::Gate;
@@ -36,6 +36,7 @@ class HostServerTest : public QObject {
         // The computer to move first, as the host's search would see it.
         NoView view;
         TurnFlow start(view);
+        start.Computer().ThinkWith([&view] { return view.HoldComputerMove(); });
         start.ChooseSettings(true, 2);
         start.MMSilaClick(Strength::Mistr);
         start.MMNovaHraClick();

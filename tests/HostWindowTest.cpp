@@ -3,6 +3,7 @@
 // seat; the host's dialog shows who joined, gives a waiting seat to the
 // computer, and starts the next game with the same seats. Every wait has a
 // bound.
+#include "Accounts.h"
 #include "Autosave.h"
 #include "ChatPanel.h"
 #include "HostDialog.h"
@@ -403,9 +404,11 @@ class HostWindowTest : public QObject {
         }
         const QString token = guest->form->Room().Network()->Client().Token();
         QVERIFY(!token.isEmpty());
-        QCOMPARE(host->Side(".host"), "port " + QByteArray::number(port) +
-                                          "\nlisten 127.0.0.1\nremote 3\ncode ABC123\ntoken 3 " +
-                                          token.toLatin1() + "\n");
+        // The host keeps the guest's token only as its hash.
+        QCOMPARE(host->Side(".host"),
+                 "port " + QByteArray::number(port) +
+                     "\nlisten 127.0.0.1\nremote 3\ncode ABC123\ntoken 3 " +
+                     QByteArray::fromStdString(net::TokenHash(token.toStdString())) + "\n");
         QCOMPARE(guest->Side(".join"), "host 127.0.0.1\nport " + QByteArray::number(port) +
                                            "\ncode ABC123\nname EVA\ntoken " + token.toLatin1() +
                                            "\n");
@@ -452,7 +455,9 @@ class HostWindowTest : public QObject {
         host->Say("vítej");
         QTRY_VERIFY_WITH_TIMEOUT(guest->ChatText().contains("vítej"), WaitMs);
         QVERIFY(guest->ChatText().contains("ahoj"));
-        QCOMPARE(host->Side(".host").count("token 3 " + token.toLatin1()), 1);
+        QCOMPARE(host->Side(".host").count(
+                     "token 3 " + QByteArray::fromStdString(net::TokenHash(token.toStdString()))),
+                 1);
 
         // The joined window goes and comes back while the host is there:
         // his seat again, the host's seat still the host's.

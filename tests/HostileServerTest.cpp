@@ -2,6 +2,7 @@
 // connections from locked-out addresses, a disk that fills, data files
 // damaged between runs, a server stopped and resumed. Every loop is
 // bounded in count and every wait in time.
+#include "Accounts.h"
 #include "GameFile.h"
 #include "KeptFiles.h"
 #include "LinePeer.h"
@@ -159,6 +160,10 @@ class HostileServerTest : public QObject {
                                         .arg(saved[t])
                                         .arg(told[t])));
                 QVERIFY2(gubra::net::ParseKeptTable(it->code, it->seats, &why), why.c_str());
+                // The seat's token is kept only as its hash.
+                QVERIFY(it->seats.find(tokens[t].toStdString()) == std::string::npos);
+                QVERIFY(it->seats.find(gubra::net::TokenHash(tokens[t].toStdString())) !=
+                        std::string::npos);
                 saved[t] = moves;
             }
         }

@@ -17,7 +17,7 @@ class CountingView : public PlayerView {
   public:
     explicit CountingView(int limit) : limit_(limit) {}
     MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
-    bool HoldComputerMove() override { return hold || replayed_ >= limit_; }
+    bool HoldComputerMove() { return hold || replayed_ >= limit_; }
     void MoveMade(int player, const MoveRecord&) override {
         ++replayed_;
         ++moves[std::size_t(player)];
@@ -50,6 +50,7 @@ TEST(LastResort, TheStalledGameEndsTheBlockerResignsAndTheOtherFinishes) {
     const GameFile file = StalledGame();
     CountingView view(400);
     TurnFlow flow(view);
+    flow.Computer().ThinkWith([&view] { return view.HoldComputerMove(); });
     flow.MMNactiStandardClick();
     // Replayed with the computers held back, to look at the stall first.
     view.hold = true;
@@ -77,6 +78,7 @@ TEST(LastResort, FromWhereTheyBeganToCircleBothFinish) {
     file.moves.resize(100);
     CountingView view(1000);
     TurnFlow flow(view);
+    flow.Computer().ThinkWith([&view] { return view.HoldComputerMove(); });
     flow.MMNactiStandardClick();
     ASSERT_FALSE(ReplayGame(flow, file).has_value());
     EXPECT_TRUE(view.resigned.empty());

@@ -45,6 +45,10 @@ void CheckPosition(UnitTahy& g, std::mt19937& rng, const char* what, int round) 
                 const bool expected = ByTheJumpTree(g, m);
                 ASSERT_EQ(IsLegalMove(board, m), expected)
                     << what << " round " << round << ": " << Show(a) << " to " << Show({x, y});
+                // The referee's way: the game's own piece lists, no search board.
+                ASSERT_EQ(IsLegalMove(g, board.Geometry(), m), expected)
+                    << what << " round " << round << ": " << Show(a) << " to " << Show({x, y})
+                    << " on the game's lists";
                 if (expected) legal.push_back({x, y});
             }
         std::vector<CellPos> marks = LegalTargets(board, a);

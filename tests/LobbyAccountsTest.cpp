@@ -27,29 +27,46 @@ class FakeLink : public RecordingLink {
     void Note(std::string_view text) override { notes.emplace_back(text); }
 };
 
-// The store's thread as the test runs it: jobs wait until Pump.
+// The store's thread and the hashing threads as the test runs them: jobs
+// wait until Pump (both) or PumpStore (the store's alone); the hashes'
+// queue holds `hashRoom`.
 class HeldStore : public StoreAccess {
   public:
     explicit HeldStore(std::unique_ptr<TableStore> store) : store_(std::move(store)) {}
     void Ask(std::function<void(TableStore&)> job, std::function<void()> answer) override {
         jobs_.emplace_back(std::move(job), std::move(answer));
     }
+    bool Hash(std::function<void()> job, std::function<void()> answer) override {
+        if (hashes_.size() >= hashRoom) return false;
+        hashes_.emplace_back(std::move(job), std::move(answer));
+        return true;
+    }
     long long Now() const override { return wall; }
-    void Pump() {
+    void Pump(bool hashes = true) {
         // Bounded: an answer may ask again.
-        for (int i = 0; i < 100 && !jobs_.empty(); ++i) {
-            auto [job, answer] = std::move(jobs_.front());
-            jobs_.pop_front();
-            job(*store_);
-            answer();
+        for (int i = 0; i < 100 && (!jobs_.empty() || (hashes && !hashes_.empty())); ++i) {
+            if (!jobs_.empty()) {
+                auto [job, answer] = std::move(jobs_.front());
+                jobs_.pop_front();
+                job(*store_);
+                answer();
+            } else {
+                auto [job, answer] = std::move(hashes_.front());
+                hashes_.pop_front();
+                job();
+                answer();
+            }
         }
     }
+    void PumpStore() { Pump(false); }
     TableStore& Store() { return *store_; }
     long long wall = 1'800'000'000;
+    std::size_t hashRoom = 32;
 
   private:
     std::unique_ptr<TableStore> store_;
     std::deque<std::pair<std::function<void(TableStore&)>, std::function<void()>>> jobs_;
+    std::deque<std::pair<std::function<void()>, std::function<void()>>> hashes_;
 };
 
 struct Server : ::testing::Test {
@@ -213,6 +230,37 @@ TEST_F(Server, TakesSecretsOnlyOverTlsOrLoopbackOneAtATime) {
     EXPECT_EQ(Last(ada), "refused busy");
     store->Pump();
     EXPECT_FALSE(TokenOf(ada, "Faraway").empty()) << Last(ada);
+}
+
+// A password is hashed apart from the store: while a login's hash waits,
+// the store answers others. The hashes' queue is bounded: one more
+// register or login while it is full is refused busy at once, and nothing
+// of the others is lost.
+TEST_F(Server, PasswordsHashApartFromTheStoreAndAFullQueueIsBusy) {
+    const ConnectionId ada = Greeted("ada");
+    Say(ada, "register Ada_1 correct-horse");
+    ASSERT_FALSE(TokenOf(ada, "Ada_1").empty()) << Last(ada);
+    store->hashRoom = 1;
+    int address = 1;
+    for (const char* line : {"register Otto_1 password12", "login Ada_1 correct-horse"}) {
+        const ConnectionId eve = Greeted("eve", "127.0.1." + std::to_string(++address));
+        const ConnectionId bob = Greeted("bob", "127.0.1." + std::to_string(++address));
+        const ConnectionId otto = Greeted("otto", "127.0.1." + std::to_string(++address));
+        Say(eve, "login Ada_1 correct-horse", false);
+        store->PumpStore();
+        EXPECT_EQ(Last(eve), "lobby EVE"); // its hash waits, the store is free
+        Say(bob, "top square/2", false);
+        store->PumpStore();
+        EXPECT_EQ(Last(bob), "top square/2 0");
+        Say(otto, line, false);
+        store->PumpStore(); // a login's account is looked for first
+        EXPECT_EQ(Last(otto), "refused busy") << line;
+        store->Pump();
+        EXPECT_FALSE(TokenOf(eve, "Ada_1").empty()) << Last(eve);
+        // Refused, it may ask again once there is room.
+        Say(otto, line);
+        EXPECT_EQ(Last(otto).rfind("account ", 0), 0u) << line << ": " << Last(otto);
+    }
 }
 
 TEST_F(Server, SessionsExpireUnusedAfterThirtyDays) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 namespace gubra::net {
@@ -598,6 +600,114 @@ void ResignBoth(Server& s, ConnectionId first, ConnectionId third) {
     s.Say(third, "move 12 16 11 16");
     s.Say(first, "move 6 1 5 1");
     s.Say(third, "move 11 16 12 16");
+}
+
+// Whoever comes to a game under way, a watcher or a player whose seat is
+// not the one to move, hears whose turn it is right after the game, before
+// the first move as later; once the game is over nobody is told a turn.
+TEST(Lobby, WhoeverComesLaterHearsWhoseTurnItIs) {
+    Server s;
+    const ConnectionId ada = s.Greeted("ada");
+    const std::string code = s.Open(ada, "square 2 public");
+    const ConnectionId bob = s.Greeted("bob", "127.0.0.2");
+    s.Say(bob, "join " + code);
+    ASSERT_EQ(s.Last(bob), "turn 1");
+    const std::string adaToken = s.Token(ada, 1);
+    auto afterReady = [&](ConnectionId id) {
+        const auto& sent = s.Sent(id);
+        const auto ready = std::find(sent.begin(), sent.end(), "ready");
+        return ready == sent.end() || ready + 1 == sent.end() ? std::string() : *(ready + 1);
+    };
+    auto turnsTold = [&](ConnectionId id) {
+        return std::count_if(s.Sent(id).begin(), s.Sent(id).end(),
+                             [](const std::string& l) { return l.rfind("turn ", 0) == 0; });
+    };
+    // A watcher of each version that watches, before the first move and
+    // after it.
+    const struct {
+        int version;
+        bool moved;
+        std::string turn;
+    } cases[] = {
+        {2, false, "turn 1"}, {3, false, "turn 1"}, {2, true, "turn 3"}, {3, true, "turn 3"}};
+    int address = 10;
+    bool moved = false;
+    for (const auto& c : cases) {
+        if (c.moved && !moved) {
+            s.Say(ada, "move 5 1 6 1");
+            moved = true;
+        }
+        const ConnectionId eve =
+            s.Greeted("eve", "127.0.0." + std::to_string(address++), c.version);
+        s.Say(eve, "watch " + code);
+        EXPECT_EQ(afterReady(eve), c.turn) << c.version << c.moved;
+        EXPECT_EQ(turnsTold(eve), 1) << c.version << c.moved;
+    }
+    // Ada, whose seat is not to move, comes back with her token.
+    s.Say(ada, "bye");
+    const ConnectionId back = s.Greeted("ada", "127.0.0.1");
+    s.Say(back, "join " + code + " " + adaToken);
+    EXPECT_EQ(afterReady(back), "turn 3");
+    EXPECT_EQ(turnsTold(back), 1);
+    // Bob's turn is his alone to answer: Ada's move is still not taken.
+    s.Say(back, "move 6 1 7 1");
+    EXPECT_EQ(s.Last(back), "illegal turn");
+
+    s.Say(bob, "move 12 16 11 16");
+    s.Say(back, "move 6 1 5 1"); // takes back her own move: resigns
+    s.Say(bob, "move 11 16 12 16");
+    const ConnectionId late = s.Greeted("late", "127.0.0.30");
+    s.Say(late, "watch " + code);
+    EXPECT_TRUE(s.Has(late, "over"));
+    EXPECT_EQ(turnsTold(late), 0);
+}
+
+// The server looks at a table when it has something due, not each second:
+// a quiet table and one with news every second are looked at exactly on
+// time all the same, for their pings, the warning and the stand-in.
+TEST(Lobby, EveryTableIsLookedAtOnTimeQuietOrNot) {
+    Server s;
+    struct At {
+        ConnectionId first, third;
+        bool chatting;
+        int warnedAt = 0, stoodInAt = 0;
+    };
+    auto pings = [&](ConnectionId id) {
+        return std::count(s.Sent(id).begin(), s.Sent(id).end(), "ping");
+    };
+    std::map<ConnectionId, long> answered;
+    std::vector<At> tables;
+    for (bool chatting : {false, true}) {
+        const std::string n = std::to_string(tables.size());
+        const ConnectionId first = s.Greeted("ada", "127.0.1." + n, 3);
+        const std::string code = s.Open(first, "square 2");
+        const ConnectionId third = s.Greeted("bob", "127.0.2." + n, 3);
+        s.Say(third, "join " + code);
+        ASSERT_EQ(s.Last(first), "turn 1");
+        tables.push_back({first, third, chatting});
+    }
+    // Bob's turn from a moment that is no ping's.
+    constexpr int Moved = 7, Seconds = 320;
+    for (int second = 1; second <= Seconds; ++second) {
+        s.now += 1000;
+        for (At& t : tables) {
+            if (second == Moved) s.Say(t.first, "move 5 1 6 1");
+            if (t.chatting) s.Say(t.first, "say hi");
+            for (ConnectionId id : {t.first, t.third})
+                for (; answered[id] < pings(id); ++answered[id]) s.Say(id, "pong");
+        }
+        s.lobby.Tick();
+        for (At& t : tables) {
+            if (!t.warnedAt && s.Has(t.third, "standin 3 60 slow")) t.warnedAt = second;
+            if (!t.stoodInAt && s.Has(t.third, "computer 3 2 slow")) t.stoodInAt = second;
+        }
+    }
+    for (const At& t : tables) {
+        EXPECT_EQ(pings(t.first), Seconds / 15) << t.chatting;
+        EXPECT_EQ(pings(t.third), Seconds / 15) << t.chatting;
+        EXPECT_EQ(t.warnedAt, Moved + (TurnLimit - StandInWarning) / 1000) << t.chatting;
+        EXPECT_EQ(t.stoodInAt, Moved + TurnLimit / 1000) << t.chatting;
+    }
 }
 
 // A finished table offers a rematch to the windows that know it; when both

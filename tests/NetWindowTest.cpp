@@ -456,6 +456,31 @@ class NetWindowTest : public QObject {
         QCOMPARE(boxes->shown.size(), shown);
     }
 
+    // A rated game over at a server's table: its archive's ID and both
+    // players' new ratings said in the note line and the chat (a rating
+    // still provisional with its "?"), in English too; a casual game's
+    // archive without ratings, and the ratings of one game never said with
+    // the next's.
+    void theArchiveAndTheNewRatingsAreSaidAtTheTable() {
+        Make();
+        FakeHost fake;
+        QVERIFY(fake.Listen());
+        const auto tell = JoinEvaAgainstAdam(fake);
+        QVERIFY(tell);
+        tell("resign 3\nover\nrated 1 1500/350 1662/290\nrated 3 1580/90 1541/88\narchived 17");
+        const QString note = "Hra je uložena v archivu serveru pod číslem 17. Nová hodnocení: "
+                             "EVA 1500? → 1662?, ADAM 1580 → 1541.";
+        QTRY_COMPARE_WITH_TIMEOUT(form->Note()->text(), note, WaitMs);
+        QVERIFY(form->Chat().Panel());
+        QTRY_VERIFY_WITH_TIMEOUT(form->Chat().Panel()->Log()->toPlainText().contains(note), WaitMs);
+        A("MMJazykEn")->trigger();
+        tell("archived 18");
+        QTRY_COMPARE_WITH_TIMEOUT(form->Note()->text(),
+                                  QString("The game is kept in the server's archive as number 18."),
+                                  WaitMs);
+        A("MMJazykCs")->trigger();
+    }
+
     // At a server's table with a clock: each seat's time beside its name;
     // the host's warning a minute before, with the alert; the computer
     // standing in for him, said in the note line and the chat; a click on

@@ -18,7 +18,7 @@ namespace {
 class PlainView : public PlayerView {
   public:
     MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
-    bool HoldComputerMove() override { return hold; }
+    bool HoldComputerMove() { return hold; }
     void MoveMade(int player, const MoveRecord& m) override {
         events.push_back(MoveLine(player, m));
     }
@@ -122,6 +122,7 @@ TEST(RefereeGame, TheLastResortAndTheFinishDecidedAgainFromTheMoves) {
     const GameFile file = StalledGame();
     PlainView view;
     TurnFlow flow(view);
+    flow.Computer().ThinkWith([&view] { return view.HoldComputerMove(); });
     flow.MMNactiStandardClick();
     view.hold = true;
     ASSERT_FALSE(ReplayGame(flow, file).has_value());

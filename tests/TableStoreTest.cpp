@@ -1,6 +1,8 @@
 // One table of storage tests, run against SQLite in a scratch folder and a
 // PostgreSQL of the test's own.
 #include "TableStore.h"
+#include "Accounts.h"
+#include "HashPool.h"
 #include "StoreThread.h"
 #include "TestPostgres.h"
 
@@ -11,6 +13,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -226,12 +232,45 @@ TEST_P(StoreTest, AnOlderSchemaIsMigrated) {
         auto s = Opened();
         ASSERT_TRUE(s->Write({{Whole("AAAA", {"5 1 6 1"})}, std::nullopt}, &why)) << why;
     }
-    for (const char* table : {"sessions", "accounts", "archive", "archive_players", "ratings"})
+    for (const char* table :
+         {"sessions", "accounts", "archive", "archive_players", "ratings", "nodes", "leases",
+          "strikes"})
         ASSERT_TRUE(RunSql(QString("DROP TABLE ") + table));
     ASSERT_TRUE(RunSql("DELETE FROM store_schema WHERE version > 1"));
     auto s = Opened();
     EXPECT_EQ(MovesOf(*s, "AAAA").size(), 1u);
     EXPECT_EQ(s->AddAccount({"eva", "Eva", "x"}, 1, &why), TableStore::Added::Yes) << why;
+}
+
+// Seats' tokens kept in clear by the schema before are hashed by the
+// migration, each once, the rest of the seats as they were; a token
+// already a hash when written stays as written.
+TEST_P(StoreTest, ClearSeatTokensAreHashedOnce) {
+    std::string why;
+    const std::string clear =
+        "public 1\nopener k\nremote 1 3\ntoken 1 TOKENONE\ntoken 3 TOKENTHREE\n"
+        "clock 5 0 - 300000 - -\n";
+    {
+        auto s = Opened();
+        ASSERT_TRUE(s->Write(
+            {{Whole("AAAA", {"5 1 6 1"}, clear), Whole("BBBB", {}, "public 0\n")}, std::nullopt},
+            &why))
+            << why;
+    }
+    // A store of the third version: without what the versions after it add.
+    ASSERT_TRUE(RunSql("DELETE FROM store_schema WHERE version > 3"));
+    for (const char* table : {"nodes", "leases", "strikes"})
+        ASSERT_TRUE(RunSql(QString("DROP TABLE ") + table));
+    const std::string hashed = "public 1\nopener k\nremote 1 3\ntoken 1 " + TokenHash("TOKENONE") +
+                               "\ntoken 3 " + TokenHash("TOKENTHREE") +
+                               "\nclock 5 0 - 300000 - -\n";
+    for (int open = 0; open < 2; ++open) {
+        auto tables = Opened()->Tables(&why);
+        ASSERT_TRUE(tables && tables->size() == 2u) << why;
+        EXPECT_EQ(tables->at(0).seats, hashed) << "opened " << open + 1 << " times";
+        EXPECT_EQ(tables->at(1).seats, "public 0\n");
+        EXPECT_EQ(tables->at(0).moves.size(), 1u);
+    }
 }
 
 ArchivedGame GameOfTwo(const std::string& a, const std::string& b, long long ended) {
@@ -347,6 +386,35 @@ TEST(StoreThreadTest, JobsRunInOrderOnTheStoresThread) {
     EXPECT_EQ(thread.Call([&](TableStore& s) { return MovesOf(s, "AAAA").size(); }), 20u);
     ASSERT_EQ(done.size(), 20u);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(done[std::size_t(i)], i);
+}
+
+// The hashing threads take as many waiting jobs as they were made for and
+// refuse the next at once; what they took runs.
+TEST(HashPoolTest, AFullQueueRefusesAndWhatItTookRuns) {
+    std::atomic<int> ran{0};
+    std::promise<void> started, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::future<void> ranAll;
+    {
+        HashPool pool(1, 2);
+        ASSERT_TRUE(pool.Post([&, released] {
+            started.set_value();
+            released.wait();
+        }));
+        ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(30)),
+                  std::future_status::ready);
+        std::promise<void> last;
+        ranAll = last.get_future();
+        EXPECT_TRUE(pool.Post([&] { ++ran; }));
+        EXPECT_TRUE(pool.Post([&, last = std::make_shared<std::promise<void>>(std::move(last))] {
+            ++ran;
+            last->set_value();
+        }));
+        EXPECT_FALSE(pool.Post([&] { ran += 100; }));
+        release.set_value();
+        ASSERT_EQ(ranAll.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_EQ(ran, 2);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // take-back, run through the turn flow with a recording view.
 #include "TurnFlow.h"
 #include "BoardFixtures.h"
+#include "MenuState.h"
 #include "RecordingView.h"
 
 #include <gtest/gtest.h>
@@ -55,16 +56,16 @@ MoveRecord BackAgain(const TurnFlow& f) {
 }
 
 TEST_F(Flow, StandardSettingsAfterStartUp) {
-    EXPECT_TRUE(flow.Menu.Checked(MI::MMDeskaCtverec));
-    EXPECT_FALSE(flow.Menu.Checked(MI::MMDeskaHvezda));
-    EXPECT_TRUE(flow.Menu.Checked(MI::MMHraci4));
-    EXPECT_FALSE(flow.Menu.Checked(MI::MMHraci3));
-    EXPECT_FALSE(flow.Menu.Enabled(MI::MMHraci3));
-    EXPECT_TRUE(flow.Menu.Enabled(MI::MMHraci2));
-    EXPECT_TRUE(flow.Menu.Enabled(MI::MMHraci1));
-    EXPECT_TRUE(flow.Menu.Enabled(MI::MMNovaHra));
-    EXPECT_FALSE(flow.Menu.Enabled(MI::MMUkoncitHra));
-    EXPECT_FALSE(flow.Menu.Enabled(MI::MMZpetTah));
+    EXPECT_TRUE(MenuState::Of(flow).Checked(MI::MMDeskaCtverec));
+    EXPECT_FALSE(MenuState::Of(flow).Checked(MI::MMDeskaHvezda));
+    EXPECT_TRUE(MenuState::Of(flow).Checked(MI::MMHraci4));
+    EXPECT_FALSE(MenuState::Of(flow).Checked(MI::MMHraci3));
+    EXPECT_FALSE(MenuState::Of(flow).Enabled(MI::MMHraci3));
+    EXPECT_TRUE(MenuState::Of(flow).Enabled(MI::MMHraci2));
+    EXPECT_TRUE(MenuState::Of(flow).Enabled(MI::MMHraci1));
+    EXPECT_TRUE(MenuState::Of(flow).Enabled(MI::MMNovaHra));
+    EXPECT_FALSE(MenuState::Of(flow).Enabled(MI::MMUkoncitHra));
+    EXPECT_FALSE(MenuState::Of(flow).Enabled(MI::MMZpetTah));
     EXPECT_EQ(flow.Tahy.PlayerCount, 4);
     EXPECT_EQ(flow.PlayerName(1), "HRÁČ1");
     EXPECT_EQ(flow.PlayerName(4), "HRÁČ4");
@@ -88,24 +89,24 @@ TEST_F(Flow, BoardChoiceKeepsThePlayerCountValid) {
     };
     for (const Step& s : steps) {
         if (s.click == MI::MMDeskaHvezda || s.click == MI::MMDeskaCtverec)
-            flow.MMDeskaClick(s.click);
+            ChooseFromMenu(flow, s.click);
         else
-            flow.MMHraciClick(s.click);
+            ChooseFromMenu(flow, s.click);
         EXPECT_EQ(flow.Tahy.PlayerCount, s.players) << MenuItemName(s.click);
-        EXPECT_EQ(flow.Menu.Enabled(MI::MMHraci2), s.enabled2);
-        EXPECT_EQ(flow.Menu.Enabled(MI::MMHraci3), s.enabled3);
-        EXPECT_EQ(flow.Menu.Enabled(MI::MMHraci4), s.enabled4);
-        EXPECT_TRUE(flow.Menu.Enabled(MI::MMHraci1));
+        EXPECT_EQ(MenuState::Of(flow).Enabled(MI::MMHraci2), s.enabled2);
+        EXPECT_EQ(MenuState::Of(flow).Enabled(MI::MMHraci3), s.enabled3);
+        EXPECT_EQ(MenuState::Of(flow).Enabled(MI::MMHraci4), s.enabled4);
+        EXPECT_TRUE(MenuState::Of(flow).Enabled(MI::MMHraci1));
         // "Počítač hraje za" offers exactly the seats that take part.
         const MI seats[] = {MI::MMPocitac1, MI::MMPocitac2, MI::MMPocitac3, MI::MMPocitac4};
         for (int p = 1; p <= 4; ++p)
-            EXPECT_EQ(flow.Menu.Enabled(seats[p - 1]), p == 1 || (p == 3 && s.players >= 2) ||
-                                                           (p == 2 && s.players >= 3) ||
-                                                           (p == 4 && s.players == 4))
+            EXPECT_EQ(MenuState::Of(flow).Enabled(seats[p - 1]),
+                      p == 1 || (p == 3 && s.players >= 2) || (p == 2 && s.players >= 3) ||
+                          (p == 4 && s.players == 4))
                 << MenuItemName(s.click) << " seat " << p;
     }
     flow.MMNactiStandardClick();
-    EXPECT_TRUE(flow.Menu.Enabled(MI::MMPocitac4));
+    EXPECT_TRUE(MenuState::Of(flow).Enabled(MI::MMPocitac4));
 }
 
 // The standard settings' strength is Pokročilý, which finishes its games.
@@ -176,9 +177,9 @@ TEST_F(Flow, ResultsByPlace) {
 TEST_F(Flow, NewAndEndedGame) {
     flow.MMNovaHraClick();
     EXPECT_EQ(flow.Tag, 1);
-    EXPECT_FALSE(flow.Menu.Enabled(MI::MMNastaveni));
-    EXPECT_FALSE(flow.Menu.Enabled(MI::MMNovaHra));
-    EXPECT_TRUE(flow.Menu.Enabled(MI::MMUkoncitHra));
+    EXPECT_FALSE(MenuState::Of(flow).Enabled(MI::MMNastaveni));
+    EXPECT_FALSE(MenuState::Of(flow).Enabled(MI::MMNovaHra));
+    EXPECT_TRUE(MenuState::Of(flow).Enabled(MI::MMUkoncitHra));
     EXPECT_EQ(view.cursor, CursorShape::PointingHand);
     EXPECT_EQ(view.paints, 1);
 
@@ -189,9 +190,9 @@ TEST_F(Flow, NewAndEndedGame) {
 
     flow.MMUkoncitHraClick();
     EXPECT_EQ(flow.Tag, 0);
-    EXPECT_TRUE(flow.Menu.Enabled(MI::MMNastaveni));
-    EXPECT_TRUE(flow.Menu.Enabled(MI::MMNovaHra));
-    EXPECT_FALSE(flow.Menu.Enabled(MI::MMUkoncitHra));
+    EXPECT_TRUE(MenuState::Of(flow).Enabled(MI::MMNastaveni));
+    EXPECT_TRUE(MenuState::Of(flow).Enabled(MI::MMNovaHra));
+    EXPECT_FALSE(MenuState::Of(flow).Enabled(MI::MMUkoncitHra));
     EXPECT_EQ(view.cursor, CursorShape::Arrow);
     EXPECT_EQ(view.paints, 2);
 }
@@ -220,12 +221,12 @@ TEST_F(Flow, TitleNamesThePlayerToMove) {
 }
 
 TEST_F(Flow, ViewItemsToggleAndPossibleMovesFollowTheSelection) {
-    flow.MMZobrazeniClick(MI::MMMozneTahy);
-    flow.MMZobrazeniClick(MI::MMAnimace);
-    flow.MMZobrazeniClick(MI::MMAnimace);
-    EXPECT_TRUE(flow.Menu.Checked(MI::MMMozneTahy));
-    EXPECT_FALSE(flow.Menu.Checked(MI::MMAnimace));
-    flow.MMZobrazeniClick(MI::MMNovaHra); // not one of them: nothing
+    ChooseFromMenu(flow, MI::MMMozneTahy);
+    ChooseFromMenu(flow, MI::MMAnimace);
+    ChooseFromMenu(flow, MI::MMAnimace);
+    EXPECT_TRUE(MenuState::Of(flow).Checked(MI::MMMozneTahy));
+    EXPECT_FALSE(MenuState::Of(flow).Checked(MI::MMAnimace));
+    ChooseFromMenu(flow, MI::MMNovaHra); // not one of them: nothing
     EXPECT_TRUE(flow.PossibleMoves().empty()) << "no game";
     flow.MMNovaHraClick();
     EXPECT_TRUE(flow.PossibleMoves().empty()) << "nothing selected";
@@ -240,7 +241,7 @@ TEST_F(Flow, ViewItemsToggleAndPossibleMovesFollowTheSelection) {
     EXPECT_EQ(marks, legal);
     flow.MMUkoncitHraClick();
     flow.MMNactiStandardClick();
-    EXPECT_FALSE(flow.Menu.Checked(MI::MMMozneTahy)) << "the standard look";
+    EXPECT_FALSE(MenuState::Of(flow).Checked(MI::MMMozneTahy)) << "the standard look";
 }
 
 class RecordingListener : public GameListener {
@@ -432,7 +433,7 @@ TEST_F(Flow, HumanDecliningToResignGetsTheMoveBackAndTheTurn) {
     EXPECT_EQ(flow.Tahy.Occupied[6][1], 1);
     EXPECT_EQ(flow.Tahy.Occupied[5][1], 0);
     EXPECT_EQ(flow.Place[1], 0);
-    EXPECT_FALSE(flow.Menu.Enabled(MI::MMZpetTah));
+    EXPECT_FALSE(MenuState::Of(flow).Enabled(MI::MMZpetTah));
     // Answering OK the next time makes it a resignation.
     Human(6, 1, 5, 1);
     EXPECT_EQ(flow.Place[1], -1);
@@ -494,7 +495,7 @@ TEST_F(Flow, OnePlayerFinishing) {
 // Seat 3's computer waits for the test to make its moves, where asked to.
 class HoldsThree : public RecordingView {
   public:
-    bool HoldComputerMove() override { return flow && flow->Tahy.CurrentPlayer == 3; }
+    bool HoldComputerMove() { return flow && flow->Tahy.CurrentPlayer == 3; }
     const TurnFlow* flow = nullptr;
 };
 
@@ -502,6 +503,7 @@ TEST_F(Flow, TakeBackAgainstThreeComputers) {
     for (bool playerThreeOut : {false, true}) {
         HoldsThree v;
         TurnFlow f(v);
+        f.Computer().ThinkWith([&v] { return v.HoldComputerMove(); });
         if (playerThreeOut) v.flow = &f;
         f.MMNactiStandardClick();
         for (int p = 2; p <= 4; ++p) f.SetComputer(p, true);
@@ -531,7 +533,7 @@ TEST_F(Flow, TakeBackAgainstThreeComputers) {
         const auto before = f.Tahy.Pieces;
         const auto occupiedBefore = f.Tahy.Occupied;
         human(4, 1, 5, 2);
-        ASSERT_TRUE(f.Menu.Enabled(MI::MMZpetTah));
+        ASSERT_TRUE(MenuState::Of(f).Enabled(MI::MMZpetTah));
         v.boardDraws.clear();
         f.MMZpetTahClick();
         // Each take-back draws the left cell empty and the piece back: the
@@ -547,12 +549,12 @@ TEST_F(Flow, TakeBackAgainstThreeComputers) {
         EXPECT_EQ(f.Tahy.CurrentPlayer, 1);
         if (playerThreeOut) {
             // The moves before his resignation stay.
-            EXPECT_FALSE(f.Menu.Enabled(MI::MMZpetTah));
+            EXPECT_FALSE(MenuState::Of(f).Enabled(MI::MMZpetTah));
             continue;
         }
         // The first round can be taken back too; the memory is as it was
         // before the move taken back.
-        EXPECT_TRUE(f.Menu.Enabled(MI::MMZpetTah));
+        EXPECT_TRUE(MenuState::Of(f).Enabled(MI::MMZpetTah));
         EXPECT_EQ(f.Tahy.LastMoves[1].LastMove, (MoveRecord{4, 2, 5, 3}));
         EXPECT_FALSE(f.Tahy.LastMoves[1].PrevMove) << "no move before the first";
     }
@@ -575,12 +577,12 @@ TEST_F(Flow, TakeBackIsOfferedOnlyToALoneHuman) {
         f.MMNovaHraClick();
         ASSERT_TRUE(f.Entry.SelectCell(4, 2));
         f.Entry.HraClovek(5, 3);
-        EXPECT_EQ(f.Menu.Enabled(MI::MMZpetTah), c.offered) << c.players << " players";
+        EXPECT_EQ(MenuState::Of(f).Enabled(MI::MMZpetTah), c.offered) << c.players << " players";
         if (c.offered && f.Tahy.CurrentPlayer == 1) {
             // Selecting a piece withdraws the offer for the rest of the turn.
             ASSERT_TRUE(f.Entry.SelectCell(4, 1));
             ASSERT_TRUE(f.Entry.SelectCell(4, 1));
-            EXPECT_FALSE(f.Menu.Enabled(MI::MMZpetTah));
+            EXPECT_FALSE(MenuState::Of(f).Enabled(MI::MMZpetTah));
         }
     }
 }

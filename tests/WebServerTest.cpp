@@ -6,6 +6,7 @@
 #include "LinePeer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSslSocket>
@@ -178,6 +179,7 @@ class WebServerTest : public QObject {
 
   private slots:
     void onlyTheClientsFilesAreServed();
+    void theLogHoldsRefusalsNotEveryFile();
     void badRequestsCostTheAllowanceNotAGreeting();
     void oversizedAndSlowRequestsAreClosed();
     void upgradesComeOnlyFromAllowedOrigins();
@@ -222,6 +224,64 @@ void WebServerTest::onlyTheClientsFilesAreServed() {
     const Reply post =
         Get(server.port, "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", "127.0.3.200");
     QCOMPARE(post.status, 405);
+    // HEAD as GET, the headers alone: a body after them would be read as
+    // the next answer.
+    const struct {
+        QByteArray target;
+        int status;
+    } heads[] = {{"/", 200}, {"/app.js?x=1", 200}, {"/favicon.ico", 404}};
+    for (const auto& h : heads) {
+        const Reply get = Get(server.port, Request(h.target, server.port), "127.0.3.201");
+        QByteArray request = Request(h.target, server.port);
+        request.replace(0, 3, "HEAD");
+        const Reply head = Get(server.port, request, "127.0.3.202");
+        QCOMPARE(head.status, h.status);
+        QCOMPARE(head.Header("Content-Type"), get.Header("Content-Type"));
+        QCOMPARE(head.Header("Content-Length"), QByteArray::number(get.body.size()));
+        QVERIFY(head.Header("Content-Security-Policy").contains("default-src 'self'"));
+        QVERIFY2(head.body.isEmpty(), h.target.constData());
+    }
+}
+
+void WebServerTest::theLogHoldsRefusalsNotEveryFile() {
+    Server server;
+    QVERIFY(server.Start({"--lobby"}));
+    // A page's files, as a browser loads them: nothing in the log.
+    for (const QByteArray target : {"/", "/app.js", "/style.css"})
+        QCOMPARE(Get(server.port, Request(target, server.port), "127.0.12.1").status, 200);
+    // Forty wrong paths from four addresses, within their allowances, a
+    // secret in each query: a few noted each second, the rest counted.
+    constexpr int Wrong = 40;
+    for (int i = 0; i < Wrong; ++i)
+        QCOMPARE(Get(server.port, Request("/no/such/file?token=SECRET", server.port),
+                     QStringLiteral("127.0.12.%1").arg(10 + i % 4))
+                     .status,
+                 404);
+    QFile file(server.notesDir.filePath("notes.txt"));
+    QStringList notes;
+    int noted = 0, counted = 0;
+    QElapsedTimer t;
+    t.start();
+    // Bounded: two ticks of the server's at most, each a second.
+    while (noted + counted < Wrong && t.elapsed() < WaitMs) {
+        QTest::qWait(100);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        notes = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        file.close();
+        noted = counted = 0;
+        for (const QString& n : notes) {
+            noted += n.contains(" 404: GET /no/such/file");
+            const qsizetype more = n.indexOf(" more refused or broken requests");
+            if (more > 0) counted += n.left(more).section(' ', -1).toInt();
+        }
+    }
+    QCOMPARE(noted + counted, Wrong);
+    QVERIFY(noted <= 2 * 16);
+    QVERIFY(counted > 0);
+    for (const QString& n : notes) {
+        QVERIFY2(!n.contains("SECRET"), qPrintable(n));
+        QVERIFY2(!n.contains("127.0.12.1 ") && !n.contains("(127.0.12.1)"), qPrintable(n));
+    }
 }
 
 void WebServerTest::badRequestsCostTheAllowanceNotAGreeting() {
@@ -306,6 +366,12 @@ void WebServerTest::upgradesComeOnlyFromAllowedOrigins() {
         ws.Say("hello gubra 2 eva");
         QCOMPARE(ws.Next(), QByteArray("lobby EVA"));
     }
+    // The origins it takes are the other servers of its lobby: its page
+    // may connect to their sockets, and to no other.
+    const QByteArray policy =
+        Get(server.port, Request("/", server.port), "127.0.6.99").Header("Content-Security-Policy");
+    QVERIFY2(policy.contains("connect-src 'self' wss://play.example:8443;"), policy.constData());
+    QVERIFY2(policy.contains("script-src 'self';"), policy.constData());
 }
 
 void WebServerTest::aBrowserAndAWindowPlayAtOneTable() {

@@ -1,4 +1,5 @@
 // gubra-server --lobby: a server of many tables.
+#include "HostLines.h"
 #include "LobbyServer.h"
 #include "Server.h"
 #include "ToolOptions.h"
@@ -18,7 +19,8 @@ namespace gubra {
 
 std::string LobbyUsageLine() {
     return "gubra-server --lobby [--port PORT] [--listen ADDRESS] [--data DIR] [--tables N]\n"
-           "                            [--db postgresql://USER@HOST:PORT/DB]\n"
+           "                            [--db postgresql://USER@HOST:PORT/DB\n"
+           "                             [--node NAME --public HOST:PORT [--lease-seconds N]]]\n"
            "                            [--tls-cert FILE --tls-key FILE] [--web-origin ORIGIN]...";
 }
 
@@ -33,6 +35,7 @@ struct LobbyOptions {
     QString data, certificate, key;
     std::string db;
     std::vector<std::string> origins;
+    std::optional<net::ClusterSetup> cluster;
 };
 
 std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& args,
@@ -46,8 +49,9 @@ std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& ar
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--lobby") continue;
-        static const char* const known[] = {"--port",     "--listen",  "--tables",    "--data",
-                                            "--tls-cert", "--tls-key", "--db",        "--web-origin"};
+        static const char* const known[] = {
+            "--port", "--listen", "--tables", "--data",          "--tls-cert",  "--tls-key",
+            "--db",   "--node",   "--public", "--lease-seconds", "--web-origin"};
         if (std::find(std::begin(known), std::end(known), a) == std::end(known))
             return fail("unknown option '" + a + "' with --lobby");
         if (a == "--web-origin") {
@@ -69,6 +73,23 @@ std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& ar
         } else if (a == "--data") {
             if (v.empty()) return fail("--data needs a folder");
             o.data = QString::fromStdString(v);
+        } else if (a == "--node") {
+            if (!net::IsNodeName(v))
+                return fail("--node takes 1 to 32 letters (A-Z, a-z), digits, '-', '_' or '.': '" +
+                            v + "'");
+            if (!o.cluster) o.cluster.emplace();
+            o.cluster->node = v;
+        } else if (a == "--public") {
+            if (!net::host::IsServerAddress(v))
+                return fail("--public takes HOST:PORT, where clients reach this server: '" + v +
+                            "'");
+            if (!o.cluster) o.cluster.emplace();
+            o.cluster->address = v;
+        } else if (a == "--lease-seconds") {
+            const auto n = OptionNumber(v);
+            if (!n || *n < 2 || *n > 20) return fail("--lease-seconds takes 2 to 20: '" + v + "'");
+            if (!o.cluster) o.cluster.emplace();
+            o.cluster->leaseSeconds = int(*n);
         } else if (a == "--db") {
             std::string why;
             if (!net::PostgresStore(v, &why)) return fail("--db " + why + ": '" + v + "'");
@@ -81,6 +102,14 @@ std::optional<LobbyOptions> ParseLobbyOptions(const std::vector<std::string>& ar
     }
     if (o.certificate.isEmpty() != o.key.isEmpty())
         return fail("--tls-cert and --tls-key go together");
+    if (o.cluster) {
+        // Servers share what they keep only through PostgreSQL.
+        if (o.db.empty())
+            return fail("--node, --public and --lease-seconds need --db postgresql://");
+        if (o.cluster->node.empty() || o.cluster->address.empty())
+            return fail("--node and --public go together");
+        o.cluster->uri = o.db;
+    }
     return o;
 }
 
@@ -109,7 +138,12 @@ int RunLobby(const std::vector<std::string>& args, std::ostream& out, std::ostre
         // The database is the store: a --data beside it keeps no tables.
         std::unique_ptr<net::TableStore> store = net::PostgresStore(o->db, nullptr);
         const std::string where = store->Where();
-        if (!server.KeepIn(std::move(store), {}, &error)) {
+        if (o->cluster) {
+            store->ShareAs(o->cluster->node, o->cluster->leaseSeconds);
+            server.ShareStore(*o->cluster);
+        }
+        if (!server.KeepIn(std::move(store), {}, &error) ||
+            (o->cluster && !server.JoinOthers(&error))) {
             err << "gubra-server: cannot keep the tables in " << where << ": "
                 << error.toStdString() << '\n';
             return 1;

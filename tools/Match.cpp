@@ -190,7 +190,7 @@ class MatchView : public PlayerView {
   public:
     explicit MatchView(long long maxMoves) : maxMoves_(maxMoves) {}
     MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
-    bool HoldComputerMove() override {
+    bool HoldComputerMove() {
         if (total_ >= maxMoves_) {
             stopped = true;
             return true;
@@ -250,6 +250,7 @@ struct PlayedGame {
 PlayedGame PlayGame(const Options& o, long long game) {
     MatchView view(o.maxMoves);
     TurnFlow flow(view);
+    flow.Computer().ThinkWith([&view] { return view.HoldComputerMove(); });
     view.flow = &flow;
     flow.MMNactiStandardClick();
     flow.ChooseSettings(o.square, o.players);

@@ -52,7 +52,7 @@ class HeadlessView : public PlayerView {
 
     MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
 
-    bool HoldComputerMove() override {
+    bool HoldComputerMove() {
         const bool searches = flow && Searches(flow->Level[flow->Tahy.CurrentPlayer]);
         if (movesMade_ < maxMoves_ && !(searches && searchedLeft_ == 0)) {
             if (searches && searchedLeft_ > 0) --searchedLeft_;
@@ -391,6 +391,7 @@ int RunSelfPlay(const std::vector<std::string>& args, std::istream& input, std::
 
     HeadlessView view(out, options.maxMoves, bounds.searchedMoves);
     TurnFlow flow(view);
+    flow.Computer().ThinkWith([&view] { return view.HoldComputerMove(); });
     view.flow = &flow;
     if (!options.png.empty()) {
         const ScaleSet scale = ScaleForScreenWidth(options.cell == 24   ? 799

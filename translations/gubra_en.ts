@@ -617,6 +617,18 @@ Addresses locked out: %4</translation>
         <source>V hale serveru teď nikdo takového jména není, nebo jeho okno pozvánky neumí.</source>
         <translation>Nobody of that name is in the server&apos;s lobby now, or his window cannot take invitations.</translation>
     </message>
+    <message>
+        <source>Stůl vede jiný server; připojuji se k němu na %1.</source>
+        <translation>The table is held by another server; connecting to it at %1.</translation>
+    </message>
+    <message>
+        <source>Zkouším se ke stolu vrátit přes server %1…</source>
+        <translation>Trying to get back to the table through the server %1…</translation>
+    </message>
+    <message>
+        <source>Servery posílaly připojení ke stolu stále jinam a nikde hru nenabídly: %1</source>
+        <translation>The servers kept sending the connection to the table elsewhere, and none offered the game: %1</translation>
+    </message>
 </context>
 <context>
     <name>Ordinal</name>
@@ -1030,6 +1042,14 @@ Addresses locked out: %4</translation>
     <message>
         <source>Účet</source>
         <translation>Account</translation>
+    </message>
+    <message>
+        <source>Hra je uložena v archivu serveru pod číslem %1.</source>
+        <translation>The game is kept in the server&apos;s archive as number %1.</translation>
+    </message>
+    <message>
+        <source>Nová hodnocení: %1.</source>
+        <translation>New ratings: %1.</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,11 @@
 
 namespace gubra {
 
+// Runs `then` once no modal box is open: now, or as soon as the last box
+// has closed (told by the box's own closing, not looked for by a timer).
+// Nothing runs once `context` is gone.
+void WhenNoBox(QObject* context, std::function<void()> then);
+
 class AfterModalQueue : public QObject {
   public:
     using QObject::QObject;

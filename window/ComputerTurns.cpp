@@ -1,6 +1,7 @@
 // The computer's turns in the window: chosen on a thread of their own for
 // the stronger strengths, made after a pause, and animated where the view
 // asks for it.
+#include "AfterModal.h"
 #include "BoardView.h"
 #include "ComputerThinker.h"
 #include "NetworkRoom.h"
@@ -55,7 +56,10 @@ void TGubraForm::ScheduleComputerMove(std::uint64_t game, int delay,
                                       std::optional<MoveRecord> chosen) {
     QTimer::singleShot(delay, this, [this, game, chosen] {
         if (QApplication::activeModalWidget()) {
-            ScheduleComputerMove(game, std::max(options_.computerDelayMs, 50), chosen);
+            // The pause again once the box has gone.
+            WhenNoBox(this, [this, game, chosen] {
+                ScheduleComputerMove(game, options_.computerDelayMs, chosen);
+            });
             return;
         }
         if (flow_.Settings().animation && game == flow_.GameNumber() && flow_.GameRunning()) {

@@ -1,5 +1,7 @@
 #include "HostedGame.h"
 
+#include "Accounts.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkInterface>
@@ -52,8 +54,13 @@ bool HostedGame::Host(const HostRequest& request, net::HostSetup setup, QString*
         if (seatsChanged) seatsChanged();
     });
     // Before anybody can greet: a token kept from before takes its seat back.
-    if (std::any_of(tokens.begin(), tokens.end(), [](const std::string& t) { return !t.empty(); }))
-        Session().RestoreTokens(tokens);
+    if (std::any_of(tokens.begin(), tokens.end(),
+                    [](const std::string& t) { return !t.empty(); })) {
+        // Earlier versions kept the tokens themselves.
+        std::array<std::string, 5> hashes;
+        for (std::size_t p = 0; p < hashes.size(); ++p) hashes[p] = net::KeptTokenHash(tokens[p]);
+        Session().RestoreTokens(hashes);
+    }
     connect(
         server_.get(), &net::HostServer::said, this,
         [this](const QString& who, const QString& text) {

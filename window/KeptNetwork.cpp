@@ -87,7 +87,7 @@ bool IsPin(const QString& s) {
     return true;
 }
 
-int Seat(const QString& s) {
+int SeatNumber(const QString& s) {
     return s.size() == 1 && s[0] >= QLatin1Char('1') && s[0] <= QLatin1Char('4') ? s[0].digitValue()
                                                                                  : 0;
 }
@@ -128,7 +128,7 @@ std::variant<KeptHost, KeptFault> ParseKeptHost(const QByteArray& text) {
         } else if (l.key == QLatin1String("remote")) {
             const QStringList seats = l.value.split(QLatin1Char(' '));
             for (const QString& s : seats) {
-                const int p = Seat(s);
+                const int p = SeatNumber(s);
                 if (!p || kept.request.remote[std::size_t(p)]) return fault;
                 kept.request.remote[std::size_t(p)] = true;
             }
@@ -136,7 +136,7 @@ std::variant<KeptHost, KeptFault> ParseKeptHost(const QByteArray& text) {
             if (!IsCode(l.value)) return fault;
             kept.request.code = l.value;
         } else if (l.key == QLatin1String("token")) {
-            const int p = Seat(l.value.section(QLatin1Char(' '), 0, 0));
+            const int p = SeatNumber(l.value.section(QLatin1Char(' '), 0, 0));
             const QString token = l.value.section(QLatin1Char(' '), 1);
             if (!p || tokenLine[std::size_t(p)] || !IsToken(token)) return fault;
             tokenLine[std::size_t(p)] = l.number;

@@ -1,6 +1,7 @@
 // The kept game offered at a plain start: a note below the board until the
 // player continues it or another game is under way.
 #include "KeptNote.h"
+#include "MenuState.h"
 #include "SavedGamesView.h"
 
 #include <QLayout>
@@ -27,8 +28,8 @@ void SavedGamesView::UpdateKeptOffer() {
     // Whatever is kept once another game was under way is this run's own:
     // the menu reaches it.
     if (flow_.GameRunning() || hooks.networkShown()) keptOffered_ = false;
-    const bool fresh =
-        flow_.Menu.Enabled(MenuItem::MMNovaHra) && flow_.Menu.Enabled(MenuItem::MMNastaveni);
+    const bool fresh = MenuState::Of(flow_).Enabled(MenuItem::MMNovaHra) &&
+                       MenuState::Of(flow_).Enabled(MenuItem::MMNastaveni);
     keptNote_->setVisible(keptOffered_ && fresh && autosave_->Exists());
 }
 

@@ -4,6 +4,7 @@
 #include "Language.h"
 #include "LanguageView.h"
 #include "Languages.h"
+#include "MenuState.h"
 #include "MovesPanel.h"
 #include "SavedGamesView.h"
 #include "ServerTablesView.h"
@@ -114,7 +115,7 @@ void TGubraForm::CreateMenus() {
                 room_->NextHostedGame();
                 return;
             }
-            if (flow_.Menu.Enabled(MI::MMNovaHra)) {
+            if (MenuState::Of(flow_).Enabled(MI::MMNovaHra)) {
                 CloseResults();
                 room_->LeaveFinishedNetworkGame();
             }
@@ -167,27 +168,23 @@ void TGubraForm::CreateMenus() {
     QMenu* nastaveni = menu(MI::MMNastaveni, QT_TR_NOOP("&Nastavení"));
     // A group of radio items, each handing its own item to the flow.
     using Items = std::initializer_list<std::pair<MI, const char*>>;
-    auto radio = [&](QMenu* m, Items items, void (TurnFlow::*click)(MenuItem)) {
+    auto radio = [&](QMenu* m, Items items) {
         auto* group = new QActionGroup(this);
         for (const auto& [item, source] : items) {
             QAction* a = AddAction(m, item, source);
             a->setCheckable(true);
             group->addAction(a);
             connect(a, &QAction::triggered, this,
-                    after([this, click, item = item] { (flow_.*click)(item); }));
+                    after([this, item = item] { ChooseFromMenu(flow_, item); }));
         }
     };
-    radio(
-        nastaveni,
-        {{MI::MMDeskaCtverec, QT_TR_NOOP("Č&tverec")}, {MI::MMDeskaHvezda, QT_TR_NOOP("&Hvězda")}},
-        &TurnFlow::MMDeskaClick);
+    radio(nastaveni, {{MI::MMDeskaCtverec, QT_TR_NOOP("Č&tverec")},
+                      {MI::MMDeskaHvezda, QT_TR_NOOP("&Hvězda")}});
     nastaveni->addSeparator()->setObjectName(QStringLiteral("MMMoznostiHR1"));
-    radio(nastaveni,
-          {{MI::MMHraci4, QT_TR_NOOP("&4 hráči")},
-           {MI::MMHraci3, QT_TR_NOOP("&3 hráči")},
-           {MI::MMHraci2, QT_TR_NOOP("&2 hráči")},
-           {MI::MMHraci1, QT_TR_NOOP("&1 hráč")}},
-          &TurnFlow::MMHraciClick);
+    radio(nastaveni, {{MI::MMHraci4, QT_TR_NOOP("&4 hráči")},
+                      {MI::MMHraci3, QT_TR_NOOP("&3 hráči")},
+                      {MI::MMHraci2, QT_TR_NOOP("&2 hráči")},
+                      {MI::MMHraci1, QT_TR_NOOP("&1 hráč")}});
     nastaveni->addSeparator();
     QMenu* pocitac = nastaveni->addMenu(QString());
     pocitac->setObjectName(QStringLiteral("MMPocitac"));
@@ -240,7 +237,7 @@ void TGubraForm::CreateMenus() {
                       key == Qt::Key_unknown ? QKeySequence() : QKeySequence(Qt::CTRL | key));
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, after([this, item = item] {
-                    flow_.MMZobrazeniClick(item);
+                    ChooseFromMenu(flow_, item);
                     if (flow_.GameRunning()) view_->Paint();
                     UpdateStatus();
                     ApplyResizable();

@@ -86,7 +86,7 @@ void TableChat::Apply() {
         panel_->OfferRematch(rematchOpen_);
         // Its close button is the menu's switch.
         connect(panel_, &ChatPanel::closed, this, [this] {
-            if (flow_.Settings().chat) flow_.MMZobrazeniClick(MenuItem::MMChat);
+            if (flow_.Settings().chat) flow_.MMZobrazeniClick(&GameSettings::chat);
         });
     }
     // Docked below the move list docked beside the board; as a window of

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace gubra {
 
 namespace {
@@ -56,6 +58,11 @@ QString ConnectFailureText(int failure, const QString& detail) {
         return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Adresa neodpověděla do 10 sekund."));
     case C::UnknownHost:
         return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Počítač s tímto názvem není znám."));
+    case C::MovedAround:
+        return Tr(QT_TRANSLATE_NOOP("NetworkGame",
+                                    "Servery posílaly připojení ke stolu stále jinam a nikde "
+                                    "hru nenabídly: %1"))
+            .arg(detail);
     case C::Untrusted:
         return Tr(QT_TRANSLATE_NOOP("NetworkGame",
                                     "Certifikát serveru není důvěryhodný, nebo to není ten "
@@ -78,9 +85,23 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
     if (pauses_.empty()) pauses_ = {1000, 2000, 4000, 8000, 15000, 30000};
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, [this] { TryRejoin(); });
+    attemptTimer_.setSingleShot(true);
+    attemptTimer_.setInterval(AttemptMs);
+    connect(&attemptTimer_, &QTimer::timeout, this, [this] {
+        if (!rejoining_) return;
+        client_.Abort();
+        RejoinFailed();
+    });
     using C = net::NetClient;
     connect(&client_, &C::refused, this, [this](const QString& reason) {
         Queue([this, reason] {
+            // A server of the lobby that cannot seat anybody now (its store
+            // away, its places taken): another may.
+            if (rejoining_ && rotation_.size() > 1 &&
+                (reason == QLatin1String("full") || reason == QLatin1String("busy"))) {
+                client_.Abort();
+                return RejoinFailed();
+            }
             if (rejoining_) {
                 // His seat is no longer his there: the game stays as it was.
                 rejoining_ = false;
@@ -139,6 +160,7 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
     });
     connect(&client_, &C::joined, this, [this](int p, const QString& name) {
         Queue([this, p, name] {
+            if (p >= 1 && p <= 4) seatNames_[std::size_t(p)] = name;
             if (playing_) window_.SetSeatName(p, name);
         });
     });
@@ -186,8 +208,10 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
         Queue([this] {
             if (!connected_ && !rejoining_) return; // said already: refused or left
             if (playing_ && !hostEnded_)
-                return LostHost(Tr(QT_TRANSLATE_NOOP(
-                    "NetworkGame", "Hostitel skončil; zkouším se k němu připojit znovu…")));
+                return LostHost(
+                    Tr(QT_TRANSLATE_NOOP("NetworkGame",
+                                         "Hostitel skončil; zkouším se k němu připojit znovu…")),
+                    true);
             Gone(Tr(QT_TRANSLATE_NOOP("NetworkGame", "Hostitel skončil.")));
         });
     });
@@ -212,6 +236,17 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
                     .arg(why));
         });
     });
+    connect(&client_, &C::followed, this, [this](const QString& address) {
+        Queue([this, address] {
+            window_.TableNews(
+                Tr(QT_TRANSLATE_NOOP("NetworkGame",
+                                     "Stůl vede jiný server; připojuji se k němu na %1."))
+                    .arg(address));
+        });
+    });
+    // Knowledge, not news: a rejoin that starts behind an open box uses it.
+    connect(&client_, &C::serversListed, this,
+            [this](const QStringList& addresses) { servers_ = addresses; });
     connect(&client_, &C::tableOpened, this, [this](const QString& code) {
         Queue([this, code] {
             // From now on (a rejoin too) it is a table like any other.
@@ -241,6 +276,21 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
         });
     });
     connect(&client_, &C::unsaved, this, [this] { Queue([this] { window_.TableUnsaved(); }); });
+    // The game over is archived at the server, a rated one with its
+    // players' new ratings: said once, as it is kept.
+    connect(&client_, &C::ratingChanged, this,
+            [this](int seat, const QString& before, const QString& after) {
+                Queue([this, seat, before, after] {
+                    if (rated_.size() < 4 && seat >= 1 && seat <= 4)
+                        rated_ << ServerAccount::RatingChange(seatNames_[std::size_t(seat)], before,
+                                                              after);
+                });
+            });
+    connect(&client_, &C::gameArchived, this, [this](qint64 id) {
+        Queue([this, id] {
+            window_.TableNews(ServerAccount::ArchivedNote(id, std::exchange(rated_, {})));
+        });
+    });
     connect(&client_, &C::protocolError, this,
             [this](const QString& what) { Queue([this, what] { window_.ShowNote(what); }); });
 }
@@ -261,11 +311,22 @@ void NetworkGame::ClearNews() {
     chatWaiting_ = 0;
 }
 
-void NetworkGame::LostHost(const QString& note) {
+void NetworkGame::LostHost(const QString& note, bool closing) {
     EndRematch();
     connected_ = false;
     rejoining_ = true;
     tries_ = 0;
+    // Without a list, the host it played at, again and again; with one,
+    // each server of the lobby in turn, the one it played at first (last
+    // when that one said it is closing), and then a pause.
+    rotation_.clear();
+    next_ = 0;
+    const std::pair<QString, quint16> here{client_.Host(), client_.Port()};
+    if (!closing || servers_.isEmpty()) rotation_.push_back(here);
+    for (const QString& s : servers_)
+        if (const auto at = net::NetClient::SplitAddress(s); at && *at != here)
+            rotation_.push_back(*at);
+    if (closing && !servers_.isEmpty()) rotation_.push_back(here);
     window_.ShowNote(note);
     window_.NetworkStateChanged();
     retry_.start(pauses_.front());
@@ -275,26 +336,40 @@ void NetworkGame::TryRejoin() {
     if (!rejoining_) return;
     ClearNews();
     ++attempt_;
-    Connect(client_.Token());
+    attemptTimer_.start();
+    if (rotation_.size() < 2) return Connect(client_.Token());
+    const auto& [host, port] = rotation_[next_];
+    if (next_ > 0)
+        window_.ShowNote(
+            Tr(QT_TRANSLATE_NOOP("NetworkGame", "Zkouším se ke stolu vrátit přes server %1…"))
+                .arg((host.contains(':') ? '[' + host + ']' : host) + ':' + QString::number(port)));
+    Connect(client_.Token(), host, port);
 }
 
-void NetworkGame::Connect(const QString& token) {
+void NetworkGame::Connect(const QString& token, const QString& at, quint16 atPort) {
     tokenSent_ = !token.isEmpty();
-    // `tls:HOST` speaks TLS, trusting the pinned certificate if given.
-    const auto [host, tls] = net::NetClient::SplitTls(joined_.host);
+    // `tls:HOST` speaks TLS, trusting the pinned certificate if given; the
+    // other servers of its lobby alike.
+    const auto [typed, tls] = net::NetClient::SplitTls(joined_.host);
+    const QString host = at.isEmpty() ? typed : at;
+    const quint16 port = at.isEmpty() ? joined_.port : atPort;
     client_.UseTls(tls, joined_.pin.toUtf8());
     client_.UseSession(joined_.session);
     switch (joined_.at) {
     case JoinRequest::At::Watch:
-        return client_.Watch(host, joined_.port, joined_.code, joined_.name);
+        return client_.Watch(host, port, joined_.code, joined_.name);
     case JoinRequest::At::Open:
-        return client_.Open(host, joined_.port, joined_.open, joined_.name);
+        return client_.Open(host, port, joined_.open, joined_.name);
     case JoinRequest::At::Seat:
-        return client_.JoinWithChat(host, joined_.port, joined_.code, joined_.name, token);
+        return client_.JoinWithChat(host, port, joined_.code, joined_.name, token);
     }
 }
 
 void NetworkGame::RejoinFailed() {
+    attemptTimer_.stop();
+    // The next server of the round at once; a pause once all have failed.
+    if (++next_ < rotation_.size()) return retry_.start(0);
+    next_ = 0;
     if (++tries_ < pauses_.size()) return retry_.start(pauses_[tries_]);
     rejoining_ = false;
     Gone(Tr(QT_TRANSLATE_NOOP("NetworkGame", "Spojení se nepodařilo obnovit do minuty; hra "
@@ -315,6 +390,8 @@ void NetworkGame::Join(const JoinRequest& request, const QString& kept) {
     EndRematch();
     ClearNews();
     ++attempt_;
+    // Another table's lobby tells its own servers.
+    servers_.clear();
     joined_ = request;
     connected_ = true;
     turnGiven_ = hostEnded_ = false;
@@ -353,6 +430,11 @@ void NetworkGame::GameReceived() {
     // again") goes with it.
     if (hostEnded_ || rejoining_) window_.HideNote();
     if (rejoining_) connected_ = true;
+    rated_.clear();
+    for (int p = 1; p <= 4; ++p)
+        seatNames_[std::size_t(p)] = QString::fromStdString(
+            client_.Game().header.names[std::size_t(p)].value_or(std::string()));
+    attemptTimer_.stop();
     playing_ = window_.StartNetworkGame(client_.Game(), client_.Seat());
     rejoining_ = false;
     hostEnded_ = false;
@@ -399,6 +481,7 @@ void NetworkGame::Gone(const QString& note) {
 void NetworkGame::Leave() {
     EndRematch();
     retry_.stop();
+    attemptTimer_.stop();
     if (rejoining_) client_.Abort();
     rejoining_ = false;
     if (connected_) client_.Leave();

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <array>
@@ -99,9 +100,11 @@ class NetworkGame : public QObject {
     void Verdict(const GameEvent& verdict);
     void Gone(const QString& note);
     void JoinAgainWithoutToken();
-    // Connects as joined_ asks, with `token` for a seat held before.
-    void Connect(const QString& token);
-    void LostHost(const QString& note);
+    // Connects as joined_ asks, with `token` for a seat held before; at
+    // `host` and `port` where given (a server of the same lobby).
+    void Connect(const QString& token, const QString& host = {}, quint16 port = 0);
+    // `closing`: that server is going away, and is tried last.
+    void LostHost(const QString& note, bool closing = false);
     void TryRejoin();
     void RejoinFailed();
     // The host's stand-ins and clocks (StandIns.cpp).
@@ -125,12 +128,28 @@ class NetworkGame : public QObject {
     bool turnGiven_ = false;
     bool hostEnded_ = false;
     bool rematchOffered_ = false;
+    // The rating changes told since the last game's archive, each as shown,
+    // under the names the game was played under (the window's own are
+    // back once it is over).
+    QStringList rated_;
+    std::array<QString, 5> seatNames_;
     int attempt_ = 0;
     int chatWaiting_ = 0;
     // The join under way offered a token for a seat held before.
     bool tokenSent_ = false;
     std::vector<int> pauses_;
     std::size_t tries_ = 0;
+    // The servers of the lobby as last told; where a rejoin looks for the
+    // table in turn (the server it played at first), and the one tried in
+    // this round of them.
+    QStringList servers_;
+    std::vector<std::pair<QString, quint16>> rotation_;
+    std::size_t next_ = 0;
+    // One attempt that has not had the game within this long (a server that
+    // greets and never seats, a store that does not answer) gives way to the
+    // next.
+    static constexpr int AttemptMs = 30'000;
+    QTimer attemptTimer_;
     bool rejoining_ = false;
     QTimer retry_;
     bool standInHere_ = false, comingBack_ = false;

@@ -1,5 +1,6 @@
 // Saving and opening games and continuing the kept one: the window's side
 // of the "Hra" commands that touch files.
+#include "MenuState.h"
 #include "SavedGamesView.h"
 
 #include "Texts.h"
@@ -36,7 +37,7 @@ QString SavedGamesView::GamesFolder() const {
 }
 
 void SavedGamesView::SaveGame() {
-    if (!flow_.Menu.Enabled(MenuItem::MMUlozitHru) || !flow_.GameRunning()) return;
+    if (!MenuState::Of(flow_).Enabled(MenuItem::MMUlozitHru) || !flow_.GameRunning()) return;
     const std::optional<QString> path = boxes_.SaveGameName(&window_, GamesFolder());
     if (!path || path->isEmpty()) return;
     lastFolder_ = QFileInfo(*path).absolutePath();
@@ -55,7 +56,7 @@ void SavedGamesView::SaveGame() {
 }
 
 void SavedGamesView::OpenGame() {
-    if (!flow_.Menu.Enabled(MenuItem::MMOtevritHru) || flow_.GameRunning()) return;
+    if (!MenuState::Of(flow_).Enabled(MenuItem::MMOtevritHru) || flow_.GameRunning()) return;
     const std::optional<QString> path = boxes_.OpenGameName(&window_, GamesFolder());
     if (!path || path->isEmpty()) return;
     lastFolder_ = QFileInfo(*path).absolutePath();

@@ -304,6 +304,22 @@ QString ServerAccount::RatingText(const std::string& rating) {
     return word.left(slash) + (word.mid(slash + 1).toInt() > 110 ? QStringLiteral("?") : QString());
 }
 
+QString ServerAccount::RatingChange(const QString& name, const QString& before,
+                                    const QString& after) {
+    return QStringLiteral("%1 %2 → %3")
+        .arg(name, RatingText(before.toStdString()), RatingText(after.toStdString()));
+}
+
+QString ServerAccount::ArchivedNote(qint64 id, const QStringList& changes) {
+    const QString kept =
+        Tr(QT_TRANSLATE_NOOP("ServerDialog", "Hra je uložena v archivu serveru pod číslem %1."))
+            .arg(id);
+    if (changes.isEmpty()) return kept;
+    return kept + QLatin1Char(' ') +
+           Tr(QT_TRANSLATE_NOOP("ServerDialog", "Nová hodnocení: %1."))
+               .arg(changes.join(QStringLiteral(", ")));
+}
+
 QString ServerAccount::VariantText(const QString& variant) {
     if (variant == QLatin1String("square/2"))
         return Tr(QT_TRANSLATE_NOOP("ServerDialog", "čtverec, 2 hráči"));

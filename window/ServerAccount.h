@@ -50,6 +50,12 @@ class ServerAccount : public QObject {
     // A rating as the lines write it (RATING/DEVIATION) as shown: "1662?"
     // while provisional (the deviation over 110).
     static QString RatingText(const std::string& rating);
+    // A seat's rating changed at the end of a game, as the table says it:
+    // "EVA 1500? → 1662?".
+    static QString RatingChange(const QString& name, const QString& before, const QString& after);
+    // The game just over kept in the server's archive under `id`, with the
+    // rating changes of its players.
+    static QString ArchivedNote(qint64 id, const QStringList& changes);
     static QString VariantText(const QString& variant);
 
   signals:

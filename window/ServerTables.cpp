@@ -2,6 +2,7 @@
 // server remembered, and what the player chooses there played as a network
 // game.
 #include "KeptSession.h"
+#include "MenuState.h"
 #include "ServerAccount.h"
 #include "ServerDialog.h"
 #include "ServerTablesView.h"
@@ -67,7 +68,7 @@ void ServerTablesView::Open(const QString& address, const QString& pin) {
         panels_.PlaceBesideOthers(*dialog_);
         panels_.KeepBesideClear(*dialog_);
     }
-    dialog_->SetCanPlay(flow_.Menu.Enabled(MenuItem::MMNovaHra) && !hooks.hosting());
+    dialog_->SetCanPlay(MenuState::Of(flow_).Enabled(MenuItem::MMNovaHra) && !hooks.hosting());
     if (!address.isEmpty()) dialog_->SetAddress(address, pin);
     dialog_->show();
     dialog_->raise();

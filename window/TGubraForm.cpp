@@ -51,9 +51,12 @@
 namespace gubra {
 
 TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptions options)
-    : boxes_(boxes), options_(options),
-      view_(new BoardView(*this, flow_, options.computerDelayMs, options.animationStepMs)),
+    : boxes_(boxes), options_(options), view_(new BoardView(*this, flow_, options.animationStepMs)),
       flow_(*view_) {
+    flow_.Computer().ThinkWith([this] { return HoldComputerMove(); });
+    flow_.People().DecideElsewhere(
+        [this] { return room_ && room_->NetworkGameShown(); },
+        [this](int, const MoveRecord& move) { room_->HandOverMove(move); });
     setObjectName(QStringLiteral("GubraForm"));
     setWindowTitle(TitleText(0, {}));
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
@@ -62,15 +65,12 @@ TGubraForm::TGubraForm(MessageBoxes& boxes, ColourPicker& picker, GubraFormOptio
                    Qt::WindowCloseButtonHint);
     // The game tells its view; the view asks the window for the rest.
     view_->hooks = {[this](const Message& message) { return ShowMessage(message); },
-                    [this](MenuItem item) { MenuChanged(item); },
+                    [this] { StateChanged(); },
                     [this] { UpdateTitle(); },
                     [this] { UpdateStatus(); },
                     [this] { lang_->ShowHelp(); },
                     [this] { GameOver(); },
                     [this] { SettingsChanged(); },
-                    [this] { return HoldComputerMove(); },
-                    [this] { return room_ && room_->NetworkGameShown(); },
-                    [this](const MoveRecord& move) { room_->HandOverMove(move); },
                     [this] {
                         // While the host's computer plays his seat, a click
                         // says he is back.
@@ -320,9 +320,17 @@ GubraFormOptions OptionsForScreen(GubraFormOptions options) {
 }
 
 void TGubraForm::SyncMenu() {
+    shownMenu_ = MenuState::Of(flow_);
     for (std::size_t i = 0; i < actions_.size(); ++i) MenuChanged(MenuItem(i));
     // The seats offered for hosting follow the board and the players.
     if (room_) room_->ProposeSeats();
+}
+
+void TGubraForm::StateChanged() {
+    const MenuState now = MenuState::Of(flow_);
+    const std::vector<MenuItem> changed = now.Changes(shownMenu_);
+    shownMenu_ = now;
+    for (MenuItem item : changed) MenuChanged(item);
 }
 
 void TGubraForm::MenuChanged(MenuItem item) {
@@ -331,7 +339,7 @@ void TGubraForm::MenuChanged(MenuItem item) {
     if (item == MenuItem::MMNastaveni) welcome_->Update();
     if (item == MenuItem::MMNovaHra || item == MenuItem::MMPripojitSe ||
         item == MenuItem::MMZalozitHru || item == MenuItem::MMPokracovat) {
-        const bool fresh = flow_.Menu.Enabled(MenuItem::MMNovaHra);
+        const bool fresh = shownMenu_.Enabled(MenuItem::MMNovaHra);
         const bool hosting = room_ && room_->HostingNow();
         if (QAction* resume = actions_[std::size_t(MenuItem::MMPokracovat)])
             resume->setEnabled(fresh && !hosting && games_->Kept().Exists());
@@ -346,9 +354,9 @@ void TGubraForm::MenuChanged(MenuItem item) {
     }
     QAction* a = actions_[std::size_t(item)];
     if (!a) return;
-    a->setEnabled(flow_.Menu.Enabled(item) &&
+    a->setEnabled(shownMenu_.Enabled(item) &&
                   !(item == MenuItem::MMOtevritHru && room_ && room_->HostingNow()));
-    if (a->isCheckable()) a->setChecked(flow_.Menu.Checked(item));
+    if (a->isCheckable()) a->setChecked(shownMenu_.Checked(item));
     if (item == MenuItem::MMSila)
         for (const auto& [action, strength] : strengthActions_)
             action->setChecked(strength == flow_.ChosenStrength());
@@ -375,13 +383,13 @@ void TGubraForm::MMVpredTahClick() {
 }
 
 void TGubraForm::MMBarvyClick() {
-    if (!flow_.Menu.Enabled(MenuItem::MMNastaveni)) return;
+    if (!MenuState::Of(flow_).Enabled(MenuItem::MMNastaveni)) return;
     barvy_->Tag = flow_.Tahy.PlayerCount;
     barvy_->exec();
 }
 
 void TGubraForm::MMJmenaClick() {
-    if (!flow_.Menu.Enabled(MenuItem::MMNastaveni)) return;
+    if (!MenuState::Of(flow_).Enabled(MenuItem::MMNastaveni)) return;
     jmena_->Tag = flow_.Tahy.PlayerCount;
     jmena_->exec();
 }

@@ -10,6 +10,7 @@
 #include "ComputerThinker.h"
 #include "GameFile.h"
 #include "HelpWindow.h"
+#include "MenuState.h"
 #include "MessageBoxes.h"
 #include "SettingsKeeper.h"
 #include "Statistics.h"
@@ -145,6 +146,8 @@ class TGubraForm : public QMainWindow {
   private:
     // What the game's view asks of the window beyond the board.
     MessageButton ShowMessage(const Message& message);
+    // The game's state changed: the items shown otherwise are shown anew.
+    void StateChanged();
     void MenuChanged(MenuItem item);
     void GameOver();
     void SettingsChanged();
@@ -238,6 +241,8 @@ class TGubraForm : public QMainWindow {
 
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
     NetworkRoom* room_ = nullptr;
+    // The menu as its items show it.
+    MenuState shownMenu_;
     QLabel* note_ = nullptr;
     QHBoxLayout* boardRow_ = nullptr;
 };

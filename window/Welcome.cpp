@@ -1,4 +1,5 @@
 // The welcome window's side of the main window.
+#include "MenuState.h"
 #include "Placement.h"
 #include "SavedGamesView.h"
 #include "Settings.h"
@@ -43,8 +44,8 @@ void WelcomeView::Show() {
 void WelcomeView::Update() {
     games_.UpdateKeptOffer();
     if (!welcome_) return;
-    const bool fresh = flow_.Menu.Enabled(MenuItem::MMNovaHra) &&
-                       flow_.Menu.Enabled(MenuItem::MMNastaveni) && !hooks.networkShown();
+    const bool fresh = MenuState::Of(flow_).Enabled(MenuItem::MMNovaHra) &&
+                       MenuState::Of(flow_).Enabled(MenuItem::MMNastaveni) && !hooks.networkShown();
     welcome_->SetGamesOffered(fresh);
     welcome_->SetResumeOffered(fresh && games_.Kept().Exists());
 }

@@ -37,7 +37,7 @@ class SoakView : public PlayerView {
 
     MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
 
-    bool HoldComputerMove() override {
+    bool HoldComputerMove() {
         if (moves >= maxMoves) return true;
         computerPending = true;
         occupiedBefore = flow->Tahy.Occupied;
@@ -176,6 +176,7 @@ std::vector<std::string> PlayGame(std::uint64_t gameSeed, const Options& o, long
     SoakView view;
     view.maxMoves = o.maxMoves;
     TurnFlow flow(view);
+    flow.Computer().ThinkWith([&view] { return view.HoldComputerMove(); });
     view.flow = &flow;
     flow.MMNactiStandardClick();
     // The specified computer, as gubra-selfplay plays a seat nobody names:

@@ -181,9 +181,6 @@ export class Accounts {
           this.receiving = undefined;
         }
         return true;
-      case "archived":
-      case "rated":
-        return true;
       default:
         return false;
     }

@@ -1,4 +1,4 @@
-// The board as SVG, drawn anew from the game after each change, with the
+// The board as SVG, drawn from the game after each change, with the
 // marks of a selection, its targets and the last move; every cell is a
 // labelled grid cell so that a screen reader can walk and play the board.
 import { Colours, cellName, key } from "./board";
@@ -105,6 +105,32 @@ function listen(svg: SVGSVGElement) {
   });
 }
 
+// What each board shows now, cell by cell: a change redraws the cells it
+// touched alone, so that a move costs a few cells, not the board.
+interface DrawnBoard {
+  square: boolean;
+  cells: Map<string, { g: SVGElement; state: string }>;
+}
+const drawnBoards = new WeakMap<SVGSVGElement, DrawnBoard>();
+
+function lay(svg: SVGSVGElement, game: Game): DrawnBoard {
+  // Put together off the page and shown at once.
+  const cells = document.createDocumentFragment();
+  const rows = new Map<number, SVGElement>();
+  const drawn: DrawnBoard = { square: game.geo.square, cells: new Map() };
+  for (const c of game.geo.cells) {
+    let row = rows.get(c[1]);
+    if (!row) {
+      row = el("g", { role: "row" }, cells);
+      rows.set(c[1], row);
+    }
+    drawn.cells.set(key(c), { g: el("g", { role: "gridcell", "data-cell": key(c) }, row), state: "" });
+  }
+  svg.replaceChildren(background(game), cells);
+  drawnBoards.set(svg, drawn);
+  return drawn;
+}
+
 export function drawBoard(svg: SVGSVGElement, game: Game, marks: Marks, onCell: (c: Cell) => void) {
   const geo = game.geo;
   const m = 0.15;
@@ -113,48 +139,55 @@ export function drawBoard(svg: SVGSVGElement, game: Game, marks: Marks, onCell: 
   svg.setAttribute("aria-label", tr("Deska"));
   listen(svg);
   cellHandler = onCell;
-  // Put together off the page and shown at once.
-  const cells = document.createDocumentFragment();
+  let drawn = drawnBoards.get(svg);
+  // The empty board is shared by every board of its kind: another may
+  // have taken it.
+  if (!drawn || drawn.square !== geo.square || background(game).parentNode !== svg) drawn = lay(svg, game);
   const last = game.lastMove();
-  const rows = new Map<number, SVGElement>();
+  const lastFrom = last && key(last.move.from), lastTo = last && key(last.move.to);
+  const targets = new Set(marks.targets.map(key));
+  const chosen = marks.selected && key(marks.selected);
+  // The cells' names are words of the language and the players' names.
+  const words = `${tr("%1, prázdné", "")}|${game.names.join("|")}`;
   for (const c of geo.cells) {
-    let row = rows.get(c[1]);
-    if (!row) {
-      row = el("g", { role: "row" }, cells);
-      rows.set(c[1], row);
-    }
-    const [cx, cy] = geo.centre(c);
+    const k = key(c);
     const seat = game.pieceAt(c);
-    const selected = marks.selected !== undefined && key(marks.selected) === key(c);
-    const target = marks.targets.some((t) => key(t) === key(c));
-    const g = el("g", { role: "gridcell", "data-cell": key(c) }, row);
-    const name = cellName(c);
-    g.setAttribute(
-      "aria-label",
-      selected ? tr("%1, vybráno", name)
-        : target ? tr("%1, možný cíl", name)
-        : seat ? tr("%1, figurka hráče %2", name, playerName(game, seat)) : tr("%1, prázdné", name),
-    );
-    if (selected) g.setAttribute("aria-selected", "true");
+    const selected = chosen === k;
+    const target = targets.has(k);
     const active = marks.active(c);
+    const ring = k === lastTo ? "to" : k === lastFrom ? "from" : "";
+    const fill = seat ? pieceColour(game, seat) : "";
+    const state = `${seat}|${fill}|${selected}|${target}|${active}|${ring}|${words}`;
+    const cell = drawn.cells.get(k);
+    if (!cell || cell.state === state) continue;
+    cell.state = state;
+    const name = cellName(c);
+    const label = selected ? tr("%1, vybráno", name)
+      : target ? tr("%1, možný cíl", name)
+      : seat ? tr("%1, figurka hráče %2", name, playerName(game, seat)) : tr("%1, prázdné", name);
+    const g = cell.g;
+    g.setAttribute("aria-label", label);
+    if (selected) g.setAttribute("aria-selected", "true");
+    else g.removeAttribute("aria-selected");
     g.setAttribute("tabindex", active ? "0" : "-1");
+    const shapes = document.createDocumentFragment();
+    const [cx, cy] = geo.centre(c);
     if (!geo.square) {
       el("circle", { cx, cy, r: 0.32, fill: seat ? Colours.star[seat] : Colours.starLine, stroke: Colours.outline,
-        "stroke-width": 0.06 }, g);
+        "stroke-width": 0.06 }, shapes);
     } else if (seat) {
-      const fill = pieceColour(game, seat);
       const s = { fill, stroke: "#000000", "stroke-width": 0.05 };
-      el("path", { d: `M${cx - 0.3} ${cy + 0.38}h0.6l-0.1-0.14h-0.09l-0.06-0.36h-0.1h-0.1l-0.06 0.36h-0.09z`, ...s }, g);
-      el("circle", { cx, cy: cy - 0.16, r: 0.17, ...s }, g);
+      el("path", { d: `M${cx - 0.3} ${cy + 0.38}h0.6l-0.1-0.14h-0.09l-0.06-0.36h-0.1h-0.1l-0.06 0.36h-0.09z`, ...s }, shapes);
+      el("circle", { cx, cy: cy - 0.16, r: 0.17, ...s }, shapes);
     }
     if (selected)
-      el("circle", { cx, cy, r: 0.42, fill: "none", stroke: Colours.mark, "stroke-width": 0.1 }, g);
-    if (target) el("circle", { cx, cy, r: 0.16, fill: Colours.mark, stroke: "#000000", "stroke-width": 0.03 }, g);
-    if (last && (key(last.move.to) === key(c) || key(last.move.from) === key(c)))
+      el("circle", { cx, cy, r: 0.42, fill: "none", stroke: Colours.mark, "stroke-width": 0.1 }, shapes);
+    if (target) el("circle", { cx, cy, r: 0.16, fill: Colours.mark, stroke: "#000000", "stroke-width": 0.03 }, shapes);
+    if (ring)
       el("circle", { cx, cy, r: 0.46, fill: "none", stroke: "#ffffff", "stroke-width": 0.05,
-        "stroke-dasharray": key(last.move.from) === key(c) ? "0.12 0.08" : "none" }, g);
+        "stroke-dasharray": ring === "from" ? "0.12 0.08" : "none" }, shapes);
     // The whole cell takes the click or the tap, not only the piece's outline.
-    el("rect", { x: cx - 0.5, y: cy - 0.5, width: 1, height: 1, fill: "transparent" }, g);
+    el("rect", { x: cx - 0.5, y: cy - 0.5, width: 1, height: 1, fill: "transparent" }, shapes);
+    g.replaceChildren(shapes);
   }
-  svg.replaceChildren(background(game), cells);
 }

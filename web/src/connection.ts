@@ -1,5 +1,6 @@
-// One WebSocket to the page's own server, one protocol line a text message,
-// connected again after growing pauses whenever it breaks.
+// One WebSocket to a server, one protocol line a text message, connected
+// again after growing pauses whenever it breaks: to the page's own server,
+// or, once the lobby has told its servers, to each of them in turn.
 export const RetryPauses = [1000, 2000, 4000, 8000, 15000, 30000];
 // The host pings every 15 s: this long without a line, the connection is
 // taken as broken even where the browser has not noticed.
@@ -8,7 +9,9 @@ export const SilenceLimit = 45000;
 export interface Events {
   opened(): void;
   line(text: string): void;
-  broke(): void;
+  // `url`: where it was; `unopened`: the socket never opened there (nobody
+  // listens, or the server did not take this page's origin).
+  broke(url: string, unopened: boolean): void;
 }
 
 export class Connection {
@@ -18,26 +21,44 @@ export class Connection {
   private wanted = false;
   private heard = 0;
   private watchdog: number | undefined;
+  private url: string;
+  // The server that last answered a greeting, and the lobby's servers as
+  // last told: a broken line tries that one first, then the others.
+  private own: string;
+  private servers: string[] = [];
+  private round: string[] = [];
+  private next = 0;
 
-  constructor(private readonly url: string, private readonly events: Events) {}
+  constructor(private readonly home: string, private readonly events: Events) {
+    this.url = home;
+    this.own = home;
+  }
 
-  connect() {
+  // A lobby of several servers: another may answer where one cannot.
+  get severalServers() {
+    return this.servers.length > 1;
+  }
+
+  connect(url = this.url) {
     this.wanted = true;
     window.clearTimeout(this.timer);
     this.timer = undefined;
     this.socket?.close();
-    const s = new WebSocket(this.url);
+    this.url = url;
+    const s = new WebSocket(url);
     this.socket = s;
+    let opened = false;
     this.heard = Date.now();
     window.clearInterval(this.watchdog);
     this.watchdog = window.setInterval(() => {
       if (s === this.socket && Date.now() - this.heard > SilenceLimit) {
         s.close();
-        this.lost(s);
+        this.lost(s, false);
       }
     }, 5000);
     s.onopen = () => {
       if (s !== this.socket) return;
+      opened = true;
       this.events.opened();
     };
     s.onmessage = (e) => {
@@ -47,27 +68,67 @@ export class Connection {
       // read line by line all the same.
       for (const line of e.data.split("\n")) if (line !== "") this.events.line(line.replace(/\r$/, ""));
     };
-    s.onclose = () => this.lost(s);
+    s.onclose = () => this.lost(s, !opened);
   }
 
-  private lost(s: WebSocket) {
+  // The table is held by the server at `url`: there at once, the old
+  // connection closed without a word.
+  moveTo(url: string) {
+    this.connect(url);
+  }
+
+  // Back to the page's own server, as a new start.
+  goHome() {
+    this.servers = [];
+    this.own = this.home;
+    this.connect(this.home);
+  }
+
+  // The lobby's servers (socket URLs): where a broken line looks again.
+  knowServers(urls: string[]) {
+    this.servers = urls;
+  }
+
+  private lost(s: WebSocket, unopened: boolean) {
     if (s !== this.socket) return;
     this.socket = undefined;
     window.clearInterval(this.watchdog);
     if (!this.wanted) return;
-    this.events.broke();
+    this.events.broke(this.url, unopened);
     this.retry();
   }
 
-  // A greeting answered: the next break starts its pauses afresh.
+  // A server answered the greeting: the one a broken line tries first.
+  answered() {
+    this.own = this.url;
+    this.round = [];
+    this.next = 0;
+  }
+
+  // At the table again (or in the lobby to stay): the next break starts
+  // its pauses afresh.
   greeted() {
     this.attempt = 0;
   }
 
   private retry() {
+    // The next server of this round at once; each round begins at the
+    // server last greeted, after a pause that grows.
+    if (this.round.length > 1 && this.next + 1 < this.round.length) {
+      ++this.next;
+      this.timer = window.setTimeout(() => this.connect(this.round[this.next]), 0);
+      return;
+    }
+    this.round = [this.own, ...this.servers.filter((u) => u !== this.own)];
+    this.next = 0;
     const pause = RetryPauses[Math.min(this.attempt, RetryPauses.length - 1)];
     ++this.attempt;
-    this.timer = window.setTimeout(() => this.connect(), pause);
+    this.timer = window.setTimeout(() => this.connect(this.round[0]), pause);
+  }
+
+  // This server cannot help now: on to the next, as after a break.
+  skip() {
+    this.socket?.close();
   }
 
   send(line: string) {

@@ -138,8 +138,9 @@ export class Game {
     return false;
   }
 
-  // The host names the seat to move only to its player; everyone else, come
-  // to a game under way, reads it from the moves until the next `turn`.
+  // A host of this version names the seat to move after `ready` to everyone
+  // who comes later; an older one only to its player, so the moves tell it
+  // until the next `turn`.
   private guessTurn() {
     const last = this.lastMove();
     if (this.turn || this.over || this.ended || !last) return;

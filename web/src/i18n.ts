@@ -144,6 +144,8 @@ const en: Record<string, string> = {
   "Táhněte: za %1 s za vás začne hrát počítač.": "Your move: in %1 s the computer plays for you.",
   "Na %1. místě se umístil %2.": "%2 takes %1 place.",
   "tuto hru už nelze na serveru uložit": "this game can no longer be saved on the server",
+  "Hra je uložena v archivu serveru pod číslem %1.": "The game is kept in the server's archive as number %1.",
+  "Nová hodnocení: %1.": "New ratings: %1.",
   // The browser's own.
   "Kód soukromého stolu:": "Private table’s code:",
   "Hra v prohlížeči": "Playing in the browser",
@@ -164,6 +166,11 @@ const en: Record<string, string> = {
   "%1 přisedl.": "%1 has sat down.",
   "Hráč %1 se odpojil, jeho místo čeká.": "%1 has gone; the seat waits.",
   "Zpět do haly": "Back to the lobby",
+  "Stůl vede jiný server; připojuji se k němu na %1.": "The table is held by another server; connecting to it at %1.",
+  "Server %1 se z této stránky nedá zastihnout; zkouším další…":
+    "The server %1 cannot be reached from this page; trying the next…",
+  "Servery posílaly připojení ke stolu stále jinam a nikde hru nenabídly (naposledy na %1).":
+    "The servers kept sending the connection to the table elsewhere, and none offered the game (last to %1).",
   "Vyberte stůl v seznamu.": "Choose a table in the list.",
 };
 

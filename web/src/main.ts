@@ -7,9 +7,13 @@ import { Connection } from "./connection";
 import { Game } from "./game";
 import { language, ordinal, pickLanguage, setLanguage, tr, type Lang } from "./i18n";
 import { askTable, drawTables, h } from "./lobby";
-import { formatCode, normalizeCode, parseHostLine, Say, type Cell, type HostLine, type TableRow } from "./protocol";
+import { formatCode, normalizeCode, parseHostLine, ratingText, Say, socketUrl, type Cell, type HostLine, type TableRow } from "./protocol";
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
+// A text set again unchanged still makes the page lay out anew.
+const setText = (e: Element, text: string) => {
+  if (e.textContent !== text) e.textContent = text;
+};
 
 // Where the browser sits, kept so that a reload or a broken line comes back.
 interface Seat {
@@ -59,25 +63,43 @@ class App {
   // connection's allowance.
   private known = new Map<string, Cell[]>();
   private chat: ChatLine[] = [];
+  // The rating changes told since the last game's archive, each as shown.
+  private rated: string[] = [];
   private note = "";
   private retriedWithoutToken = false;
   private pending = false;
+  private rendering = false;
   private announcements: string[] = [];
   private drawn = "";
+  private placesDrawn = "";
+  private movesDrawn = { names: "", count: 0 };
+  private chatDrawn: { lines: ChatLine[]; count: number } = { lines: [], count: -1 };
   private backSent = false;
   private accounts: Accounts;
+  private readonly secure = location.protocol === "https:";
+  private readonly home = socketUrl(location.host, this.secure);
+  // The servers' `moved` followed since the last seat or watch: servers
+  // that send each other a table in a ring are left after a few.
+  private hops = 0;
+  // A note that the lobby's greeting leaves standing: why the table was not
+  // reached, or where it went.
+  private noteStays = false;
 
   constructor() {
-    const scheme = location.protocol === "https:" ? "wss" : "ws";
-    this.conn = new Connection(`${scheme}://${location.host}/ws`, {
+    this.conn = new Connection(this.home, {
       opened: () => this.conn.send(Say.hello(this.name())),
       line: (l) => this.onLine(l),
-      broke: () => {
+      broke: (url, unopened) => {
         this.listing = false;
+        this.hops = 0;
         // The board takes no move until the host has told it again where
         // the game stands: a move sent now would be lost with the line.
         this.game.ready = false;
-        this.setNote(tr("Spojení se serverem se přerušilo; zkouším se připojit znovu…"));
+        // Another server of the lobby that never let the page in: down, or
+        // its origin check does not take this page's.
+        if (unopened && url !== this.home)
+          this.setNote(tr("Server %1 se z této stránky nedá zastihnout; zkouším další…", this.address(url)));
+        else this.setNote(tr("Spojení se serverem se přerušilo; zkouším se připojit znovu…"));
       },
     });
     this.accounts = new Accounts((line) => this.send(line), () => this.schedule());
@@ -116,6 +138,35 @@ class App {
     window.setInterval(() => this.drawClocks(), 1000);
     this.render();
     this.conn.connect();
+  }
+
+  private address(url: string) {
+    return url.replace(/^wss?:\/\//, "").replace(/\/ws$/, "");
+  }
+
+  // A `moved`: the table is held by another server, and the same greeting
+  // and request go there. Never away from a game that runs here.
+  private moved(address: string) {
+    if (this.phase === "table" && this.game.ready) return;
+    // A list still coming from the old connection never comes.
+    this.listing = false;
+    if (++this.hops > 3) {
+      this.hops = 0;
+      // Nothing joins by itself any more; sitting down again tries anew.
+      const kept = store.seat;
+      if (kept) store.seat = { ...kept, left: true };
+      this.conn.goHome();
+      this.phase = "connecting";
+      this.noteStays = true;
+      this.setNote(tr("Servery posílaly připojení ke stolu stále jinam a nikde hru nenabídly (naposledy na %1).",
+        address));
+      return;
+    }
+    const text = tr("Stůl vede jiný server; připojuji se k němu na %1.", address);
+    this.noteStays = true;
+    this.setNote(text);
+    this.addNote(text);
+    this.conn.moveTo(socketUrl(address, this.secure));
   }
 
   private name() {
@@ -166,13 +217,15 @@ class App {
     }
     if (this.game.apply(l, performance.now())) this.gameLine(l);
     else this.otherLine(l);
-    this.schedule();
+    if (this.game.ready && this.phase === "table") this.renderNow();
+    else this.schedule();
   }
 
   private gameLine(l: HostLine) {
     const live = this.game.ready;
     switch (l.kind) {
       case "board":
+        this.movesDrawn = { names: "", count: 0 };
         this.known.clear();
         this.watchers.clear();
         this.selected = undefined;
@@ -241,8 +294,9 @@ class App {
   private otherLine(l: HostLine) {
     switch (l.kind) {
       case "lobby": {
-        this.conn.greeted();
-        this.note = "";
+        this.conn.answered();
+        if (!this.noteStays) this.note = "";
+        this.noteStays = false;
         // A kept session logs in first: the seat is taken under the account.
         if (this.accounts.entered(() => this.inLobby())) return;
         return this.inLobby();
@@ -253,6 +307,11 @@ class App {
       case "listed":
         this.tables = this.incoming;
         this.listing = false;
+        return;
+      case "moved":
+        return this.moved(l.address);
+      case "servers":
+        this.conn.knowServers(l.addresses.map((a) => socketUrl(a, this.secure)));
         return;
       default:
         return this.tableLine(l);
@@ -266,6 +325,7 @@ class App {
       return;
     }
     this.phase = "lobby";
+    this.conn.greeted();
     this.askList();
     window.clearInterval(this.listTimer);
     this.listTimer = window.setInterval(() => this.askList(), 15000);
@@ -324,6 +384,19 @@ class App {
       case "unsaved":
         this.addNote(tr("tuto hru už nelze na serveru uložit"));
         return;
+      case "rated":
+        if (this.rated.length < 4)
+          this.rated.push(`${playerName(this.game, l.seat)} ${ratingText(l.before)} → ${ratingText(l.after)}`);
+        return;
+      case "archived": {
+        // Said once the game is kept, with the ratings it changed.
+        let text = tr("Hra je uložena v archivu serveru pod číslem %1.", l.id);
+        if (this.rated.length) text += " " + tr("Nová hodnocení: %1.", this.rated.join(", "));
+        this.rated = [];
+        this.addNote(text);
+        this.setNote(text);
+        return;
+      }
       default:
         return;
     }
@@ -332,6 +405,12 @@ class App {
   private refused(reason: string) {
     if (reason !== "rated" && this.accounts.refused(reason)) return;
     const kept = store.seat;
+    // Coming back to the table, a server of the lobby that cannot seat
+    // anybody now (its store away, its places taken) gives way to another.
+    if (this.phase === "table" && !this.game.ready && this.conn.severalServers && (reason === "full" || reason === "busy")) {
+      this.conn.skip();
+      return;
+    }
     if (reason === "token" && kept && kept.token && !this.retriedWithoutToken) {
       this.retriedWithoutToken = true;
       store.seat = { code: kept.code };
@@ -366,6 +445,8 @@ class App {
 
   private enterTable() {
     this.phase = "table";
+    this.hops = 0;
+    this.conn.greeted();
     this.note = "";
     window.clearInterval(this.listTimer);
   }
@@ -408,6 +489,18 @@ class App {
     this.schedule();
   }
 
+  // Live news at the table shows as it comes, not a frame later: it
+  // changes a few cells and lines. The lines of one message are drawn
+  // together; a game sent whole waits for the next frame.
+  private renderNow() {
+    if (this.rendering) return;
+    this.rendering = true;
+    queueMicrotask(() => {
+      this.rendering = false;
+      this.render();
+    });
+  }
+
   private schedule() {
     if (this.pending) return;
     this.pending = true;
@@ -419,12 +512,12 @@ class App {
 
   private render() {
     document.title = tr("Gubra");
-    for (const e of document.querySelectorAll<HTMLElement>("[data-tr]")) e.textContent = tr(e.dataset.tr ?? "");
+    for (const e of document.querySelectorAll<HTMLElement>("[data-tr]")) setText(e, tr(e.dataset.tr ?? ""));
     for (const e of document.querySelectorAll<HTMLInputElement>("[data-tr-placeholder]"))
       e.placeholder = tr(e.dataset.trPlaceholder ?? "");
-    $("lang").textContent = language() === "cs" ? "English" : "Čeština";
+    setText($("lang"), language() === "cs" ? "English" : "Čeština");
     $("lang").setAttribute("lang", language() === "cs" ? "en" : "cs");
-    $("note").textContent = this.note;
+    setText($("note"), this.note);
     // A log of the last few: a screen reader says each one as it is added.
     const log = $("announce");
     for (const text of this.announcements) log.append(h("p", {}, text));
@@ -459,7 +552,7 @@ class App {
         { selected: this.selected, targets: this.targets, active }, (c) => this.onCell(c));
     }
     const code = store.seat?.code ?? "";
-    $("table-code").textContent = `${tr("Kód")}: ${formatCode(code)}`;
+    setText($("table-code"), `${tr("Kód")}: ${formatCode(code)}`);
     let status: string;
     if (g.over) status = tr("Hra skončila.");
     else if (g.ended) status = tr(g.ended === "limit" ? "Hra dosáhla hranice 10 000 tahů a skončila." : "Hostitel hru ukončil.");
@@ -467,31 +560,48 @@ class App {
     else if (g.turn === this.mySeat && !g.standIn[this.mySeat]) status = tr("Jste na tahu.");
     else status = tr("Na tahu je %1.", playerName(g, g.turn));
     if (this.watching) status = `${tr("Díváte se.")} ${status}`;
-    $("status").textContent = status;
-    $("status").dataset.turn = String(g.turn);
+    setText($("status"), status);
+    if ($("status").dataset.turn !== String(g.turn)) $("status").dataset.turn = String(g.turn);
     const places = $("places");
-    places.replaceChildren();
-    for (const seat of g.seats()) {
-      const swatch = h("span", { className: "swatch" });
-      swatch.style.background = pieceColour(g, seat);
-      const bits: string[] = [];
-      if (g.places[seat]) bits.push(tr("%1. místo", g.places[seat]));
-      if (g.resigned[seat]) bits.push(tr("vzdal"));
-      if (g.computer[seat]) bits.push(tr("počítač"));
-      const li = h("li", { className: seat === g.turn ? "to-move" : "" }, swatch, ` ${playerName(g, seat)}`,
-        h("span", { className: "info" }, bits.length ? ` (${bits.join(", ")})` : ""), h("span", { className: "clock" }));
-      li.dataset.seat = String(seat);
-      places.append(li);
+    const seats = JSON.stringify([g.seats(), g.turn, g.places, g.resigned, g.computer, g.names, g.colours, language()]);
+    if (seats !== this.placesDrawn) {
+      this.placesDrawn = seats;
+      places.replaceChildren();
+      for (const seat of g.seats()) {
+        const swatch = h("span", { className: "swatch" });
+        swatch.style.background = pieceColour(g, seat);
+        const bits: string[] = [];
+        if (g.places[seat]) bits.push(tr("%1. místo", g.places[seat]));
+        if (g.resigned[seat]) bits.push(tr("vzdal"));
+        if (g.computer[seat]) bits.push(tr("počítač"));
+        const li = h("li", { className: seat === g.turn ? "to-move" : "" }, swatch, ` ${playerName(g, seat)}`,
+          h("span", { className: "info" }, bits.length ? ` (${bits.join(", ")})` : ""), h("span", { className: "clock" }));
+        li.dataset.seat = String(seat);
+        places.append(li);
+      }
     }
     this.drawClocks();
+    // The lists grow by their new lines alone, and scroll (which lays the
+    // page out at once) only when they grew.
     const moves = $("moves");
-    moves.replaceChildren(...g.moves.map((m) =>
-      h("li", {}, `${playerName(g, m.seat)} ${cellName(m.move.from)}-${cellName(m.move.to)}`)));
-    moves.scrollTop = moves.scrollHeight;
-    const log = $("chat-log");
-    log.replaceChildren(...this.chat.slice(-200).map((c) =>
-      h("li", { className: c.note ? "note" : "" }, c.who ? h("b", {}, `${c.who}: `) : "", c.text)));
-    log.scrollTop = log.scrollHeight;
+    const moveLine = (m: (typeof g.moves)[number]) =>
+      h("li", {}, `${playerName(g, m.seat)} ${cellName(m.move.from)}-${cellName(m.move.to)}`);
+    const names = JSON.stringify([g.names, language()]);
+    if (names !== this.movesDrawn.names || g.moves.length < this.movesDrawn.count) {
+      moves.replaceChildren(...g.moves.map(moveLine));
+      moves.scrollTop = moves.scrollHeight;
+    } else if (g.moves.length > this.movesDrawn.count) {
+      moves.append(...g.moves.slice(this.movesDrawn.count).map(moveLine));
+      moves.scrollTop = moves.scrollHeight;
+    }
+    this.movesDrawn = { names, count: g.moves.length };
+    if (this.chatDrawn.lines !== this.chat || this.chatDrawn.count !== this.chat.length) {
+      this.chatDrawn = { lines: this.chat, count: this.chat.length };
+      const log = $("chat-log");
+      log.replaceChildren(...this.chat.slice(-200).map((c) =>
+        h("li", { className: c.note ? "note" : "" }, c.who ? h("b", {}, `${c.who}: `) : "", c.text)));
+      log.scrollTop = log.scrollHeight;
+    }
     const rematch = $<HTMLButtonElement>("rematch");
     rematch.hidden = !(g.rematch && this.mySeat > 0);
     rematch.textContent = g.rematchAgreed[this.mySeat] ? tr("Odveta: čeká se na ostatní…") : tr("Odveta");
@@ -505,7 +615,7 @@ class App {
       const left = this.game.clockLeft(Number(li.dataset.seat), now);
       const s = Math.ceil(left / 1000);
       const span = li.querySelector(".clock");
-      if (span) span.textContent = left < 0 ? "" : ` ${Math.floor(s / 60)}:${String(s % 60).padStart(2, "0")}`;
+      if (span) setText(span, left < 0 ? "" : ` ${Math.floor(s / 60)}:${String(s % 60).padStart(2, "0")}`);
     }
   }
 }

@@ -81,6 +81,8 @@ export type HostLine =
   | { kind: "top"; variant: string; count: number }
   | { kind: "rating"; variant: string; rating: Rating; games: number }
   | { kind: "profile"; name: string }
+  | { kind: "moved"; address: string }
+  | { kind: "servers"; addresses: string[] }
   | { kind: "other"; line: string };
 
 const natural = /^(0|[1-9][0-9]{0,6})$/;
@@ -143,6 +145,18 @@ function rest(line: string, n: number): string {
     at = next + 1;
   }
   return line.slice(at);
+}
+
+// HOST:PORT as `moved` and `servers` carry it: a name, an IPv4 address or
+// a bracketed IPv6 one, and a port of 1-65535 without leading zeros.
+export function isServerAddress(word: string): boolean {
+  const m = /^(\[[0-9A-Fa-f:.]{2,}\]|[A-Za-z0-9][A-Za-z0-9.-]{0,252}):([1-9][0-9]{0,4})$/.exec(word);
+  return m !== null && Number(m[2]) <= 65535;
+}
+// Where the browser reaches a server of that address: ws:// or, on a
+// page served over https, wss://.
+export function socketUrl(address: string, secure: boolean): string {
+  return `${secure ? "wss" : "ws"}://${address}/ws`;
 }
 
 // A line the browser does not know is kept as "other": a newer host may
@@ -288,6 +302,13 @@ export function parseHostLine(line: string): HostLine {
     }
     case "profile":
       return w.length === 2 && w[1] ? { kind: "profile", name: w[1] } : other;
+    case "moved":
+      return w.length === 2 && isServerAddress(w[1]) ? { kind: "moved", address: w[1] } : other;
+    case "servers": {
+      const addresses = w.slice(1);
+      return addresses.length >= 1 && addresses.length <= 32 && addresses.every(isServerAddress)
+        ? { kind: "servers", addresses } : other;
+    }
   }
   return other;
 }

@@ -64,24 +64,43 @@ export function fakeTargets(table, from) {
   return out.sort((a, b) => a[1] - b[1] || a[0] - b[0]);
 }
 
+const normalizeCode = (typed) => typed.toUpperCase().replace(/[^0-9A-Z]/g, "");
 const code = () => {
   const letters = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
   return Array.from(randomBytes(12), (b) => letters[b % 32]).join("");
 };
 
-export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1" } = {}) {
-  const tables = new Map();
+// Several of them make one lobby when they share `tables`: each table is
+// held by the server that opened it (`owner`, HOST:PORT), the others answer
+// a join or a watch of it `moved OWNER`, and `servers()` lists them after
+// the lobby's greeting. With `origins()` a page of another origin than the
+// server's own (or one of those) is refused its WebSocket, as --web-origin
+// does.
+// `movedFor(code)`, where it gives an address, sends a join or a watch of
+// that code there whatever holds it (servers that send in a ring).
+export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1", tables = new Map(), servers,
+  origins, movedFor } = {}) {
   const log = [];
+  let self = "";
+  let refusedOrigins = 0;
   const http = createServer((req, res) => {
     const path = req.url === "/" ? "index.html" : (req.url ?? "").slice(1);
     if (!Object.hasOwn(types, path)) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { "content-type": types[path], "content-security-policy": "default-src 'self'" });
+    // A page of one lobby's server connects to the others too.
+    const others = servers ? servers().map((a) => ` ws://${a}`).join("") : "";
+    res.writeHead(200, { "content-type": types[path],
+      "content-security-policy": `default-src 'self'; connect-src 'self'${others}` });
     res.end(readFileSync(join(webDir, path)));
   });
-  const wss = new WebSocketServer({ server: http, path: "/ws" });
+  const verifyClient = origins && ((info) => {
+    const ok = !info.origin || info.origin === `http://${self}` || origins().includes(info.origin);
+    if (!ok) ++refusedOrigins;
+    return ok;
+  });
+  const wss = new WebSocketServer({ server: http, path: "/ws", verifyClient });
 
   const send = (c, line) => {
     log.push(`> ${c.name} ${line}`);
@@ -100,7 +119,7 @@ export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1" } =
     for (const s of seatsOf(t)) if (t.names[s]) send(c, `name ${s} ${t.names[s]}`);
     for (const e of t.events) send(c, e);
     send(c, "ready");
-    if (t.turn && t.turn === c.seat) send(c, `turn ${t.turn}`);
+    if (t.turn) send(c, `turn ${t.turn}`);
   };
   const nextTurn = (t) => {
     const seats = seatsOf(t);
@@ -202,14 +221,20 @@ export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1" } =
     if (w[0] === "open" && w.length >= 3) {
       const t = { code: code(), square: w[1] === "square", players: Number(w[2]), listed: w.includes("public"),
         computer: [0, 0, 0, 0, 0], token: ["", "", "", "", ""], names: ["", "", "", "", ""], conn: [],
-        conns: new Set(), watchers: [], events: [], turn: 0 };
+        conns: new Set(), watchers: [], events: [], turn: 0, owner: self };
       for (let i = 3; i < w.length; ++i) if (w[i] === "computer") t.computer[Number(w[i + 1])] = Number(w[i + 2]);
       t.pieces = start(t.square, t.players);
       tables.set(t.code, t);
       send(c, `opened ${t.code.replace(/(....)(....)(....)/, "$1-$2-$3")}`);
       return seat(t, c, seatsOf(t).find((s) => !t.computer[s]), randomBytes(12).toString("hex"));
     }
-    const t = tables.get((w[1] ?? "").toUpperCase().replace(/[^0-9A-Z]/g, ""));
+    const t = tables.get(normalizeCode(w[1] ?? ""));
+    const elsewhere = (w[0] === "join" || w[0] === "watch") &&
+      (movedFor?.(normalizeCode(w[1] ?? "")) ?? (t && t.owner !== self ? t.owner : undefined));
+    if (elsewhere) {
+      send(c, `moved ${elsewhere}`);
+      return c.ws.close();
+    }
     if (w[0] === "join") {
       if (!t) return send(c, "refused code");
       if (w[2]) {
@@ -277,7 +302,9 @@ export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1" } =
       if (!c.name) {
         if (w[0] === "hello" && w[1] === "gubra" && (w[2] === "3" || w[2] === "2") && w.length === 4) {
           c.name = w[3];
-          return send(c, `lobby ${c.name}`);
+          send(c, `lobby ${c.name}`);
+          if (servers) send(c, `servers ${servers().join(" ")}`);
+          return;
         }
         send(c, "refused greeting");
         return ws.close();
@@ -298,8 +325,13 @@ export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1" } =
 
   await new Promise((ok) => http.listen(port, host, ok));
   const address = http.address();
+  self = `${host}:${address.port}`;
   return {
     url: `http://${host}:${address.port}/`,
+    address: self,
+    get refusedOrigins() {
+      return refusedOrigins;
+    },
     log,
     tables,
     // Breaks every connection of a seat's player at the server's end.
@@ -325,6 +357,10 @@ export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1" } =
         everyone(t, "over");
         t.turn = 0;
         t.over = true;
+        // As the real server tells a rated table's game archived.
+        everyone(t, "rated 1 1500/350 1662/290");
+        everyone(t, "rated 3 1580/90 1541/88");
+        everyone(t, "archived 17");
         everyone(t, "rematch");
       }
     },

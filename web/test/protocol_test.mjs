@@ -65,6 +65,21 @@ const reads = [
   ["ended limit", { kind: "ended", reason: "limit" }],
   ["watcher 2 EVA", { kind: "watcher", number: 2, name: "EVA" }],
   ["something new 1 2", other("something new 1 2")],
+  ["moved 127.0.0.2:7000", { kind: "moved", address: "127.0.0.2:7000" }],
+  ["moved [::1]:7000", { kind: "moved", address: "[::1]:7000" }],
+  ["moved gubra-2.example.org:443", { kind: "moved", address: "gubra-2.example.org:443" }],
+  ["moved 127.0.0.2", other("moved 127.0.0.2")],
+  ["moved 127.0.0.2:0", other("moved 127.0.0.2:0")],
+  ["moved 127.0.0.2:65536", other("moved 127.0.0.2:65536")],
+  ["moved 127.0.0.2:07000", other("moved 127.0.0.2:07000")],
+  ["moved evil/ws?x:7000", other("moved evil/ws?x:7000")],
+  ["moved -a:7000", other("moved -a:7000")],
+  ["moved [::1:7000", other("moved [::1:7000")],
+  ["moved 127.0.0.2:7000 127.0.0.3:7000", other("moved 127.0.0.2:7000 127.0.0.3:7000")],
+  ["servers 127.0.0.1:7000 [::1]:7001", { kind: "servers", addresses: ["127.0.0.1:7000", "[::1]:7001"] }],
+  ["servers", other("servers")],
+  ["servers 127.0.0.1:7000 x:y", other("servers 127.0.0.1:7000 x:y")],
+  [`servers ${Array(33).fill("a:1").join(" ")}`, other(`servers ${Array(33).fill("a:1").join(" ")}`)],
 ];
 for (const [line, want] of reads) deepStrictEqual(p.parseHostLine(line), want, line);
 
@@ -98,6 +113,8 @@ const writes = [
   [p.normalizeCode(" abcd-efgh jklm "), "ABCDEFGHJKLM"],
   [p.formatCode("abcdefghjklm"), "ABCD-EFGH-JKLM"],
   [p.formatCode("K7P2QX9M4T"), "K7P2Q-X9M4T"],
+  [p.socketUrl("127.0.0.2:7000", false), "ws://127.0.0.2:7000/ws"],
+  [p.socketUrl("[::1]:7000", true), "wss://[::1]:7000/ws"],
 ];
 for (const [got, want] of writes) deepStrictEqual(got, want);
 console.log(`protocol: passed`);

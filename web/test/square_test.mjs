@@ -113,6 +113,10 @@ await run("square", async ({ server, browser }) => {
   await waitForText(a, "#places", "1. místo", "the desktop's place");
   await waitForText(b, "#places", "place 2", "the phone's place");
   await waitForText(b, "#chat-log", "BOB takes 2nd place.", "the place said");
+  await waitForText(a, "#chat-log", "Hra je uložena v archivu serveru pod číslem 17. Nová hodnocení: ALENA 1500? → 1662?, BOB 1580 → 1541.",
+    "the archive and the new ratings said");
+  await waitForText(b, "#note", "The game is kept in the server's archive as number 17. New ratings: ALENA 1500? → 1662?, BOB 1580 → 1541.",
+    "the archive and the new ratings in English");
   await a.click("#rematch");
   await waitForText(b, "#chat-log", "ALENA wants a rematch.", "the rematch asked for");
   await waitForText(a, "#rematch", "Odveta: čeká se na ostatní…", "the desktop waits for the others");

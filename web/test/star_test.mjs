@@ -55,7 +55,8 @@ await run("star", async ({ server, browser }) => {
     await waitForText(b, "#tables-count", "Na serveru není žádný veřejný stůl", "a private table is not listed");
   await b.fill("#code", code.toLowerCase());
   await b.locator('#private button[value="watch"]').tap();
-  await waitForText(b, "#status", "Díváte se.", "the phone watching");
+  // Come before the first move: the turn is not yet to be read from moves.
+  await waitForText(b, "#status", "Díváte se. Na tahu je ANN.", "the phone watching, told whose turn");
   await waitForCellColour(b, [13, 5], yellow, "the star on the phone");
   await centred(b, "on the phone");
   const phoneBoard = await b.locator("#board").boundingBox();

@@ -4,6 +4,7 @@
 // landing by landing.
 #include "BoardView.h"
 
+#include "AfterModal.h"
 #include "BoardArea.h"
 #include "MovesPanel.h"
 
@@ -14,9 +15,8 @@
 
 namespace gubra {
 
-BoardView::BoardView(QWidget& window, TurnFlow& flow, int computerDelayMs, int animationStepMs)
-    : QObject(&window), windowWidget_(window), flow_(flow), computerDelayMs_(computerDelayMs),
-      animationStepMs_(animationStepMs) {}
+BoardView::BoardView(QWidget& window, TurnFlow& flow, int animationStepMs)
+    : QObject(&window), windowWidget_(window), flow_(flow), animationStepMs_(animationStepMs) {}
 
 BoardView::~BoardView() = default;
 
@@ -44,8 +44,8 @@ MessageButton BoardView::ShowMessage(const Message& message) {
     return hooks.showMessage(message);
 }
 
-void BoardView::MenuChanged(MenuItem item) {
-    hooks.menuChanged(item);
+void BoardView::StateChanged() {
+    hooks.stateChanged();
 }
 
 void BoardView::ShowTitle(int, const std::string&) {
@@ -62,18 +62,6 @@ void BoardView::GameOver() {
 
 void BoardView::SettingsChanged() {
     hooks.settingsChanged();
-}
-
-bool BoardView::HoldComputerMove() {
-    return hooks.holdComputerMove();
-}
-
-bool BoardView::TakesPersonMoves() {
-    return hooks.takesPersonMoves();
-}
-
-void BoardView::HandOverMove(int, const MoveRecord& move) {
-    hooks.handOverMove(move);
 }
 
 void BoardView::DrawCell(int x, int y, Surface surface, int player) {
@@ -299,10 +287,9 @@ void BoardView::AnimateMove(std::uint64_t game, std::vector<CellPos> path, std::
     // A game ended meanwhile: `finish` finds it so and makes no move.
     if (game != flow_.GameNumber() || !flow_.GameRunning()) return finish();
     if (QApplication::activeModalWidget()) {
-        QTimer::singleShot(std::max(computerDelayMs_, 50), this,
-                           [this, game, path = std::move(path), step, finish]() mutable {
-                               AnimateMove(game, std::move(path), step, std::move(finish));
-                           });
+        WhenNoBox(this, [this, game, path = std::move(path), step, finish]() mutable {
+            AnimateMove(game, std::move(path), step, std::move(finish));
+        });
         return;
     }
     if (step >= path.size()) return finish();

@@ -31,15 +31,12 @@ class BoardView : public QObject, public PlayerView {
     // What the board asks of the window around it.
     struct Hooks {
         std::function<MessageButton(const Message&)> showMessage;
-        std::function<void(MenuItem)> menuChanged;
+        std::function<void()> stateChanged;
         std::function<void()> updateTitle;
         std::function<void()> updateStatus;
         std::function<void()> showHelp;
         std::function<void()> gameOver;
         std::function<void()> settingsChanged;
-        std::function<bool()> holdComputerMove;
-        std::function<bool()> takesPersonMoves;
-        std::function<void(const MoveRecord&)> handOverMove;
         // A press or a key on the board goes on to the move entry; false
         // when the window has taken it (or nobody may move now).
         std::function<bool()> takesInput;
@@ -53,7 +50,7 @@ class BoardView : public QObject, public PlayerView {
 
     // `flow` is the game this view shows; it may still be under
     // construction, and is first used by Build.
-    BoardView(QWidget& window, TurnFlow& flow, int computerDelayMs, int animationStepMs);
+    BoardView(QWidget& window, TurnFlow& flow, int animationStepMs);
     ~BoardView() override;
 
     // The picture and the board's widget at the specified window's scale.
@@ -111,7 +108,7 @@ class BoardView : public QObject, public PlayerView {
 
     // PlayerView.
     MessageButton ShowMessage(const Message& message) override;
-    void MenuChanged(MenuItem item) override;
+    void StateChanged() override;
     void SetCursorShape(CursorShape shape) override;
     void ShowTitle(int player, const std::string& name) override;
     void ShowHelp() override;
@@ -123,9 +120,6 @@ class BoardView : public QObject, public PlayerView {
     SetUpObserver* BoardPainter() override { return picture_.get(); }
     void RecolourPieces() override;
     void SettingsChanged() override;
-    bool HoldComputerMove() override;
-    bool TakesPersonMoves() override;
-    void HandOverMove(int player, const MoveRecord& move) override;
 
   private:
     PieceLook ShownLook() const;
@@ -140,7 +134,6 @@ class BoardView : public QObject, public PlayerView {
 
     QWidget& windowWidget_;
     TurnFlow& flow_;
-    int computerDelayMs_;
     int animationStepMs_;
     std::unique_ptr<BoardPicture> picture_;
     Canvas window_;

@@ -4,6 +4,7 @@
 #include "Autosave.h"
 #include "HostDialog.h"
 #include "HostedGame.h"
+#include "MenuState.h"
 #include "NetworkGame.h"
 #include "NetworkRoom.h"
 #include "SavedGamesView.h"
@@ -30,7 +31,7 @@ bool NetworkRoom::HostingNow() const {
 }
 
 void NetworkRoom::MMZalozitHruClick() {
-    if (!HostingNow() && !flow_.Menu.Enabled(MenuItem::MMNovaHra)) return;
+    if (!HostingNow() && !MenuState::Of(flow_).Enabled(MenuItem::MMNovaHra)) return;
     OpenHostDialog();
     if (!HostingNow()) {
         HostRequest proposed = lastHostRequest_;

@@ -2,6 +2,7 @@
 // game set up and played here, and the player's own settings kept apart
 // from the host's.
 #include "HostedGame.h"
+#include "MenuState.h"
 #include "MessageBoxes.h"
 #include "NetworkGame.h"
 #include "NetworkRoom.h"
@@ -17,7 +18,8 @@
 namespace gubra {
 
 void NetworkRoom::MMPripojitSeClick() {
-    if (!flow_.Menu.Enabled(MenuItem::MMNovaHra) || flow_.GameRunning() || HostingNow()) return;
+    if (!MenuState::Of(flow_).Enabled(MenuItem::MMNovaHra) || flow_.GameRunning() || HostingNow())
+        return;
     // What he joined with last, this run or before.
     JoinRequest proposed = StoredJoin(QSettings(settings_.File(), QSettings::IniFormat));
     if (proposed.name.isEmpty()) proposed.name = QString::fromStdString(flow_.PlayerName(1));

@@ -1,0 +1,28 @@
+// When a table's session next has to look at the time: its connections'
+// greetings, silences and pings, and its stand-ins' and clocks' moments.
+// Earlier than need be costs a look that finds nothing; later would be a
+// fault, so each moment is the soonest it can be.
+#include "HostSession.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace gubra::net {
+
+Millis HostSession::NextDue(Millis now) const {
+    Millis due = gate_.NextDue();
+    if (finished_ || !flow_.GameRunning() || flow_.GameOver()) return due;
+    // A clock may run out within any second.
+    if (clocks_) return std::min(due, now + 1000);
+    if (!setup_.standIns) return due;
+    if (started_ || begun_ || !flow_.History.empty())
+        for (int p = 1; p <= 4; ++p)
+            if (setup_.remote[std::size_t(p)] && standIn_[std::size_t(p)].empty() &&
+                leftAt_[std::size_t(p)] >= 0)
+                due = std::min(due, leftAt_[std::size_t(p)] + SeatGoneLimit);
+    if (turnAt_ >= 0 && timedTurn_)
+        due = std::min(due, turnAt_ + TurnLimit - (warnedSlow_ != timedTurn_ ? StandInWarning : 0));
+    return due;
+}
+
+} // namespace gubra::net
