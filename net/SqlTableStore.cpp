@@ -14,10 +14,6 @@
 #include <QUrlQuery>
 #include <QVariant>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 namespace gubra::net {
 namespace {
 
@@ -86,79 +82,6 @@ std::string HashedSeats(const std::string& seats) {
     return out;
 }
 
-// SQLite's checkpoints bring the log to the disk with an fsync that takes
-// as long as a busy disk makes it; on the store's thread each one held the
-// commits behind it (moves waited up to a second). They run on a thread and
-// a connection of their own instead: WAL lets a checkpoint and a commit go
-// on at once.
-class Checkpoints {
-  public:
-    explicit Checkpoints(QString file) : file_(std::move(file)), thread_([this] { Run(); }) {}
-    // The checkpoint asked last is made before the thread ends.
-    ~Checkpoints() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
-    Checkpoints(const Checkpoints&) = delete;
-    Checkpoints& operator=(const Checkpoints&) = delete;
-
-    // Asks for a checkpoint; false, with its reason, when the one before
-    // failed (the next is asked all the same).
-    bool Ask(std::string* why) {
-        std::lock_guard lock(mutex_);
-        asked_ = true;
-        wake_.notify_one();
-        if (fault_.empty()) return true;
-        if (why) *why = fault_;
-        return false;
-    }
-
-  private:
-    void Run() {
-        static QAtomicInteger<int> serial;
-        const QString name =
-            QStringLiteral("gubra-checkpoints-%1").arg(serial.fetchAndAddRelaxed(1));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(file_);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-            std::unique_lock lock(mutex_);
-            for (;;) {
-                wake_.wait(lock, [this] { return stop_ || asked_; });
-                if (!asked_) break;
-                asked_ = false;
-                lock.unlock();
-                std::string fault;
-                QSqlQuery q(db);
-                if (!db.isOpen() && !db.open()) fault = Why(db.lastError());
-                // The log back to nothing after each, as on the store's
-                // own connection, so that a full disk is found by the
-                // next commit.
-                else if (!q.exec(QStringLiteral("PRAGMA journal_size_limit=0")) ||
-                         !q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")))
-                    fault = Why(q.lastError());
-                q.finish();
-                lock.lock();
-                fault_ = fault;
-            }
-            lock.unlock();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
-
-    const QString file_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool asked_ = false, stop_ = false;
-    std::string fault_;
-    std::thread thread_;
-};
-
 class SqlStore : public TableStore {
   public:
     enum Kind { Sqlite, Postgres };
@@ -167,7 +90,6 @@ class SqlStore : public TableStore {
         name_ = QStringLiteral("gubra-store-%1").arg(serial.fetchAndAddRelaxed(1));
     }
     ~SqlStore() override {
-        checkpoints_.reset();
         queries_.clear();
         if (QSqlDatabase::contains(name_)) {
             QSqlDatabase::database(name_, false).close();
@@ -462,8 +384,7 @@ class SqlStore : public TableStore {
 
     bool Sync(std::string* why) override {
         if (kind_ != Sqlite) return true;
-        if (!checkpoints_) checkpoints_ = std::make_unique<Checkpoints>(where_);
-        return checkpoints_->Ask(why);
+        return Run(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), why);
     }
 
     std::string Where() const override { return where_.toStdString(); }
@@ -708,7 +629,6 @@ class SqlStore : public TableStore {
     Kind kind_;
     QString where_, name_;
     std::map<const char*, QSqlQuery> queries_;
-    std::unique_ptr<Checkpoints> checkpoints_;
 };
 
 } // namespace

@@ -137,9 +137,7 @@ constexpr int StoreSchemaVersion = 4;
 
 // SQLite in `file` (made if need be), in WAL mode with synchronous=NORMAL:
 // a commit is in the log, and survives a killed process, as it returns;
-// Sync has the log checkpointed, which reaches the disk then, on a thread
-// and connection of its own (it returns at once, false when the
-// checkpoint before failed), so that no commit waits for the disk.
+// Sync checkpoints the log, which reaches the disk then.
 std::unique_ptr<TableStore> SqliteStore(std::string file);
 // PostgreSQL at a libpq URI, postgresql://USER[:PASSWORD]@HOST[:PORT]/DB
 // (a `host=/folder` parameter for a socket), its commits asynchronous: the
