@@ -183,8 +183,6 @@ void TurnFlow::MMNovaHraClick() {
     undone_.clear();
     script_.clear();
     Entry.Reset();
-    LastPath.clear();
-    HintPath.clear();
     if (!IsComputer[1]) view_.SetCursorShape(CursorShape::PointingHand);
     game_.Start(settings_.square, view_.BoardPainter());
     geometry_ = SearchGeometry::From(Tahy);
@@ -197,6 +195,7 @@ void TurnFlow::MMNovaHraClick() {
 
 void TurnFlow::SetPosition(const UnitTahy& position) {
     game_.SetPosition(position);
+    lastPathAt_ = {~std::uint64_t(0), 0};
     view_.Paint();
 }
 
@@ -284,16 +283,6 @@ void TurnFlow::Show(const GameEvents& events) {
         if (const auto* m = std::get_if<Moved>(&event)) {
             const MoveRecord& move = m->move;
             FigTah(move.FromX, move.FromY, move.ToX, move.ToY);
-            // The way the piece went, found on the position before the move.
-            LastPath.clear();
-            HintPath.clear();
-            LastPathPlayer = std::uint8_t(m->player);
-            if (geometry_) {
-                SearchBoard before(Tahy, geometry_);
-                const auto [from, to] = ToSearchMove(move);
-                before.Make({to, from});
-                LastPath = PathCells(before, from, to);
-            }
             view_.MoveMade(m->player, move);
             Tell([p = m->player, &move](GameListener& l) { l.MoveMade(p, move); });
         } else if (const auto* r = std::get_if<Resigned>(&event)) {
@@ -478,8 +467,18 @@ std::vector<TurnFlow::SeatResult> TurnFlow::Results() const {
     return results;
 }
 
-void TurnFlow::ShowHint(const MoveRecord& m) {
-    if (InputAllowed()) HintPath = MovePath(m);
+const std::vector<CellPos>& TurnFlow::LastMovePath() const {
+    const std::pair<std::uint64_t, std::size_t> at{gameNumber_, History.size()};
+    if (at == lastPathAt_) return lastPath_;
+    lastPathAt_ = at;
+    lastPath_.clear();
+    // Found on the position before the move: the latest one is undone.
+    if (History.empty() || !geometry_) return lastPath_;
+    SearchBoard before(Tahy, geometry_);
+    const auto [from, to] = ToSearchMove(History.back().move);
+    before.Make({to, from});
+    lastPath_ = PathCells(before, from, to);
+    return lastPath_;
 }
 
 std::vector<CellPos> TurnFlow::MovePath(const MoveRecord& m) const {
@@ -542,6 +541,8 @@ void TurnFlow::FigTah(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, 
 
 void TurnFlow::FigTahZpet(bool ownMove) {
     const std::size_t before = History.size();
+    // The count of moves may come back with other moves.
+    lastPathAt_ = {~std::uint64_t(0), 0};
     auto takeBack = [&] {
         const auto taken = game_.TakeBack();
         if (!taken) return; // nothing of his to take back
@@ -552,8 +553,6 @@ void TurnFlow::FigTahZpet(bool ownMove) {
     if (ownMove) takeBack();
     game_.StepBack();
     if (!ownMove && Place[Tahy.CurrentPlayer] == 0) takeBack();
-    LastPath.clear();
-    HintPath.clear();
     UpdateTitle();
     if (History.size() != before)
         Tell([kept = History.size()](GameListener& l) { l.MovesTakenBack(kept); });
