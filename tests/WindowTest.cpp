@@ -2,9 +2,9 @@
 // quit question, standard settings, dialogs, drawing and input.
 #include "CommandLine.h"
 #include "ComputerService.h"
-#include "Gate.h"
 #include "FormFixture.h"
 #include "Game.h"
+#include "Gate.h"
 #include "HelpWindow.h"
 #include "HostDialog.h"
 #include "KeyMap.h"
@@ -401,11 +401,11 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             };
             click(from);
             click(to);
-            QCOMPARE(f.LastPath.front(), from);
-            QCOMPARE(f.LastPath.back(), to);
-            QVERIFY(f.LastPath.size() >= 2);
+            QCOMPARE(form->Lines().LastPath(f).front(), from);
+            QCOMPARE(form->Lines().LastPath(f).back(), to);
+            QVERIFY(form->Lines().LastPath(f).size() >= 2);
             const Colour line = square ? Colour(0x008000) : StarPathColour;
-            const std::vector<CellPos> path = f.LastPath;
+            const std::vector<CellPos> path = form->Lines().LastPath(f);
             // Points a quarter, half and three quarters along each segment.
             std::vector<QPoint> samples;
             for (std::size_t i = 1; i < path.size(); ++i) {
@@ -437,7 +437,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             A("MMPosledniTah")->trigger(); // on again
             QVERIFY(lineShown());
             A("MMZpetTah")->trigger();
-            QVERIFY(f.LastPath.empty());
+            QVERIFY(form->Lines().LastPath(f).empty());
             QVERIFY(lineGone());
             form->close();
             cleanup(); // the next board from the standard settings
@@ -478,22 +478,22 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         };
         for (int round = 0; round < 2; ++round) {
             A("MMPoraditTah")->trigger();
-            QTRY_VERIFY_WITH_TIMEOUT(!f.HintPath.empty(), 20000);
-            QCOMPARE(f.HintPath, expected); // the same position, the same hint
+            QTRY_VERIFY_WITH_TIMEOUT(!form->Lines().Hint(f).empty(), 20000);
+            QCOMPARE(form->Lines().Hint(f), expected); // the same position, the same hint
             for (const CellPos& c : expected) QVERIFY(ringed(c));
             if (round == 1) break;
             // Another piece: the hint goes.
             const CellPos other = expected.front().x == 1 ? CellPos{2, 1} : CellPos{1, 1};
             ClickCell(other.x, other.y);
-            QVERIFY(f.HintPath.empty());
+            QVERIFY(form->Lines().Hint(f).empty());
             QVERIFY(!ringed(expected.back()));
             ClickCell(other.x, other.y);
         }
         // The hinted move made: the hint goes, the computer answers.
         ClickCell(expected.front().x, expected.front().y);
-        QCOMPARE(f.HintPath, expected); // its own piece keeps it
+        QCOMPARE(form->Lines().Hint(f), expected); // its own piece keeps it
         ClickCell(expected.back().x, expected.back().y);
-        QVERIFY(f.HintPath.empty());
+        QVERIFY(form->Lines().Hint(f).empty());
         QTRY_COMPARE_WITH_TIMEOUT(int(f.Tahy.CurrentPlayer), 1, 20000);
         QVERIFY(!ringed(expected.front()));
     }
@@ -818,7 +818,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             const Pixel p = pic.CellCentre(c.x, c.y);
             QTest::mouseClick(form->Board(), Qt::LeftButton, {}, offset + QPoint(p.X, p.Y));
         }
-        QCOMPARE(f.LastPath.size(), std::size_t(2));
+        QCOMPARE(form->Lines().LastPath(f).size(), std::size_t(2));
         const Pixel a = pic.CellCentre(from.x, from.y), b = pic.CellCentre(to[0].x, to[0].y);
         const int steps = std::max(std::abs(b.X - a.X), std::abs(b.Y - a.Y));
         for (int t = 0; t <= steps; ++t) {
@@ -1281,7 +1281,8 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         for (int k = 0; k < 30 && f.GameRunning() && longest < 2; ++k) {
             round();
             // The computer's move just made, and what the animation showed.
-            const std::vector<CellPos> landings(f.LastPath.begin() + 1, f.LastPath.end());
+            const std::vector<CellPos> path = form->Lines().LastPath(f);
+            const std::vector<CellPos> landings(path.begin() + 1, path.end());
             QCOMPARE(form->AnimatedLandings(), landings);
             longest = std::max(longest, landings.size());
         }

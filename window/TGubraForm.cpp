@@ -419,7 +419,8 @@ void TGubraForm::MMVpredTahClick() {
     Paint();
 }
 
-void TGubraForm::MoveMade(int, const MoveRecord&) {
+void TGubraForm::MoveMade(int player, const MoveRecord&) {
+    lines_.Moved(flow_, player);
     // The next move brings the game's own board back.
     if (previewing_ >= 0) {
         previewing_ = -1;
@@ -489,6 +490,7 @@ void TGubraForm::DrawCell(int x, int y, Surface surface, int player) {
 }
 
 void TGubraForm::DrawSelectionMark(int x, int y) {
+    lines_.Selected({x, y});
     picture_->DrawSelectionMark(window_, x, y);
     ShowBoard();
 }
@@ -622,10 +624,10 @@ void TGubraForm::PaintWithTargets(std::vector<CellPos> targets) {
                 std::move(targets),
                 {},
                 0,
-                flow_.HintPath};
+                lines_.Hint(flow_)};
     if (flow_.Settings().lastMove) {
-        marks.Path = flow_.LastPath;
-        marks.PathPlayer = flow_.LastPathPlayer;
+        marks.Path = lines_.LastPath(flow_);
+        marks.PathPlayer = lines_.LastPlayer();
     }
     shownTargets_ = marks.Targets;
     shownHint_ = marks.Hint;
@@ -635,7 +637,7 @@ void TGubraForm::PaintWithTargets(std::vector<CellPos> targets) {
 
 void TGubraForm::UpdateTargetMarks() {
     std::vector<CellPos> targets = ShownTargets();
-    if (targets != shownTargets_ || flow_.HintPath != shownHint_)
+    if (targets != shownTargets_ || lines_.Hint(flow_) != shownHint_)
         PaintWithTargets(std::move(targets));
 }
 
@@ -651,7 +653,7 @@ void TGubraForm::MMPoraditTahClick() {
         flow_.SearchPosition(), Strength::Mistr, flow_.LastSearchMove(p), 0,
         [this, asked](SearchMove m) {
             if (asked != std::pair{flow_.GameNumber(), flow_.History.size()}) return;
-            flow_.ShowHint(ToMoveRecord(m));
+            lines_.ShowHint(flow_, ToMoveRecord(m));
             Paint();
         },
         false);

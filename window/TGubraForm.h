@@ -5,6 +5,7 @@
 // the server's tables), made and wired here.
 #pragma once
 
+#include "BoardMarks.h"
 #include "BoardPicture.h"
 #include "BoardRenderer.h"
 #include "ComputerThinker.h"
@@ -95,6 +96,8 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     ~TGubraForm() override;
 
     TurnFlow& Flow() { return flow_; }
+    // The last move's line and the hint, as the board draws them.
+    const BoardMarks& Lines() const { return lines_; }
     // False when the embedded images could not be loaded.
     bool ImagesLoaded() const { return imagesLoaded_; }
     BoardPicture& Picture() { return *picture_; }
@@ -419,6 +422,7 @@ class TGubraForm : public QMainWindow, public PlayerView, public RoomWindow {
     std::array<QAction*, std::size_t(MenuItem::Count)> actions_{};
     // The menu as its items show it.
     MenuState shownMenu_;
+    BoardMarks lines_;
     bool imagesLoaded_ = false;
     NetworkGame* network_ = nullptr;
     HostedGame* hosted_ = nullptr;
