@@ -292,6 +292,42 @@ class FollowTest : public QObject {
         QVERIFY(form.Flow().GameRunning());
         QVERIFY(boxes.shown.empty());
     }
+
+    // A server that says it is closing (it stops, or gave the table up) is
+    // asked last: the window finds its table at the next server first.
+    void aClosingServerIsAskedLast() {
+        QTemporaryDir scratch;
+        ScriptedBoxes boxes;
+        ScriptedPicker picker;
+        GubraFormOptions o;
+        o.computerDelayMs = 0;
+        o.rejoinPausesMs = {50, 50};
+        o.settingsFile = scratch.filePath(QStringLiteral("gubra.ini"));
+        o.autosaveFile = scratch.filePath(QStringLiteral("autosave.gubra"));
+        o.statisticsFile = scratch.filePath(QStringLiteral("statistics.txt"));
+        TGubraForm form(boxes, picker, o);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        LobbyServer a, b;
+        QVERIFY(a.Listen());
+        QVERIFY(b.Listen());
+        a.answer = [&](const QByteArray&) {
+            return SeatAndGame(3, a.Address() + ' ' + b.Address()) << "closing"
+                                                                   << "drop";
+        };
+        b.answer = [&](const QByteArray&) {
+            return SeatAndGame(3, b.Address() + ' ' + a.Address());
+        };
+        form.JoinNetworkGame({"127.0.0.1", a.Port(), "ABCD", "EVA", {}});
+        QTRY_VERIFY_WITH_TIMEOUT(b.connections == 1 && form.Network()->Connected() &&
+                                     !form.Network()->Rejoining(),
+                                 WaitMs);
+        QCOMPARE(b.heard.back(), QByteArray("join ABCD TOK"));
+        QCOMPARE(a.connections, 1);
+        QCOMPARE(form.Network()->Seat(), 3);
+        QCOMPARE(form.Flow().History.size(), std::size_t(1));
+    }
 };
 
 QTEST_MAIN(FollowTest)

@@ -297,6 +297,7 @@ void NetworkGame::LostHost(const QString& note, bool closing) {
     EndRematch();
     connected_ = false;
     rejoining_ = true;
+    inFlight_ = false;
     tries_ = 0;
     // Without a list, the host it played at, again and again; with one,
     // each server of the lobby in turn, the one it played at first (last
@@ -318,6 +319,7 @@ void NetworkGame::TryRejoin() {
     if (!rejoining_) return;
     ClearNews();
     ++attempt_;
+    inFlight_ = true;
     attemptTimer_.start();
     if (rotation_.size() < 2) return Connect(client_.Token());
     const auto& [host, port] = rotation_[next_];
@@ -348,6 +350,7 @@ void NetworkGame::Connect(const QString& token, const QString& at, quint16 atPor
 }
 
 void NetworkGame::RejoinFailed() {
+    if (!std::exchange(inFlight_, false)) return;
     attemptTimer_.stop();
     // The next server of the round at once; a pause once all have failed.
     if (++next_ < rotation_.size()) return retry_.start(0);
@@ -412,6 +415,7 @@ void NetworkGame::GameReceived() {
     // again") goes with it.
     if (hostEnded_ || rejoining_) window_.HideNote();
     if (rejoining_) connected_ = true;
+    inFlight_ = false;
     attemptTimer_.stop();
     playing_ = window_.StartNetworkGame(client_.Game(), client_.Seat());
     rejoining_ = false;

@@ -139,6 +139,9 @@ class NetworkGame : public QObject {
     QStringList servers_;
     std::vector<std::pair<QString, quint16>> rotation_;
     std::size_t next_ = 0;
+    // An attempt is under way: what the connection before says as it goes
+    // (its close after `closing`) fails none.
+    bool inFlight_ = false;
     // One attempt that has not had the game within this long (a server that
     // greets and never seats, a store that does not answer) gives way to the
     // next.
