@@ -295,13 +295,13 @@ void BM_Takeover(benchmark::State& state) {
     }
     RunUntil([] { return false; }, 500);
     QElapsedTimer since;
+    int seated = 0;
     std::map<QString, int> refusals;
     std::mt19937 seeded(20270102);
     for (auto _ : state) {
         c.servers[0]->process.kill();
         c.servers[0]->process.waitForFinished(30'000);
         since.start();
-        int seated = 0;
         for (auto& tp : all)
             for (int s = 0; s < 2; ++s) {
                 Table& t = *tp;
@@ -317,7 +317,7 @@ void BM_Takeover(benchmark::State& state) {
                         const auto it = std::find(c.ports.begin(), c.ports.end(), port);
                         // Sent to the killed one: the next live one, again.
                         *at = it == c.ports.begin() ? 1 + (*at % 2) : int(it - c.ports.begin());
-                        QTimer::singleShot(50, greet);
+                        QTimer::singleShot(50, &tp->side[s].socket, greet);
                     } else if (l.startsWith("refused ")) {
                         ++refusals[l];
                     } else if (l == "ready") {
@@ -327,11 +327,12 @@ void BM_Takeover(benchmark::State& state) {
                         }
                     }
                 };
-                QObject::connect(&t.side[s].socket, &QTcpSocket::errorOccurred, [greet, &seeded] {
-                    // Refused or cut off: again after a
-                    // while, as a window backs off.
+                QTcpSocket* socket = &t.side[s].socket;
+                QObject::connect(socket, &QTcpSocket::errorOccurred, [socket, greet, &seeded] {
+                    // Refused or cut off: again after a while, as a window
+                    // backs off; never once the socket is gone.
                     QTimer::singleShot(std::uniform_int_distribution<int>(200, 1000)(seeded),
-                                       greet);
+                                       socket, greet);
                 });
                 greet();
             }

@@ -44,6 +44,8 @@ class LobbyServer::Finder : public TableFinder {
     static constexpr std::size_t MostKnown = 100'000;
     // Tables looked for now, with everybody waiting for the answer.
     std::map<std::string, std::vector<std::function<void(const Located&)>>> asked_;
+    // Since when each question waits for a gone holder's lease.
+    std::map<std::string, Millis> waitingSince_;
     void Ask(const std::string& code);
     void Answer(const std::string& code, const Located& at);
     bool renewing_ = false;

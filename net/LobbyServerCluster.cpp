@@ -37,12 +37,20 @@ void LobbyServer::Finder::Ask(const std::string& code) {
         case Cluster::Found::Elsewhere:
             // Its holder has missed its renewals: rather than send the
             // client to a server that is gone, the question waits for the
-            // lease to run out (a lease's time at most) and is asked again.
-            if (f.holderGone && f.heldFor > 0) {
-                server_.After(Millis(f.heldFor) + 50, [this, alive, code] {
-                    if (!alive.expired()) Ask(code);
-                });
-                return;
+            // lease to run out (a lease's time at most, or a database just
+            // started giving every server a lease's time to renew) and is
+            // asked again; bounded by two leases and a few seconds.
+            if (f.holderGone) {
+                const Millis leaseMs = Millis(cluster_->Setup().leaseSeconds) * 1000;
+                const Millis now = server_.Now();
+                const Millis since = waitingSince_.emplace(code, now).first->second;
+                if (now - since < 2 * leaseMs + 5000) {
+                    server_.After(std::clamp(Millis(f.heldFor) + 50, Millis(250), leaseMs),
+                                  [this, alive, code] {
+                                      if (!alive.expired()) Ask(code);
+                                  });
+                    return;
+                }
             }
             at.kind = Located::Elsewhere;
             at.address = f.address;
@@ -72,6 +80,7 @@ void LobbyServer::Finder::Answer(const std::string& code, const Located& at) {
     if (it == asked_.end()) return;
     const auto waiting = std::move(it->second);
     asked_.erase(it);
+    waitingSince_.erase(code);
     for (const auto& answer : waiting) answer(at);
 }
 

@@ -95,7 +95,9 @@ class ClusterTest : public QObject {
         QString Address() const { return QString("127.0.0.1:%1").arg(port); }
     };
     std::string uri;
+    QString database;
     Node nodes[3];
+    int lease = LeaseSeconds;
 
     bool StartNode(int i) {
         Node& n = nodes[i];
@@ -103,13 +105,13 @@ class ClusterTest : public QObject {
         n.name = QString("node%1").arg(i + 1);
         n.server = std::make_unique<Server>();
         return n.server->Start({"--lobby", "--db", QString::fromStdString(uri), "--node", n.name,
-                                "--public", n.Address(), "--lease-seconds",
-                                QString::number(LeaseSeconds), "--port", QString::number(n.port)});
+                                "--public", n.Address(), "--lease-seconds", QString::number(lease),
+                                "--port", QString::number(n.port)});
     }
     bool StartAll() {
-        const QString name = QString("cluster_%1").arg(++databases);
-        if (!postgres->CreateDatabase(name)) return false;
-        uri = postgres->Uri(name);
+        database = QString("cluster_%1").arg(++databases);
+        if (!postgres->CreateDatabase(database)) return false;
+        uri = postgres->Uri(database);
         for (int i = 0; i < 3; ++i) {
             nodes[i].port = 0;
             if (!StartNode(i)) return false;
@@ -183,6 +185,7 @@ class ClusterTest : public QObject {
                              QRegularExpression("taken over|given up|lease|moved|cannot|refused")))
                         qInfo("%s: %s", qPrintable(n.name), qPrintable(l));
         StopAll();
+        lease = LeaseSeconds;
     }
 
     // Wrong options of a server among several: status 2 and the option named.
@@ -374,6 +377,41 @@ class ClusterTest : public QObject {
             QCOMPARE(c.Next(), QString("moved 127.0.0.1:%1").arg(now));
         }
         qInfo("the slowest way back took %lld ms (leases of %d s)", slowest, LeaseSeconds);
+    }
+
+    // A server stopped on purpose gives its leases up as it goes: another
+    // takes its table at once, however long the leases would still run.
+    void aStoppedServerHandsOver() {
+        lease = 20;
+        QVERIFY(StartAll());
+        QVERIFY(AllKnown(0));
+        Peer a, b;
+        const QByteArray code = Open(a, 0, "127.0.10.1");
+        QVERIFY(!code.isEmpty());
+        QVERIFY(b.Connect(nodes[0].port, "127.0.10.2"));
+        b.Say("hello gubra 2 adam");
+        const QStringList servers = b.Until("servers ").mid(8).split(' ');
+        b.Say("join " + code);
+        QCOMPARE(b.Until("ready"), QString("ready"));
+        a.Say(QByteArray("move ") + NthEndlessMove(0));
+        QCOMPARE(b.Until("move 1 "), QString("move 1 ") + NthEndlessMove(0));
+        const QString tokenA = a.Token(), tokenB = b.Token();
+        nodes[0].server->process.terminate();
+        QCOMPARE(nodes[0].server->Finish(), 0);
+        QVERIFY(a.seen.contains("closing") || a.Until("closing") == "closing");
+        // Nothing of it is held any longer.
+        QVERIFY(postgres->Sql(database, "DO $$ BEGIN IF EXISTS (SELECT 1 FROM leases WHERE "
+                                        "owner = 'node1' AND expires > 0) THEN RAISE "
+                                        "EXCEPTION 'still held'; END IF; END $$"));
+        const QString backA =
+            Rejoin(a, servers, "hello gubra 1 " + code + " eva " + tokenA.toUtf8());
+        QVERIFY2(backA.startsWith("welcome 1 "), qPrintable(backA));
+        const QString backB =
+            Rejoin(b, servers, "hello gubra 1 " + code + " adam " + tokenB.toUtf8());
+        QVERIFY2(backB.startsWith("welcome 3 "), qPrintable(backB));
+        QCOMPARE(MovesSeen(a), 1);
+        b.Say(QByteArray("move ") + NthEndlessMove(1));
+        QCOMPARE(a.Until("move 3 "), QString("move 3 ") + NthEndlessMove(1));
     }
 
     // PostgreSQL stopped and started again under three running servers:
