@@ -37,6 +37,8 @@ struct LobbyServer {
     int connections = 0;
     QList<QTcpSocket*> peers;
     std::function<QByteArrayList(const QByteArray&)> answer;
+    // Told after the lobby's greeting, when not empty.
+    QByteArray servers;
 
     bool Listen(quint16 port = 0) {
         if (!server.listen(QHostAddress::LocalHost, port)) return false;
@@ -54,9 +56,10 @@ struct LobbyServer {
             const QByteArray line = peer->readLine().trimmed();
             heard << line;
             QByteArrayList reply;
-            if (line.startsWith("hello gubra 2 ") || line.startsWith("hello gubra 3 "))
+            if (line.startsWith("hello gubra 2 ") || line.startsWith("hello gubra 3 ")) {
                 reply << "lobby " + line.mid(14);
-            else if (line.startsWith("session "))
+                if (!servers.isEmpty()) reply << "servers " + servers;
+            } else if (line.startsWith("session "))
                 reply << "account EVA " + line.mid(8);
             else if (line != "pong")
                 reply = answer(line);
@@ -294,7 +297,9 @@ class FollowTest : public QObject {
     }
 
     // A server that says it is closing (it stops, or gave the table up) is
-    // asked last: the window finds its table at the next server first.
+    // asked last: the window finds its table at the other servers first,
+    // among them one that the closing server no longer named (it was down
+    // then) but the lobby did before.
     void aClosingServerIsAskedLast() {
         QTemporaryDir scratch;
         ScriptedBoxes boxes;
@@ -309,17 +314,24 @@ class FollowTest : public QObject {
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-        LobbyServer a, b;
+        LobbyServer a, b, c;
         QVERIFY(a.Listen());
         QVERIFY(b.Listen());
+        QVERIFY(c.Listen());
         a.answer = [&](const QByteArray&) {
-            return SeatAndGame(3, a.Address() + ' ' + b.Address()) << "closing"
-                                                                   << "drop";
+            return SeatAndGame(3, a.Address()) << "closing"
+                                               << "drop";
         };
-        b.answer = [&](const QByteArray&) {
-            return SeatAndGame(3, b.Address() + ' ' + a.Address());
+        b.answer = [&](const QByteArray&) { return SeatAndGame(3, b.Address()); };
+        // The server typed: it names all three, sends the join on, and later
+        // cannot seat anybody.
+        int asked = 0;
+        c.servers = c.Address() + ' ' + b.Address() + ' ' + a.Address();
+        c.answer = [&](const QByteArray&) {
+            return ++asked == 1 ? QByteArrayList{"moved " + a.Address(), "drop"}
+                                : QByteArrayList{"refused full"};
         };
-        form.JoinNetworkGame({"127.0.0.1", a.Port(), "ABCD", "EVA", {}});
+        form.JoinNetworkGame({"127.0.0.1", c.Port(), "ABCD", "EVA", {}});
         QTRY_VERIFY_WITH_TIMEOUT(b.connections == 1 && form.Network()->Connected() &&
                                      !form.Network()->Rejoining(),
                                  WaitMs);

@@ -242,8 +242,15 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
         });
     });
     // Knowledge, not news: a rejoin that starts behind an open box uses it.
-    connect(&client_, &C::serversListed, this,
-            [this](const QStringList& addresses) { servers_ = addresses; });
+    // Each server lists the servers alive as it sees them: the latest list
+    // first, and those told before that it no longer names (one that was
+    // down then may be back), as many as one list holds.
+    connect(&client_, &C::serversListed, this, [this](const QStringList& addresses) {
+        QStringList all = addresses;
+        for (const QString& s : std::as_const(servers_))
+            if (!all.contains(s) && all.size() < qsizetype(net::host::Servers::Most)) all << s;
+        servers_ = all;
+    });
     connect(&client_, &C::tableOpened, this, [this](const QString& code) {
         Queue([this, code] {
             // From now on (a rejoin too) it is a table like any other.

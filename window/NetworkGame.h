@@ -133,7 +133,7 @@ class NetworkGame : public QObject {
     bool tokenSent_ = false;
     std::vector<int> pauses_;
     std::size_t tries_ = 0;
-    // The servers of the lobby as last told; where a rejoin looks for the
+    // The servers of the lobby as told; where a rejoin looks for the
     // table in turn (the server it played at first), and the one tried in
     // this round of them.
     QStringList servers_;
