@@ -47,9 +47,6 @@ void MoveEntry::FormKeyDown(std::uint16_t key) {
 
 bool MoveEntry::SelectCell(std::int32_t X, std::int32_t Y) {
     if (!game_.Game().HoldsPiece(X, Y)) return false;
-    // Another piece than the one the hint moves: the player goes his own way.
-    std::vector<CellPos>& hint = game_.HintPath;
-    if (!hint.empty() && !(hint.front() == CellPos{X, Y})) hint.clear();
     if (SelX == 0) {
         game_.WithdrawTakeBack();
         view_.DrawSelectionMark(X, Y);

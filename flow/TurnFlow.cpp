@@ -21,20 +21,6 @@ std::vector<CellPos> PathCells(const SearchBoard& board, Cell from, Cell to) {
     return cells;
 }
 
-// The cells the move just played on `game` passed. A step needs no board:
-// a chain of jumps never ends beside its start, so a neighbour is a step,
-// and most moves of a long game replayed from a file are steps.
-std::vector<CellPos> PlayedPath(const UnitTahy& game,
-                                const std::shared_ptr<const SearchGeometry>& geometry,
-                                const MoveRecord& move) {
-    const auto [from, to] = ToSearchMove(move);
-    for (std::uint8_t d = 1; d <= geometry->directions; ++d)
-        if (geometry->step[d][from] == to) return {PosOf(from), PosOf(to)};
-    SearchBoard before(game, geometry);
-    before.Make({to, from});
-    return PathCells(before, from, to);
-}
-
 } // namespace
 
 TurnFlow::TurnFlow(PlayerView& view) : Entry(*this, view), view_(view) {}
@@ -197,8 +183,6 @@ void TurnFlow::MMNovaHraClick() {
     undone_.clear();
     script_.clear();
     Entry.Reset();
-    LastPath.clear();
-    HintPath.clear();
     if (!IsComputer[1]) view_.SetCursorShape(CursorShape::PointingHand);
     game_.Start(settings_.square, view_.BoardPainter());
     geometry_ = SearchGeometry::From(Tahy);
@@ -211,6 +195,7 @@ void TurnFlow::MMNovaHraClick() {
 
 void TurnFlow::SetPosition(const UnitTahy& position) {
     game_.SetPosition(position);
+    lastPathAt_ = {~std::uint64_t(0), 0};
     view_.Paint();
 }
 
@@ -298,11 +283,6 @@ void TurnFlow::Show(const GameEvents& events) {
         if (const auto* m = std::get_if<Moved>(&event)) {
             const MoveRecord& move = m->move;
             FigTah(move.FromX, move.FromY, move.ToX, move.ToY);
-            // The way the piece went, found on the position before the move.
-            LastPath.clear();
-            HintPath.clear();
-            LastPathPlayer = std::uint8_t(m->player);
-            if (geometry_) LastPath = PlayedPath(Tahy, geometry_, move);
             view_.MoveMade(m->player, move);
             Tell([p = m->player, &move](GameListener& l) { l.MoveMade(p, move); });
         } else if (const auto* r = std::get_if<Resigned>(&event)) {
@@ -487,8 +467,21 @@ std::vector<TurnFlow::SeatResult> TurnFlow::Results() const {
     return results;
 }
 
-void TurnFlow::ShowHint(const MoveRecord& m) {
-    if (InputAllowed()) HintPath = MovePath(m);
+const std::vector<CellPos>& TurnFlow::LastMovePath() const {
+    const std::pair<std::uint64_t, std::size_t> at{gameNumber_, History.size()};
+    if (at == lastPathAt_) return lastPath_;
+    lastPathAt_ = at;
+    lastPath_.clear();
+    // Found on the position before the move: the latest one is undone.
+    if (History.empty() || !geometry_) return lastPath_;
+    const auto [from, to] = ToSearchMove(History.back().move);
+    // A step needs no board: a chain of jumps never ends beside its start.
+    for (std::uint8_t d = 1; d <= geometry_->directions; ++d)
+        if (geometry_->step[d][from] == to) return lastPath_ = {PosOf(from), PosOf(to)};
+    SearchBoard before(Tahy, geometry_);
+    before.Make({to, from});
+    lastPath_ = PathCells(before, from, to);
+    return lastPath_;
 }
 
 std::vector<CellPos> TurnFlow::MovePath(const MoveRecord& m) const {
@@ -551,6 +544,8 @@ void TurnFlow::FigTah(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, 
 
 void TurnFlow::FigTahZpet(bool ownMove) {
     const std::size_t before = History.size();
+    // The count of moves may come back with other moves.
+    lastPathAt_ = {~std::uint64_t(0), 0};
     auto takeBack = [&] {
         const auto taken = game_.TakeBack();
         if (!taken) return; // nothing of his to take back
@@ -561,8 +556,6 @@ void TurnFlow::FigTahZpet(bool ownMove) {
     if (ownMove) takeBack();
     game_.StepBack();
     if (!ownMove && Place[Tahy.CurrentPlayer] == 0) takeBack();
-    LastPath.clear();
-    HintPath.clear();
     UpdateTitle();
     if (History.size() != before)
         Tell([kept = History.size()](GameListener& l) { l.MovesTakenBack(kept); });

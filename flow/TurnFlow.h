@@ -48,14 +48,9 @@ class TurnFlow {
     const std::uint8_t& FinishedCount = game_.FinishedCount();
     const std::int8_t& ResignCount = game_.ResignCount();
 
-    // The last move made: its start, each landing of its jumps, its end;
-    // empty at the start of a game and after a take-back.
-    std::vector<CellPos> LastPath;
-    std::uint8_t LastPathPlayer = 0;
-    // The move suggested to the human to move ("Poradit tah"), the same
-    // cells as LastPath; gone when he moves, selects another piece or takes
-    // a move back.
-    std::vector<CellPos> HintPath;
+    // The way the latest move of the history went: its start, each landing
+    // of its jumps, its end; empty before the first move. Found once a move.
+    const std::vector<CellPos>& LastMovePath() const;
 
     // The moves of this game in order, without those taken back.
     const std::vector<PlayedMove>& History = game_.History();
@@ -126,9 +121,6 @@ class TurnFlow {
         int moves = 0;
     };
     std::vector<SeatResult> Results() const;
-    // Shows `m` as the hint for the human to move; ignored when no human is
-    // to move.
-    void ShowHint(const MoveRecord& m);
     // The cells a move of the player to move would pass: its start, each
     // landing of its jumps, its end. Empty for no step and no chain.
     std::vector<CellPos> MovePath(const MoveRecord& m) const;
@@ -296,6 +288,9 @@ class TurnFlow {
     std::uint64_t gameNumber_ = 0;
     std::shared_ptr<const SearchGeometry> geometry_;
     std::unique_ptr<Engine> engine_;
+    // LastMovePath's, for the game and the count of moves it was found at.
+    mutable std::vector<CellPos> lastPath_;
+    mutable std::pair<std::uint64_t, std::size_t> lastPathAt_{0, 0};
 };
 
 } // namespace gubra

@@ -24,6 +24,15 @@ constexpr int MistrPlanDepth = 80;
 constexpr int MistrPlanWidth = 100;
 constexpr int MistrTreeDepth = 4;
 constexpr std::uint64_t MistrTreeBudget = 150000;
+// How much more than the others the last piece on its way counts. Alone or
+// against one: four times, since a straggler left at home loses the race
+// and may be walled in there for good. In a race on the star among three
+// twice: the others' pieces in the middle carry the front pieces home by
+// long jumps while they are there, and a plan that holds them back for the
+// last one loses those jumps (measured in docs/tools.md; once, seven or
+// thirteen times came first less often).
+constexpr std::int32_t SoloLastPieceWeight = 3;
+constexpr std::int32_t RaceLastPieceWeight = 1;
 
 // How near the camp every piece must be, in quarter steps, before pieces
 // of others in it are walled in, and what an open way out of one costs.
@@ -67,15 +76,22 @@ bool OnlyLastPiecesIn(const SearchBoard& board, std::uint8_t p) {
 } // namespace
 
 std::int32_t Engine::Score(const SearchBoard& board, std::uint8_t p, bool letOut) {
+    return Judged(board, p, letOut, SoloLastPieceWeight);
+}
+
+std::int32_t Engine::RaceScore(const SearchBoard& board, std::uint8_t p) {
+    return Judged(board, p, false, RaceLastPieceWeight);
+}
+
+std::int32_t Engine::Judged(const SearchBoard& board, std::uint8_t p, bool letOut,
+                            std::int32_t lastPieceWeight) {
     const SearchGeometry& g = board.Geometry();
     std::int32_t behind = 0;
     for (int i = 1; i <= g.pieceCount; ++i) {
         const Cell c = board.PieceCell(p, i);
         behind = std::max<std::int32_t>(behind, g.cost[p][c]);
     }
-    // The last piece on its way counts four times: a straggler left at home
-    // loses the race, and may be walled in there for good.
-    std::int32_t score = -(board.CostSum(p) - g.homeCost[p]) - 3 * behind;
+    std::int32_t score = -(board.CostSum(p) - g.homeCost[p]) - lastPieceWeight * behind;
     // Once every piece is near the camp and every cell of it is taken, a
     // piece of another player still in it can only be walled in: each way
     // out left open costs more than the steps the walls take. Walls built
@@ -344,7 +360,7 @@ EngineResult Engine::Choose(const SearchBoard& board, Strength strength, SearchM
 EngineResult Engine::Crowd(const SearchBoard& board, const MoveList& roots) {
     // The solo plan knows the long way home that short playouts do not see;
     // the tree sees what the others' moves do to it.
-    const EngineResult plan = Plan(board, MistrPlanDepth, MistrPlanWidth, roots);
+    const EngineResult plan = Plan(board, MistrPlanDepth, MistrPlanWidth, roots, true);
     if (cancel_ && cancel_->load()) return plan;
     const MctsResult m = ChooseByMcts(board, roots, CrowdMcts, cancel_, plan.move);
     return {m.move, plan.nodes + m.positions};
@@ -353,7 +369,8 @@ EngineResult Engine::Crowd(const SearchBoard& board, const MoveList& roots) {
 // A plan of the mover's own moves only: a beam of the best positions after
 // 1, 2, ... moves; the first move of the best one is played. A position where
 // every piece is home ends the plan at once.
-EngineResult Engine::Plan(const SearchBoard& board, int depth, int width, const MoveList& roots) {
+EngineResult Engine::Plan(const SearchBoard& board, int depth, int width, const MoveList& roots,
+                          bool race) {
     // The buffers live on between decisions: a full-width plan holds
     // thousands of boards, and fresh memory for each would cost more than
     // the search.
@@ -382,7 +399,7 @@ EngineResult Engine::Plan(const SearchBoard& board, int depth, int width, const 
             for (SearchMove m : list) {
                 ++nodes_;
                 node.Make(m);
-                std::int32_t s = Score(node, p);
+                std::int32_t s = race ? RaceScore(node, p) : Score(node, p);
                 if (node.Home(p)) s = Win - level;
                 node.Unmake(m);
                 children.push_back({s, int(children.size()), m});

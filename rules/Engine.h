@@ -50,6 +50,9 @@ class Engine {
     // another player's last piece that he could let out of his camp then
     // costs him.
     static std::int32_t Score(const SearchBoard& board, std::uint8_t p, bool letOut = false);
+    // The same in a race on the star among three, where the last piece on
+    // its way weighs less: Mistr's plan and tree search there.
+    static std::int32_t RaceScore(const SearchBoard& board, std::uint8_t p);
     // Whether some piece of p is shut in for good outside his camp.
     static bool CannotFinish(const SearchBoard& board, std::uint8_t p);
     // How many pieces p lacks to wall in the pieces of others in his camp
@@ -75,7 +78,11 @@ class Engine {
         int order;
         SearchMove move;
     };
-    EngineResult Plan(const SearchBoard& board, int depth, int width, const MoveList& roots);
+    static std::int32_t Judged(const SearchBoard& board, std::uint8_t p, bool letOut,
+                               std::int32_t lastPieceWeight);
+    // `race`: judged by RaceScore.
+    EngineResult Plan(const SearchBoard& board, int depth, int width, const MoveList& roots,
+                      bool race = false);
     EngineResult Crowd(const SearchBoard& board, const MoveList& roots);
     EngineResult Tree(const SearchBoard& board, int depth, std::uint64_t budget,
                       const MoveList& roots);

@@ -95,7 +95,7 @@ class Search {
                 }
         MctsResult result;
         for (int k = 0; k < players_; ++k)
-            rootScore_[cycle_[std::size_t(k)]] = Engine::Score(root_, cycle_[std::size_t(k)]);
+            rootScore_[cycle_[std::size_t(k)]] = Engine::RaceScore(root_, cycle_[std::size_t(k)]);
         for (int i = 0; i < budget_.playouts; ++i) {
             if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
                 result.cancelled = true;
@@ -263,7 +263,7 @@ class Search {
         std::array<float, 5> reward{};
         for (int k = 0; k < players_; ++k) {
             const std::uint8_t p = cycle_[std::size_t(k)];
-            double score = Engine::Score(board, p);
+            double score = Engine::RaceScore(board, p);
             if (homeAt[p]) score += FinishBonus * double(ply - homeAt[p]) / players_;
             reward[p] = float(1.0 / (1.0 + std::exp(-(score - rootScore_[p]) / RewardScale)));
         }

@@ -38,6 +38,8 @@ struct LobbyServer {
     int connections = 0;
     QList<QTcpSocket*> peers;
     std::function<QByteArrayList(const QByteArray&)> answer;
+    // Told after the lobby's greeting, when not empty.
+    QByteArray servers;
 
     bool Listen(quint16 port = 0) {
         if (!server.listen(QHostAddress::LocalHost, port)) return false;
@@ -55,9 +57,10 @@ struct LobbyServer {
             const QByteArray line = peer->readLine().trimmed();
             heard << line;
             QByteArrayList reply;
-            if (line.startsWith("hello gubra 2 ") || line.startsWith("hello gubra 3 "))
+            if (line.startsWith("hello gubra 2 ") || line.startsWith("hello gubra 3 ")) {
                 reply << "lobby " + line.mid(14);
-            else if (line.startsWith("session "))
+                if (!servers.isEmpty()) reply << "servers " + servers;
+            } else if (line.startsWith("session "))
                 reply << "account EVA " + line.mid(8);
             else if (line != "pong")
                 reply = answer(line);
@@ -293,6 +296,51 @@ class FollowTest : public QObject {
         QVERIFY(!form.Room().Network()->Rejoining());
         QVERIFY(form.Flow().GameRunning());
         QVERIFY(boxes.shown.empty());
+    }
+
+    // A server that says it is closing (it stops, or gave the table up) is
+    // asked last: the window finds its table at the other servers first,
+    // among them one that the closing server no longer named (it was down
+    // then) but the lobby did before.
+    void aClosingServerIsAskedLast() {
+        QTemporaryDir scratch;
+        ScriptedBoxes boxes;
+        ScriptedPicker picker;
+        GubraFormOptions o;
+        o.computerDelayMs = 0;
+        o.rejoinPausesMs = {50, 50};
+        o.settingsFile = scratch.filePath(QStringLiteral("gubra.ini"));
+        o.autosaveFile = scratch.filePath(QStringLiteral("autosave.gubra"));
+        o.statisticsFile = scratch.filePath(QStringLiteral("statistics.txt"));
+        TGubraForm form(boxes, picker, o);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        LobbyServer a, b, c;
+        QVERIFY(a.Listen());
+        QVERIFY(b.Listen());
+        QVERIFY(c.Listen());
+        a.answer = [&](const QByteArray&) {
+            return SeatAndGame(3, a.Address()) << "closing"
+                                               << "drop";
+        };
+        b.answer = [&](const QByteArray&) { return SeatAndGame(3, b.Address()); };
+        // The server typed: it names all three, sends the join on, and later
+        // cannot seat anybody.
+        int asked = 0;
+        c.servers = c.Address() + ' ' + b.Address() + ' ' + a.Address();
+        c.answer = [&](const QByteArray&) {
+            return ++asked == 1 ? QByteArrayList{"moved " + a.Address(), "drop"}
+                                : QByteArrayList{"refused full"};
+        };
+        form.Room().JoinNetworkGame({"127.0.0.1", c.Port(), "ABCD", "EVA", {}});
+        QTRY_VERIFY_WITH_TIMEOUT(b.connections == 1 && form.Room().Network()->Connected() &&
+                                     !form.Room().Network()->Rejoining(),
+                                 WaitMs);
+        QCOMPARE(b.heard.back(), QByteArray("join ABCD TOK"));
+        QCOMPARE(a.connections, 1);
+        QCOMPARE(form.Room().Network()->Seat(), 3);
+        QCOMPARE(form.Flow().History.size(), std::size_t(1));
     }
 };
 

@@ -421,8 +421,21 @@ class HostWindowTest : public QObject {
 
         // The host goes as in a crash, without a word; the joined window
         // tries to join again.
+        const QString hostSide = host->form->Games().Kept().Path() + ".host";
         host.reset();
         QTRY_VERIFY_WITH_TIMEOUT(guest->form->Room().Network()->Rejoining(), WaitMs);
+        // Its side file as an earlier version kept it, the token in clear:
+        // hashed as it is read, it still takes the seat back.
+        {
+            QFile side(hostSide);
+            QVERIFY(side.open(QIODevice::ReadWrite));
+            QByteArray text = side.readAll();
+            const QByteArray hash = QByteArray::fromStdString(net::TokenHash(token.toStdString()));
+            QVERIFY(text.contains(hash));
+            text.replace(hash, token.toLatin1());
+            QVERIFY(side.resize(0));
+            QCOMPARE(side.write(text), text.size());
+        }
         host = std::make_unique<Window>(scratch, "host6");
         QVERIFY(host->A("MMPokracovat")->isEnabled());
         host->A("MMPokracovat")->trigger();

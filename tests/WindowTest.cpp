@@ -402,11 +402,11 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             };
             click(from);
             click(to);
-            QCOMPARE(f.LastPath.front(), from);
-            QCOMPARE(f.LastPath.back(), to);
-            QVERIFY(f.LastPath.size() >= 2);
+            QCOMPARE(form->View().Lines().LastPath(f).front(), from);
+            QCOMPARE(form->View().Lines().LastPath(f).back(), to);
+            QVERIFY(form->View().Lines().LastPath(f).size() >= 2);
             const Colour line = square ? Colour(0x008000) : StarPathColour;
-            const std::vector<CellPos> path = f.LastPath;
+            const std::vector<CellPos> path = form->View().Lines().LastPath(f);
             // Points a quarter, half and three quarters along each segment.
             std::vector<QPoint> samples;
             for (std::size_t i = 1; i < path.size(); ++i) {
@@ -438,7 +438,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             A("MMPosledniTah")->trigger(); // on again
             QVERIFY(lineShown());
             A("MMZpetTah")->trigger();
-            QVERIFY(f.LastPath.empty());
+            QVERIFY(form->View().Lines().LastPath(f).empty());
             QVERIFY(lineGone());
             form->close();
             cleanup(); // the next board from the standard settings
@@ -479,22 +479,22 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         };
         for (int round = 0; round < 2; ++round) {
             A("MMPoraditTah")->trigger();
-            QTRY_VERIFY_WITH_TIMEOUT(!f.HintPath.empty(), 20000);
-            QCOMPARE(f.HintPath, expected); // the same position, the same hint
+            QTRY_VERIFY_WITH_TIMEOUT(!form->View().Lines().Hint(f).empty(), 20000);
+            QCOMPARE(form->View().Lines().Hint(f), expected); // the same position, the same hint
             for (const CellPos& c : expected) QVERIFY(ringed(c));
             if (round == 1) break;
             // Another piece: the hint goes.
             const CellPos other = expected.front().x == 1 ? CellPos{2, 1} : CellPos{1, 1};
             ClickCell(other.x, other.y);
-            QVERIFY(f.HintPath.empty());
+            QVERIFY(form->View().Lines().Hint(f).empty());
             QVERIFY(!ringed(expected.back()));
             ClickCell(other.x, other.y);
         }
         // The hinted move made: the hint goes, the computer answers.
         ClickCell(expected.front().x, expected.front().y);
-        QCOMPARE(f.HintPath, expected); // its own piece keeps it
+        QCOMPARE(form->View().Lines().Hint(f), expected); // its own piece keeps it
         ClickCell(expected.back().x, expected.back().y);
-        QVERIFY(f.HintPath.empty());
+        QVERIFY(form->View().Lines().Hint(f).empty());
         QTRY_COMPARE_WITH_TIMEOUT(int(f.Tahy.CurrentPlayer), 1, 20000);
         QVERIFY(!ringed(expected.front()));
     }
@@ -820,7 +820,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             const Pixel p = pic.CellCentre(c.x, c.y);
             QTest::mouseClick(form->View().Board(), Qt::LeftButton, {}, offset + QPoint(p.X, p.Y));
         }
-        QCOMPARE(f.LastPath.size(), std::size_t(2));
+        QCOMPARE(form->View().Lines().LastPath(f).size(), std::size_t(2));
         const Pixel a = pic.CellCentre(from.x, from.y), b = pic.CellCentre(to[0].x, to[0].y);
         const int steps = std::max(std::abs(b.X - a.X), std::abs(b.Y - a.Y));
         for (int t = 0; t <= steps; ++t) {
@@ -1284,7 +1284,8 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         for (int k = 0; k < 30 && f.GameRunning() && longest < 2; ++k) {
             round();
             // The computer's move just made, and what the animation showed.
-            const std::vector<CellPos> landings(f.LastPath.begin() + 1, f.LastPath.end());
+            const std::vector<CellPos> path = form->View().Lines().LastPath(f);
+            const std::vector<CellPos> landings(path.begin() + 1, path.end());
             QCOMPARE(form->View().AnimatedLandings(), landings);
             longest = std::max(longest, landings.size());
         }

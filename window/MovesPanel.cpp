@@ -135,7 +135,7 @@ void MovesPanel::GameStarted() {
 }
 
 void MovesPanel::MoveMade(int player, const MoveRecord& move) {
-    std::vector<CellPos> path = flow_.LastPath;
+    std::vector<CellPos> path = flow_.LastMovePath();
     if (path.size() < 2) path = {{move.FromX, move.FromY}, {move.ToX, move.ToY}};
     const QString text =
         Tr(QT_TRANSLATE_NOOP("MovesPanel", "%1. %2: %3"))

@@ -245,8 +245,15 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
         });
     });
     // Knowledge, not news: a rejoin that starts behind an open box uses it.
-    connect(&client_, &C::serversListed, this,
-            [this](const QStringList& addresses) { servers_ = addresses; });
+    // Each server lists the servers alive as it sees them: the latest list
+    // first, and those told before that it no longer names (one that was
+    // down then may be back), as many as one list holds.
+    connect(&client_, &C::serversListed, this, [this](const QStringList& addresses) {
+        QStringList all = addresses;
+        for (const QString& s : std::as_const(servers_))
+            if (!all.contains(s) && all.size() < qsizetype(net::host::Servers::Most)) all << s;
+        servers_ = all;
+    });
     connect(&client_, &C::tableOpened, this, [this](const QString& code) {
         Queue([this, code] {
             // From now on (a rejoin too) it is a table like any other.
@@ -315,6 +322,7 @@ void NetworkGame::LostHost(const QString& note, bool closing) {
     EndRematch();
     connected_ = false;
     rejoining_ = true;
+    inFlight_ = false;
     tries_ = 0;
     // Without a list, the host it played at, again and again; with one,
     // each server of the lobby in turn, the one it played at first (last
@@ -336,6 +344,7 @@ void NetworkGame::TryRejoin() {
     if (!rejoining_) return;
     ClearNews();
     ++attempt_;
+    inFlight_ = true;
     attemptTimer_.start();
     if (rotation_.size() < 2) return Connect(client_.Token());
     const auto& [host, port] = rotation_[next_];
@@ -366,6 +375,7 @@ void NetworkGame::Connect(const QString& token, const QString& at, quint16 atPor
 }
 
 void NetworkGame::RejoinFailed() {
+    if (!std::exchange(inFlight_, false)) return;
     attemptTimer_.stop();
     // The next server of the round at once; a pause once all have failed.
     if (++next_ < rotation_.size()) return retry_.start(0);
@@ -434,6 +444,7 @@ void NetworkGame::GameReceived() {
     for (int p = 1; p <= 4; ++p)
         seatNames_[std::size_t(p)] = QString::fromStdString(
             client_.Game().header.names[std::size_t(p)].value_or(std::string()));
+    inFlight_ = false;
     attemptTimer_.stop();
     playing_ = window_.StartNetworkGame(client_.Game(), client_.Seat());
     rejoining_ = false;

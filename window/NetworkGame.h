@@ -139,12 +139,15 @@ class NetworkGame : public QObject {
     bool tokenSent_ = false;
     std::vector<int> pauses_;
     std::size_t tries_ = 0;
-    // The servers of the lobby as last told; where a rejoin looks for the
+    // The servers of the lobby as told; where a rejoin looks for the
     // table in turn (the server it played at first), and the one tried in
     // this round of them.
     QStringList servers_;
     std::vector<std::pair<QString, quint16>> rotation_;
     std::size_t next_ = 0;
+    // An attempt is under way: what the connection before says as it goes
+    // (its close after `closing`) fails none.
+    bool inFlight_ = false;
     // One attempt that has not had the game within this long (a server that
     // greets and never seats, a store that does not answer) gives way to the
     // next.

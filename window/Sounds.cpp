@@ -29,7 +29,8 @@ void GameSounds::MoveMade(int player, const MoveRecord& move) {
         Play(Sound::Step);
     } else {
         // A chain: a sound for each landing.
-        const std::size_t landings = flow_.LastPath.size() >= 2 ? flow_.LastPath.size() - 1 : 1;
+        const std::size_t landings =
+            flow_.LastMovePath().size() >= 2 ? flow_.LastMovePath().size() - 1 : 1;
         for (std::size_t i = 0; i < landings; ++i) Play(Sound::Landing);
     }
     // A person here to move after a computer or a player elsewhere moved:

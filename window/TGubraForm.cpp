@@ -525,8 +525,7 @@ void TGubraForm::MMPoraditTahClick() {
         flow_.SearchPosition(), Strength::Mistr, flow_.LastSearchMove(p), 0,
         [this, asked](SearchMove m) {
             if (asked != std::pair{flow_.GameNumber(), flow_.History.size()}) return;
-            flow_.ShowHint(ToMoveRecord(m));
-            view_->Paint();
+            view_->ShowHint(ToMoveRecord(m));
         },
         false);
 }

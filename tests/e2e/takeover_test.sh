@@ -6,7 +6,9 @@
 # move; the first server is killed with SIGKILL, and both must be back at
 # their seats by themselves at the second server, which takes the table
 # over once its lease has run out, with the whole game on both screens; the
-# game then goes on. The browser is web/test/takeover_test.mjs, which says
+# game then goes on. The first server comes back and the second is stopped
+# on purpose (SIGTERM, `closing`): both are back at the first by themselves,
+# and play on. The browser is web/test/takeover_test.mjs, which says
 # when the window is wanted; every screen is checked by its pixels.
 source "$(dirname "$0")/lib.sh" "$1"
 WEB=$(cd "$(dirname "$0")/../../web" && pwd)
@@ -69,7 +71,7 @@ coproc BROWSER { cd "$WEB" && exec node test/takeover_test.mjs "http://127.0.0.1
 NODE_PID=$BROWSER_PID
 browser_failed() {
     sed 's/^/browser: /' "$WORK/browser.err" >&2
-    for n in 1 2; do tail -n 15 "$WORK/server$n.err" | sed "s/^/server $n: /" >&2; done
+    for n in 1 2; do tail -n 80 "$WORK/server$n.err" | sed "s/^/server $n: /" >&2; done
     fail "$1"
 }
 answer() { echo ok >&"${BROWSER[1]}"; }
@@ -113,6 +115,12 @@ for _ in $(seq 20); do
         wait "$SERVER1" 2>/dev/null || true
         answer
         ;;
+    handover)
+        start_server 1 "$P1" "127.0.0.2:$P2"
+        kill -TERM "$SERVER2"
+        wait "$SERVER2" 2>/dev/null || true
+        answer
+        ;;
     done)
         wait "$NODE_PID" || browser_failed "the browser failed"
         NODE_PID=""
@@ -122,6 +130,7 @@ for _ in $(seq 20); do
             browser_failed "the second server sent the window nowhere"
         for who in "seat 1 back: ALENA" "seat 3 back: EVA"; do
             grep -q "$who" "$WORK/server2.err" || browser_failed "not at the second server: $who"
+            grep -q "$who" "$WORK/server1.err" || browser_failed "not back at the first server: $who"
         done
         echo "takeover: passed"
         exit 0

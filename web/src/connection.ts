@@ -85,8 +85,10 @@ export class Connection {
   }
 
   // The lobby's servers (socket URLs): where a broken line looks again.
+  // Each server names those alive as it sees them: the latest list first,
+  // then those named before (one down then may be back), at most 32.
   knowServers(urls: string[]) {
-    this.servers = urls;
+    this.servers = [...urls, ...this.servers.filter((u) => !urls.includes(u))].slice(0, 32);
   }
 
   private lost(s: WebSocket, unopened: boolean) {

@@ -4,7 +4,8 @@
 // joins it through the second and is sent on to the first; after moves on
 // both, the first server is killed, and the desktop must be back at its
 // seat by itself (at the second server, the page's own being gone) with
-// the whole game, and play on. The script and this one take turns by
+// the whole game, and play on; then back at the first server, restarted,
+// when the second is stopped on purpose. The script and this one take turns by
 // lines: this one says "> WORD ARGS" and waits for "ok", each wait bounded.
 import { createInterface } from "node:readline";
 import { WaitMs, launch, waitForCellColour, waitForText } from "./lib.mjs";
@@ -67,6 +68,18 @@ try {
   await play(page, [4, 3], [4, 4]);
   await ask("move", "13 14 13 13", "5 2 6 3", "12 15 11 14", "4 3 4 4");
   await waitForCellColour(page, [13, 13], red, "the window's move at the new server", 0, head);
+
+  // The first server is back, and the second is stopped on purpose: it
+  // hands the table over and says it is closing; both go back to the first.
+  await ask("handover");
+  await waitForText(page, "#note", "zkouším se připojit znovu", "the closing said");
+  await page.locator("#note:empty").waitFor({ state: "attached", timeout: 2 * WaitMs }).catch((e) => {
+    throw new Error(`the desktop never back after the handover: ${e.message}`);
+  });
+  await waitForCellColour(page, [13, 13], red, "the board after the handover", 0, head);
+  await play(page, [3, 4], [3, 5]);
+  await ask("move", "14 13 14 12", "5 2 6 3", "12 15 11 14", "4 3 4 4", "13 14 13 13", "3 4 3 5");
+  await waitForCellColour(page, [14, 12], red, "the window's move after the handover", 0, head);
   console.log("> done");
 } catch (e) {
   failed = true;

@@ -75,6 +75,7 @@ void BoardView::DrawCell(int x, int y, Surface surface, int player) {
 }
 
 void BoardView::DrawSelectionMark(int x, int y) {
+    lines_.Selected({x, y});
     picture_->DrawSelectionMark(window_, x, y);
     ShowBoard();
 }
@@ -114,10 +115,10 @@ void BoardView::PaintWithTargets(std::vector<CellPos> targets) {
                 std::move(targets),
                 {},
                 0,
-                flow_.HintPath};
+                lines_.Hint(flow_)};
     if (flow_.Settings().lastMove) {
-        marks.Path = flow_.LastPath;
-        marks.PathPlayer = flow_.LastPathPlayer;
+        marks.Path = lines_.LastPath(flow_);
+        marks.PathPlayer = lines_.LastPlayer();
     }
     shownTargets_ = marks.Targets;
     shownHint_ = marks.Hint;
@@ -127,7 +128,7 @@ void BoardView::PaintWithTargets(std::vector<CellPos> targets) {
 
 void BoardView::UpdateTargetMarks() {
     std::vector<CellPos> targets = ShownTargets();
-    if (targets != shownTargets_ || flow_.HintPath != shownHint_)
+    if (targets != shownTargets_ || lines_.Hint(flow_) != shownHint_)
         PaintWithTargets(std::move(targets));
 }
 
@@ -150,7 +151,8 @@ void BoardView::SetCursorShape(CursorShape shape) {
     }
 }
 
-void BoardView::MoveMade(int, const MoveRecord&) {
+void BoardView::MoveMade(int player, const MoveRecord&) {
+    lines_.Moved(flow_, player);
     // The next move brings the game's own board back.
     if (previewing_ >= 0) {
         previewing_ = -1;
@@ -160,6 +162,11 @@ void BoardView::MoveMade(int, const MoveRecord&) {
     }
     if (!quiet_) hooks.updateStatus();
     if (!quiet_ && (flow_.Settings().lastMove || !shownHint_.empty())) Paint();
+}
+
+void BoardView::ShowHint(const MoveRecord& move) {
+    lines_.ShowHint(flow_, move);
+    Paint();
 }
 
 void BoardView::ShowPreview(int moves) {

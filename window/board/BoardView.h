@@ -5,6 +5,7 @@
 // of the window is reached only through its hooks.
 #pragma once
 
+#include "BoardMarks.h"
 #include "BoardPicture.h"
 #include "BoardRenderer.h"
 #include "Geometry.h"
@@ -92,6 +93,10 @@ class BoardView : public QObject, public PlayerView {
     // make no move then.
     void AnimateMove(std::uint64_t game, std::vector<CellPos> path, std::size_t step,
                      std::function<void()> finish);
+    // The last move's line and the hint, as the board draws them.
+    const BoardMarks& Lines() const { return lines_; }
+    // "Poradit tah": `move` shown as the hint for the position now.
+    void ShowHint(const MoveRecord& move);
     // Repaints when the marks of the selected piece's moves should change.
     void UpdateTargetMarks();
     // A new picture of the board at this scale (in the window's own pixels).
@@ -146,6 +151,7 @@ class BoardView : public QObject, public PlayerView {
     bool boardPending_ = false;
     std::vector<CellPos> shownTargets_;
     std::vector<CellPos> shownHint_;
+    BoardMarks lines_;
     std::vector<CellPos> animated_;
     int animationFrames_ = 0;
     int previewing_ = -1;
