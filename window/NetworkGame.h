@@ -150,8 +150,9 @@ class NetworkGame : public QObject {
     bool inFlight_ = false;
     // One attempt that has not had the game within this long (a server that
     // greets and never seats, a store that does not answer) gives way to the
-    // next.
-    static constexpr int AttemptMs = 30'000;
+    // next; longer than a server waits for a lease to run out (two leases
+    // in a database just started).
+    static constexpr int AttemptMs = 45'000;
     QTimer attemptTimer_;
     bool rejoining_ = false;
     QTimer retry_;
