@@ -22,10 +22,7 @@ HostSession::HostSession(HostSetup setup, HostLink& link, Clock clock)
 }
 
 void HostSession::RestoreTokens(const std::array<std::string, 5>& tokens) {
-    seatToken_ = tokens;
-    for (int p = 1; p <= 4; ++p)
-        if (!tokens[std::size_t(p)].empty() && !seatConn_[std::size_t(p)])
-            leftAt_[std::size_t(p)] = clock_();
+    seats_.Restore(tokens, clock_());
 }
 
 void HostSession::Shutdown() {
@@ -38,11 +35,11 @@ void HostSession::Shutdown() {
     }
     for (const auto& [id, c] : conns_) link_.Close(id);
     conns_.clear();
-    seatConn_ = {};
+    seats_.Empty();
 }
 
 bool HostSession::SeatTaken(int seat) const {
-    return seat >= 1 && seat <= 4 && seatConn_[std::size_t(seat)] != 0;
+    return seats_.Taken(seat);
 }
 
 int HostSession::SeatOf(ConnectionId id) const {
@@ -99,10 +96,9 @@ void HostSession::Leave(ConnectionId id, std::string_view why) {
     const int seat = it->second.seat;
     const std::string peer = it->second.peer;
     conns_.erase(it);
-    if (seat && seatConn_[std::size_t(seat)] == id) {
+    if (seat && seats_.Holder(seat) == id) {
         link_.Note("seat " + std::to_string(seat) + " left (" + peer + "): " + std::string(why));
-        seatConn_[std::size_t(seat)] = 0;
-        leftAt_[std::size_t(seat)] = clock_();
+        seats_.Leave(seat, clock_());
         Broadcast(host::Left{seat}.Write());
         if (clocks_ && clocks_->Running() == seat) {
             clocks_->Gone(seat, clock_());
@@ -110,7 +106,7 @@ void HostSession::Leave(ConnectionId id, std::string_view why) {
         }
         link_.SeatsChanged();
         // He takes his agreement with him; the others may now all agree.
-        rematchAgreed_[std::size_t(seat)] = false;
+        rematch_.Withdraw(seat);
         CheckRematch();
     } else {
         link_.Note("connection from " + peer + " gone: " + std::string(why));
@@ -156,19 +152,10 @@ void HostSession::Line(ConnectionId id, const std::optional<client::Message>& me
 
 int HostSession::FreeSeat() const {
     for (int p = 1; p <= 4; ++p)
-        if (setup_.remote[std::size_t(p)] && !seatConn_[std::size_t(p)] &&
-            TakesPart(p, flow_.Tahy.PlayerCount) && standIn_[std::size_t(p)].empty() &&
-            !HeldForToken(p))
+        if (setup_.remote[std::size_t(p)] && !seats_.Taken(p) &&
+            TakesPart(p, flow_.Tahy.PlayerCount) && !standIns_.Stands(p) && !HeldForToken(p))
             return p;
     return 0;
-}
-
-// At a server's table a dropped player's seat waits for his token alone
-// for a while: a stranger polling the list cannot take it from him.
-bool HostSession::HeldForToken(int seat) const {
-    const auto p = std::size_t(seat);
-    return setup_.standIns && !seatToken_[p].empty() && leftAt_[p] >= 0 &&
-           clock_() - leftAt_[p] < SeatHoldLimit;
 }
 
 void HostSession::Greet(ConnectionId id, const std::optional<client::Message>& message) {
@@ -216,25 +203,14 @@ void HostSession::Adopt(ConnectionId id, std::string_view peer, const Hello& hel
 
 std::string_view HostSession::JoinRefusal(std::string_view token) const {
     if (token.empty()) return FreeSeat() ? std::string_view() : Reason::Full;
-    return TokenSeat(token) ? std::string_view() : Reason::Token;
-}
-
-int HostSession::TokenSeat(std::string_view token) const {
-    // Every seat's token is compared, so the time tells nothing.
-    int seat = 0;
-    for (int p = 1; p <= 4; ++p)
-        if (!seatToken_[std::size_t(p)].empty() && SameSecret(token, seatToken_[std::size_t(p)]) &&
-            !seat)
-            seat = p;
-    return seat;
+    return seats_.SeatOfToken(token) ? std::string_view() : Reason::Token;
 }
 
 int HostSession::FreeSeats() const {
     int free = 0;
     for (int p = 1; p <= 4; ++p)
-        free += setup_.remote[std::size_t(p)] && !seatConn_[std::size_t(p)] &&
-                TakesPart(p, flow_.Tahy.PlayerCount) && standIn_[std::size_t(p)].empty() &&
-                !HeldForToken(p);
+        free += setup_.remote[std::size_t(p)] && !seats_.Taken(p) &&
+                TakesPart(p, flow_.Tahy.PlayerCount) && !standIns_.Stands(p) && !HeldForToken(p);
     return free;
 }
 
@@ -252,7 +228,7 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
         return Refuse(id, Reason::Code, true, "a wrong code");
     int seat = 0;
     if (!hello.token.empty()) {
-        seat = TokenSeat(hello.token);
+        seat = seats_.SeatOfToken(hello.token);
         // A token of a seat since given to another is void: its holder
         // never gets somebody else's seat instead.
         if (!seat) return Refuse(id, Reason::Token, false, "a token of no seat");
@@ -261,26 +237,24 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
     }
     // The token's owner is back while his old connection has not yet been
     // found gone: the new one wins.
-    if (const ConnectionId old = seatConn_[std::size_t(seat)]) {
+    if (const ConnectionId old = seats_.Holder(seat)) {
         link_.Close(old);
         conns_.erase(old);
-        seatConn_[std::size_t(seat)] = 0;
     }
     c.stage = Stage::Greeted;
     c.seat = seat;
     c.pinged = clock_();
-    seatConn_[std::size_t(seat)] = id;
-    leftAt_[std::size_t(seat)] = -1;
+    seats_.Take(seat, id);
     // A seat keeps its token until somebody else takes it.
-    if (hello.token.empty()) seatToken_[std::size_t(seat)] = RandomToken();
+    if (hello.token.empty()) seats_.NewToken(seat);
     std::array<std::string, 5> names = Names();
     names[std::size_t(seat)] = hello.name;
     flow_.SetNames(names);
     link_.Note("seat " + std::to_string(seat) + (hello.token.empty() ? " taken by " : " back: ") +
                flow_.Settings().names[std::size_t(seat)] + " (" + c.peer + ")");
-    Out(id, host::Welcome{seat, seatToken_[std::size_t(seat)]}.Write());
+    Out(id, host::Welcome{seat, seats_.Token(seat)}.Write());
     SendGame(id);
-    if (!standIn_[std::size_t(seat)].empty()) ComingBack(seat);
+    if (standIns_.Stands(seat)) ComingBack(seat);
     if (clocks_) {
         clocks_->Back(seat, clock_());
         ClockToAll();
@@ -291,7 +265,7 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
         started_ = AllRemoteTaken();
         AnnounceTurn();
     } else if (flow_.GameRunning() && !flow_.GameOver() && flow_.Tahy.CurrentPlayer == seat &&
-               flow_.Place[std::size_t(seat)] == 0 && standIn_[std::size_t(seat)].empty()) {
+               flow_.Place[std::size_t(seat)] == 0 && !standIns_.Stands(seat)) {
         AskTurn(id, seat);
     }
 }
@@ -313,7 +287,7 @@ void HostSession::Command(ConnectionId id, const std::optional<client::Message>&
             } else if constexpr (std::is_same_v<M, client::Say>) {
                 Say(id, m.text);
             } else if constexpr (std::is_same_v<M, client::Back>) {
-                if (standIn_[std::size_t(seat)].empty()) return Out(id, IllegalLine);
+                if (!standIns_.Stands(seat)) return Out(id, IllegalLine);
                 ComingBack(seat);
             } else if constexpr (std::is_same_v<M, client::Rematch>) {
                 AskRematch(id);
