@@ -132,7 +132,7 @@ void HostSession::View::GameOver() {
 void HostSession::Event(const host::GameEvent& event) {
     const std::string line = host::Write(event);
     events_.push_back(line);
-    Broadcast(line);
+    audience_.ToAll(line);
     link_.Told(event, line);
 }
 
@@ -183,7 +183,7 @@ bool HostSession::GiveToComputer(int seat, Strength level) {
     flow_.SetComputer(seat, true);
     flow_.Level[std::size_t(seat)] = level;
     setup_.levels[std::size_t(seat)] = level;
-    Broadcast(host::Computer{seat, RowOf(level).number}.Write());
+    audience_.ToAll(host::Computer{seat, RowOf(level).number}.Write());
     // The seat no longer waits: the game may start, or its turn go on.
     if (AllRemoteTaken()) started_ = true;
     announced_.reset();
@@ -197,7 +197,7 @@ void HostSession::EndGame(std::string_view reason) {
     if (finished_) return;
     ending_ = true;
     endedAtLimit_ = reason == Reason::Limit;
-    Broadcast(host::Ended{std::string(reason)}.Write());
+    audience_.ToAll(host::Ended{std::string(reason)}.Write());
     if (flow_.GameRunning()) flow_.MMUkoncitHraClick(true);
     finished_ = true;
     OfferRematch();
@@ -223,7 +223,7 @@ void HostSession::AnnounceTurn() {
     if (const auto it = conns_.find(seats_.Holder(p));
         it != conns_.end() && !flow_.IsComputer[std::size_t(p)])
         ++it->second.turnsAsked;
-    Broadcast(line);
+    audience_.ToAll(line);
     link_.Told(told, line);
 }
 

@@ -26,7 +26,7 @@ void HostSession::RestoreTokens(const std::array<std::string, 5>& tokens) {
 }
 
 void HostSession::Shutdown() {
-    Broadcast(host::Closing{}.Write());
+    audience_.ToAll(host::Closing{}.Write());
     // Whatever still waits for a slow reader goes with the last lines: the
     // sockets' owner gives them a bounded while.
     for (auto& [id, c] : conns_) {
@@ -99,7 +99,7 @@ void HostSession::Leave(ConnectionId id, std::string_view why) {
     if (seat && seats_.Holder(seat) == id) {
         link_.Note("seat " + std::to_string(seat) + " left (" + peer + "): " + std::string(why));
         seats_.Leave(seat, clock_());
-        Broadcast(host::Left{seat}.Write());
+        audience_.ToAll(host::Left{seat}.Write());
         if (clocks_ && clocks_->Running() == seat) {
             clocks_->Gone(seat, clock_());
             ClockToAll();
@@ -259,7 +259,7 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
         clocks_->Back(seat, clock_());
         ClockToAll();
     }
-    Broadcast(host::Joined{seat, flow_.Settings().names[std::size_t(seat)]}.Write(), id);
+    audience_.ToAll(host::Joined{seat, flow_.Settings().names[std::size_t(seat)]}.Write(), id);
     link_.SeatsChanged();
     if (!started_) {
         started_ = AllRemoteTaken();

@@ -131,7 +131,7 @@ class HostSession : public Connections, private GatewayOwner {
     void SayHere(std::string_view text);
     // A line of the server's own about the table (`unsaved`) to every
     // version-2 client at it.
-    void TellChat(std::string_view line) { ToChat(line); }
+    void TellChat(std::string_view line) { audience_.ToChat(line); }
 
     // A seat that waits for its player goes to the computer.
     bool GiveToComputer(int seat, Strength level);
@@ -222,7 +222,6 @@ class HostSession : public Connections, private GatewayOwner {
     void LobbyLine(ConnectionId id, const std::optional<client::Message>& message);
     void Seat(ConnectionId id, const Hello& hello);
     void Say(ConnectionId id, std::string_view text);
-    void ToChat(std::string_view line) { audience_.ToChat(line); }
     void Refuse(ConnectionId id, std::string_view reason, bool failure, std::string_view why = {});
     void Command(ConnectionId id, const std::optional<client::Message>& message);
     // `move`: nothing for fields that are no move.
@@ -239,12 +238,6 @@ class HostSession : public Connections, private GatewayOwner {
     // A connection that broke the rules: told why, then closed.
     void Drop(ConnectionId id, std::string_view why);
     void Event(const host::GameEvent& event);
-    void Broadcast(std::string_view line, ConnectionId except = 0) {
-        audience_.ToAll(line, except);
-    }
-    void ToNewer(std::string_view line, std::string_view older = {}) {
-        audience_.ToNewer(line, older);
-    }
     std::array<std::string, 5> Names() const;
     // Names and colours of the setup into the flow.
     void ApplyNames();

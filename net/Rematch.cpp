@@ -10,7 +10,7 @@ namespace gubra::net {
 
 void HostSession::OfferRematch() {
     if (!setup_.rematch || !finished_ || !rematch_.Offer()) return;
-    ToNewer(host::Rematch{}.Write());
+    audience_.ToNewer(host::Rematch{}.Write());
 }
 
 // Whoever comes to a finished table learns where the rematch stands.
@@ -34,7 +34,7 @@ void HostSession::AskRematch(ConnectionId id) {
     const std::vector<int> agreed = rematch_.Agree(seat, computers);
     if (agreed.empty()) return;
     link_.Note("seat " + std::to_string(seat) + " agrees to a rematch");
-    for (int p : agreed) ToNewer(host::Rematch{p}.Write());
+    for (int p : agreed) audience_.ToNewer(host::Rematch{p}.Write());
     CheckRematch();
 }
 

@@ -99,7 +99,7 @@ void HostSession::StandInSeat(int seat, std::string_view reason) {
     flow_.SetComputer(seat, true);
     flow_.Level[std::size_t(seat)] = StandInStrength;
     const host::StandIn computer = StandInLine(seat);
-    ToNewer(computer.Write(), host::Computer{seat, computer.level}.Write());
+    audience_.ToNewer(computer.Write(), host::Computer{seat, computer.level}.Write());
     if (clocks_) ClockToAll();
     // The seat no longer waits: the game may start, or its turn go on.
     if (AllRemoteTaken()) started_ = true;
@@ -124,12 +124,12 @@ void HostSession::HandBack(int seat) {
     if (clocks_ && reason == Reason::TimeUp && clocks_->Left(seat, clock_()) < StandInWarning)
         clocks_->Give(seat, StandInWarning);
     link_.Note("seat " + std::to_string(seat) + " played by its player again");
-    ToNewer(host::Back{seat}.Write());
+    audience_.ToNewer(host::Back{seat}.Write());
     link_.SeatsChanged();
 }
 
 void HostSession::ClockToAll() {
-    if (clocks_) ToNewer(clocks_->Told(clock_()).Write());
+    if (clocks_) audience_.ToNewer(clocks_->Told(clock_()).Write());
 }
 
 const std::string& HostSession::StandInReason(int seat) const {

@@ -18,7 +18,8 @@ bool HostSession::AddWatcher(ConnectionId id, std::string_view peer, std::string
                std::string(peer) + ")");
     SendGame(id);
     // Beyond the allowance watchers come unannounced.
-    if (audience_.MayTellWatcher(now)) ToChat(host::Watcher{number, std::string(name)}.Write());
+    if (audience_.MayTellWatcher(now))
+        audience_.ToChat(host::Watcher{number, std::string(name)}.Write());
     return true;
 }
 
@@ -31,7 +32,7 @@ void HostSession::Say(ConnectionId id, std::string_view text) {
     const std::string clean = CleanChat(text);
     if (clean.empty()) return;
     const std::string who = c.seat ? std::to_string(c.seat) : "w" + std::to_string(c.watcher);
-    ToChat(host::Said{who, clean}.Write());
+    audience_.ToChat(host::Said{who, clean}.Write());
     link_.Said(who, clean);
 }
 
@@ -44,7 +45,7 @@ void HostSession::SayHere(std::string_view text) {
             who = std::to_string(p);
             break;
         }
-    ToChat(host::Said{who, clean}.Write());
+    audience_.ToChat(host::Said{who, clean}.Write());
     link_.Said(who, clean);
 }
 
