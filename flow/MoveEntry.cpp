@@ -25,16 +25,16 @@ void MoveEntry::FormKeyDown(std::uint16_t key) {
     const auto& kind = tahy.CellKind;
     switch (role) {
     case KeyRole::Up:
-        if (CursorY > 1 && kind[CursorX][CursorY - 1] != 0) --CursorY;
+        if (CursorY > 1 && kind[CursorX][CursorY - 1] != Field::None) --CursorY;
         break;
     case KeyRole::Down:
-        if (CursorY < tahy.BoardHeight && kind[CursorX][CursorY + 1] != 0) ++CursorY;
+        if (CursorY < tahy.BoardHeight && kind[CursorX][CursorY + 1] != Field::None) ++CursorY;
         break;
     case KeyRole::Left:
-        if (CursorX > 1 && kind[CursorX - 1][CursorY] != 0) --CursorX;
+        if (CursorX > 1 && kind[CursorX - 1][CursorY] != Field::None) --CursorX;
         break;
     case KeyRole::Right:
-        if (CursorX < tahy.BoardWidth && kind[CursorX + 1][CursorY] != 0) ++CursorX;
+        if (CursorX < tahy.BoardWidth && kind[CursorX + 1][CursorY] != Field::None) ++CursorX;
         break;
     case KeyRole::Confirm:
         if (!SelectCell(CursorX, CursorY) && SelX > 0) HraClovek(CursorX, CursorY);

@@ -149,7 +149,7 @@ void BoardPicture::DrawCellOnly(int x, int y, Canvas& surface, int player) {
     if (tag_ == 1) {
         const PixelRect r = SquareCellRect(scale_, x, y);
         if (player == 0 || clear) {
-            const int kind = tahy_.CellKind[x][y];
+            const int kind = int(tahy_.CellKind[x][y]);
             if (kind >= 1 && kind <= 4) {
                 const Canvas& sized = sizedFields_[std::size_t(kind)];
                 if (sized.IsNull())
@@ -357,7 +357,7 @@ BoardImages BoardPicture::DrawPosition(const ScaleSet& scale, PieceLook look,
     fresh.SetUpBoard(position.board == 1, std::uint8_t(position.players), &scratch);
     for (int x = 1; x <= fresh.BoardWidth; ++x)
         for (int y = 1; y <= fresh.BoardHeight; ++y) {
-            if (fresh.CellKind[x][y] == 0) continue;
+            if (fresh.CellKind[x][y] == Field::None) continue;
             scratch.DrawCell(x, y, scratch.BoardBitmap, 0);
             if (position.owner[x][y])
                 scratch.DrawCell(x, y, scratch.BoardBitmap, position.owner[x][y]);
@@ -394,7 +394,7 @@ void BoardPicture::CampCellMarked(int camp, int x, int y, int player) {
         player = 0;
     }
     DrawCell(x, y, BoardBitmap, player);
-    const int k = tahy_.CellKind[x][y];
+    const int k = int(tahy_.CellKind[x][y]);
     BoardBitmap.SetBrush(StarColours[k >= 1 && k <= 3 ? k : 0]);
     const Pixel c = Centre(x, y);
     const int u = scale_.HoleUnit;

@@ -322,7 +322,8 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
                 std::vector<CellPos> to;
                 for (int x = 1; x <= f.Tahy.BoardWidth; ++x)
                     for (int y = 1; y <= f.Tahy.BoardHeight; ++y)
-                        if (f.Tahy.CellKind[x][y] && f.Game().IsLegal({at.x, at.y, x, y}))
+                        if (f.Tahy.CellKind[x][y] != Field::None &&
+                            f.Game().IsLegal({at.x, at.y, x, y}))
                             to.push_back({x, y});
                 if (to.size() > legal.size()) {
                     legal = to;
@@ -335,7 +336,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             QCOMPARE(f.Entry.SelX, piece.x);
             for (int x = 1; x <= f.Tahy.BoardWidth; ++x)
                 for (int y = 1; y <= f.Tahy.BoardHeight; ++y) {
-                    if (!f.Tahy.CellKind[x][y]) continue;
+                    if (f.Tahy.CellKind[x][y] == Field::None) continue;
                     const bool isLegal =
                         std::find(legal.begin(), legal.end(), CellPos{x, y}) != legal.end();
                     QVERIFY2(marked(x, y) == isLegal,
