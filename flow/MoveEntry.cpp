@@ -70,7 +70,7 @@ bool MoveEntry::SelectCell(std::int32_t X, std::int32_t Y) {
 }
 
 void MoveEntry::RestoreCellOnWindow(std::int32_t x, std::int32_t y) {
-    if (game_.Tag == 1) view_.DrawCell(x, y, Surface::Window, 0);
+    if (game_.Tag == BoardShape::Square) view_.DrawCell(x, y, Surface::Window, 0);
     view_.DrawCell(x, y, Surface::Window, game_.Tahy.CurrentPlayer);
 }
 

@@ -36,7 +36,7 @@ class TurnFlow {
     const UnitTahy& Tahy = game_.Board();
     MenuState Menu;
     // 0 no game, 1 square board, 2 star board.
-    const int& Tag = game_.BoardKind();
+    const BoardShape& Tag = game_.BoardKind();
 
     // Turn state.
     // Nobody enters the seat's moves here: the computer's seats, and the
@@ -207,7 +207,7 @@ class TurnFlow {
     void SetTakeBack(bool on);
 
     // Derived.
-    bool GameRunning() const { return Tag > 0; }
+    bool GameRunning() const { return Tag != BoardShape::None; }
     int OutCount() const { return game_.OutCount(); }
     bool GameOver() const { return game_.Over(); }
     // The player the title names: during a game, the one to move; else 0.

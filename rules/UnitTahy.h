@@ -59,6 +59,10 @@ inline constexpr int MaxPieces = 19;
 
 template <typename T> using Grid = std::array<std::array<T, GridRows + 1>, GridColumns + 1>;
 
+// The board a game is played on (none once it has ended), by the numbers
+// the drawing takes.
+enum class BoardShape : std::uint8_t { None = 0, Square = 1, Star = 2 };
+
 // What a cell of the grid is, by the numbers the drawing's fields and
 // colours are indexed by: no cell; on the square a camp's dark or light
 // field and the dark or light field outside the camps; on the star the

@@ -18,7 +18,7 @@ constexpr Colour Black = 0x000000, Red = 0x0000FF, Grey = 0x808080, Maroon = 0x0
 // A board drawn exactly as a new game draws it.
 struct Drawn {
     UnitTahy tahy;
-    int tag = 0;
+    BoardShape tag = BoardShape::None;
     ScaleSet scale;
     std::unique_ptr<BoardPicture> picture;
 
@@ -34,7 +34,7 @@ struct Drawn {
     }
     void SetUp(bool square, int players) {
         tahy.CurrentPlayer = 1;
-        tag = square ? 1 : 2;
+        tag = square ? BoardShape::Square : BoardShape::Star;
         tahy.SetUpBoard(square, std::uint8_t(players), picture.get());
     }
     const Canvas& Image() const { return picture->BoardBitmap; }
@@ -50,7 +50,7 @@ const int Widths[3] = {799, 1024, 1025};
 
 TEST(EmbeddedImages, AsDescribed) {
     UnitTahy tahy;
-    int tag = 0;
+    BoardShape tag = BoardShape::None;
     BoardPicture p(ScaleForScreenWidth(1024), tahy, tag);
     ASSERT_TRUE(p.LoadImages());
     const Canvas& f = p.FiguraBitmap;
@@ -251,7 +251,7 @@ class SeedCheck : public BoardPicture {
 TEST(StarPicture, EverySeedFallsInItsTriangleAtEveryScale) {
     for (int w : Widths) {
         UnitTahy tahy;
-        int tag = 2;
+        BoardShape tag = BoardShape::Star;
         const ScaleSet s = ScaleForScreenWidth(w);
         SeedCheck picture(s, tahy, tag);
         ASSERT_TRUE(picture.LoadImages());
@@ -406,7 +406,7 @@ TEST(Pictures, MarksOnTheWindow) {
         for (int x = 0; x < 48; ++x)
             ASSERT_EQ(window.Pixel(x, y), d.Image().Pixel(x, y)) << x << "," << y;
     // No game: the preview, the pawn over the whole area.
-    d.tag = 0;
+    d.tag = BoardShape::None;
     d.picture->Paint(window, {});
     EXPECT_EQ(window.Pixel(5, 5), Template);
     EXPECT_EQ(window.Pixel(16 * 24, 20 * 24), 0xFFFFFFu);

@@ -68,7 +68,7 @@ TEST_F(Flow, StandardSettingsAfterStartUp) {
     EXPECT_EQ(flow.Tahy.PlayerCount, 4);
     EXPECT_EQ(flow.PlayerName(1), "HRÁČ1");
     EXPECT_EQ(flow.PlayerName(4), "HRÁČ4");
-    EXPECT_EQ(flow.Tag, 0);
+    EXPECT_EQ(flow.Tag, BoardShape::None);
 }
 
 TEST_F(Flow, BoardChoiceKeepsThePlayerCountValid) {
@@ -175,7 +175,7 @@ TEST_F(Flow, ResultsByPlace) {
 
 TEST_F(Flow, NewAndEndedGame) {
     flow.MMNovaHraClick();
-    EXPECT_EQ(flow.Tag, 1);
+    EXPECT_EQ(flow.Tag, BoardShape::Square);
     EXPECT_FALSE(flow.Menu.Enabled(MI::MMNastaveni));
     EXPECT_FALSE(flow.Menu.Enabled(MI::MMNovaHra));
     EXPECT_TRUE(flow.Menu.Enabled(MI::MMUkoncitHra));
@@ -185,10 +185,10 @@ TEST_F(Flow, NewAndEndedGame) {
     view.answers = {MessageButton::Storno};
     flow.MMUkoncitHraClick();
     EXPECT_EQ(view.messages.back(), "confirm: end game?");
-    EXPECT_EQ(flow.Tag, 1);
+    EXPECT_EQ(flow.Tag, BoardShape::Square);
 
     flow.MMUkoncitHraClick();
-    EXPECT_EQ(flow.Tag, 0);
+    EXPECT_EQ(flow.Tag, BoardShape::None);
     EXPECT_TRUE(flow.Menu.Enabled(MI::MMNastaveni));
     EXPECT_TRUE(flow.Menu.Enabled(MI::MMNovaHra));
     EXPECT_FALSE(flow.Menu.Enabled(MI::MMUkoncitHra));
@@ -416,7 +416,7 @@ TEST_F(Flow, ComputerWithoutMovesResignsOnItsSecondEmptyMove) {
     const std::vector<std::string> expected{"move 1 8 8 8 8", "move 1 8 8 8 8", "resign 1", "over"};
     EXPECT_EQ(view.events, expected);
     EXPECT_EQ(view.messages, std::vector<std::string>{"info: resigned 1 HRÁČ1"});
-    EXPECT_EQ(flow.Tag, 0);
+    EXPECT_EQ(flow.Tag, BoardShape::None);
     EXPECT_EQ(flow.Place[1], -1);
 }
 
@@ -467,7 +467,7 @@ TEST_F(Flow, PlacesCountFinishersOnly) {
     Human(2, 6, 1, 5);
     EXPECT_EQ(view.messages, std::vector<std::string>{"info: place, game over 3 HRÁČ3 1"});
     EXPECT_EQ(flow.Place[3], 1);
-    EXPECT_EQ(flow.Tag, 0);
+    EXPECT_EQ(flow.Tag, BoardShape::None);
     EXPECT_EQ(view.events.back(), "over");
 }
 
@@ -487,7 +487,7 @@ TEST_F(Flow, OnePlayerFinishing) {
     view.messages.clear();
     Human(7, 6, 7, 5);
     EXPECT_EQ(view.messages, std::vector<std::string>{"info: place, game over 1 HRÁČ1 1"});
-    EXPECT_EQ(flow.Tag, 0);
+    EXPECT_EQ(flow.Tag, BoardShape::None);
     EXPECT_EQ(flow.Place[1], 1);
 }
 
