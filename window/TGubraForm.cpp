@@ -559,7 +559,7 @@ std::vector<std::pair<int, QString>> TGubraForm::PlacesSoFar() {
 
 Colour TGubraForm::PlayerColour(int p) const {
     // The star keeps its fixed colours, whatever the square board's are.
-    const bool star = flow_.GameRunning() ? flow_.Tag == 2
+    const bool star = flow_.GameRunning() ? flow_.Tag == BoardShape::Star
                       : moveList_         ? moveList_->GameBoard() == 2
                                           : picture_->LastBoard() == 2;
     return star ? picture_->StarColours[std::size_t(p >= 1 && p <= 3 ? p : 0)]
@@ -809,7 +809,9 @@ void TGubraForm::ApplyLook() {
 }
 
 void TGubraForm::Rescale(const ScaleSet& scale) {
-    const int board = flow_.GameRunning() ? flow_.Tag : finalShown_ ? picture_->LastBoard() : 0;
+    const int board = flow_.GameRunning() ? int(flow_.Tag)
+                      : finalShown_       ? picture_->LastBoard()
+                                          : 0;
     logicalScale_ = scale;
     auto old = std::move(picture_);
     picture_ =
@@ -948,7 +950,7 @@ void TGubraForm::BoardMousePress(int x, int y) {
     if (networkGame_ && network_ && !HostingNow() && network_->StoodInHere())
         return network_->ComeBack();
     if (networkGame_ && !MayMove()) return;
-    const CellXY cell = CellAtPixel(Scale(), flow_.Tag, x, y);
+    const CellXY cell = CellAtPixel(Scale(), int(flow_.Tag), x, y);
     flow_.Entry.PressCell(cell.x, cell.y);
     UpdateTargetMarks();
 }
