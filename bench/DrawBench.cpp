@@ -12,7 +12,7 @@ using namespace gubra;
 
 struct Board {
     UnitTahy tahy;
-    int tag = 0;
+    BoardShape tag = BoardShape::None;
     ScaleSet scale;
     BoardPicture picture;
     explicit Board(int width) : Board(ScaleForScreenWidth(width)) {}
@@ -24,7 +24,7 @@ struct Board {
     }
     void SetUp(bool square) {
         tahy.CurrentPlayer = 1;
-        tag = square ? 1 : 2;
+        tag = square ? BoardShape::Square : BoardShape::Star;
         tahy.SetUpBoard(square, square ? 4 : 3, &picture);
     }
 };

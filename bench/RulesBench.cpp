@@ -135,7 +135,7 @@ void BM_IsLegalMove(benchmark::State& state) {
     std::int32_t bx = 0, by = 0;
     for (int x = 1; x <= g.BoardWidth && bx == 0; ++x)
         for (int y = g.BoardHeight; y >= 1 && bx == 0; --y)
-            if (g.CellKind[x][y] != 0 && g.Occupied[x][y] == 0) {
+            if (g.CellKind[x][y] != gubra::Field::None && g.Occupied[x][y] == 0) {
                 bx = x;
                 by = y;
             }

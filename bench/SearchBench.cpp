@@ -114,7 +114,8 @@ void Scatter(UnitTahy& g, std::mt19937& rng) {
             for (;;) {
                 const int x = 1 + int(rng() % std::uint32_t(g.BoardWidth));
                 const int y = 1 + int(rng() % std::uint32_t(g.BoardHeight));
-                if (g.CellKind[x][y] == 0 || g.Occupied[x][y] || !g.UsableFor(p, x, y)) continue;
+                if (g.CellKind[x][y] == Field::None || g.Occupied[x][y] || !g.UsableFor(p, x, y))
+                    continue;
                 g.Pieces[p][i] = {x, y};
                 g.Occupied[x][y] = 1;
                 break;

@@ -69,9 +69,9 @@ int main(int argc, char* argv[]) {
         form.findChild<QAction*>("MMNovaHra")->trigger();
         QElapsedTimer limit;
         limit.start();
-        while (form.Flow().Tag != 0 && limit.elapsed() < limitMs)
+        while (form.Flow().Tag != gubra::BoardShape::None && limit.elapsed() < limitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        finished += form.Flow().Tag == 0;
+        finished += form.Flow().Tag == gubra::BoardShape::None;
     };
     for (const auto& s : settings) play(s, 60000);
     // And the master, whose search keeps boards and plans of its own.

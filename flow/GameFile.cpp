@@ -246,7 +246,7 @@ GameHeader HeaderOf(const TurnFlow& flow, const std::array<std::string, 5>& name
                     const std::array<Colour, 5>& colours) {
     GameHeader h;
     // The board of the game played, also once it has ended (Tag is 0 then).
-    h.square = flow.GameRunning() ? flow.Tag == 1 : flow.Tahy.IsSquareBoard();
+    h.square = flow.GameRunning() ? flow.Tag == BoardShape::Square : flow.Tahy.IsSquareBoard();
     const int players = flow.Tahy.PlayerCount;
     h.players = players;
     for (int p = 1; p <= 4; ++p) {

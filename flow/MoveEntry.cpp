@@ -25,16 +25,16 @@ void MoveEntry::FormKeyDown(std::uint16_t key) {
     const auto& kind = tahy.CellKind;
     switch (role) {
     case KeyRole::Up:
-        if (CursorY > 1 && kind[CursorX][CursorY - 1] != 0) --CursorY;
+        if (CursorY > 1 && kind[CursorX][CursorY - 1] != Field::None) --CursorY;
         break;
     case KeyRole::Down:
-        if (CursorY < tahy.BoardHeight && kind[CursorX][CursorY + 1] != 0) ++CursorY;
+        if (CursorY < tahy.BoardHeight && kind[CursorX][CursorY + 1] != Field::None) ++CursorY;
         break;
     case KeyRole::Left:
-        if (CursorX > 1 && kind[CursorX - 1][CursorY] != 0) --CursorX;
+        if (CursorX > 1 && kind[CursorX - 1][CursorY] != Field::None) --CursorX;
         break;
     case KeyRole::Right:
-        if (CursorX < tahy.BoardWidth && kind[CursorX + 1][CursorY] != 0) ++CursorX;
+        if (CursorX < tahy.BoardWidth && kind[CursorX + 1][CursorY] != Field::None) ++CursorX;
         break;
     case KeyRole::Confirm:
         if (!SelectCell(CursorX, CursorY) && SelX > 0) HraClovek(CursorX, CursorY);
@@ -67,7 +67,7 @@ bool MoveEntry::SelectCell(std::int32_t X, std::int32_t Y) {
 }
 
 void MoveEntry::RestoreCellOnWindow(std::int32_t x, std::int32_t y) {
-    if (game_.Tag == 1) view_.DrawCell(x, y, Surface::Window, 0);
+    if (game_.Tag == BoardShape::Square) view_.DrawCell(x, y, Surface::Window, 0);
     view_.DrawCell(x, y, Surface::Window, game_.Tahy.CurrentPlayer);
 }
 

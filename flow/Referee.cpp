@@ -45,7 +45,7 @@ void Referee::Start(bool square, SetUpObserver* painter) {
     resigned_ = 0;
     // The drawing reads the board's kind while the board is laid out.
     const bool onSquare = board_.PlayerCount == 4 || (board_.PlayerCount != 3 && square);
-    kind_ = onSquare ? 1 : 2;
+    kind_ = onSquare ? BoardShape::Square : BoardShape::Star;
     board_.SetUpBoard(onSquare, board_.PlayerCount, painter);
 }
 

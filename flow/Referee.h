@@ -100,7 +100,7 @@ class Referee {
     // 1 to move, nothing played. `painter` watches the board being laid out.
     void Start(bool square, SetUpObserver* painter = nullptr);
     // The game is no longer played: over, or ended by a player.
-    void End() { kind_ = 0; }
+    void End() { kind_ = BoardShape::None; }
 
     // ---- a turn ----
     // Whether `move` may be played for the player to move; a computer with
@@ -148,8 +148,8 @@ class Referee {
     // ---- the game as it stands ----
     const UnitTahy& Board() const { return board_; }
     // 0 no game, 1 square board, 2 star board.
-    const int& BoardKind() const { return kind_; }
-    bool Running() const { return kind_ > 0; }
+    const BoardShape& BoardKind() const { return kind_; }
+    bool Running() const { return kind_ != BoardShape::None; }
     int ToMove() const { return board_.CurrentPlayer; }
     // 0 still playing, 1.. his place, -1.. the resignations, the first -1.
     const std::array<std::int8_t, 5>& Places() const { return places_; }
@@ -178,7 +178,7 @@ class Referee {
 
     // Mutable for the rules' jump tree, which a question builds and frees.
     mutable UnitTahy board_;
-    int kind_ = 0;
+    BoardShape kind_ = BoardShape::None;
     std::array<std::uint8_t, 5> computer_{};
     std::array<bool, 5> elsewhere_{};
     std::array<std::int8_t, 5> places_{};

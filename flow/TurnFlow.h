@@ -35,7 +35,7 @@ class TurnFlow {
     const Referee& Game() const { return game_; }
     const UnitTahy& Tahy = game_.Board();
     // 0 no game, 1 square board, 2 star board.
-    const int& Tag = game_.BoardKind();
+    const BoardShape& Tag = game_.BoardKind();
 
     // Turn state.
     // Nobody enters the seat's moves here: the computer's seats, and the
@@ -211,7 +211,7 @@ class TurnFlow {
     void SetTakeBack(bool on);
 
     // Derived.
-    bool GameRunning() const { return Tag > 0; }
+    bool GameRunning() const { return Tag != BoardShape::None; }
     int OutCount() const { return game_.OutCount(); }
     bool GameOver() const { return game_.Over(); }
     // The player the title names: during a game, the one to move; else 0.

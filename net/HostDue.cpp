@@ -17,11 +17,11 @@ Millis HostSession::NextDue(Millis now) const {
     if (!setup_.standIns) return due;
     if (started_ || begun_ || !flow_.History.empty())
         for (int p = 1; p <= 4; ++p)
-            if (setup_.remote[std::size_t(p)] && standIn_[std::size_t(p)].empty() &&
-                leftAt_[std::size_t(p)] >= 0)
-                due = std::min(due, leftAt_[std::size_t(p)] + SeatGoneLimit);
-    if (turnAt_ >= 0 && timedTurn_)
-        due = std::min(due, turnAt_ + TurnLimit - (warnedSlow_ != timedTurn_ ? StandInWarning : 0));
+            if (setup_.remote[std::size_t(p)] && !standIns_.Stands(p) && seats_.LeftAt(p) >= 0)
+                due = std::min(due, seats_.LeftAt(p) + SeatGoneLimit);
+    if (standIns_.TurnAt() >= 0 && standIns_.Timed())
+        due = std::min(due, standIns_.TurnAt() + TurnLimit -
+                                (standIns_.Warned(Reason::Slow) ? 0 : StandInWarning));
     return due;
 }
 

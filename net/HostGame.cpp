@@ -41,7 +41,7 @@ void HostSession::ApplyNames() {
     GameSettings s = flow_.Settings();
     // A seat that waits for its player shows no name of one who has gone.
     for (int p = 1; p <= 4; ++p) {
-        if (seatConn_[std::size_t(p)]) continue;
+        if (seats_.Holder(p)) continue;
         const std::string& name = setup_.names[std::size_t(p)];
         if (!name.empty())
             s.names[std::size_t(p)] = name;
@@ -67,8 +67,8 @@ bool HostSession::AllRemoteTaken() const {
     // A seat held for its player's token is not taken: the game waits. One
     // the computer stands in for is: the computer plays it.
     for (int p = 1; p <= 4; ++p)
-        if (setup_.remote[std::size_t(p)] && !seatConn_[std::size_t(p)] &&
-            TakesPart(p, flow_.Tahy.PlayerCount) && standIn_[std::size_t(p)].empty())
+        if (setup_.remote[std::size_t(p)] && !seats_.Taken(p) &&
+            TakesPart(p, flow_.Tahy.PlayerCount) && !standIns_.Stands(p))
             return false;
     return true;
 }
@@ -83,18 +83,13 @@ bool HostSession::NextGame(const std::array<std::string, 5>& names,
     finished_ = ending_ = computerHeld_ = endedAtLimit_ = false;
     events_.clear();
     announced_.reset();
-    timedTurn_.reset();
-    warnedSlow_.reset();
-    warnedTime_.reset();
-    standIn_ = {};
-    comingBack_ = {};
+    standIns_.Reset();
     if (clocks_) {
         clocks_.emplace(setup_.clockMinutes, setup_.clockSeconds);
         ClockSeats();
     }
     // A seat whose player has gone may be taken by anyone again.
-    for (int p = 1; p <= 4; ++p)
-        if (!seatConn_[std::size_t(p)]) seatToken_[std::size_t(p)].clear();
+    seats_.ClearTokensOfEmpty();
     LayOut();
     for (int p = 1; p <= 4; ++p) {
         if (setup_.remote[std::size_t(p)] || setup_.local[std::size_t(p)]) continue;
@@ -137,7 +132,7 @@ void HostSession::View::GameOver() {
 void HostSession::Event(const host::GameEvent& event) {
     const std::string line = host::Write(event);
     events_.push_back(line);
-    Broadcast(line);
+    audience_.ToAll(line);
     link_.Told(event, line);
 }
 
@@ -178,18 +173,17 @@ MoveFault HostSession::PlayLocalMove(const MoveRecord& move) {
 }
 
 bool HostSession::GiveToComputer(int seat, Strength level) {
-    if (seat < 1 || seat > 4 || !setup_.remote[std::size_t(seat)] || seatConn_[std::size_t(seat)] ||
+    if (seat < 1 || seat > 4 || !setup_.remote[std::size_t(seat)] || seats_.Holder(seat) ||
         !TakesPart(seat, flow_.Tahy.PlayerCount) || finished_)
         return false;
     setup_.remote[std::size_t(seat)] = false;
-    seatToken_[std::size_t(seat)].clear();
-    standIn_[std::size_t(seat)].clear();
-    comingBack_[std::size_t(seat)] = false;
+    seats_.ClearToken(seat);
+    standIns_.Clear(seat);
     if (clocks_) clocks_->Clocked(seat, false);
     flow_.SetComputer(seat, true);
     flow_.Level[std::size_t(seat)] = level;
     setup_.levels[std::size_t(seat)] = level;
-    Broadcast(host::Computer{seat, RowOf(level).number}.Write());
+    audience_.ToAll(host::Computer{seat, RowOf(level).number}.Write());
     // The seat no longer waits: the game may start, or its turn go on.
     if (AllRemoteTaken()) started_ = true;
     announced_.reset();
@@ -203,7 +197,7 @@ void HostSession::EndGame(std::string_view reason) {
     if (finished_) return;
     ending_ = true;
     endedAtLimit_ = reason == Reason::Limit;
-    Broadcast(host::Ended{std::string(reason)}.Write());
+    audience_.ToAll(host::Ended{std::string(reason)}.Write());
     if (flow_.GameRunning()) flow_.MMUkoncitHraClick(true);
     finished_ = true;
     OfferRematch();
@@ -217,24 +211,19 @@ void HostSession::AnnounceTurn() {
     if (p < 1 || p > 4 || flow_.Place[std::size_t(p)] != 0) return;
     const std::pair<std::size_t, int> turn{flow_.History.size(), p};
     if (announced_ == turn) return;
-    if (timedTurn_ != turn && comingBack_[std::size_t(p)] && seatConn_[std::size_t(p)]) HandBack(p);
+    if (standIns_.Timed() != turn && standIns_.WillComeBack(p) && seats_.Holder(p)) HandBack(p);
     announced_ = turn;
     // Told again (a seat given away meanwhile), the turn keeps its time.
-    if (timedTurn_ != turn) {
-        const bool moved = !timedTurn_ || timedTurn_->first != turn.first;
-        timedTurn_ = turn;
-        turnAt_ = clock_();
-        if (clocks_) {
-            clocks_->Switch(standIn_[std::size_t(p)].empty() ? p : 0, turnAt_, moved);
-            ClockToAll();
-        }
+    if (bool moved = false; standIns_.Times(turn, clock_(), moved) && clocks_) {
+        clocks_->Switch(!standIns_.Stands(p) ? p : 0, standIns_.TurnAt(), moved);
+        ClockToAll();
     }
     const host::GameEvent told = host::Turn{p};
     const std::string line = host::Write(told);
-    if (const auto it = conns_.find(seatConn_[std::size_t(p)]);
+    if (const auto it = conns_.find(seats_.Holder(p));
         it != conns_.end() && !flow_.IsComputer[std::size_t(p)])
         ++it->second.turnsAsked;
-    Broadcast(line);
+    audience_.ToAll(line);
     link_.Told(told, line);
 }
 
@@ -283,7 +272,7 @@ void HostSession::SendGame(ConnectionId id) {
     const auto it = conns_.find(id);
     const bool newer = it != conns_.end() && it->second.people;
     for (int p = 1; newer && p <= 4; ++p)
-        if (!standIn_[std::size_t(p)].empty()) Out(id, StandInLine(p).Write());
+        if (standIns_.Stands(p)) Out(id, StandInLine(p).Write());
     SendRematch(id);
 }
 

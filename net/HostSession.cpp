@@ -24,14 +24,11 @@ HostSession::HostSession(HostSetup setup, HostLink& link, Clock clock)
 }
 
 void HostSession::RestoreTokens(const std::array<std::string, 5>& tokens) {
-    seatToken_ = tokens;
-    for (int p = 1; p <= 4; ++p)
-        if (!tokens[std::size_t(p)].empty() && !seatConn_[std::size_t(p)])
-            leftAt_[std::size_t(p)] = clock_();
+    seats_.Restore(tokens, clock_());
 }
 
 void HostSession::Shutdown() {
-    Broadcast(host::Closing{}.Write());
+    audience_.ToAll(host::Closing{}.Write());
     // Whatever still waits for a slow reader goes with the last lines: the
     // sockets' owner gives them a bounded while.
     for (auto& [id, c] : conns_) {
@@ -40,11 +37,11 @@ void HostSession::Shutdown() {
     }
     for (const auto& [id, c] : conns_) link_.Close(id);
     conns_.clear();
-    seatConn_ = {};
+    seats_.Empty();
 }
 
 bool HostSession::SeatTaken(int seat) const {
-    return seat >= 1 && seat <= 4 && seatConn_[std::size_t(seat)] != 0;
+    return seats_.Taken(seat);
 }
 
 int HostSession::SeatOf(ConnectionId id) const {
@@ -108,18 +105,17 @@ void HostSession::Leave(ConnectionId id, std::string_view why) {
     const int seat = it->second.seat;
     const std::string peer = it->second.peer;
     conns_.erase(it);
-    if (seat && seatConn_[std::size_t(seat)] == id) {
+    if (seat && seats_.Holder(seat) == id) {
         link_.Note("seat " + std::to_string(seat) + " left (" + peer + "): " + std::string(why));
-        seatConn_[std::size_t(seat)] = 0;
-        leftAt_[std::size_t(seat)] = clock_();
-        Broadcast(host::Left{seat}.Write());
+        seats_.Leave(seat, clock_());
+        audience_.ToAll(host::Left{seat}.Write());
         if (clocks_ && clocks_->Running() == seat) {
             clocks_->Gone(seat, clock_());
             ClockToAll();
         }
         link_.SeatsChanged();
         // He takes his agreement with him; the others may now all agree.
-        rematchAgreed_[std::size_t(seat)] = false;
+        rematch_.Withdraw(seat);
         CheckRematch();
     } else {
         link_.Note("connection from " + peer + " gone: " + std::string(why));
@@ -165,19 +161,10 @@ void HostSession::Line(ConnectionId id, const std::optional<client::Message>& me
 
 int HostSession::FreeSeat() const {
     for (int p = 1; p <= 4; ++p)
-        if (setup_.remote[std::size_t(p)] && !seatConn_[std::size_t(p)] &&
-            TakesPart(p, flow_.Tahy.PlayerCount) && standIn_[std::size_t(p)].empty() &&
-            !HeldForToken(p))
+        if (setup_.remote[std::size_t(p)] && !seats_.Taken(p) &&
+            TakesPart(p, flow_.Tahy.PlayerCount) && !standIns_.Stands(p) && !HeldForToken(p))
             return p;
     return 0;
-}
-
-// At a server's table a dropped player's seat waits for his token alone
-// for a while: a stranger polling the list cannot take it from him.
-bool HostSession::HeldForToken(int seat) const {
-    const auto p = std::size_t(seat);
-    return setup_.standIns && !seatToken_[p].empty() && leftAt_[p] >= 0 &&
-           clock_() - leftAt_[p] < SeatHoldLimit;
 }
 
 void HostSession::Greet(ConnectionId id, const std::optional<client::Message>& message) {
@@ -225,26 +212,14 @@ void HostSession::Adopt(ConnectionId id, std::string_view peer, const Hello& hel
 
 std::string_view HostSession::JoinRefusal(std::string_view token) const {
     if (token.empty()) return FreeSeat() ? std::string_view() : Reason::Full;
-    return TokenSeat(token) ? std::string_view() : Reason::Token;
-}
-
-int HostSession::TokenSeat(std::string_view token) const {
-    // Every seat's token is compared, so the time tells nothing.
-    const std::string hash = TokenHash(token);
-    int seat = 0;
-    for (int p = 1; p <= 4; ++p)
-        if (!seatToken_[std::size_t(p)].empty() && SameSecret(hash, seatToken_[std::size_t(p)]) &&
-            !seat)
-            seat = p;
-    return seat;
+    return seats_.SeatOfToken(token) ? std::string_view() : Reason::Token;
 }
 
 int HostSession::FreeSeats() const {
     int free = 0;
     for (int p = 1; p <= 4; ++p)
-        free += setup_.remote[std::size_t(p)] && !seatConn_[std::size_t(p)] &&
-                TakesPart(p, flow_.Tahy.PlayerCount) && standIn_[std::size_t(p)].empty() &&
-                !HeldForToken(p);
+        free += setup_.remote[std::size_t(p)] && !seats_.Taken(p) &&
+                TakesPart(p, flow_.Tahy.PlayerCount) && !standIns_.Stands(p) && !HeldForToken(p);
     return free;
 }
 
@@ -262,7 +237,7 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
         return Refuse(id, Reason::Code, true, "a wrong code");
     int seat = 0;
     if (!hello.token.empty()) {
-        seat = TokenSeat(hello.token);
+        seat = seats_.SeatOfToken(hello.token);
         // A token of a seat since given to another is void: its holder
         // never gets somebody else's seat instead.
         if (!seat) return Refuse(id, Reason::Token, false, "a token of no seat");
@@ -271,19 +246,16 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
     }
     // The token's owner is back while his old connection has not yet been
     // found gone: the new one wins.
-    if (const ConnectionId old = seatConn_[std::size_t(seat)]) {
+    if (const ConnectionId old = seats_.Holder(seat)) {
         link_.Close(old);
         conns_.erase(old);
-        seatConn_[std::size_t(seat)] = 0;
     }
     c.stage = Stage::Greeted;
     c.seat = seat;
     c.pinged = clock_();
-    seatConn_[std::size_t(seat)] = id;
-    leftAt_[std::size_t(seat)] = -1;
+    seats_.Take(seat, id);
     // A seat keeps its token until somebody else takes it.
-    const std::string token = hello.token.empty() ? RandomToken() : hello.token;
-    if (hello.token.empty()) seatToken_[std::size_t(seat)] = TokenHash(token);
+    const std::string token = hello.token.empty() ? seats_.NewToken(seat) : hello.token;
     std::array<std::string, 5> names = Names();
     names[std::size_t(seat)] = hello.name;
     flow_.SetNames(names);
@@ -292,18 +264,18 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
     c.token = token;
     Out(id, host::Welcome{seat, token}.Write());
     SendGame(id);
-    if (!standIn_[std::size_t(seat)].empty()) ComingBack(seat);
+    if (standIns_.Stands(seat)) ComingBack(seat);
     if (clocks_) {
         clocks_->Back(seat, clock_());
         ClockToAll();
     }
-    Broadcast(host::Joined{seat, flow_.Settings().names[std::size_t(seat)]}.Write(), id);
+    audience_.ToAll(host::Joined{seat, flow_.Settings().names[std::size_t(seat)]}.Write(), id);
     link_.SeatsChanged();
     if (!started_) {
         started_ = AllRemoteTaken();
         AnnounceTurn();
     } else if (flow_.GameRunning() && !flow_.GameOver() && flow_.Tahy.CurrentPlayer == seat &&
-               flow_.Place[std::size_t(seat)] == 0 && standIn_[std::size_t(seat)].empty()) {
+               flow_.Place[std::size_t(seat)] == 0 && !standIns_.Stands(seat)) {
         AskTurn(id, seat);
     } else {
         TellTurn(id);
@@ -327,7 +299,7 @@ void HostSession::Command(ConnectionId id, const std::optional<client::Message>&
             } else if constexpr (std::is_same_v<M, client::Say>) {
                 Say(id, m.text);
             } else if constexpr (std::is_same_v<M, client::Back>) {
-                if (standIn_[std::size_t(seat)].empty()) return Out(id, IllegalLine);
+                if (!standIns_.Stands(seat)) return Out(id, IllegalLine);
                 ComingBack(seat);
             } else if constexpr (std::is_same_v<M, client::Rematch>) {
                 AskRematch(id);

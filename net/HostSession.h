@@ -1,11 +1,12 @@
 // The host of a network game without its sockets: connections come and go,
 // send bytes and are sent lines, and time passes, all told by whoever owns
 // the sockets (or by a test). Its door is a Gateway (limits, greetings'
-// time, pings, lock-outs, waiting places); behind it the session is a
-// table: seats and tokens (here), the game (HostGame.cpp), stand-ins and
-// clocks (StandIns.cpp), who hears what (TableChat.cpp) and the rematch
-// (Rematch.cpp). The game itself runs through the turn flow, which decides
-// every move exactly as for a move read from a saved game.
+// time, pings, lock-outs, waiting places); behind it the session is the
+// table that wires its parts: the seats and tokens (TableSeats), who hears
+// what (TableAudience), the stand-ins and the turn's time (TableStandIns),
+// the rematch (TableRematch), and the game with its lines (HostGame.cpp).
+// The game itself runs through the turn flow, which decides every move
+// exactly as for a move read from a saved game.
 #pragma once
 
 #include "ClientLines.h"
@@ -15,7 +16,12 @@
 #include "Guards.h"
 #include "HostLines.h"
 #include "Protocol.h"
+#include "TableAudience.h"
 #include "TableClock.h"
+#include "TableConnection.h"
+#include "TableRematch.h"
+#include "TableSeats.h"
+#include "TableStandIns.h"
 #include "TurnFlow.h"
 
 #include <array>
@@ -129,7 +135,7 @@ class HostSession : public Connections, private GatewayOwner {
     void SayHere(std::string_view text);
     // A line of the server's own about the table (`unsaved`) to every
     // version-2 client at it.
-    void TellChat(std::string_view line) { ToChat(line); }
+    void TellChat(std::string_view line) { audience_.ToChat(line); }
 
     // A seat that waits for its player goes to the computer.
     bool GiveToComputer(int seat, Strength level);
@@ -153,7 +159,7 @@ class HostSession : public Connections, private GatewayOwner {
     // across a restart of a server; RestoreTokens gives them back before
     // anybody joins. The token itself is told its holder once and kept
     // nowhere, so that what is kept lets nobody into a seat.
-    const std::array<std::string, 5>& Tokens() const { return seatToken_; }
+    const std::array<std::string, 5>& Tokens() const { return seats_.Tokens(); }
     // A seat with a token counts as left at that moment: a player who never
     // comes back is stood in for as if he had just gone.
     void RestoreTokens(const std::array<std::string, 5>& tokens);
@@ -175,9 +181,7 @@ class HostSession : public Connections, private GatewayOwner {
     // The game is over or ended.
     bool Finished() const { return finished_; }
     // The finished game's rematch: who has agreed so far.
-    bool RematchAgreed(int seat) const {
-        return seat >= 1 && seat <= 4 && rematchAgreed_[std::size_t(seat)];
-    }
+    bool RematchAgreed(int seat) const { return rematch_.Agreed(seat); }
     // The game was ended at MaxNetworkMoves.
     bool EndedAtLimit() const { return endedAtLimit_; }
     // Greetings refused for a fault of theirs (a wrong code, a malformed or
@@ -197,22 +201,7 @@ class HostSession : public Connections, private GatewayOwner {
     const TurnFlow& Flow() const { return flow_; }
 
   private:
-    // A connection at the gateway, and what the table knows of it.
-    struct Connection : Door {
-        int seat = 0;
-        int turnsAsked = 0;
-        // Version 2: greeted with a name, not yet joined (a direct host's
-        // lobby, where only `join` applies); chat lines go to it.
-        std::string lobbyName;
-        bool chat = false;
-        // A watcher's number, 0 for a player.
-        int watcher = 0;
-        // Greeted with PeopleVersion: the rematch's lines go to it.
-        bool people = false;
-        // The seat's token as this connection was told it, held only while
-        // it is here (a rematch's welcome repeats it); kept: the hash only.
-        std::string token;
-    };
+    using Connection = TableConnection;
     class View : public PlayerView {
       public:
         explicit View(HostSession& s) : session(s) {}
@@ -241,8 +230,6 @@ class HostSession : public Connections, private GatewayOwner {
     void LobbyLine(ConnectionId id, const std::optional<client::Message>& message);
     void Seat(ConnectionId id, const Hello& hello);
     void Say(ConnectionId id, std::string_view text);
-    // A line to every version-2 client.
-    void ToChat(std::string_view line);
     void Refuse(ConnectionId id, std::string_view reason, bool failure, std::string_view why = {});
     void Command(ConnectionId id, const std::optional<client::Message>& message);
     // `move`: nothing for fields that are no move.
@@ -261,22 +248,18 @@ class HostSession : public Connections, private GatewayOwner {
     // A connection that broke the rules: told why, then closed.
     void Drop(ConnectionId id, std::string_view why);
     void Event(const host::GameEvent& event);
-    void Broadcast(std::string_view line, ConnectionId except = 0);
-    // A line of the words a window of PeopleVersion knows (stand-ins, clocks,
-    // the rematch): an older one would show it as a line it does not know,
-    // so it is sent `older` instead, or nothing.
-    void ToNewer(std::string_view line, std::string_view older = {});
     std::array<std::string, 5> Names() const;
     // Names and colours of the setup into the flow.
     void ApplyNames();
     // Board and players of the setup and its names, then a new game.
     void LayOut();
     bool AllRemoteTaken() const;
-    // The seat whose token this is; 0 for none.
-    int TokenSeat(std::string_view token) const;
     // The lowest remote seat nobody holds; 0 for none.
     int FreeSeat() const;
-    bool HeldForToken(int seat) const;
+    // At a server's table a dropped player's seat waits for his token alone.
+    bool HeldForToken(int seat) const {
+        return setup_.standIns && seats_.HeldForToken(seat, clock_());
+    }
 
     HostSetup setup_;
     HostLink& link_;
@@ -285,8 +268,10 @@ class HostSession : public Connections, private GatewayOwner {
     TurnFlow flow_;
     Gateway<Connection> gate_{link_, clock_, *this, true};
     std::map<ConnectionId, Connection>& conns_ = gate_.conns;
-    std::array<ConnectionId, 5> seatConn_{};
-    std::array<std::string, 5> seatToken_;
+    TableAudience audience_{gate_};
+    TableSeats seats_;
+    TableStandIns standIns_;
+    TableRematch rematch_;
     Attempts attempts_;
     // The game's events so far, sent to whoever joins.
     std::vector<std::string> events_;
@@ -294,14 +279,6 @@ class HostSession : public Connections, private GatewayOwner {
     bool endedAtLimit_ = false;
     // A game was played at this table before the one now (a rematch).
     bool begun_ = false;
-    int watchersSeen_ = 0;
-    // The `watcher` lines a table may still send: a burst, then a few a second.
-    LineAllowance watcherLines_;
-    // When each seat's player left (-1: he holds it, or nobody ever did),
-    // and when the turn last announced was.
-    std::array<Millis, 5> leftAt_{-1, -1, -1, -1, -1};
-    Millis turnAt_ = -1;
-    std::optional<std::pair<std::size_t, int>> timedTurn_;
     void StandIn();
     // The computer plays the seat until its player comes back: everybody
     // told `computer P L REASON`, the player a minute before
@@ -317,22 +294,15 @@ class HostSession : public Connections, private GatewayOwner {
     void ClockSeats();
     // The computer standing in at seat P, as `computer P L REASON`.
     host::StandIn StandInLine(int seat) const;
-    std::array<std::string, 5> standIn_;
-    std::array<bool, 5> comingBack_{};
     std::optional<TableClock> clocks_;
-    // The turn whose player was warned, for each reason once.
-    std::optional<std::pair<std::size_t, int>> warnedSlow_, warnedTime_;
     // The rematch of a finished game at a server's table: offered to those
     // who take its lines, agreed seat by seat, started when every player
     // there has agreed, the people and computers moved one seat on.
     void OfferRematch();
     void AskRematch(ConnectionId id);
-    void RematchTo(std::string_view line);
     void SendRematch(ConnectionId id);
     void CheckRematch();
     void StartRematch();
-    bool rematchOffered_ = false;
-    std::array<bool, 5> rematchAgreed_{};
     // The turn last announced: moves made so far and the seat.
     std::optional<std::pair<std::size_t, int>> announced_;
 };

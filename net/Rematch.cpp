@@ -9,43 +9,32 @@
 namespace gubra::net {
 
 void HostSession::OfferRematch() {
-    if (!setup_.rematch || rematchOffered_ || !finished_) return;
-    rematchOffered_ = true;
-    rematchAgreed_ = {};
-    RematchTo(host::Rematch{}.Write());
-}
-
-void HostSession::RematchTo(std::string_view line) {
-    ToNewer(line);
+    if (!setup_.rematch || !finished_ || !rematch_.Offer()) return;
+    audience_.ToNewer(host::Rematch{}.Write());
 }
 
 // Whoever comes to a finished table learns where the rematch stands.
 void HostSession::SendRematch(ConnectionId id) {
     const auto it = conns_.find(id);
-    if (!rematchOffered_ || it == conns_.end() || !it->second.people) return;
+    if (!rematch_.Offered() || it == conns_.end() || !it->second.people) return;
     Out(id, host::Rematch{}.Write());
     for (int p = 1; p <= 4; ++p)
-        if (rematchAgreed_[std::size_t(p)]) Out(id, host::Rematch{p}.Write());
+        if (rematch_.Agreed(p)) Out(id, host::Rematch{p}.Write());
 }
 
 void HostSession::AskRematch(ConnectionId id) {
     if (!setup_.rematch) return Out(id, host::Illegal{std::string(Reason::Line)}.Write());
     const int seat = conns_.at(id).seat;
-    if (!rematchOffered_ || !seat) return Out(id, host::Illegal{std::string(Reason::Turn)}.Write());
-    if (rematchAgreed_[std::size_t(seat)]) return;
-    const bool first = std::none_of(rematchAgreed_.begin(), rematchAgreed_.end(),
-                                    [](bool agreed) { return agreed; });
-    rematchAgreed_[std::size_t(seat)] = true;
+    if (!rematch_.Offered() || !seat)
+        return Out(id, host::Illegal{std::string(Reason::Turn)}.Write());
+    std::array<bool, 5> computers{};
+    for (int p = 1; p <= 4; ++p)
+        computers[std::size_t(p)] = TakesPart(p, flow_.Tahy.PlayerCount) &&
+                                    !setup_.remote[std::size_t(p)] && !setup_.local[std::size_t(p)];
+    const std::vector<int> agreed = rematch_.Agree(seat, computers);
+    if (agreed.empty()) return;
     link_.Note("seat " + std::to_string(seat) + " agrees to a rematch");
-    RematchTo(host::Rematch{seat}.Write());
-    // The server's computer is always ready for another game.
-    if (first)
-        for (int p = 1; p <= 4; ++p)
-            if (TakesPart(p, flow_.Tahy.PlayerCount) && !setup_.remote[std::size_t(p)] &&
-                !setup_.local[std::size_t(p)]) {
-                rematchAgreed_[std::size_t(p)] = true;
-                RematchTo(host::Rematch{p}.Write());
-            }
+    for (int p : agreed) audience_.ToNewer(host::Rematch{p}.Write());
     CheckRematch();
 }
 
@@ -53,52 +42,38 @@ void HostSession::AskRematch(ConnectionId id) {
 // game is free, and the computer takes it as any seat whose player stays
 // away.
 void HostSession::CheckRematch() {
-    if (!rematchOffered_) return;
-    bool someone = false;
-    for (int p = 1; p <= 4; ++p) {
-        const auto i = std::size_t(p);
-        if (!TakesPart(p, flow_.Tahy.PlayerCount) || !setup_.remote[i] || !seatConn_[i]) continue;
-        if (!rematchAgreed_[i]) return;
-        someone = true;
-    }
-    if (someone) StartRematch();
+    std::array<bool, 5> held{};
+    for (int p = 1; p <= 4; ++p)
+        held[std::size_t(p)] = TakesPart(p, flow_.Tahy.PlayerCount) &&
+                               setup_.remote[std::size_t(p)] && seats_.Taken(p);
+    if (rematch_.Ready(held)) StartRematch();
 }
 
 void HostSession::StartRematch() {
     std::vector<int> seats;
     for (int p = 1; p <= 4; ++p)
         if (TakesPart(p, flow_.Tahy.PlayerCount)) seats.push_back(p);
-    const std::size_t n = seats.size();
-    // Whoever sat at one seat sits at the next, the last at the first.
-    auto rotate = [&](auto& byseat) {
-        const auto before = byseat;
-        for (std::size_t k = 0; k < n; ++k)
-            byseat[std::size_t(seats[(k + 1) % n])] = before[std::size_t(seats[k])];
-    };
     std::array<std::string, 5> names = Names();
-    rotate(names);
-    rotate(setup_.remote);
-    rotate(setup_.levels);
-    rotate(setup_.names);
-    rotate(seatConn_);
-    rotate(seatToken_);
-    rotate(leftAt_);
+    MoveOnSeats(names, seats);
+    MoveOnSeats(setup_.remote, seats);
+    MoveOnSeats(setup_.levels, seats);
+    MoveOnSeats(setup_.names, seats);
+    seats_.MoveOn(seats);
     for (auto& [id, c] : conns_) c.turnsAsked = 0;
     for (int p = 1; p <= 4; ++p)
-        if (const ConnectionId id = seatConn_[std::size_t(p)]) conns_.at(id).seat = p;
+        if (const ConnectionId id = seats_.Holder(p)) conns_.at(id).seat = p;
     flow_.SetNames(names);
-    rematchOffered_ = false;
-    rematchAgreed_ = {};
+    rematch_.Close();
     link_.Note("rematch: everybody one seat on");
     // His new seat first, with the token he had: every window, of whatever
     // version, takes the game that follows at that seat.
     for (int p = 1; p <= 4; ++p)
-        if (const ConnectionId id = seatConn_[std::size_t(p)])
+        if (const ConnectionId id = seats_.Holder(p))
             Out(id, host::Welcome{p, conns_.at(id).token}.Write());
     // A player gone keeps his token too: back in time, he takes his new seat.
-    const std::array<std::string, 5> tokens = seatToken_;
+    const std::array<std::string, 5> tokens = seats_.Tokens();
     NextGame(setup_.names, std::nullopt);
-    seatToken_ = tokens;
+    seats_.SetTokens(tokens);
 }
 
 } // namespace gubra::net

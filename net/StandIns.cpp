@@ -15,7 +15,7 @@ void HostSession::ClockSeats() {
 }
 
 host::StandIn HostSession::StandInLine(int seat) const {
-    return host::StandIn{seat, RowOf(StandInStrength).number, standIn_[std::size_t(seat)]};
+    return host::StandIn{seat, RowOf(StandInStrength).number, standIns_.Why(seat)};
 }
 
 void HostSession::RestoreClocks(const std::array<std::int64_t, 5>& left) {
@@ -29,7 +29,7 @@ void HostSession::RestoreStandIn(int seat, std::string_view reason) {
     if (seat < 1 || seat > 4 || !setup_.remote[std::size_t(seat)] ||
         !flow_.IsComputer[std::size_t(seat)])
         return;
-    standIn_[std::size_t(seat)] = std::string(reason);
+    standIns_.Stand(seat, reason);
     flow_.Level[std::size_t(seat)] = StandInStrength;
     if (AllRemoteTaken()) started_ = true;
     announced_.reset();
@@ -49,8 +49,8 @@ void HostSession::StandIn() {
     // game or a rematch has begun already.
     const bool begun = started_ || begun_ || !flow_.History.empty();
     for (int p = 1; begun && setup_.standIns && p <= 4; ++p) {
-        const Millis left = leftAt_[std::size_t(p)];
-        if (!setup_.remote[std::size_t(p)] || !standIn_[std::size_t(p)].empty() || left < 0 ||
+        const Millis left = seats_.LeftAt(p);
+        if (!setup_.remote[std::size_t(p)] || standIns_.Stands(p) || left < 0 ||
             now - left < SeatGoneLimit)
             continue;
         link_.Note("seat " + std::to_string(p) +
@@ -58,8 +58,8 @@ void HostSession::StandIn() {
         StandInSeat(p, Reason::Away);
     }
     const int p = flow_.Tahy.CurrentPlayer;
-    if (!started_ || p < 1 || p > 4 || !setup_.remote[std::size_t(p)] ||
-        !standIn_[std::size_t(p)].empty() || flow_.IsComputer[std::size_t(p)] || !timedTurn_)
+    if (!started_ || p < 1 || p > 4 || !setup_.remote[std::size_t(p)] || standIns_.Stands(p) ||
+        flow_.IsComputer[std::size_t(p)] || !standIns_.Timed())
         return;
     if (clocks_ && clocks_->Running() == p) {
         const Millis left = clocks_->Left(p, now);
@@ -68,26 +68,23 @@ void HostSession::StandIn() {
                        " stood in for by the computer: its time ran out");
             return StandInSeat(p, Reason::TimeUp);
         }
-        if (left <= StandInWarning && warnedTime_ != timedTurn_) {
-            warnedTime_ = timedTurn_;
+        if (left <= StandInWarning && standIns_.WarnOnce(Reason::TimeUp))
             WarnStandIn(p, left, Reason::TimeUp);
-        }
     }
     // With a clock he may think as long as it gives him.
-    if (!setup_.standIns || turnAt_ < 0 || clocks_) return;
-    if (now - turnAt_ >= TurnLimit) {
+    const Millis turnAt = standIns_.TurnAt();
+    if (!setup_.standIns || turnAt < 0 || clocks_) return;
+    if (now - turnAt >= TurnLimit) {
         link_.Note("seat " + std::to_string(p) +
                    " stood in for by the computer: no move within 5 minutes");
         return StandInSeat(p, Reason::Slow);
     }
-    if (now - turnAt_ >= TurnLimit - StandInWarning && warnedSlow_ != timedTurn_) {
-        warnedSlow_ = timedTurn_;
-        WarnStandIn(p, TurnLimit - (now - turnAt_), Reason::Slow);
-    }
+    if (now - turnAt >= TurnLimit - StandInWarning && standIns_.WarnOnce(Reason::Slow))
+        WarnStandIn(p, TurnLimit - (now - turnAt), Reason::Slow);
 }
 
 void HostSession::WarnStandIn(int seat, Millis left, std::string_view reason) {
-    const ConnectionId id = seatConn_[std::size_t(seat)];
+    const ConnectionId id = seats_.Holder(seat);
     const auto it = conns_.find(id);
     if (!id || it == conns_.end() || !it->second.people) return;
     const Millis seconds = std::max<Millis>(1, (left + 999) / 1000);
@@ -95,17 +92,14 @@ void HostSession::WarnStandIn(int seat, Millis left, std::string_view reason) {
 }
 
 void HostSession::StandInSeat(int seat, std::string_view reason) {
-    if (finished_ || !TakesPart(seat, flow_.Tahy.PlayerCount) ||
-        !standIn_[std::size_t(seat)].empty())
-        return;
+    if (finished_ || !TakesPart(seat, flow_.Tahy.PlayerCount) || standIns_.Stands(seat)) return;
     const Millis now = clock_();
-    standIn_[std::size_t(seat)] = std::string(reason);
-    comingBack_[std::size_t(seat)] = false;
+    standIns_.Stand(seat, reason);
     if (clocks_ && clocks_->Running() == seat) clocks_->Switch(0, now, false);
     flow_.SetComputer(seat, true);
     flow_.Level[std::size_t(seat)] = StandInStrength;
     const host::StandIn computer = StandInLine(seat);
-    ToNewer(computer.Write(), host::Computer{seat, computer.level}.Write());
+    audience_.ToNewer(computer.Write(), host::Computer{seat, computer.level}.Write());
     if (clocks_) ClockToAll();
     // The seat no longer waits: the game may start, or its turn go on.
     if (AllRemoteTaken()) started_ = true;
@@ -116,17 +110,13 @@ void HostSession::StandInSeat(int seat, std::string_view reason) {
 }
 
 void HostSession::ComingBack(int seat) {
-    if (seat < 1 || seat > 4 || standIn_[std::size_t(seat)].empty() ||
-        comingBack_[std::size_t(seat)])
-        return;
-    comingBack_[std::size_t(seat)] = true;
+    if (!standIns_.ComingBack(seat)) return;
     link_.Note("seat " + std::to_string(seat) +
                ": its player is back and plays from his next turn");
 }
 
 void HostSession::HandBack(int seat) {
-    const std::string reason = std::exchange(standIn_[std::size_t(seat)], {});
-    comingBack_[std::size_t(seat)] = false;
+    const std::string reason = standIns_.HandBack(seat);
     flow_.SetComputer(seat, false);
     // The computer may have been asked already: its move is no longer wanted.
     computerHeld_ = false;
@@ -134,21 +124,20 @@ void HostSession::HandBack(int seat) {
     if (clocks_ && reason == Reason::TimeUp && clocks_->Left(seat, clock_()) < StandInWarning)
         clocks_->Give(seat, StandInWarning);
     link_.Note("seat " + std::to_string(seat) + " played by its player again");
-    ToNewer(host::Back{seat}.Write());
+    audience_.ToNewer(host::Back{seat}.Write());
     link_.SeatsChanged();
 }
 
 void HostSession::ClockToAll() {
-    if (clocks_) ToNewer(clocks_->Told(clock_()).Write());
+    if (clocks_) audience_.ToNewer(clocks_->Told(clock_()).Write());
 }
 
 const std::string& HostSession::StandInReason(int seat) const {
-    static const std::string none;
-    return seat >= 1 && seat <= 4 ? standIn_[std::size_t(seat)] : none;
+    return standIns_.Why(seat);
 }
 
 bool HostSession::WillComeBack(int seat) const {
-    return seat >= 1 && seat <= 4 && comingBack_[std::size_t(seat)];
+    return standIns_.WillComeBack(seat);
 }
 
 } // namespace gubra::net

@@ -10,7 +10,7 @@
 
 namespace gubra {
 
-BoardPicture::BoardPicture(const ScaleSet& scale, const UnitTahy& tahy, const int& tag,
+BoardPicture::BoardPicture(const ScaleSet& scale, const UnitTahy& tahy, const BoardShape& tag,
                            PieceLook look)
     : BoardBitmap(scale.ClientSize(), scale.ClientSize()), scale_(scale), look_(look), tahy_(tahy),
       tag_(tag) {
@@ -49,7 +49,7 @@ void BoardPicture::RecolourPiece(Colour colour, int player) {
 
 int BoardPicture::ClearPieceRadius() const {
     const int c = scale_.CellSize;
-    if (tag_ == 1) return c * 2 / 5;
+    if (tag_ == BoardShape::Square) return c * 2 / 5;
     // Small stars get all the room there is: the square a piece is erased
     // with stays clear of the diagonal neighbours' (0.87 of a cell away).
     if (OneRing()) return std::max(Round(0.32 * c), int(0.43 * c) - 1);
@@ -57,7 +57,7 @@ int BoardPicture::ClearPieceRadius() const {
 }
 
 bool BoardPicture::OneRing() const {
-    return look_ == PieceLook::Clear && tag_ != 1 && scale_.CellSize < 32;
+    return look_ == PieceLook::Clear && tag_ != BoardShape::Square && scale_.CellSize < 32;
 }
 
 Colour BoardPicture::OutlineFor(Colour body) {
@@ -79,14 +79,15 @@ int BoardPicture::ClearRingWidth() const {
 void BoardPicture::DrawClearPiece(Canvas& surface, Pixel centre, int player) {
     if (player < 1 || player > 4) return;
     const int r = ClearPieceRadius();
-    if (clearPiecesBoard_ != tag_) {
+    if (clearPiecesBoard_ != int(tag_)) {
         clearPieces_ = {};
-        clearPiecesBoard_ = tag_;
+        clearPiecesBoard_ = int(tag_);
     }
     QImage& sprite = clearPieces_[std::size_t(player)];
     if (sprite.isNull()) {
-        const Colour body = tag_ == 1 ? PieceColours[std::size_t(player)]
-                                      : StarColours[std::size_t(player <= 3 ? player : 0)];
+        const Colour body = tag_ == BoardShape::Square
+                                ? PieceColours[std::size_t(player)]
+                                : StarColours[std::size_t(player <= 3 ? player : 0)];
         const double w = ClearRingWidth();
         // Two rings would leave a small star's piece a speck of its colour,
         // a yellow one white: there it has one ring, the body the rest.
@@ -107,7 +108,7 @@ void BoardPicture::DrawStarHole(Canvas& surface, Pixel c, int player) {
 }
 
 PixelRect BoardPicture::CellBox(int x, int y) const {
-    if (tag_ == 1) return SquareCellRect(scale_, x, y);
+    if (tag_ == BoardShape::Square) return SquareCellRect(scale_, x, y);
     const Pixel c = Centre(x, y);
     const int r = std::max({2 * scale_.HoleUnit, ClearPieceRadius() + 1, HintRadius()}) +
                   2 * std::max(2, scale_.LineWidth) + 2;
@@ -146,10 +147,10 @@ void BoardPicture::DrawCell(int x, int y, Canvas& surface, int player) {
 
 void BoardPicture::DrawCellOnly(int x, int y, Canvas& surface, int player) {
     const bool clear = look_ == PieceLook::Clear;
-    if (tag_ == 1) {
+    if (tag_ == BoardShape::Square) {
         const PixelRect r = SquareCellRect(scale_, x, y);
         if (player == 0 || clear) {
-            const int kind = tahy_.CellKind[x][y];
+            const int kind = int(tahy_.CellKind[x][y]);
             if (kind >= 1 && kind <= 4) {
                 const Canvas& sized = sizedFields_[std::size_t(kind)];
                 if (sized.IsNull())
@@ -190,7 +191,7 @@ void BoardPicture::DrawSelectionMarkOnly(Canvas& window, int x, int y) {
     const int w = scale_.LineWidth;
     window.SetPen(MarkColour, w);
     window.SetBrush(MarkColour, BrushStyle::Clear);
-    if (tag_ == 1) {
+    if (tag_ == BoardShape::Square) {
         const int c = scale_.CellSize, d = w / 2;
         window.Rectangle((x - 1) * c + d, (y - 1) * c + d, x * c - w + 1 + d, y * c - w + 1 + d);
     } else {
@@ -201,19 +202,20 @@ void BoardPicture::DrawSelectionMarkOnly(Canvas& window, int x, int y) {
 }
 
 int BoardPicture::TargetMarkRadius() const {
-    return tag_ == 1 ? scale_.CellSize / 6 : scale_.HoleUnit + 1;
+    return tag_ == BoardShape::Square ? scale_.CellSize / 6 : scale_.HoleUnit + 1;
 }
 
 Pixel BoardPicture::CellCentre(int x, int y) const {
-    if (tag_ != 1) return Centre(x, y);
+    if (tag_ != BoardShape::Square) return Centre(x, y);
     const int c = scale_.CellSize;
     return {(x - 1) * c + c / 2, (y - 1) * c + c / 2};
 }
 
 void BoardPicture::DrawPath(Canvas& window, const std::vector<CellPos>& path, int player) {
     if (path.size() < 2) return;
-    const Colour colour =
-        tag_ == 1 ? PieceColours[player >= 1 && player <= 4 ? player : 0] : StarPathColour;
+    const Colour colour = tag_ == BoardShape::Square
+                              ? PieceColours[player >= 1 && player <= 4 ? player : 0]
+                              : StarPathColour;
     auto stroke = [&](Colour c, int width) {
         window.SetPen(c, width);
         const Pixel start = CellCentre(path[0].x, path[0].y);
@@ -237,7 +239,7 @@ int BoardPicture::ClearPathWidth() const {
 }
 
 int BoardPicture::HintRadius() const {
-    if (tag_ == 1) return scale_.CellSize * 3 / 8;
+    if (tag_ == BoardShape::Square) return scale_.CellSize * 3 / 8;
     const int hole = look_ == PieceLook::Clear ? ClearPieceRadius() : 2 * scale_.HoleUnit;
     return hole + scale_.LineWidth + 2;
 }
@@ -272,7 +274,7 @@ void BoardPicture::DrawTargetMark(Canvas& window, int x, int y) {
 
 void BoardPicture::Paint(Canvas& window, const Marks& marks) {
     const PixelRect all{0, 0, window.Width(), window.Height()};
-    if (tag_ <= 0) {
+    if (tag_ == BoardShape::None) {
         window.StretchDraw(0, 0, window.Width(), window.Height(), FiguraBitmap);
         windowChanges_.assign(1, all);
         windowKey_ = 0; // the board, when it comes, is painted whole
@@ -300,7 +302,7 @@ void BoardPicture::Paint(Canvas& window, const Marks& marks) {
     if (marks.CursorShown) {
         // The cursor square keeps its fixed insets at the fixed scales.
         window.SetBrush(MarkColour);
-        if (tag_ == 1) {
+        if (tag_ == BoardShape::Square) {
             const int c = scale_.CellSize;
             const int low = scale_.CursorInsetLow, high = scale_.CursorInsetHigh;
             window.FillRect((marks.CursorX - 1) * c + low, (marks.CursorY - 1) * c + low,
@@ -349,7 +351,7 @@ void BoardPicture::PaintFinal(Canvas& window) {
 BoardImages BoardPicture::DrawPosition(const ScaleSet& scale, PieceLook look,
                                        const DrawnPosition& position) {
     UnitTahy fresh;
-    int tag = position.board;
+    BoardShape tag = static_cast<BoardShape>(position.board);
     BoardPicture scratch(scale, fresh, tag, look);
     scratch.LoadImages();
     for (int p = 1; p <= 4; ++p) scratch.RecolourPiece(position.colours[std::size_t(p)], p);
@@ -357,7 +359,7 @@ BoardImages BoardPicture::DrawPosition(const ScaleSet& scale, PieceLook look,
     fresh.SetUpBoard(position.board == 1, std::uint8_t(position.players), &scratch);
     for (int x = 1; x <= fresh.BoardWidth; ++x)
         for (int y = 1; y <= fresh.BoardHeight; ++y) {
-            if (fresh.CellKind[x][y] == 0) continue;
+            if (fresh.CellKind[x][y] == Field::None) continue;
             scratch.DrawCell(x, y, scratch.BoardBitmap, 0);
             if (position.owner[x][y])
                 scratch.DrawCell(x, y, scratch.BoardBitmap, position.owner[x][y]);
@@ -379,12 +381,12 @@ void BoardPicture::StandIn(const BoardPicture& other) {
 
 void BoardPicture::CellKindSet(int x, int y) {
     wholeBoard_ = true;
-    lastBoard_ = tag_ == 1 ? 1 : 2;
+    lastBoard_ = tag_ == BoardShape::Square ? 1 : 2;
     DrawCell(x, y, BoardBitmap, 0);
 }
 
 void BoardPicture::CampCellMarked(int camp, int x, int y, int player) {
-    if (tag_ == 1) {
+    if (tag_ == BoardShape::Square) {
         DrawCell(x, y, BoardBitmap, 0);
         if (player > 0) DrawCell(x, y, BoardBitmap, player);
         return;
@@ -394,7 +396,7 @@ void BoardPicture::CampCellMarked(int camp, int x, int y, int player) {
         player = 0;
     }
     DrawCell(x, y, BoardBitmap, player);
-    const int k = tahy_.CellKind[x][y];
+    const int k = int(tahy_.CellKind[x][y]);
     BoardBitmap.SetBrush(StarColours[k >= 1 && k <= 3 ? k : 0]);
     const Pixel c = Centre(x, y);
     const int u = scale_.HoleUnit;

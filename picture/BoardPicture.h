@@ -70,7 +70,7 @@ struct BoardImages {
 class BoardPicture : public SetUpObserver {
   public:
     // `tag` is the window's game state (0 none, 1 square, 2 star), read live.
-    BoardPicture(const ScaleSet& scale, const UnitTahy& tahy, const int& tag,
+    BoardPicture(const ScaleSet& scale, const UnitTahy& tahy, const BoardShape& tag,
                  PieceLook look = PieceLook::Standard);
     PieceLook Look() const { return look_; }
     // The clear look's measures on this board, in pixels: the piece's
@@ -189,7 +189,7 @@ class BoardPicture : public SetUpObserver {
     Grid<std::uint8_t> setUpPieces_{};
     int lastBoard_ = 0;
     const UnitTahy& tahy_;
-    const int& tag_;
+    const BoardShape& tag_;
 };
 
 } // namespace gubra

@@ -108,7 +108,7 @@ bool UnitTahy::JumpTarget(std::uint8_t d, std::int32_t x, std::int32_t y, std::i
 }
 
 bool UnitTahy::IsUsableCellByScan(std::int32_t x, std::int32_t y, std::uint8_t player) const {
-    if (!InGrid(x, y) || CellKind[x][y] == 0) return false;
+    if (!InGrid(x, y) || CellKind[x][y] == Field::None) return false;
     const Forbidden f = ForbiddenCamps(IsSquareBoard(), player);
     bool forbidden = false;
     for (int i = 1; i <= PieceCount && !forbidden; ++i)

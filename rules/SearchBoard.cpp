@@ -34,7 +34,8 @@ std::shared_ptr<const SearchGeometry> SearchGeometry::From(const UnitTahy& game)
         for (int x = 1; x <= GridColumns; ++x)
             for (int y = 1; y <= GridRows; ++y) {
                 const CellPos n = game.StepCellAt(d, x, y);
-                if (n.x != 0 && game.CellKind[n.x][n.y] != 0 && game.CellKind[x][y] != 0)
+                if (n.x != 0 && game.CellKind[n.x][n.y] != Field::None &&
+                    game.CellKind[x][y] != Field::None)
                     g->step[d][CellOf(x, y)] = CellOf(n.x, n.y);
             }
     std::uint64_t seed = 0x6775627261ull; // the same keys on every machine
@@ -42,8 +43,8 @@ std::shared_ptr<const SearchGeometry> SearchGeometry::From(const UnitTahy& game)
         for (int x = 1; x <= GridColumns; ++x)
             for (int y = 1; y <= GridRows; ++y) {
                 const Cell c = CellOf(x, y);
-                const bool exists =
-                    x <= game.BoardWidth && y <= game.BoardHeight && game.CellKind[x][y] != 0;
+                const bool exists = x <= game.BoardWidth && y <= game.BoardHeight &&
+                                    game.CellKind[x][y] != Field::None;
                 g->usable[p][c] = exists && game.UsableFor(p, x, y);
                 g->inTarget[p][c] = exists && game.InTargetOf(p, x, y);
                 g->zobrist[p][c] = SplitMix(seed);

@@ -88,13 +88,14 @@ void UnitTahy::SetUpSquareBoard(SetUpObserver* observer) {
     for (int x = 1; x <= 16; ++x) {
         for (int y = 1; y <= 16; ++y) {
             Occupied[x][y] = 0;
-            CellKind[x][y] = (x + y) % 2 == 0 ? 4 : 3;
+            CellKind[x][y] = (x + y) % 2 == 0 ? Field::Light : Field::Dark;
             if (observer) observer->CellKindSet(x, y);
         }
     }
 
     auto place = [&](int camp, CellPos c, bool plays) {
-        CellKind[c.x][c.y] = CellKind[c.x][c.y] == 4 ? 2 : 1;
+        CellKind[c.x][c.y] =
+            CellKind[c.x][c.y] == Field::Light ? Field::LightCamp : Field::DarkCamp;
         if (plays) Occupied[c.x][c.y] = 1;
         if (observer) observer->CampCellMarked(camp, c.x, c.y, plays ? camp : 0);
     };
@@ -133,13 +134,13 @@ void UnitTahy::SetUpStarBoard(SetUpObserver* observer) {
         for (int y = 1; y <= 17; ++y) {
             Occupied[x][y] = 0;
             const bool interior = x >= 4 && x <= 10 && y >= 6 && y <= 12;
-            CellKind[x][y] = interior ? 4 : 0;
+            CellKind[x][y] = interior ? Field::Middle : Field::None;
             if (interior && observer) observer->CellKindSet(x, y);
         }
     }
     if (observer) observer->StarBeforeCamps();
 
-    auto mark = [&](int camp, CellPos c, std::uint8_t kind, int player) {
+    auto mark = [&](int camp, CellPos c, Field kind, int player) {
         CellKind[c.x][c.y] = kind;
         if (player > 0) Occupied[c.x][c.y] = 1;
         if (observer) observer->CampCellMarked(camp, c.x, c.y, player);
@@ -147,25 +148,25 @@ void UnitTahy::SetUpStarBoard(SetUpObserver* observer) {
 
     for (int i = 1; i <= 15; ++i) {
         const CellPos c4 = Camps[4][i];
-        mark(4, c4, 1, 0);
+        mark(4, c4, Field::FirstCamps, 0);
         Camps[6][i] = {c4.x + 4, c4.y + 8};
-        mark(6, Camps[6][i], 2, 0);
+        mark(6, Camps[6][i], Field::SecondCamps, 0);
         Camps[2][i] = {c4.x - 4, c4.y + 8};
-        mark(2, Camps[2][i], 3, 0);
+        mark(2, Camps[2][i], Field::ThirdCamps, 0);
     }
     for (int i = 1; i <= 15; ++i) {
         const CellPos c4 = Camps[4][i];
         Camps[1][i] = {c4.x, 18 - c4.y};
         Pieces[1][i] = Camps[1][i];
-        mark(1, Camps[1][i], 1, 1);
+        mark(1, Camps[1][i], Field::FirstCamps, 1);
 
         Camps[3][i] = {c4.x - 4, 10 - c4.y};
         Pieces[2][i] = Camps[3][i];
-        mark(3, Camps[3][i], 2, PlayerCount == 3 ? 2 : 0);
+        mark(3, Camps[3][i], Field::SecondCamps, PlayerCount == 3 ? 2 : 0);
 
         Camps[5][i] = {c4.x + 4, 10 - c4.y};
         Pieces[3][i] = Camps[5][i];
-        mark(5, Camps[5][i], 3, PlayerCount == 3 ? 3 : 0);
+        mark(5, Camps[5][i], Field::ThirdCamps, PlayerCount == 3 ? 3 : 0);
     }
     RefreshCellTables();
     if (observer) observer->StarFinished();

@@ -59,6 +59,26 @@ inline constexpr int MaxPieces = 19;
 
 template <typename T> using Grid = std::array<std::array<T, GridRows + 1>, GridColumns + 1>;
 
+// The board a game is played on (none once it has ended), by the numbers
+// the drawing takes.
+enum class BoardShape : std::uint8_t { None = 0, Square = 1, Star = 2 };
+
+// What a cell of the grid is, by the numbers the drawing's fields and
+// colours are indexed by: no cell; on the square a camp's dark or light
+// field and the dark or light field outside the camps; on the star the
+// colours of its three pairs of opposite camps, and the middle.
+enum class Field : std::uint8_t {
+    None = 0,
+    DarkCamp = 1,
+    LightCamp = 2,
+    Dark = 3,
+    Light = 4,
+    FirstCamps = 1,
+    SecondCamps = 2,
+    ThirdCamps = 3,
+    Middle = 4,
+};
+
 // Receives the drawing points of a set-up, in the order the board is built,
 // so a picture can be drawn cell by cell alongside the data.
 class SetUpObserver {
@@ -91,7 +111,7 @@ class UnitTahy {
     std::uint8_t PieceCount = 0;
     std::int32_t BoardWidth = 0;
     std::int32_t BoardHeight = 0;
-    Grid<std::uint8_t> CellKind{};
+    Grid<Field> CellKind{};
     Grid<std::uint8_t> Occupied{};
     std::array<std::array<CellPos, MaxPieces + 1>, 5> Pieces{};
     std::array<std::array<CellPos, MaxPieces + 1>, 7> Camps{};

@@ -90,7 +90,7 @@ void Check(UnitTahy& g, Generators& gens, std::mt19937& rng, bool deep, const ch
     const CellPos a = g.Pieces[p][i];
     for (int x = 1; x <= g.BoardWidth; ++x)
         for (int y = 1; y <= g.BoardHeight; ++y) {
-            if (g.CellKind[x][y] == 0) continue;
+            if (g.CellKind[x][y] == Field::None) continue;
             const SearchMove m{CellOf(a.x, a.y), CellOf(x, y)};
             ASSERT_EQ(g.IsLegalMove(a.x, a.y, x, y),
                       std::binary_search(sorted.begin(), sorted.end(), m,
@@ -170,13 +170,13 @@ TEST(BitBoard, EveryStepIsOneShift) {
         int cells = 0;
         for (int x = 1; x <= g.BoardWidth; ++x)
             for (int y = 1; y <= g.BoardHeight; ++y) {
-                if (g.CellKind[x][y] == 0) continue;
+                if (g.CellKind[x][y] == Field::None) continue;
                 ++cells;
                 const int bit = geo->bitOf[CellOf(x, y)];
                 ASSERT_TRUE(bit >= 0 && bit < BitCount) << Show({x, y});
                 for (std::uint8_t d = 1; d <= g.DirectionCount; ++d) {
                     const CellPos n = g.StepCellAt(d, x, y);
-                    if (n.x == 0 || g.CellKind[n.x][n.y] == 0) {
+                    if (n.x == 0 || g.CellKind[n.x][n.y] == Field::None) {
                         EXPECT_FALSE(geo->stepFrom[d].Test(bit)) << Show({x, y}) << " d" << int(d);
                         continue;
                     }

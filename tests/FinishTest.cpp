@@ -207,7 +207,7 @@ std::string PlayOut(const Case& k) {
                     int o = 0;
                     for (int q = 1; q <= 4; ++q)
                         if (TakesPart(q, k.players) && Owns(t, q, {x, y})) o = q;
-                    b << (t.CellKind[x][y] == 0 ? ' ' : o ? char('0' + o) : '.');
+                    b << (t.CellKind[x][y] == Field::None ? ' ' : o ? char('0' + o) : '.');
                 }
                 b << '\n';
             }

@@ -18,7 +18,7 @@ constexpr Colour Black = 0x000000, Red = 0x0000FF, Grey = 0x808080, Maroon = 0x0
 // A board drawn exactly as a new game draws it.
 struct Drawn {
     UnitTahy tahy;
-    int tag = 0;
+    BoardShape tag = BoardShape::None;
     ScaleSet scale;
     std::unique_ptr<BoardPicture> picture;
 
@@ -34,7 +34,7 @@ struct Drawn {
     }
     void SetUp(bool square, int players) {
         tahy.CurrentPlayer = 1;
-        tag = square ? 1 : 2;
+        tag = square ? BoardShape::Square : BoardShape::Star;
         tahy.SetUpBoard(square, std::uint8_t(players), picture.get());
     }
     const Canvas& Image() const { return picture->BoardBitmap; }
@@ -50,7 +50,7 @@ const int Widths[3] = {799, 1024, 1025};
 
 TEST(EmbeddedImages, AsDescribed) {
     UnitTahy tahy;
-    int tag = 0;
+    BoardShape tag = BoardShape::None;
     BoardPicture p(ScaleForScreenWidth(1024), tahy, tag);
     ASSERT_TRUE(p.LoadImages());
     const Canvas& f = p.FiguraBitmap;
@@ -119,7 +119,7 @@ TEST(SquarePicture, PiecesShowTheirColourOnTheTile) {
             const std::set<Colour> all = d.ColoursIn(r.Left, r.Top, r.Right, r.Bottom);
             EXPECT_EQ(all.count(Template), 0u) << "background of the template shows";
             EXPECT_TRUE(all.count(Black));
-            const int kind = d.tahy.CellKind[p.x][p.y];
+            const int kind = int(d.tahy.CellKind[p.x][p.y]);
             const Colour check = kind == 1 ? Red : Grey;
             EXPECT_TRUE(all.count(check)) << "the tile shows round the piece";
         }
@@ -251,7 +251,7 @@ class SeedCheck : public BoardPicture {
 TEST(StarPicture, EverySeedFallsInItsTriangleAtEveryScale) {
     for (int w : Widths) {
         UnitTahy tahy;
-        int tag = 2;
+        BoardShape tag = BoardShape::Star;
         const ScaleSet s = ScaleForScreenWidth(w);
         SeedCheck picture(s, tahy, tag);
         ASSERT_TRUE(picture.LoadImages());
@@ -286,7 +286,7 @@ TEST(Pictures, EveryCellSizeOfAResizableWindow) {
             EXPECT_EQ(star.Image().Pixel(corner.X, corner.Y), Olive);
         for (int y = 1; y <= 17; ++y)
             for (int x = 1; x <= 13; ++x) {
-                if (star.tahy.CellKind[x][y] == 0) continue;
+                if (star.tahy.CellKind[x][y] == Field::None) continue;
                 const Pixel p = StarCellCentre(s, x, y);
                 EXPECT_EQ(CellAtPixel(s, 2, p.X, p.Y), (CellXY{x, y}));
             }
@@ -327,7 +327,7 @@ TEST(Pictures, TilesKeepTheirColourAtEveryCellSize) {
     const CellXY cells[] = {{16, 1}, {15, 1}, {8, 8}, {8, 9}}; // the four kinds of tile
     std::array<std::array<double, 3>, 4> own{};
     for (std::size_t k = 0; k < 4; ++k) {
-        const int kind = at32.tahy.CellKind[cells[k].x][cells[k].y];
+        const int kind = int(at32.tahy.CellKind[cells[k].x][cells[k].y]);
         own[k] = MeanColour(at32.picture->FieldBitmaps[std::size_t(kind)], 0, 0, 32, 32);
     }
     for (int c = MinCellSize; c <= MaxCellSize; c += 2) {
@@ -406,7 +406,7 @@ TEST(Pictures, MarksOnTheWindow) {
         for (int x = 0; x < 48; ++x)
             ASSERT_EQ(window.Pixel(x, y), d.Image().Pixel(x, y)) << x << "," << y;
     // No game: the preview, the pawn over the whole area.
-    d.tag = 0;
+    d.tag = BoardShape::None;
     d.picture->Paint(window, {});
     EXPECT_EQ(window.Pixel(5, 5), Template);
     EXPECT_EQ(window.Pixel(16 * 24, 20 * 24), 0xFFFFFFu);
@@ -440,7 +440,7 @@ TEST(Pictures, APaintOfWhatChangedEqualsAWholePaint) {
             std::vector<CellPos> cells;
             for (int x = 1; x <= a.tahy.BoardWidth; ++x)
                 for (int y = 1; y <= a.tahy.BoardHeight; ++y)
-                    if (a.tahy.CellKind[x][y] != 0) cells.push_back({x, y});
+                    if (a.tahy.CellKind[x][y] != Field::None) cells.push_back({x, y});
             auto cell = [&] { return cells[std::size_t(next(int(cells.size())))]; };
             Marks marks;
             a.picture->Paint(window, marks);
@@ -604,7 +604,7 @@ TEST(ClearLook, SquarePiecesRingedOnEveryTile) {
         std::set<int> kinds;
         for (int x = 1; x <= 16; ++x)
             for (int y = 1; y <= 16; ++y) {
-                const int kind = d.tahy.CellKind[x][y];
+                const int kind = int(d.tahy.CellKind[x][y]);
                 if (!kinds.insert(kind).second) continue;
                 const QImage before = d.Image().Image().copy();
                 for (int p = 1; p <= 4; ++p) {

@@ -33,7 +33,7 @@ class ReferenceRules {
     bool Square() const { return g_.BoardWidth == 16; }
 
     bool Usable(int x, int y) const {
-        if (g_.CellKind[x][y] == 0) return false;
+        if (g_.CellKind[x][y] == Field::None) return false;
         std::vector<int> forbidden;
         const int p = g_.CurrentPlayer;
         if (Square())

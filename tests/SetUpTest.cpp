@@ -37,7 +37,7 @@ std::string DrawStar(const UnitTahy& g) {
         if (y % 2 == 1) out << ' ';
         for (int x = 1; x <= 13; ++x) {
             if (x > 1) out << ' ';
-            if (g.CellKind[x][y] == 0)
+            if (g.CellKind[x][y] == Field::None)
                 out << '.';
             else
                 out << int(g.CellKind[x][y]);
@@ -60,7 +60,7 @@ TEST(StarSetUp, HasTheStarShapeWith121Cells) {
     EXPECT_EQ(DrawStar(g), StarPicture);
     int cells = 0;
     for (int x = 1; x <= 13; ++x)
-        for (int y = 1; y <= 17; ++y) cells += g.CellKind[x][y] != 0;
+        for (int y = 1; y <= 17; ++y) cells += g.CellKind[x][y] != Field::None;
     EXPECT_EQ(cells, 121);
 }
 
@@ -108,8 +108,8 @@ TEST_P(SetUpOccupancy, PiecesStandInTheCampsOfThePlayersWhoPlay) {
             const CellPos p = g.Camps[camp][i];
             const bool filled = filledCells.count({p.x, p.y}) > 0;
             EXPECT_EQ(g.Occupied[p.x][p.y], filled ? 1 : 0) << "camp " << camp << " " << Show(p);
-            EXPECT_NE(g.CellKind[p.x][p.y], c.square ? 3 : 0);
-            EXPECT_NE(g.CellKind[p.x][p.y], 4);
+            EXPECT_NE(g.CellKind[p.x][p.y], c.square ? Field::Dark : Field::None);
+            EXPECT_NE(g.CellKind[p.x][p.y], Field::Light);
         }
     }
     // Every player's list starts on his home camp, also for those who sit out.
@@ -129,13 +129,13 @@ INSTANTIATE_TEST_SUITE_P(AllAllowed, SetUpOccupancy,
 TEST(SquareSetUp, CampKindsFollowTheSquareColour) {
     UnitTahy g;
     NewGame(g, true, 2);
-    EXPECT_EQ(g.CellKind[1][1], 2); // light camp square
-    EXPECT_EQ(g.CellKind[2][1], 1); // dark camp square
-    EXPECT_EQ(g.CellKind[8][8], 4);
-    EXPECT_EQ(g.CellKind[8][9], 3);
+    EXPECT_EQ(g.CellKind[1][1], Field::LightCamp); // light camp square
+    EXPECT_EQ(g.CellKind[2][1], Field::DarkCamp);  // dark camp square
+    EXPECT_EQ(g.CellKind[8][8], Field::Light);
+    EXPECT_EQ(g.CellKind[8][9], Field::Dark);
     // Camps 2 and 4 are marked although nobody plays there.
-    EXPECT_EQ(g.CellKind[16][1], 1);
-    EXPECT_EQ(g.CellKind[1][16], 1);
+    EXPECT_EQ(g.CellKind[16][1], Field::DarkCamp);
+    EXPECT_EQ(g.CellKind[1][16], Field::DarkCamp);
     const CellPos extra[] = {{5, 1}, {5, 2}, {4, 3}, {3, 4}, {2, 5}, {1, 5}};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(g.Camps[1][14 + i], extra[i]);
     EXPECT_EQ(g.Camps[3][19], (CellPos{16, 12}));
@@ -144,8 +144,8 @@ TEST(SquareSetUp, CampKindsFollowTheSquareColour) {
 TEST(SquareSetUp, ThirteenPieceCampsLeaveTheOuterCellsOpen) {
     UnitTahy g;
     NewGame(g, true, 4);
-    EXPECT_EQ(g.CellKind[5][1], 4); // light square outside the 13-cell camp
-    EXPECT_EQ(g.CellKind[2][4], 2); // light square inside it
+    EXPECT_EQ(g.CellKind[5][1], Field::Light);     // light square outside the 13-cell camp
+    EXPECT_EQ(g.CellKind[2][4], Field::LightCamp); // light square inside it
     EXPECT_EQ(g.Camps[2][13], (CellPos{15, 4}));
     EXPECT_EQ(g.Camps[4][13], (CellPos{2, 13}));
 }
@@ -155,7 +155,7 @@ TEST(SetUp, SquareAfterStarRewritesTheWholeSquare) {
     NewGame(g, false, 3);
     NewGame(g, true, 1);
     for (int x = 1; x <= 16; ++x)
-        for (int y = 1; y <= 16; ++y) EXPECT_GE(g.CellKind[x][y], 1) << Show({x, y});
+        for (int y = 1; y <= 16; ++y) EXPECT_NE(g.CellKind[x][y], Field::None) << Show({x, y});
     for (int i = 1; i <= 19; ++i) EXPECT_EQ(g.Occupied[g.Pieces[1][i].x][g.Pieces[1][i].y], 1);
     EXPECT_EQ(CountOccupied(g), 19);
 }
@@ -168,10 +168,10 @@ TEST(SetUp, StarAfterSquareLeavesNothingOutsideTheStar) {
     int cells = 0;
     for (int x = 1; x <= GridColumns; ++x)
         for (int y = 1; y <= GridRows; ++y) {
-            const bool star = x <= 13 && g.CellKind[x][y] != 0;
+            const bool star = x <= 13 && g.CellKind[x][y] != Field::None;
             cells += star;
             if (star) continue;
-            EXPECT_EQ(g.CellKind[x][y], 0) << Show({x, y});
+            EXPECT_EQ(g.CellKind[x][y], Field::None) << Show({x, y});
             EXPECT_EQ(g.Occupied[x][y], 0) << Show({x, y});
             for (std::uint8_t p = 1; p <= 3; ++p) {
                 g.CurrentPlayer = p;
@@ -190,11 +190,11 @@ class Recorder : public SetUpObserver {
     std::vector<std::string> events;
     const UnitTahy* g = nullptr;
     void CellKindSet(int x, int y) override {
-        events.push_back("kind " + Show({x, y}) + "=" + std::to_string(g->CellKind[x][y]));
+        events.push_back("kind " + Show({x, y}) + "=" + std::to_string(int(g->CellKind[x][y])));
     }
     void CampCellMarked(int camp, int x, int y, int player) override {
         events.push_back("camp" + std::to_string(camp) + " " + Show({x, y}) + "=" +
-                         std::to_string(g->CellKind[x][y]) + " p" + std::to_string(player) +
+                         std::to_string(int(g->CellKind[x][y])) + " p" + std::to_string(player) +
                          " occ" + std::to_string(g->Occupied[x][y]));
     }
     void StarBeforeCells() override { events.push_back("before cells"); }

@@ -69,7 +69,7 @@ TEST_F(Flow, StandardSettingsAfterStartUp) {
     EXPECT_EQ(flow.Tahy.PlayerCount, 4);
     EXPECT_EQ(flow.PlayerName(1), "HRÁČ1");
     EXPECT_EQ(flow.PlayerName(4), "HRÁČ4");
-    EXPECT_EQ(flow.Tag, 0);
+    EXPECT_EQ(flow.Tag, BoardShape::None);
 }
 
 TEST_F(Flow, BoardChoiceKeepsThePlayerCountValid) {
@@ -176,7 +176,7 @@ TEST_F(Flow, ResultsByPlace) {
 
 TEST_F(Flow, NewAndEndedGame) {
     flow.MMNovaHraClick();
-    EXPECT_EQ(flow.Tag, 1);
+    EXPECT_EQ(flow.Tag, BoardShape::Square);
     EXPECT_FALSE(MenuState::Of(flow).Enabled(MI::MMNastaveni));
     EXPECT_FALSE(MenuState::Of(flow).Enabled(MI::MMNovaHra));
     EXPECT_TRUE(MenuState::Of(flow).Enabled(MI::MMUkoncitHra));
@@ -186,10 +186,10 @@ TEST_F(Flow, NewAndEndedGame) {
     view.answers = {MessageButton::Storno};
     flow.MMUkoncitHraClick();
     EXPECT_EQ(view.messages.back(), "confirm: end game?");
-    EXPECT_EQ(flow.Tag, 1);
+    EXPECT_EQ(flow.Tag, BoardShape::Square);
 
     flow.MMUkoncitHraClick();
-    EXPECT_EQ(flow.Tag, 0);
+    EXPECT_EQ(flow.Tag, BoardShape::None);
     EXPECT_TRUE(MenuState::Of(flow).Enabled(MI::MMNastaveni));
     EXPECT_TRUE(MenuState::Of(flow).Enabled(MI::MMNovaHra));
     EXPECT_FALSE(MenuState::Of(flow).Enabled(MI::MMUkoncitHra));
@@ -417,7 +417,7 @@ TEST_F(Flow, ComputerWithoutMovesResignsOnItsSecondEmptyMove) {
     const std::vector<std::string> expected{"move 1 8 8 8 8", "move 1 8 8 8 8", "resign 1", "over"};
     EXPECT_EQ(view.events, expected);
     EXPECT_EQ(view.messages, std::vector<std::string>{"info: resigned 1 HRÁČ1"});
-    EXPECT_EQ(flow.Tag, 0);
+    EXPECT_EQ(flow.Tag, BoardShape::None);
     EXPECT_EQ(flow.Place[1], -1);
 }
 
@@ -468,7 +468,7 @@ TEST_F(Flow, PlacesCountFinishersOnly) {
     Human(2, 6, 1, 5);
     EXPECT_EQ(view.messages, std::vector<std::string>{"info: place, game over 3 HRÁČ3 1"});
     EXPECT_EQ(flow.Place[3], 1);
-    EXPECT_EQ(flow.Tag, 0);
+    EXPECT_EQ(flow.Tag, BoardShape::None);
     EXPECT_EQ(view.events.back(), "over");
 }
 
@@ -488,7 +488,7 @@ TEST_F(Flow, OnePlayerFinishing) {
     view.messages.clear();
     Human(7, 6, 7, 5);
     EXPECT_EQ(view.messages, std::vector<std::string>{"info: place, game over 1 HRÁČ1 1"});
-    EXPECT_EQ(flow.Tag, 0);
+    EXPECT_EQ(flow.Tag, BoardShape::None);
     EXPECT_EQ(flow.Place[1], 1);
 }
 

@@ -37,7 +37,7 @@ class WelcomeTest : public QObject, public gubra::test::FormFixture {
         QTest::mouseClick(w->ComputerButton(), Qt::LeftButton);
         const TurnFlow& f = form->Flow();
         QVERIFY(f.GameRunning());
-        QCOMPARE(f.Tag, 1);
+        QCOMPARE(f.Tag, gubra::BoardShape::Square);
         QCOMPARE(int(f.Tahy.PlayerCount), 2);
         QVERIFY(!f.IsComputer[1] && f.IsComputer[3]);
         QCOMPARE(f.ChosenStrength(), Strength::Pokrocily);

@@ -172,9 +172,9 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         boxes->answers = {MessageButton::Storno};
         A("MMUkoncitHra")->trigger();
         QCOMPARE(boxes->shown.back(), std::string("confirm: Opravdu ukončit hru?"));
-        QCOMPARE(form->Flow().Tag, 1);
+        QCOMPARE(form->Flow().Tag, gubra::BoardShape::Square);
         A("MMUkoncitHra")->trigger();
-        QCOMPARE(form->Flow().Tag, 0);
+        QCOMPARE(form->Flow().Tag, gubra::BoardShape::None);
         QVERIFY(A("MMNastaveni")->isEnabled());
         QCOMPARE(WindowPixel(2, 2), Colour(0x000020));
     }
@@ -187,7 +187,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         QVERIFY(!form->close());
         QCOMPARE(boxes->shown.back(), std::string("confirm: Opravdu ukončit Gubru?"));
         QVERIFY(form->isVisible());
-        QCOMPARE(form->Flow().Tag, 1);
+        QCOMPARE(form->Flow().Tag, gubra::BoardShape::Square);
         QCOMPARE(form->Flow().Entry.SelX, 4);
         boxes->answers = {MessageButton::OK};
         QVERIFY(form->close());
@@ -199,7 +199,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         A("MMAbout")->trigger();
         QVERIFY(boxes->shown.back().rfind("plain: Gubra - Preview\nVerze " GUBRA_VERSION "\n", 0) ==
                 0);
-        QCOMPARE(form->Flow().Tag, 1);
+        QCOMPARE(form->Flow().Tag, gubra::BoardShape::Square);
         form->Lang().Choose("en");
         A("MMAbout")->trigger();
         QVERIFY(boxes->shown.back().rfind("plain: Gubra - Preview\nVersion " GUBRA_VERSION "\n",
@@ -278,7 +278,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         QCOMPARE(help->size(), QSize(400, 300));
         QTest::keyClick(help, Qt::Key_Escape);
         QVERIFY(!help->isVisible());
-        QCOMPARE(form->Flow().Tag, 1); // the game goes on
+        QCOMPARE(form->Flow().Tag, gubra::BoardShape::Square); // the game goes on
         A("MMHelp")->trigger();
         QCOMPARE(form->Lang().Help(), help); // the same window again
         QVERIFY(help->isVisible());
@@ -323,7 +323,8 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
                 std::vector<CellPos> to;
                 for (int x = 1; x <= f.Tahy.BoardWidth; ++x)
                     for (int y = 1; y <= f.Tahy.BoardHeight; ++y)
-                        if (f.Tahy.CellKind[x][y] && f.Game().IsLegal({at.x, at.y, x, y}))
+                        if (f.Tahy.CellKind[x][y] != Field::None &&
+                            f.Game().IsLegal({at.x, at.y, x, y}))
                             to.push_back({x, y});
                 if (to.size() > legal.size()) {
                     legal = to;
@@ -336,7 +337,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             QCOMPARE(f.Entry.SelX, piece.x);
             for (int x = 1; x <= f.Tahy.BoardWidth; ++x)
                 for (int y = 1; y <= f.Tahy.BoardHeight; ++y) {
-                    if (!f.Tahy.CellKind[x][y]) continue;
+                    if (f.Tahy.CellKind[x][y] == Field::None) continue;
                     const bool isLegal =
                         std::find(legal.begin(), legal.end(), CellPos{x, y}) != legal.end();
                     QVERIFY2(marked(x, y) == isLegal,
@@ -932,7 +933,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
             statusAtBoxes.push_back(form->Status()->Text());
         };
         A("MMNovaHra")->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().Tag, 0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().Tag, gubra::BoardShape::None, 30000);
         QVERIFY(statusAtBoxes.size() == boxes->shown.size());
         for (std::size_t i = 0; i < statusAtBoxes.size(); ++i) {
             const bool last = i + 1 == statusAtBoxes.size();
@@ -1207,8 +1208,8 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         for (int p = 1; p <= 4; ++p) A(QString("MMPocitac%1").arg(p).toLatin1())->trigger();
         A("MMNovaHra")->trigger();
         // The new game returns at once; the moves follow from the event loop.
-        QCOMPARE(form->Flow().Tag, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().Tag, 0, 10000);
+        QCOMPARE(form->Flow().Tag, gubra::BoardShape::Square);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().Tag, gubra::BoardShape::None, 10000);
         QVERIFY(boxes->shown.size() >= 4); // the four resignations or places
     }
 
@@ -1236,7 +1237,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         QCOMPARE(int(form->Flow().Tahy.CurrentPlayer), 2);
         QTRY_COMPARE_WITH_TIMEOUT(int(service.Waiting()), 1, 5000);
         A("MMUkoncitHra")->trigger();
-        QCOMPARE(form->Flow().Tag, 0);
+        QCOMPARE(form->Flow().Tag, gubra::BoardShape::None);
         QCOMPARE(int(service.Waiting()), 0);
         const auto after = form->Flow().Tahy.Pieces;
         gate.Open();
@@ -1308,7 +1309,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         QCOMPARE(int(f.Tahy.CurrentPlayer), 3);
         QTRY_VERIFY_WITH_TIMEOUT(form->View().AnimationFrames() > frames, 2000);
         A("MMUkoncitHra")->trigger();
-        QCOMPARE(f.Tag, 0);
+        QCOMPARE(f.Tag, gubra::BoardShape::None);
         QTest::qWait(700);
         QVERIFY(f.Tahy.Pieces[3] == pieces);
     }
@@ -1321,7 +1322,7 @@ class WindowTest : public QObject, public gubra::test::FormFixture {
         A("MMPocitac1")->trigger();
         A("MMNovaHra")->trigger();
         // A solo crossing to its end, every move from the thinking thread.
-        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().Tag, 0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Flow().Tag, gubra::BoardShape::None, 30000);
         QCOMPARE(int(form->Flow().Place[1]), 1);
     }
 

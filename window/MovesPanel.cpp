@@ -127,7 +127,7 @@ void MovesPanel::Step(int by) {
 }
 
 void MovesPanel::GameStarted() {
-    board_ = flow_.Tag;
+    board_ = int(flow_.Tag);
     players_ = flow_.Tahy.PlayerCount;
     rows_->clear();
     MeasureAll();

@@ -462,7 +462,7 @@ std::vector<std::pair<int, QString>> TGubraForm::PlacesSoFar() {
 
 Colour TGubraForm::PlayerColour(int p) const {
     // The star keeps its fixed colours, whatever the square board's are.
-    const bool star = flow_.GameRunning() ? flow_.Tag == 2
+    const bool star = flow_.GameRunning() ? flow_.Tag == BoardShape::Star
                       : moveList_         ? moveList_->GameBoard() == 2
                                           : view_->Picture().LastBoard() == 2;
     return star ? view_->Picture().StarColours[std::size_t(p >= 1 && p <= 3 ? p : 0)]

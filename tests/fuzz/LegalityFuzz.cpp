@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 CellPos c = start;
                 for (int k = 0; g.Occupied[c.x][c.y] && k < GridColumns * GridRows; ++k) {
                     c = {1 + k / GridRows, 1 + k % GridRows};
-                    if (c.x > g.BoardWidth || c.y > g.BoardHeight || g.CellKind[c.x][c.y] == 0 ||
-                        !g.UsableFor(p, c.x, c.y))
+                    if (c.x > g.BoardWidth || c.y > g.BoardHeight ||
+                        g.CellKind[c.x][c.y] == Field::None || !g.UsableFor(p, c.x, c.y))
                         c = start;
                 }
                 g.Pieces[p][i] = c;
@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             const int pick = (in.Byte() << 8 | in.Byte()) % (g.BoardWidth * g.BoardHeight);
             CellPos c{1 + pick % g.BoardWidth, 1 + pick / g.BoardWidth};
-            if (g.CellKind[c.x][c.y] == 0 || g.Occupied[c.x][c.y] || !g.UsableFor(p, c.x, c.y))
+            if (g.CellKind[c.x][c.y] == Field::None || g.Occupied[c.x][c.y] ||
+                !g.UsableFor(p, c.x, c.y))
                 c = start;
             g.Pieces[p][i] = c;
             g.Occupied[c.x][c.y] = 1;

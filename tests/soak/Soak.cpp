@@ -66,7 +66,7 @@ class SoakView : public PlayerView {
                     continue;
                 }
                 ++count[c.x][c.y];
-                if (t.CellKind[c.x][c.y] == 0) Fault(when + ": piece on no cell");
+                if (t.CellKind[c.x][c.y] == Field::None) Fault(when + ": piece on no cell");
                 if (Forbidden(p, c)) Fault(when + ": piece in a forbidden camp");
             }
         }

@@ -202,7 +202,7 @@ void BoardView::BoardMousePress(int x, int y) {
     if (previewing_ >= 0) return; // a past position takes no moves
     // While the host's computer plays his seat, a click says he is back.
     if (!hooks.takesInput()) return;
-    const CellXY cell = CellAtPixel(Scale(), flow_.Tag, x, y);
+    const CellXY cell = CellAtPixel(Scale(), int(flow_.Tag), x, y);
     flow_.Entry.PressCell(cell.x, cell.y);
     UpdateTargetMarks();
 }
@@ -246,7 +246,9 @@ void BoardView::ApplyLook() {
 }
 
 void BoardView::Rescale(const ScaleSet& scale) {
-    const int board = flow_.GameRunning() ? flow_.Tag : finalShown_ ? picture_->LastBoard() : 0;
+    const int board = flow_.GameRunning() ? int(flow_.Tag)
+                      : finalShown_       ? picture_->LastBoard()
+                                          : 0;
     logicalScale_ = scale;
     auto old = std::move(picture_);
     picture_ =

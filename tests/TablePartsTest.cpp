@@ -1,0 +1,106 @@
+// A table's parts on their own: seats and tokens, the stand-ins' turn
+// timing and warnings, and the rematch's agreement, where a fault would
+// hide behind a whole session's lines.
+#include "Accounts.h"
+#include "Protocol.h"
+#include "TableRematch.h"
+#include "TableSeats.h"
+#include "TableStandIns.h"
+
+#include <gtest/gtest.h>
+
+namespace gubra::net {
+namespace {
+
+TEST(TableSeats, ATokenHoldsItsSeatForAWhileAndMovesOnWithIt) {
+    TableSeats seats;
+    seats.Take(2, 7);
+    const std::string token = seats.NewToken(2);
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(seats.Tokens()[2], TokenHash(token)) << "kept only as its hash";
+    EXPECT_EQ(seats.SeatOfToken(token), 2);
+    EXPECT_EQ(seats.SeatOfToken(token + "x"), 0);
+    EXPECT_EQ(seats.SeatOfToken(""), 0) << "an empty token is no seat's, not the tokenless seats'";
+    EXPECT_FALSE(seats.HeldForToken(2, 1000)) << "held while its player holds it";
+
+    seats.Leave(2, 1000);
+    EXPECT_FALSE(seats.Taken(2));
+    EXPECT_TRUE(seats.HeldForToken(2, 1000 + SeatHoldLimit - 1));
+    EXPECT_FALSE(seats.HeldForToken(2, 1000 + SeatHoldLimit));
+
+    // A rematch of three: seat 2's player at 3 with his token and his
+    // leaving time, seat 3's (nobody) at 1.
+    seats.Take(1, 5);
+    seats.MoveOn({1, 2, 3});
+    EXPECT_EQ(seats.Holder(2), 5u);
+    EXPECT_EQ(seats.Holder(3), 0u);
+    EXPECT_EQ(seats.SeatOfToken(token), 3);
+    EXPECT_EQ(seats.LeftAt(3), 1000);
+    EXPECT_EQ(seats.LeftAt(2), -1);
+
+    // A new game frees the seats nobody holds; a taken one keeps its token.
+    seats.NewToken(2);
+    seats.ClearTokensOfEmpty();
+    EXPECT_EQ(seats.SeatOfToken(token), 0);
+    EXPECT_TRUE(seats.HasToken(2));
+}
+
+TEST(TableSeats, RestoredTokensCountAsLeftAtOnceButNotTheirHolders) {
+    TableSeats seats;
+    seats.Take(1, 3);
+    seats.Restore({"", TokenHash("a"), TokenHash("b"), "", ""}, 500);
+    EXPECT_EQ(seats.LeftAt(1), -1);
+    EXPECT_EQ(seats.LeftAt(2), 500);
+    EXPECT_EQ(seats.LeftAt(3), -1) << "a seat without a token never left";
+    EXPECT_EQ(seats.SeatOfToken("b"), 2);
+}
+
+TEST(TableStandIns, ATurnToldAgainKeepsItsTimeAndIsWarnedOncePerReason) {
+    TableStandIns s;
+    bool moved = false;
+    ASSERT_TRUE(s.Times({4, 1}, 100, moved));
+    EXPECT_TRUE(moved);
+    EXPECT_FALSE(s.Times({4, 1}, 900, moved)) << "told again: the same turn";
+    EXPECT_EQ(s.TurnAt(), 100);
+    // Another seat at the same move (one given away): no move between.
+    ASSERT_TRUE(s.Times({4, 2}, 200, moved));
+    EXPECT_FALSE(moved);
+
+    EXPECT_TRUE(s.WarnOnce(Reason::Slow));
+    EXPECT_FALSE(s.WarnOnce(Reason::Slow));
+    EXPECT_TRUE(s.WarnOnce(Reason::TimeUp)) << "each reason has its own warning";
+    ASSERT_TRUE(s.Times({5, 3}, 300, moved));
+    EXPECT_TRUE(s.WarnOnce(Reason::Slow)) << "a new turn, a new warning";
+
+    s.Stand(3, Reason::Away);
+    EXPECT_TRUE(s.ComingBack(3));
+    EXPECT_FALSE(s.ComingBack(3)) << "back once";
+    EXPECT_FALSE(s.ComingBack(2)) << "nobody stood in for seat 2";
+    EXPECT_EQ(s.HandBack(3), Reason::Away);
+    EXPECT_FALSE(s.Stands(3));
+    EXPECT_FALSE(s.WillComeBack(3));
+    EXPECT_EQ(s.Why(0), "");
+}
+
+TEST(TableRematch, TheComputerAgreesWithTheFirstPlayerAndEveryHeldSeatIsWaitedFor) {
+    TableRematch r;
+    const std::array<bool, 5> computers{false, false, false, true, false};
+    const std::array<bool, 5> held{false, true, true, false, false};
+    EXPECT_FALSE(r.Ready(held)) << "nothing offered";
+    ASSERT_TRUE(r.Offer());
+    EXPECT_FALSE(r.Offer()) << "offered once";
+    EXPECT_EQ(r.Agree(2, computers), (std::vector<int>{2, 3}));
+    EXPECT_TRUE(r.Agree(2, computers).empty()) << "agreed already: nothing to tell";
+    EXPECT_FALSE(r.Ready(held));
+    EXPECT_EQ(r.Agree(1, computers), (std::vector<int>{1}));
+    EXPECT_TRUE(r.Ready(held));
+    r.Withdraw(1);
+    EXPECT_FALSE(r.Ready(held)) << "a player gone takes his agreement with him";
+    EXPECT_FALSE(r.Ready({})) << "nobody there to play";
+    r.Close();
+    EXPECT_FALSE(r.Offered());
+    EXPECT_FALSE(r.Agreed(2));
+}
+
+} // namespace
+} // namespace gubra::net
