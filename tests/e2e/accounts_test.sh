@@ -2,13 +2,14 @@
 # An account at a gubra-server that keeps its store in SQLite, as a player
 # meets it: the window registers in the server dialog's tab "Účet" and opens
 # a rated public table; another player (an account too, on a line of his
-# own) takes the other seat, and resigns after a move each. The window's
-# note line says the game is archived under the ID the server told, with
-# both new ratings as the server told them. The window quits, the server
-# restarts from its store, and the window started again is logged in by its
-# kept session alone (no password asked), its rating in its profile; the
-# settings file keeps the token, readable by the user alone, and no
-# password is in any file of the window's or the server's.
+# own) takes the other seat. After a move each he resigns, and she resigns
+# too (her move back, confirmed): the window's note line says the game is
+# archived under the ID the server told, with both new ratings as the
+# server told them. The window quits, the server restarts from its store,
+# and the window started again is logged in by its kept session alone (no
+# password asked), its new rating in its profile; the settings file keeps
+# the token, readable by the user alone, and no password is in any file of
+# the window's or the server's, nor in the server's log.
 source "$(dirname "$0")/lib.sh" "$1"
 
 SERVER_PID=""
@@ -182,7 +183,7 @@ echo "join $CODE" >&3
 told "welcome 3"
 told "turn 1"
 
-# A move each, then his move back: a resignation, which ends the game.
+# A move each, then his move back: a resignation.
 board_matches "$MAIN" "$WORK/game.png" "before the first move"
 click_cell 5 1
 click_cell 6 1
@@ -222,8 +223,8 @@ for _ in $(seq 20); do
     "archived "*) ID=${LINE#archived }; break ;;
     esac
 done
-[ -n "${ID:-}" ] || fail "no archived line for the other player: $TOLD"
-[ -n "${AFTER[1]:-}" ] && [ -n "${AFTER[3]:-}" ] || fail "no rated line for both seats: $TOLD"
+[[ "${ID:-}" =~ ^[1-9][0-9]*$ ]] || fail "no archived line for the other player: $TOLD"
+if [ -z "${AFTER[1]:-}" ] || [ -z "${AFTER[3]:-}" ]; then fail "no rated line for both seats: $TOLD"; fi
 # A rating as a player is shown it: with "?" while its deviation is over 110.
 shown() { local r=${1%/*} d=${1#*/}; [ "$d" -gt 110 ] && echo "$r?" || echo "$r"; }
 [ "$(shown "${AFTER[1]}")" != "$(shown "${BEFORE[1]}")" ] || fail "the winner's rating stayed ${AFTER[1]}"
@@ -232,8 +233,8 @@ NOTE="Hra je uložena v archivu serveru pod číslem $ID. Nová hodnocení: $NAM
 # The end of the game is said in boxes first; the note comes after them.
 client_geometry "$MAIN"
 BOARD_WIDTH=$WIDTH
+"$PROBE" text "$WORK/text.png" "$BOARD_WIDTH" 2 "$NOTE" || fail "the probe cannot draw the note"
 for _ in $(seq 10); do
-    "$PROBE" text "$WORK/text.png" "$BOARD_WIDTH" 2 "$NOTE" || fail "the probe cannot draw the note"
     drawn_in "$MAIN" && break
     if [ "$(top_window)" != "$MAIN" ]; then keys Return; fi
     for _ in $(seq 20); do
