@@ -270,16 +270,24 @@ for p in "$PASSWORD" "$OTHER_PASSWORD"; do
 done
 
 # Started again, the window is logged in by its session alone: the
-# account's tab names the account and shows its new rating, and no box
-# asks for anything.
+# account's tab names the account and shows its new rating and the game,
+# and no box asks for anything.
 at_server
 account_tab "$NAME"
-wait_text "$(window_of "$GAME_PID" "$DIALOG_TITLE")" \
-    "čtverec, 2 hráči: $(shown "${AFTER[1]}") (hodnocených her: 1)"
+dialog=$(window_of "$GAME_PID" "$DIALOG_TITLE")
+wait_text "$dialog" "čtverec, 2 hráči: $(shown "${AFTER[1]}") (hodnocených her: 1)"
+# His last games below it: the archived one listed, chosen already (its
+# row in the style's highlight, at least a row's width of it).
+highlighted() {
+    client_geometry "$dialog"
+    shot
+    [ "$("$PROBE" count "$WORK/shot.png" "$X" "$Y" "$WIDTH" "$HEIGHT" 308CC6)" -ge 2000 ]
+}
+poll_shot highlighted
+highlighted || fail "the archived game is not among her last games"
 xdotool search --all --onlyvisible --pid "$GAME_PID" --name "^Potvrzení\$" >/dev/null 2>&1 &&
     fail "a box is open beside the logged-in dialog"
 grep -Eq '^session=[A-Za-z0-9_-]{32}$' "$ini" || fail "the kept session is gone: $(cat "$ini")"
-dialog=$(window_of "$GAME_PID" "$DIALOG_TITLE")
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 xdotool key Escape
 wait_window "Hrát na serveru – $WHERE" gone
