@@ -433,8 +433,10 @@ QString ServerAccount::RefusalText(const QString& reason) {
 }
 
 bool ServerAccount::Refused(const QString& reason) {
-    // Refused, the profile is answered by nothing: no games after it.
-    gamesAfter_.clear();
+    // A profile refused is answered by nothing more: no games after it.
+    if (reason == QLatin1String("account") || reason == QLatin1String("busy") ||
+        reason == QLatin1String("store"))
+        gamesAfter_.clear();
     const char* source = RefusalSource(reason);
     if (!source) return false;
     Say(source);
