@@ -123,9 +123,13 @@ class ServerAccountTest : public QObject {
         QCOMPARE(lobby.Until("login"), QString("login Alice heslo123"));
         lobby.Say("account Alice " + Token);
         QCOMPARE(lobby.Until("profile"), QString("profile Alice"));
+        // The server answers one question of the archive at a time (a
+        // second is refused busy): the games wait for the profile.
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QVERIFY(!lobby.socket->canReadLine() && lobby.socket->bytesAvailable() == 0);
+        lobby.Say("rating square/2 1662/291 3\nrating star/3 1530/60 12\nprofile Alice");
         QCOMPARE(lobby.Until("games"), QString("games Alice 20"));
-        lobby.Say("rating square/2 1662/291 3\nrating star/3 1530/60 12\nprofile Alice\n"
-                  "played 42 star/3 casual 1767312000 1 Alice 2 - 2 HRÁČ 1 - 3 Mistr 3 -\n"
+        lobby.Say("played 42 star/3 casual 1767312000 1 Alice 2 - 2 HRÁČ 1 - 3 Mistr 3 -\n"
                   "played 41 square/2 rated 1767300000 1 Alice 1 1500/350:1662/291 3 bob 2 "
                   "1500/350:1338/291\ngames Alice 2");
         auto* games = Find<QTreeWidget>(d, "ServerGames");

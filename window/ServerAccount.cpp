@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace gubra {
 
 namespace {
@@ -78,7 +80,14 @@ ServerAccount::ServerAccount(QWidget* parent, net::NetClient& lobby)
         }
         Refused(reason);
     });
-    connect(&lobby_, &C::profileShown, this, &ServerAccount::ShowProfile);
+    connect(&lobby_, &C::profileShown, this,
+            [this](const QString& name, const std::vector<net::host::RatingLine>& ratings) {
+                ShowProfile(name, ratings);
+                // The server answers one question of the archive at a time:
+                // the games are asked for once the profile is in.
+                if (!gamesAfter_.isEmpty())
+                    lobby_.AskGames(std::exchange(gamesAfter_, {}), GamesShown);
+            });
     connect(&lobby_, &C::gamesListed, this, &ServerAccount::ShowGames);
     connect(&lobby_, &C::topListed, this, &ServerAccount::ShowTop);
     connect(&lobby_, &C::archivedGame, this, [this](qint64 id, const GameFile& game) {
@@ -247,6 +256,7 @@ void ServerAccount::Entering(const QString& address) {
     profile_->clear();
     ratings_.clear();
     shownPlayer_.clear();
+    gamesAfter_.clear();
     Say(nullptr);
     Retranslate();
 }
@@ -289,7 +299,7 @@ void ServerAccount::Say(const char* source, const QString& arg) {
 void ServerAccount::AskPlayer(const QString& name) {
     if (!inLobby_ || name.isEmpty()) return;
     lobby_.AskProfile(name);
-    lobby_.AskGames(name, GamesShown);
+    gamesAfter_ = name;
 }
 
 void ServerAccount::AskTop() {
@@ -423,6 +433,10 @@ QString ServerAccount::RefusalText(const QString& reason) {
 }
 
 bool ServerAccount::Refused(const QString& reason) {
+    // A profile refused is answered by nothing more: no games after it.
+    if (reason == QLatin1String("account") || reason == QLatin1String("busy") ||
+        reason == QLatin1String("store"))
+        gamesAfter_.clear();
     const char* source = RefusalSource(reason);
     if (!source) return false;
     Say(source);

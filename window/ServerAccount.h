@@ -89,6 +89,8 @@ class ServerAccount : public QObject {
     QString session_, account_;
     // The player whose profile and games are shown.
     QString shownPlayer_;
+    // The player whose games are asked for once his profile is answered.
+    QString gamesAfter_;
     std::vector<net::host::RatingLine> ratings_;
     std::vector<net::host::Played> shownGames_;
     bool inLobby_ = false, canOpen_ = true;

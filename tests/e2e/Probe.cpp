@@ -21,14 +21,38 @@
 //   probe runs SHOT X Y DX DY N BG     along N points from (X, Y) in steps of
 //                                      (DX, DY): each run of steps whose colour
 //                                      is not BG, as "FIRST LAST", one a line
-#include <QGuiApplication>
+//   probe text OUT WIDTH LINES TEXT    draws TEXT as the game's labels draw it
+//                                      (wrapped at WIDTH, clipped to LINES, or
+//                                      one line for 0 0) and saves the part
+//                                      that is not background as PNG
+//   probe locate SHOT REF X Y W H      the first (X, Y) in the W x H area at
+//                                      (X, Y) where all of REF stands in SHOT;
+//                                      -1 -1 for none
+//   probe tab OUT TEXT                 the ink (dark pixels, black on white) of
+//                                      TEXT as a tab that is not in front shows
+//   probe ink SHOT REF X Y W H         as locate, for the ink of REF (a tab's):
+//                                      where SHOT is dark exactly where REF is
+#include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// A pixel of text's ink, whatever the light background it is drawn on.
+bool Dark(QRgb c) {
+    return qRed(c) + qGreen(c) + qBlue(c) < 3 * 110;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     if (argc == 5 && std::strcmp(argv[1], "pixel") == 0) {
@@ -161,15 +185,134 @@ int main(int argc, char* argv[]) {
         std::printf("%ld\n", count);
         return 0;
     }
+    if (argc == 6 && std::strcmp(argv[1], "text") == 0) {
+        QApplication app(argc, argv);
+        QLabel label;
+        // As the window's note line is made: its margins and alignment
+        // decide where a long text wraps.
+        label.setTextFormat(Qt::PlainText);
+        label.setContentsMargins(4, 2, 4, 2);
+        label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label.setText(QString::fromUtf8(argv[5]));
+        const int width = std::atoi(argv[3]), lines = std::atoi(argv[4]);
+        if (width > 0) {
+            label.setWordWrap(true);
+            label.setFixedWidth(width);
+            label.setFixedHeight(lines > 0 ? lines * label.fontMetrics().lineSpacing() + 4
+                                           : label.heightForWidth(width));
+        } else {
+            label.resize(label.sizeHint());
+        }
+        const QImage image = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // Only the text's own pixels: where the label stands and how tall
+        // its row is are the window's business.
+        const QRgb bg = image.pixel(0, 0);
+        int left = image.width(), right = -1, top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != bg) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        if (right < 0) return 2;
+        return image.copy(left, top, right - left + 1, bottom - top + 1)
+                       .save(QString::fromLocal8Bit(argv[2]), "PNG")
+                   ? 0
+                   : 1;
+    }
+    if (argc == 8 && std::strcmp(argv[1], "locate") == 0) {
+        const QImage shot =
+            QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
+        const QImage ref =
+            QImage(QString::fromLocal8Bit(argv[3])).convertToFormat(QImage::Format_RGB32);
+        if (shot.isNull() || ref.isNull()) return 2;
+        const int x0 = std::max(0, std::atoi(argv[4])), y0 = std::max(0, std::atoi(argv[5]));
+        const int x1 =
+            std::min(shot.width(), std::atoi(argv[4]) + std::atoi(argv[6])) - ref.width();
+        const int y1 =
+            std::min(shot.height(), std::atoi(argv[5]) + std::atoi(argv[7])) - ref.height();
+        const auto at = [&](int x, int y) {
+            for (int j = 0; j < ref.height(); ++j) {
+                const auto* s = reinterpret_cast<const QRgb*>(shot.constScanLine(y + j)) + x;
+                const auto* r = reinterpret_cast<const QRgb*>(ref.constScanLine(j));
+                for (int i = 0; i < ref.width(); ++i)
+                    if ((s[i] & 0xFFFFFF) != (r[i] & 0xFFFFFF)) return false;
+            }
+            return true;
+        };
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (at(x, y)) {
+                    std::printf("%d %d\n", x, y);
+                    return 0;
+                }
+        std::printf("-1 -1\n");
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "tab") == 0) {
+        QApplication app(argc, argv);
+        QTabWidget tabs;
+        tabs.addTab(new QWidget, QStringLiteral("x"));
+        tabs.addTab(new QWidget, QString::fromUtf8(argv[3]));
+        tabs.resize(400, 100);
+        const QImage image = tabs.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect tab = tabs.findChild<QTabBar*>()->tabRect(1).translated(
+            tabs.findChild<QTabBar*>()->mapTo(&tabs, QPoint()));
+        int left = tab.right(), right = -1, top = tab.bottom(), bottom = -1;
+        for (int y = tab.top() + 2; y < tab.bottom() - 1; ++y)
+            for (int x = tab.left() + 2; x < tab.right() - 1; ++x)
+                if (Dark(image.pixel(x, y))) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        if (right < 0) return 2;
+        QImage ink(right - left + 1, bottom - top + 1, QImage::Format_RGB32);
+        for (int y = 0; y < ink.height(); ++y)
+            for (int x = 0; x < ink.width(); ++x)
+                ink.setPixel(x, y, Dark(image.pixel(left + x, top + y)) ? 0xFF000000 : 0xFFFFFFFF);
+        return ink.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+    }
+    if (argc == 8 && std::strcmp(argv[1], "ink") == 0) {
+        const QImage shot =
+            QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
+        const QImage ref =
+            QImage(QString::fromLocal8Bit(argv[3])).convertToFormat(QImage::Format_RGB32);
+        if (shot.isNull() || ref.isNull()) return 2;
+        const int x0 = std::max(0, std::atoi(argv[4])), y0 = std::max(0, std::atoi(argv[5]));
+        const int x1 =
+            std::min(shot.width(), std::atoi(argv[4]) + std::atoi(argv[6])) - ref.width();
+        const int y1 =
+            std::min(shot.height(), std::atoi(argv[5]) + std::atoi(argv[7])) - ref.height();
+        const auto at = [&](int x, int y) {
+            for (int j = 0; j < ref.height(); ++j)
+                for (int i = 0; i < ref.width(); ++i)
+                    if (Dark(shot.pixel(x + i, y + j)) != Dark(ref.pixel(i, j))) return false;
+            return true;
+        };
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (at(x, y)) {
+                    std::printf("%d %d\n", x, y);
+                    return 0;
+                }
+        std::printf("-1 -1\n");
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "grab") == 0) {
         QGuiApplication app(argc, argv);
         QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen) return 2;
         return screen->grabWindow(0).save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
     }
-    std::fprintf(stderr,
-                 "usage: probe grab FILE | pixel FILE X Y | pixels FILE X Y... | diff A B "
-                 "X Y SIZE CELL | same SHOT X Y REF | top SHOT X Y0 Y1 REF | count SHOT X Y "
-                 "W H RRGGBB | find SHOT X0 X1 Y0 Y1 REF | runs SHOT X Y DX DY N BG\n");
+    std::fprintf(
+        stderr,
+        "usage: probe grab FILE | pixel FILE X Y | pixels FILE X Y... | diff A B "
+        "X Y SIZE CELL | same SHOT X Y REF | top SHOT X Y0 Y1 REF | count SHOT X Y "
+        "W H RRGGBB | find SHOT X0 X1 Y0 Y1 REF | runs SHOT X Y DX DY N BG | text OUT "
+        "WIDTH LINES TEXT | locate SHOT REF X Y W H | tab OUT TEXT | ink SHOT REF X Y W H\n");
     return 2;
 }
