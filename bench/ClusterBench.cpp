@@ -31,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTimer>
@@ -157,7 +158,13 @@ struct Cluster {
         uri = postgres->Uri("bench");
         for (int i = 0; i < count; ++i) ports.push_back(FreePort());
         for (int i = 0; i < count; ++i)
-            if (!StartServer(i, leaseSeconds, tables)) return Fail("a server did not start");
+            // A port that was free a moment ago may be taken on a busy
+            // machine: another, up to twice more.
+            for (int attempt = 0; !StartServer(i, leaseSeconds, tables); ++attempt)
+                if (attempt == 2)
+                    return false;
+                else
+                    ports[std::size_t(i)] = FreePort();
         return true;
     }
     bool StartServer(int i, int leaseSeconds, int tables) {
@@ -179,7 +186,13 @@ struct Cluster {
                                QString::number(leaseSeconds),
                                "--port",
                                port};
-        if (!s->Start("taskset", args)) return false;
+        if (!s->Start("taskset", args)) {
+            QFile notes(s->notesDir.filePath("notes.txt"));
+            notes.open(QIODevice::ReadOnly);
+            return Fail(QString("server %1 did not start: %2")
+                            .arg(i)
+                            .arg(QString::fromUtf8(notes.readAll().right(300)).simplified()));
+        }
         servers.push_back(std::move(s));
         return true;
     }
@@ -300,6 +313,8 @@ void BM_Carried(benchmark::State& state) {
     for (auto& p : loads) ready += LineOf(*p, 330'000).section(' ', 1).toInt();
     std::vector<double> same, across;
     const long long commitsBefore = c.Commits();
+    std::vector<long long> ticks;
+    for (auto& s : c.servers) ticks.push_back(gubra::bench::ProcessTicks(s->process.processId()));
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
@@ -319,6 +334,14 @@ void BM_Carried(benchmark::State& state) {
     }
     const double seconds = double(clock.elapsed()) / 1000;
     const long long commits = c.Commits() - commitsBefore;
+    // The busiest server's processor time over the moves, in cores.
+    double busiest = 0;
+    for (std::size_t i = 0; i < c.servers.size(); ++i)
+        busiest =
+            std::max(busiest, double(gubra::bench::ProcessTicks(c.servers[i]->process.processId()) -
+                                     ticks[i]) /
+                                  double(sysconf(_SC_CLK_TCK)) / seconds);
+    state.counters["server_cores"] = busiest;
     for (auto& p : loads) p->waitForFinished(10'000);
     state.counters["tables"] = double(total);
     state.counters["tables_ready"] = double(ready);
@@ -330,7 +353,7 @@ void BM_Carried(benchmark::State& state) {
     state.counters["commits_per_s"] = double(commits) / seconds;
 }
 BENCHMARK(BM_Carried)
-    ->ArgsProduct({{1, 3}, {1000, 2000, 5000}})
+    ->ArgsProduct({{1, 3}, {1000, 2000, 3000, 5000}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
