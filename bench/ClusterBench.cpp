@@ -13,6 +13,9 @@
 // moves that came back within the round, and the database's commits a
 // second (pg_stat_database) over the moves.
 //
+// With range(2) 1 the servers are those named by GUBRA_OLD_SERVER, for the
+// figures of a build before beside those of this one (BM_OldBeside).
+//
 // BM_Takeover: three servers, range(0) tables on the first, which is killed
 // (SIGKILL) in mid-game; every player rejoins as a window does (greets his
 // table with his token at the servers of the last `servers` line in turn,
@@ -106,6 +109,12 @@ struct Cores {
     }
 };
 
+// As this process was started: each run pins it anew.
+const Cores& MachineCores() {
+    static const Cores cores;
+    return cores;
+}
+
 void PinSelf(const QString& list) {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -142,7 +151,8 @@ struct Client {
 };
 
 struct Cluster {
-    Cores cores;
+    const Cores& cores = MachineCores();
+    QString program = QStringLiteral(GUBRA_SERVER);
     std::unique_ptr<gubra::test::TestPostgres> postgres;
     std::vector<std::unique_ptr<gubra::test::ServerProcess>> servers;
     std::vector<quint16> ports;
@@ -172,7 +182,7 @@ struct Cluster {
         const QString port = QString::number(ports[std::size_t(i)]);
         const QStringList args{"-c",
                                cores.Server(i),
-                               QStringLiteral(GUBRA_SERVER),
+                               program,
                                "--lobby",
                                "--tables",
                                QString::number(tables + 10),
@@ -293,6 +303,10 @@ QString LineOf(QProcess& p, int ms) {
 void BM_Carried(benchmark::State& state) {
     const int servers = int(state.range(0)), perServer = int(state.range(1));
     Cluster c;
+    if (state.range(2)) {
+        c.program = qEnvironmentVariable("GUBRA_OLD_SERVER");
+        if (c.program.isEmpty()) return state.SkipWithError("GUBRA_OLD_SERVER names no server");
+    }
     if (!c.Start(servers, 20, perServer)) return state.SkipWithError(qPrintable(c.error));
     const std::vector<int> load = c.cores.Load();
     const int total = servers * perServer, processes = int(load.size());
@@ -353,7 +367,14 @@ void BM_Carried(benchmark::State& state) {
     state.counters["commits_per_s"] = double(commits) / seconds;
 }
 BENCHMARK(BM_Carried)
-    ->ArgsProduct({{1, 3}, {1000, 2000, 3000, 5000}})
+    ->ArgsProduct({{1, 3}, {1000, 2000, 3000, 5000}, {0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// The old servers beside this build's at the sizes where the store shows.
+BENCHMARK(BM_Carried)
+    ->Name("BM_OldBeside")
+    ->ArgsProduct({{3}, {3000, 5000}, {1, 0}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
@@ -437,6 +458,7 @@ BENCHMARK(BM_Takeover)
 
 int main(int argc, char** argv) {
     gubra::bench::RaiseFileLimit();
+    MachineCores();
     // A load process: --load PORT,PORT… FIRST COUNT TOTAL ROUNDS.
     if (argc == 7 && std::string_view(argv[1]) == "--load") {
         gubra::bench::LoadPlan plan;
