@@ -149,16 +149,22 @@ inline int RunLoad(const LoadPlan& plan) {
         t->side[1]->from = ClusterAddress(2 * t->index + 1);
         all.push_back(std::move(t));
     }
-    int started = 0, ready = 0;
+    int started = 0, ready = 0, refused = 0;
     std::function<void()> next = [&] {
         if (started >= int(all.size())) return;
         LoadTable& t = *all[std::size_t(started++)];
         const int home = t.index % servers;
         t.through = servers > 1 && t.index % 2 == 1;
         const unsigned short via = plan.ports[std::size_t(t.through ? (home + 1) % servers : home)];
+        // A table refused (a busy server's places) is given up, and the
+        // next one set up in its place, so that the set-up goes on.
         auto seated = [&, tp = &t](const std::string& l) {
             if (l == "ready" && ++tp->ready == 2) {
                 ++ready;
+                next();
+            } else if (l.rfind("refused ", 0) == 0 && tp->ready >= 0) {
+                tp->ready = -1;
+                ++refused;
                 next();
             }
         };
@@ -181,7 +187,7 @@ inline int RunLoad(const LoadPlan& plan) {
     };
     for (int i = 0; i < LoadSetUpAtOnce; ++i) next();
     // Bounded: a table that never gets ready leaves the count short.
-    for (int spins = 0; ready < plan.count && spins < 3000; ++spins)
+    for (int spins = 0; ready + refused < plan.count && spins < 3000; ++spins)
         io.run_for(std::chrono::milliseconds(100));
     std::cout << "ready " << ready << std::endl;
 
@@ -214,7 +220,7 @@ inline int RunLoad(const LoadPlan& plan) {
     std::function<void()> tick = [&] {
         for (; k < events && due(k) <= Steady::now(); ++k) {
             LoadTable& t = *all[std::size_t(k % plan.count)];
-            if (t.waiting) continue;
+            if (t.waiting || t.ready != 2) continue;
             const int side = int(t.moves % 2);
             t.sentAt = Steady::now();
             t.waiting = true;
@@ -226,7 +232,7 @@ inline int RunLoad(const LoadPlan& plan) {
         timer.async_wait([&](const boost::system::error_code&) { tick(); });
     };
     tick();
-    const auto expected = std::size_t(plan.count) * std::size_t(plan.rounds);
+    const auto expected = std::size_t(ready) * std::size_t(plan.rounds);
     const Steady::time_point end = start + std::chrono::seconds(plan.rounds + 10);
     while ((k < events || same.size() + across.size() < expected) && Steady::now() < end)
         io.run_for(std::chrono::milliseconds(50));
