@@ -6,10 +6,15 @@
 // table's joiner asks another server for it and follows `moved` (with one
 // server: joins it directly), so that moves between players who came in
 // through different servers are timed beside moves between players who
-// came in through the same one. Reported: each kind's median and 99th
-// percentile from a move's send to the other player's receipt, the moves
-// that came back within the round, and the database's commits a second
-// (pg_stat_database) over the moves.
+// came in through the same one. The players are spread over several load
+// processes (this program again, with --load; see ClusterLoad.h), each on
+// an epoll loop and a processor of its own. Reported: each kind's median
+// and 99th percentile from a move's send to the other player's receipt, the
+// moves that came back within the round, and the database's commits a
+// second (pg_stat_database) over the moves.
+//
+// With range(2) 1 the servers are those named by GUBRA_OLD_SERVER, for the
+// figures of a build before beside those of this one (BM_OldBeside).
 //
 // BM_Takeover: three servers, range(0) tables on the first, which is killed
 // (SIGKILL) in mid-game; every player rejoins as a window does (greets his
@@ -19,15 +24,17 @@
 // A client refused or cut off tries again after 0.2 to 1 s, as a window
 // backs off.
 //
-// Each server is pinned by `taskset -c` to a processor of its own (server
-// i to processor i), the PostgreSQL and the clients to the others
-// (sched_setaffinity), so that none shares one.
+// Processors (see Cores): each server two of its own by `taskset -c`, the
+// PostgreSQL the next three (it inherits them from this process), each
+// load process one of the rest, so that none shares one.
+#include "ClusterLoad.h"
 #include "LinePeer.h"
 #include "ProcessFigures.h"
 #include "TestPostgres.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTimer>
@@ -44,6 +51,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -70,13 +78,54 @@ QString AddressOf(int n) {
     return QString("127.3.%1.%2").arg(n / 250).arg(n % 250 + 1);
 }
 
-// The clients off the servers' processors (0 .. servers-1).
-void PinClients(int servers) {
-    cpu_set_t all;
-    CPU_ZERO(&all);
-    if (sched_getaffinity(0, sizeof all, &all) != 0) return;
-    for (int c = 0; c < servers; ++c) CPU_CLR(c, &all);
-    if (CPU_COUNT(&all) > 0) sched_setaffinity(0, sizeof all, &all);
+// The processors this process may use, shared out: with twelve or more,
+// servers two each (server i the 2i-th and the next), the database three,
+// the load one each of the rest; with fewer, one each and the rest to the
+// load.
+struct Cores {
+    std::vector<int> all;
+    int perServer = 1, database = 1;
+    Cores() {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) == 0)
+            for (int c = 0; c < CPU_SETSIZE; ++c)
+                if (CPU_ISSET(c, &set)) all.push_back(c);
+        if (all.size() >= 12) perServer = 2, database = 3;
+    }
+    QString List(int from, int count) const {
+        QStringList l;
+        for (int i = from; i < from + count && i < int(all.size()); ++i)
+            l << QString::number(all[std::size_t(i)]);
+        return l.join(',');
+    }
+    QString Server(int i) const { return List(i * perServer, perServer); }
+    int LoadFrom() const { return 3 * perServer + database; }
+    QString Database() const { return List(3 * perServer, database); }
+    std::vector<int> Load() const {
+        std::vector<int> l(all.begin() + std::min<long>(LoadFrom(), long(all.size()) - 1),
+                           all.end());
+        return l;
+    }
+};
+
+// As this process was started: each run pins it anew.
+const Cores& MachineCores() {
+    static const Cores cores;
+    return cores;
+}
+
+void PinSelf(const QString& list) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const QString& c : list.split(',')) CPU_SET(c.toInt(), &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+QString ListOf(const std::vector<int>& cores) {
+    QStringList l;
+    for (int c : cores) l << QString::number(c);
+    return l.join(',');
 }
 
 // A line client on this process's event loop.
@@ -102,6 +151,8 @@ struct Client {
 };
 
 struct Cluster {
+    const Cores& cores = MachineCores();
+    QString program = QStringLiteral(GUBRA_SERVER);
     std::unique_ptr<gubra::test::TestPostgres> postgres;
     std::vector<std::unique_ptr<gubra::test::ServerProcess>> servers;
     std::vector<quint16> ports;
@@ -109,21 +160,29 @@ struct Cluster {
     QString error;
 
     bool Start(int count, int leaseSeconds, int tables) {
+        PinSelf(cores.Database());
         postgres = std::make_unique<gubra::test::TestPostgres>(true);
+        PinSelf(ListOf(cores.Load()));
         if (!postgres->Running()) return Fail(postgres->error);
         if (!postgres->CreateDatabase("bench")) return Fail("no database");
         uri = postgres->Uri("bench");
         for (int i = 0; i < count; ++i) ports.push_back(FreePort());
         for (int i = 0; i < count; ++i)
-            if (!StartServer(i, leaseSeconds, tables)) return Fail("a server did not start");
+            // A port that was free a moment ago may be taken on a busy
+            // machine: another, up to twice more.
+            for (int attempt = 0; !StartServer(i, leaseSeconds, tables); ++attempt)
+                if (attempt == 2)
+                    return false;
+                else
+                    ports[std::size_t(i)] = FreePort();
         return true;
     }
     bool StartServer(int i, int leaseSeconds, int tables) {
         auto s = std::make_unique<gubra::test::ServerProcess>();
         const QString port = QString::number(ports[std::size_t(i)]);
         const QStringList args{"-c",
-                               QString::number(i),
-                               QStringLiteral(GUBRA_SERVER),
+                               cores.Server(i),
+                               program,
                                "--lobby",
                                "--tables",
                                QString::number(tables + 10),
@@ -137,7 +196,13 @@ struct Cluster {
                                QString::number(leaseSeconds),
                                "--port",
                                port};
-        if (!s->Start("taskset", args)) return false;
+        if (!s->Start("taskset", args)) {
+            QFile notes(s->notesDir.filePath("notes.txt"));
+            notes.open(QIODevice::ReadOnly);
+            return Fail(QString("server %1 did not start: %2")
+                            .arg(i)
+                            .arg(QString::fromUtf8(notes.readAll().right(300)).simplified()));
+        }
         servers.push_back(std::move(s));
         return true;
     }
@@ -226,44 +291,74 @@ bool SetUp(Cluster& c, std::vector<std::unique_ptr<Table>>& all, int servers) {
     return ready == int(all.size());
 }
 
+// A load process's next line, or empty once `ms` have passed.
+QString LineOf(QProcess& p, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!p.canReadLine() && t.elapsed() < ms)
+        p.waitForReadyRead(std::max<qint64>(1, ms - t.elapsed()));
+    return p.canReadLine() ? QString::fromUtf8(p.readLine()).trimmed() : QString();
+}
+
 void BM_Carried(benchmark::State& state) {
     const int servers = int(state.range(0)), perServer = int(state.range(1));
-    PinClients(servers);
     Cluster c;
+    if (state.range(2)) {
+        c.program = qEnvironmentVariable("GUBRA_OLD_SERVER");
+        if (c.program.isEmpty()) return state.SkipWithError("GUBRA_OLD_SERVER names no server");
+    }
     if (!c.Start(servers, 20, perServer)) return state.SkipWithError(qPrintable(c.error));
-    std::vector<std::unique_ptr<Table>> all;
-    for (int i = 0; i < servers * perServer; ++i) all.push_back(std::make_unique<Table>());
-    if (!SetUp(c, all, servers)) return state.SkipWithError("the tables were not all set up");
+    const std::vector<int> load = c.cores.Load();
+    const int total = servers * perServer, processes = int(load.size());
+    QStringList ports;
+    for (quint16 port : c.ports) ports << QString::number(port);
+    std::vector<std::unique_ptr<QProcess>> loads;
+    for (int w = 0; w < processes; ++w) {
+        const int first = total * w / processes, count = total * (w + 1) / processes - first;
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start("taskset", {"-c", QString::number(load[std::size_t(w)]),
+                             QCoreApplication::applicationFilePath(), "--load", ports.join(','),
+                             QString::number(first), QString::number(count), QString::number(total),
+                             QString::number(Rounds)});
+        loads.push_back(std::move(p));
+    }
+    int ready = 0;
+    for (auto& p : loads) ready += LineOf(*p, 330'000).section(' ', 1).toInt();
     std::vector<double> same, across;
-    for (auto& tp : all)
-        for (int s = 0; s < 2; ++s)
-            tp->side[s].seen = [&, t = tp.get(), s](const QString& l) {
-                if (!l.startsWith("move ") || !t->waiting || (t->moves - 1) % 2 == s) return;
-                (t->through ? across : same).push_back(double(t->sent.nsecsElapsed()) / 1e6);
-                t->waiting = false;
-            };
     const long long commitsBefore = c.Commits();
+    std::vector<long long> ticks;
+    for (auto& s : c.servers) ticks.push_back(gubra::bench::ProcessTicks(s->process.processId()));
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
-        const int tables = int(all.size());
-        for (int round = 0; round < Rounds; ++round)
-            for (int i = 0; i < tables; ++i) {
-                const qint64 due = qint64(round) * 1000 + qint64(i) * 1000 / tables;
-                RunUntil([&] { return clock.elapsed() >= due; }, 2000);
-                Table& t = *all[std::size_t(i)];
-                if (t.waiting) continue;
-                const int side = int(t.moves % 2);
-                t.sent.start();
-                t.waiting = true;
-                t.side[side].Say(QByteArray("move ") + EndlessMove(side, t.moves / 2));
-                ++t.moves;
+        // Each one told at once: a QProcess writes only when waited on.
+        for (auto& p : loads) {
+            p->write("go\n");
+            p->waitForBytesWritten(10'000);
+        }
+        for (auto& p : loads) {
+            for (int kinds = 0; kinds < 2; ++kinds) {
+                const QStringList l = LineOf(*p, (Rounds + 60) * 1000).split(' ');
+                for (int i = 1; i < l.size(); ++i)
+                    (l.front() == "same" ? same : across).push_back(l[i].toDouble());
             }
-        RunUntil([&] { return same.size() + across.size() >= all.size() * Rounds; }, 10'000);
+            LineOf(*p, 10'000);
+        }
     }
     const double seconds = double(clock.elapsed()) / 1000;
     const long long commits = c.Commits() - commitsBefore;
-    state.counters["tables"] = double(all.size());
+    // The busiest server's processor time over the moves, in cores.
+    double busiest = 0;
+    for (std::size_t i = 0; i < c.servers.size(); ++i)
+        busiest =
+            std::max(busiest, double(gubra::bench::ProcessTicks(c.servers[i]->process.processId()) -
+                                     ticks[i]) /
+                                  double(sysconf(_SC_CLK_TCK)) / seconds);
+    state.counters["server_cores"] = busiest;
+    for (auto& p : loads) p->waitForFinished(10'000);
+    state.counters["tables"] = double(total);
+    state.counters["tables_ready"] = double(ready);
     state.counters["same_p50_ms"] = Percentile(same, 0.5);
     state.counters["same_p99_ms"] = Percentile(same, 0.99);
     state.counters["across_p50_ms"] = Percentile(across, 0.5);
@@ -272,13 +367,19 @@ void BM_Carried(benchmark::State& state) {
     state.counters["commits_per_s"] = double(commits) / seconds;
 }
 BENCHMARK(BM_Carried)
-    ->ArgsProduct({{1, 3}, {100, 300, 1000}})
+    ->ArgsProduct({{1, 3}, {1000, 2000, 3000, 5000}, {0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// The old servers beside this build's at the sizes where the store shows.
+BENCHMARK(BM_Carried)
+    ->Name("BM_OldBeside")
+    ->ArgsProduct({{3}, {3000, 5000}, {1, 0}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
 void BM_Takeover(benchmark::State& state) {
     const int tables = int(state.range(0)), lease = int(state.range(1));
-    PinClients(3);
     Cluster c;
     if (!c.Start(3, lease, tables)) return state.SkipWithError(qPrintable(c.error));
     std::vector<std::unique_ptr<Table>> all;
@@ -357,6 +458,18 @@ BENCHMARK(BM_Takeover)
 
 int main(int argc, char** argv) {
     gubra::bench::RaiseFileLimit();
+    MachineCores();
+    // A load process: --load PORT,PORT… FIRST COUNT TOTAL ROUNDS.
+    if (argc == 7 && std::string_view(argv[1]) == "--load") {
+        gubra::bench::LoadPlan plan;
+        for (const QString& port : QString(argv[2]).split(','))
+            plan.ports.push_back(static_cast<unsigned short>(port.toUInt()));
+        plan.first = std::atoi(argv[3]);
+        plan.count = std::atoi(argv[4]);
+        plan.total = std::atoi(argv[5]);
+        plan.rounds = std::atoi(argv[6]);
+        return gubra::bench::RunLoad(plan);
+    }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

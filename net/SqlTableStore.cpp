@@ -545,10 +545,21 @@ class SqlStore : public TableStore {
     }
 
     QString BatchText(const StoreBatch& batch) const {
-        QString sql;
+        QString sql, appends;
         const QString owner = Literal(node_);
         for (const TableWrite& t : batch.tables) {
             const QString code = Literal(t.code);
+            // Moves added to a table, most of a batch, go as one statement
+            // for all its tables: a block plans each statement anew every
+            // time, and two for each table came to most of its cost.
+            if (t.kind == TableWrite::Append) {
+                for (std::size_t i = 0; i < t.moves.size(); ++i)
+                    appends += QStringLiteral("%1(%2, %3, %4)")
+                                   .arg(appends.isEmpty() ? QString() : QStringLiteral(", "), code)
+                                   .arg(qlonglong(t.from + i))
+                                   .arg(Literal(t.moves[i]));
+                continue;
+            }
             // Among several servers a table is written only by the one that
             // holds its lease: one that lost it to another writes nothing.
             // A new table's lease comes with its first row.
@@ -590,6 +601,16 @@ class SqlStore : public TableStore {
             }
             if (!node_.empty()) sql += QStringLiteral("END IF;");
         }
+        // Among several servers, only to the tables whose lease is the
+        // writer's, as above.
+        if (!appends.isEmpty())
+            sql += node_.empty()
+                       ? QStringLiteral("INSERT INTO live_moves (code, ply, move) VALUES %1;")
+                             .arg(appends)
+                       : QStringLiteral("INSERT INTO live_moves (code, ply, move) SELECT v.code, "
+                                        "v.ply, v.move FROM (VALUES %1) AS v (code, ply, move) "
+                                        "JOIN leases l ON l.code = v.code AND l.owner = %2;")
+                             .arg(appends, owner);
         if (batch.mark)
             sql += QStringLiteral("INSERT INTO store_marks (name, value) VALUES (%1, %2) "
                                   "ON CONFLICT (name) DO UPDATE SET value = excluded.value;")
