@@ -201,6 +201,20 @@ class SqlStore : public TableStore {
             // a block, not a list of statements, so that a fault in any of
             // them is the answer's.
             const QString body = BatchText(batch);
+            if (node_.empty()) {
+                // Alone, the statements need no block, which is compiled
+                // anew each batch: a query of several is one transaction
+                // already, and the first that fails ends it. Each one's
+                // answer is read, so that a fault is never missed.
+                QSqlQuery q(db);
+                bool done = q.exec(body);
+                while (done && q.nextResult()) {
+                }
+                if (done && !q.lastError().isValid()) return true;
+                fault = Why(q.lastError());
+                if (!Reachable()) Reconnect();
+                return Fail(why, fault);
+            }
             QString tag = QStringLiteral("$gubra$");
             for (int n = 0; body.contains(tag); ++n) tag = QStringLiteral("$gubra%1$").arg(n);
             if (Run("DO " + tag + " BEGIN " + body + " END " + tag, &fault)) return true;
