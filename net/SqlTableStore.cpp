@@ -4,6 +4,7 @@
 #include "TableStore.h"
 
 #include "Accounts.h"
+#include "WalCheckpoints.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -105,6 +106,7 @@ class SqlStore : public TableStore {
         name_ = QStringLiteral("gubra-store-%1").arg(serial.fetchAndAddRelaxed(1));
     }
     ~SqlStore() override {
+        checkpoints_.reset();
         queries_.clear();
         if (QSqlDatabase::contains(name_)) {
             QSqlDatabase::database(name_, false).close();
@@ -133,16 +135,20 @@ class SqlStore : public TableStore {
         if (!db.open()) return Fail(why, Why(db.lastError()));
         const std::vector<QString> setUp =
             kind_ == Sqlite
-                // The log is taken back to nothing after each checkpoint,
-                // so that a full disk is found by the next commit.
+                // No checkpoint inside a commit: they run on a connection
+                // of their own (Sync). The log keeps up to 4 MiB between
+                // them, so that a commit seldom has to grow the file.
                 ? std::vector<QString>{"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
-                                       "PRAGMA journal_size_limit=0"}
+                                       "PRAGMA wal_autocheckpoint=0",
+                                       "PRAGMA journal_size_limit=4194304"}
                 : std::vector<QString>{
                       "SET synchronous_commit TO off", "SET client_min_messages TO warning",
                       "SET standard_conforming_strings TO on", "SET statement_timeout TO 10000"};
         for (const QString& s : setUp)
             if (!Run(s, why)) return false;
-        return Migrate(why);
+        if (!Migrate(why)) return false;
+        if (kind_ == Sqlite) checkpoints_ = std::make_unique<WalCheckpoints>(where_);
+        return true;
     }
 
     std::optional<std::vector<StoredTable>> Tables(std::string* why) override {
@@ -195,6 +201,20 @@ class SqlStore : public TableStore {
             // a block, not a list of statements, so that a fault in any of
             // them is the answer's.
             const QString body = BatchText(batch);
+            if (node_.empty()) {
+                // Alone, the statements need no block, which is compiled
+                // anew each batch: a query of several is one transaction
+                // already, and the first that fails ends it. Each one's
+                // answer is read, so that a fault is never missed.
+                QSqlQuery q(db);
+                bool done = q.exec(body);
+                while (done && q.nextResult()) {
+                }
+                if (done && !q.lastError().isValid()) return true;
+                fault = Why(q.lastError());
+                if (!Reachable()) Reconnect();
+                return Fail(why, fault);
+            }
             QString tag = QStringLiteral("$gubra$");
             for (int n = 0; body.contains(tag); ++n) tag = QStringLiteral("$gubra%1$").arg(n);
             if (Run("DO " + tag + " BEGIN " + body + " END " + tag, &fault)) return true;
@@ -399,7 +419,9 @@ class SqlStore : public TableStore {
 
     bool Sync(std::string* why) override {
         if (kind_ != Sqlite) return true;
-        return Run(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), why);
+        if (!checkpoints_) return Run(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), why);
+        checkpoints_->Ask();
+        return true;
     }
 
     std::string Where() const override { return where_.toStdString(); }
@@ -692,6 +714,7 @@ class SqlStore : public TableStore {
     std::string node_;
     int leaseSeconds_ = 20;
     std::map<const char*, QSqlQuery> queries_;
+    std::unique_ptr<WalCheckpoints> checkpoints_;
 };
 
 } // namespace
