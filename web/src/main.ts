@@ -106,7 +106,7 @@ class App {
     $<HTMLInputElement>("name").value = localStorage.getItem("gubra.name") ?? "";
     $<HTMLFormElement>("greet").onsubmit = (e) => {
       e.preventDefault();
-      localStorage.setItem("gubra.name", $<HTMLInputElement>("name").value);
+      localStorage.setItem("gubra.name", this.name());
       this.phase = "connecting";
       this.conn.connect();
     };
@@ -170,7 +170,7 @@ class App {
   }
 
   private name() {
-    return $<HTMLInputElement>("name").value;
+    return this.accounts.guestName($<HTMLInputElement>("name").value);
   }
   private send(line: string) {
     this.conn.send(line);
