@@ -430,6 +430,7 @@ void NetworkGame::GameReceived() {
     EndRematch();
     turnGiven_ = false;
     justReceived_ = true;
+    standInTick_.stop();
     // A game of its own, not the same one joined again.
     if (!rejoining_) stoodIn_ = {};
     standInHere_ = comingBack_ = false;
@@ -479,6 +480,7 @@ void NetworkGame::Verdict(const GameEvent& verdict) {
 
 void NetworkGame::SendMove(const MoveRecord& move) {
     turnGiven_ = false;
+    standInTick_.stop();
     if (connected_) client_.SendMove(move);
 }
 

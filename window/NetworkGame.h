@@ -114,6 +114,9 @@ class NetworkGame : public QObject {
     // it for his coming back.
     void RefusedWhileStoodIn();
     void StandInSoon(int seconds, const QString& reason);
+    // The warning's note as it stands now, counted down each second while
+    // his turn lasts.
+    void ShowStandInSoon();
     void Back(int player);
     void Clocks(int running, const std::array<qint64, 5>& left);
     // The rematch offered is no longer: it began, or he left.
@@ -165,6 +168,10 @@ class NetworkGame : public QObject {
     int clockRunning_ = 0;
     QElapsedTimer clockSince_;
     QTimer clockTick_;
+    int standInSeconds_ = 0;
+    QString standInReason_;
+    QElapsedTimer standInSince_;
+    QTimer standInTick_{this};
 };
 
 } // namespace gubra
