@@ -6,6 +6,8 @@
 
 #include "PlayerNames.h"
 
+#include <set>
+
 namespace gubra::net {
 
 namespace {
@@ -23,17 +25,32 @@ void Lobby::Who(ConnectionId id) {
     if (c.whoAt >= 0 && now - c.whoAt < WhoInterval)
         return RefuseCommand(id, Reason::Busy, false, "asked who is there too often");
     c.whoAt = now;
+    // One line a person, though he may have several connections: his
+    // dialog's in the lobby beside his game's at a table, or one come back
+    // before the old one was seen gone. A person is his account, or a
+    // guest's name from one address; at a table he is shown there.
+    const auto person = [](const Connection& o) {
+        return o.account.empty() ? o.address + ' ' + o.name : '\n' + o.account;
+    };
+    const auto seated = [&](const Connection& o) {
+        return !o.name.empty() && !o.table.empty() && tables_.count(o.table);
+    };
+    std::set<std::string> atTables, told;
+    for (const auto& [other, o] : conns_)
+        if (seated(o)) atTables.insert(person(o));
     // The lobby first, then the tables; a private table's code is never
     // told, only that somebody sits at one.
     int all = 0;
     for (const bool inLobby : {true, false})
         for (const auto& [other, o] : conns_) {
-            if (o.name.empty() || o.table.empty() != inLobby) continue;
+            if (inLobby ? o.name.empty() || !o.table.empty() : !seated(o)) continue;
+            std::string key = person(o);
+            if (inLobby && atTables.count(key)) continue;
+            if (!told.insert(std::move(key)).second) continue;
             std::string where = "lobby";
             if (!inLobby) {
-                const auto t = tables_.find(o.table);
-                if (t == tables_.end()) continue;
-                where = t->second.listed ? FormatCode(t->second.code) : "private";
+                const Table& t = tables_.at(o.table);
+                where = t.listed ? FormatCode(t.code) : "private";
             }
             if (++all <= MaxWhoNames) Send(id, host::Person{o.name, where}.Write());
         }

@@ -7,6 +7,7 @@
 #include "Autosave.h"
 #include "ChatPanel.h"
 #include "HostDialog.h"
+#include "HostLines.h"
 #include "HostedGame.h"
 #include "KeptNetwork.h"
 #include "LinePeer.h"
@@ -574,6 +575,16 @@ class HostWindowTest : public QObject {
             << false << QByteArray("host h\nport 1\ncode ABC123\nname E\n") << 0;
         QTest::newRow("short pin") << false << join + "pin abc\n" << 6;
         QTest::newRow("no host") << false << join.mid(join.indexOf("port")) << 0;
+        QTest::newRow("with its lobby's servers")
+            << false << join + "servers 127.0.0.2:7 [::1]:8 s-2.example:9\n"
+            << -1;
+        QTest::newRow("a server without its port") << false << join + "servers 127.0.0.2:7 s2\n"
+                                                   << 6;
+        QTest::newRow("a server twice") << false << join + "servers h:7 h:7\n" << 6;
+        QByteArray many = join + "servers";
+        for (int i = 0; i <= int(net::host::Servers::Most); ++i)
+            many += " h" + QByteArray::number(i) + ":7";
+        QTest::newRow("more servers than a list holds") << false << many + "\n" << 6;
     }
     void sideFilesReadBackOrNameTheirFault() {
         QFETCH(bool, hosting);
@@ -628,6 +639,45 @@ class HostWindowTest : public QObject {
         QCOMPARE(w.form->Flow().History.size(), std::size_t(1));
         QVERIFY2(w.form->Note()->text().startsWith("Hostitel neodpověděl do "),
                  qPrintable(w.form->Note()->text()));
+        QVERIFY(w.boxes.shown.empty());
+    }
+
+    // A kept joined game whose server is gone is looked for at the other
+    // servers its lobby named, with its seat's token, and played there.
+    void aKeptGameWhoseServerIsGoneIsFoundAtAnother() {
+        QTcpServer gone;
+        QVERIFY(gone.listen(QHostAddress::LocalHost, 0));
+        const quint16 gonePort = gone.serverPort();
+        gone.close();
+        FakeHost other;
+        other.answer = [](const QByteArray& line) -> QByteArray {
+            if (line.startsWith("hello gubra 3 ")) return "lobby EVA";
+            if (line.startsWith("join ") && line.endsWith(" Ab9"))
+                return "welcome 1 Ab9\nboard square\nplayers 2\nname 1 EVA\nname 3 ADAM\n"
+                       "move 1 5 1 6 1\nready\nturn 3";
+            return {};
+        };
+        QVERIFY(other.Listen());
+        const QString kept = scratch.filePath("moved.gubra");
+        {
+            QFile game(kept);
+            QVERIFY(game.open(QIODevice::WriteOnly));
+            game.write("board square\nplayers 2\n5 1 6 1\n");
+            QFile side(kept + ".join");
+            QVERIFY(side.open(QIODevice::WriteOnly));
+            side.write("host 127.0.0.1\nport " + QByteArray::number(gonePort) +
+                       "\ncode ABC123\nname EVA\ntoken Ab9\nservers 127.0.0.1:" +
+                       QByteArray::number(other.Port()) + "\n");
+        }
+        gubra::test::ScriptedWindow w(scratch.filePath("moved.ini"), [&](GubraFormOptions& o) {
+            o.autosaveFile = kept;
+            o.rejoinPausesMs = {10, 10};
+        });
+        QVERIFY(w.form->Games().ResumeGame());
+        QTRY_VERIFY2_WITH_TIMEOUT(w.form->Room().NetworkGameShown(),
+                                  qPrintable(w.form->Note()->text()), WaitMs);
+        QVERIFY(other.heard.contains("join ABC123 Ab9"));
+        QCOMPARE(w.form->Flow().History.size(), std::size_t(1));
         QVERIFY(w.boxes.shown.empty());
     }
 

@@ -875,6 +875,21 @@ TEST(Lobby, WhoTheLobbysChatAndInvitations) {
     s.Say(bob, "join " + open);
     EXPECT_EQ(s.Last(bob), "turn 1");
 
+    // One line a person: Cid's dialog beside his table and Ada come back
+    // before her old connection is gone are one each; an Ada from another
+    // address is somebody else.
+    const ConnectionId adaAgain = greet3("ada", "127.0.0.1");
+    greet3("ada", "127.0.0.6");
+    s.Say(adaAgain, "who");
+    std::vector<std::string> listed;
+    for (const std::string& l : s.Sent(adaAgain))
+        if (l.rfind("person ", 0) == 0 || l.rfind("people ", 0) == 0) listed.push_back(l);
+    std::sort(listed.begin(), listed.end() - 1);
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"person ADA lobby", "person ADA lobby",
+                                        "person BOB " + open, "person CID " + open,
+                                        "person DAN private", "person OTTO lobby", "people 6"}));
+
     // At most MaxInvitesSent a minute from one connection.
     const ConnectionId eva = greet3("eva", "127.0.0.8");
     for (int i = 0; i <= MaxInvitesSent; ++i) {
@@ -904,7 +919,7 @@ TEST(Lobby, WhoTheLobbysChatAndInvitations) {
     // The list is bounded, its count is not.
     for (int i = 0; i < 30; ++i)
         for (int k = 0; k < MaxLobbyPerAddress; ++k)
-            s.Greeted("m", "127.0.5." + std::to_string(i + 1));
+            s.Greeted("m" + std::to_string(i) + char('a' + k), "127.0.5." + std::to_string(i + 1));
     s.Say(ada, "who");
     const auto& seen = s.Sent(ada);
     const auto persons = std::count_if(

@@ -506,9 +506,16 @@ class NetWindowTest : public QObject {
                                   QString("Táhněte: za 60 s za vás začne hrát počítač."), WaitMs);
         QVERIFY(std::find(sounds.played.begin() + long(before), sounds.played.end(),
                           Sound::YourTurn) != sounds.played.end());
+        // Counted down each second, and no more once the computer has his
+        // seat.
+        QTRY_COMPARE_WITH_TIMEOUT(form->Note()->text(),
+                                  QString("Táhněte: za 59 s za vás začne hrát počítač."), WaitMs);
+        auto* countdown = form->Room().Network()->findChild<QTimer*>("StandInCountdown");
+        QVERIFY(countdown && countdown->isActive());
 
         tell("computer 1 2 slow\nclock 0 120000 - 90000 -\nturn 1");
         QTRY_VERIFY_WITH_TIMEOUT(form->Room().Network()->StoodInHere(), WaitMs);
+        QVERIFY(!countdown->isActive());
         QCOMPARE(form->Note()->text(),
                  QString("Za vás hraje počítač: 5 minut jste netáhli. Klepněte na desku a ve "
                          "svém příštím tahu hrajete zase vy."));
@@ -530,9 +537,17 @@ class NetWindowTest : public QObject {
         QCOMPARE(form->Note()->text(), QString("You play again."));
         QVERIFY(
             form->Chat().Panel()->Log()->toPlainText().contains("EVA is back and plays again."));
+        // Warned of her clock, in English; her move ends the counting.
+        tell("standin 1 45 time");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            form->Note()->text(),
+            QString("Your move: in 45 s your time runs out and the computer plays for you."),
+            WaitMs);
+        QVERIFY(countdown->isActive());
         ClickCell(5, 4);
         ClickCell(6, 4);
         QTRY_VERIFY_WITH_TIMEOUT(fake.heard.contains("move 5 4 6 4"), WaitMs);
+        QVERIFY(!countdown->isActive());
         // Adam goes: the computer resigns for him, and she resigns too; the
         // host says so, and that the game is over.
         tell("move 1 5 4 6 4\nturn 3\ncomputer 3 2 away\nturn 3\nmove 3 13 12 15 14\nresign 3\n"

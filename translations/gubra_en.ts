@@ -629,6 +629,10 @@ Addresses locked out: %4</translation>
         <source>Servery posílaly připojení ke stolu stále jinam a nikde hru nenabídly: %1</source>
         <translation>The servers kept sending the connection to the table elsewhere, and none offered the game: %1</translation>
     </message>
+    <message>
+        <source>Server rozehrané hry se nedá zastihnout; zkouším ostatní servery jeho haly…</source>
+        <translation>The server of the game in progress cannot be reached; trying the other servers of its lobby…</translation>
+    </message>
 </context>
 <context>
     <name>Ordinal</name>

@@ -1,6 +1,7 @@
 #include "KeptNetwork.h"
 
 #include "GameJournal.h"
+#include "HostLines.h"
 #include "Protocol.h"
 
 #include <QFile>
@@ -168,6 +169,18 @@ QByteArray FormatKeptJoin(const KeptJoin& kept) {
     text += r.at == JoinRequest::At::Watch ? QStringLiteral("watch\n")
                                            : QStringLiteral("token %1\n").arg(kept.token);
     if (!r.pin.isEmpty()) text += QStringLiteral("pin %1\n").arg(r.pin);
+    // As many as one list holds and half the file, the first the latest.
+    QStringList servers;
+    qsizetype bytes = 0;
+    for (const QString& s : kept.servers) {
+        bytes += s.size() + 1;
+        if (servers.size() == qsizetype(net::host::Servers::Most) ||
+            bytes > MaxKeptNetworkBytes / 2)
+            break;
+        servers << s;
+    }
+    if (!servers.isEmpty())
+        text += QStringLiteral("servers %1\n").arg(servers.join(QLatin1Char(' ')));
     return text.toUtf8();
 }
 
@@ -203,6 +216,13 @@ std::variant<KeptJoin, KeptFault> ParseKeptJoin(const QByteArray& text) {
         } else if (l.key == QLatin1String("pin")) {
             if (!IsPin(l.value)) return fault;
             kept.request.pin = l.value;
+        } else if (l.key == QLatin1String("servers")) {
+            const QStringList servers = l.value.split(QLatin1Char(' '));
+            if (servers.size() > qsizetype(net::host::Servers::Most)) return fault;
+            for (const QString& s : servers)
+                if (!net::host::IsServerAddress(s.toStdString()) || servers.count(s) > 1)
+                    return fault;
+            kept.servers = servers;
         } else {
             return fault;
         }

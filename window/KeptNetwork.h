@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -31,6 +32,9 @@ struct KeptHost {
 struct KeptJoin {
     JoinRequest request;
     QString token;
+    // The other servers of its lobby as last told (HOST:PORT each): where
+    // the game is looked for when its own server is gone.
+    QStringList servers;
 };
 
 // Where a side file does not read: its line, 0 for the file as a whole.
@@ -47,7 +51,8 @@ QByteArray FormatKeptHost(const KeptHost& kept);
 std::variant<KeptHost, KeptFault> ParseKeptHost(const QByteArray& text);
 
 // "host HOST" (`tls:HOST` too), "port N", "code CODE", "name NAME", then
-// "token TOKEN" or "watch", and "pin SHA256" where a pin was given.
+// "token TOKEN" or "watch", "pin SHA256" where a pin was given, and
+// "servers HOST:PORT…" where its lobby named any.
 QByteArray FormatKeptJoin(const KeptJoin& kept);
 std::variant<KeptJoin, KeptFault> ParseKeptJoin(const QByteArray& text);
 

@@ -126,6 +126,12 @@ NetworkGame::NetworkGame(RoomWindow& window, QObject* parent, std::vector<int> r
         Queue([this, failure, detail] {
             if (rejoining_) return RejoinFailed();
             if (!connected_) return;
+            if (std::exchange(takingUp_, false) && !servers_.isEmpty())
+                return LostHost(
+                    Tr(QT_TRANSLATE_NOOP("NetworkGame",
+                                         "Server rozehrané hry se nedá zastihnout; zkouším ostatní "
+                                         "servery jeho haly…")),
+                    true);
             connected_ = false;
             window_.RefuseJoin(ConnectFailureText(failure, detail));
         });
@@ -346,13 +352,20 @@ void NetworkGame::TryRejoin() {
     ++attempt_;
     inFlight_ = true;
     attemptTimer_.start();
-    if (rotation_.size() < 2) return Connect(client_.Token());
+    const QString token = client_.Token().isEmpty() ? keptToken_ : client_.Token();
+    if (rotation_.size() < 2) return Connect(token);
     const auto& [host, port] = rotation_[next_];
     if (next_ > 0)
         window_.ShowNote(
             Tr(QT_TRANSLATE_NOOP("NetworkGame", "Zkouším se ke stolu vrátit přes server %1…"))
                 .arg((host.contains(':') ? '[' + host + ']' : host) + ':' + QString::number(port)));
-    Connect(client_.Token(), host, port);
+    Connect(token, host, port);
+}
+
+void NetworkGame::TakeUp(const QStringList& servers, const QString& token) {
+    servers_ = servers;
+    takingUp_ = true;
+    keptToken_ = token;
 }
 
 void NetworkGame::Connect(const QString& token, const QString& at, quint16 atPort) {
@@ -402,6 +415,8 @@ void NetworkGame::Join(const JoinRequest& request, const QString& kept) {
     ++attempt_;
     // Another table's lobby tells its own servers.
     servers_.clear();
+    takingUp_ = false;
+    keptToken_.clear();
     joined_ = request;
     connected_ = true;
     turnGiven_ = hostEnded_ = false;
@@ -430,6 +445,8 @@ void NetworkGame::GameReceived() {
     EndRematch();
     turnGiven_ = false;
     justReceived_ = true;
+    standInTick_.stop();
+    takingUp_ = false;
     // A game of its own, not the same one joined again.
     if (!rejoining_) stoodIn_ = {};
     standInHere_ = comingBack_ = false;
@@ -479,6 +496,7 @@ void NetworkGame::Verdict(const GameEvent& verdict) {
 
 void NetworkGame::SendMove(const MoveRecord& move) {
     turnGiven_ = false;
+    standInTick_.stop();
     if (connected_) client_.SendMove(move);
 }
 

@@ -60,6 +60,12 @@ class NetworkGame : public QObject {
     // The host ended the game shown here; the next one may still come.
     bool HostEnded() const { return hostEnded_; }
     const JoinRequest& LastRequest() const { return joined_; }
+    // The servers of the lobby as told, the latest first.
+    const QStringList& Servers() const { return servers_; }
+    // The join begun takes up a kept game: where its server cannot be
+    // reached, these others of its lobby are tried for its table with
+    // `token`, as after a lost connection.
+    void TakeUp(const QStringList& servers, const QString& token);
     // The player's own move, checked here; decided by the host.
     void SendMove(const MoveRecord& move);
     // "Ukončit hru": leaves the game; the seat waits at the host.
@@ -114,6 +120,9 @@ class NetworkGame : public QObject {
     // it for his coming back.
     void RefusedWhileStoodIn();
     void StandInSoon(int seconds, const QString& reason);
+    // The warning's note as it stands now, counted down each second while
+    // his turn lasts.
+    void ShowStandInSoon();
     void Back(int player);
     void Clocks(int running, const std::array<qint64, 5>& left);
     // The rematch offered is no longer: it began, or he left.
@@ -143,6 +152,10 @@ class NetworkGame : public QObject {
     // table in turn (the server it played at first), and the one tried in
     // this round of them.
     QStringList servers_;
+    // A kept game taken up (TakeUp) whose first connection has not failed
+    // yet, and the token its seat is joined again with meanwhile.
+    bool takingUp_ = false;
+    QString keptToken_;
     std::vector<std::pair<QString, quint16>> rotation_;
     std::size_t next_ = 0;
     // An attempt is under way: what the connection before says as it goes
@@ -165,6 +178,10 @@ class NetworkGame : public QObject {
     int clockRunning_ = 0;
     QElapsedTimer clockSince_;
     QTimer clockTick_;
+    int standInSeconds_ = 0;
+    QString standInReason_;
+    QElapsedTimer standInSince_;
+    QTimer standInTick_{this};
 };
 
 } // namespace gubra

@@ -45,6 +45,15 @@ QString OwnReason(const QString& reason) {
     return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Za vás hraje počítač."));
 }
 
+QString StandInSoonText(const QString& reason, qint64 seconds) {
+    return (reason == QLatin1String("time")
+                ? Tr(QT_TRANSLATE_NOOP(
+                      "NetworkGame", "Táhněte: za %1 s vám dojde čas a za vás začne hrát počítač."))
+                : Tr(QT_TRANSLATE_NOOP("NetworkGame",
+                                       "Táhněte: za %1 s za vás začne hrát počítač.")))
+        .arg(seconds);
+}
+
 QString ComingBackNote() {
     return Tr(QT_TRANSLATE_NOOP("NetworkGame", "Ve svém příštím tahu hrajete zase vy."));
 }
@@ -67,6 +76,9 @@ void NetworkGame::ConnectStandIns() {
             [this](int running, const std::array<qint64, 5>& left) { Clocks(running, left); });
     clockTick_.setInterval(1000);
     connect(&clockTick_, &QTimer::timeout, this, [this] { window_.ClocksChanged(); });
+    standInTick_.setObjectName(QStringLiteral("StandInCountdown"));
+    standInTick_.setInterval(1000);
+    connect(&standInTick_, &QTimer::timeout, this, &NetworkGame::ShowStandInSoon);
 }
 
 void NetworkGame::StandIn(int player, const QString& reason) {
@@ -78,6 +90,7 @@ void NetworkGame::StandIn(int player, const QString& reason) {
     }
     standInHere_ = true;
     turnGiven_ = false;
+    standInTick_.stop();
     // Told with the game he joined again with his token: the host has him
     // back already.
     if (justReceived_ && tokenSent_) comingBack_ = true;
@@ -91,13 +104,21 @@ void NetworkGame::StandIn(int player, const QString& reason) {
 }
 
 void NetworkGame::StandInSoon(int seconds, const QString& reason) {
-    window_.ShowNote(
-        (reason == QLatin1String("time")
-             ? Tr(QT_TRANSLATE_NOOP("NetworkGame",
-                                    "Táhněte: za %1 s vám dojde čas a za vás začne hrát počítač."))
-             : Tr(QT_TRANSLATE_NOOP("NetworkGame", "Táhněte: za %1 s za vás začne hrát počítač.")))
-            .arg(seconds));
+    standInSeconds_ = seconds;
+    standInReason_ = reason;
+    standInSince_.start();
+    standInTick_.start();
+    window_.ShowNote(StandInSoonText(reason, seconds));
     window_.AlertPlayer();
+}
+
+void NetworkGame::ShowStandInSoon() {
+    // Once he has moved, is stood in for or has lost the host, the note
+    // says that instead; at nought the host's news is due.
+    const qint64 left = std::max<qint64>(0, standInSeconds_ - standInSince_.elapsed() / 1000);
+    const bool due = playing_ && connected_ && turnGiven_ && !standInHere_;
+    if (!due || left == 0) standInTick_.stop();
+    if (due) window_.ShowNote(StandInSoonText(standInReason_, left));
 }
 
 void NetworkGame::RefusedWhileStoodIn() {

@@ -11,6 +11,7 @@ import { parseHostLine, ratingText, Say, Variants, type HostLine, type PlayedGam
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 const SessionKey = "gubra.session";
+const GuestNameKey = "gubra.name";
 // As many of his games as a player is shown; the server sends at most 50.
 const GamesShown = 20;
 // The most lines an archived game may have: more than the longest game.
@@ -85,6 +86,19 @@ export class Accounts {
     };
   }
 
+  // The header's name is the account's while logged in, since the server
+  // seats him under it whatever he greeted with; his guest name comes back
+  // after the logout.
+  private showName() {
+    $<HTMLInputElement>("name").value = this.account || (localStorage.getItem(GuestNameKey) ?? "");
+  }
+
+  // The name to greet with: the guest's, never the account's shown in its
+  // place, so that a session refused later leaves him under his own.
+  guestName(typed: string): string {
+    return this.account && typed === this.account ? (localStorage.getItem(GuestNameKey) ?? "") : typed;
+  }
+
   private say(text: string) {
     this.said = text;
     this.changed();
@@ -101,7 +115,10 @@ export class Accounts {
   entered(proceed: () => void): boolean {
     this.account = "";
     const token = localStorage.getItem(SessionKey);
-    if (!token) return false;
+    if (!token) {
+      this.showName();
+      return false;
+    }
     this.awaiting = true;
     this.proceed = proceed;
     this.send(Say.session(token));
@@ -114,6 +131,7 @@ export class Accounts {
     if (this.awaiting) {
       this.awaiting = false;
       if (reason === "session") localStorage.removeItem(SessionKey);
+      this.showName();
       if (refusals[reason]) this.say(refusals[reason]);
       this.proceed();
       return true;
@@ -129,6 +147,7 @@ export class Accounts {
       case "account": {
         this.account = l.name;
         localStorage.setItem(SessionKey, l.token);
+        this.showName();
         $<HTMLInputElement>("account-password").value = "";
         this.said = "";
         const player = $<HTMLInputElement>("player");
@@ -145,6 +164,7 @@ export class Accounts {
       case "loggedout":
         this.account = "";
         localStorage.removeItem(SessionKey);
+        this.showName();
         this.said = "Odhlášeno; všechna přihlášení k účtu skončila.";
         return true;
       case "rating":

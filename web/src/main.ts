@@ -75,6 +75,9 @@ class App {
   private movesDrawn = { names: "", count: 0 };
   private chatDrawn: { lines: ChatLine[]; count: number } = { lines: [], count: -1 };
   private backSent = false;
+  // The host's warning before the computer stands in, counted down while
+  // it is still his turn.
+  private warning: { since: number; seconds: number; reason: string } | undefined;
   private accounts: Accounts;
   private readonly secure = location.protocol === "https:";
   private readonly home = socketUrl(location.host, this.secure);
@@ -106,7 +109,7 @@ class App {
     $<HTMLInputElement>("name").value = localStorage.getItem("gubra.name") ?? "";
     $<HTMLFormElement>("greet").onsubmit = (e) => {
       e.preventDefault();
-      localStorage.setItem("gubra.name", $<HTMLInputElement>("name").value);
+      localStorage.setItem("gubra.name", this.name());
       this.phase = "connecting";
       this.conn.connect();
     };
@@ -170,7 +173,7 @@ class App {
   }
 
   private name() {
-    return $<HTMLInputElement>("name").value;
+    return this.accounts.guestName($<HTMLInputElement>("name").value);
   }
   private send(line: string) {
     this.conn.send(line);
@@ -370,9 +373,10 @@ class App {
         this.chat.push({ who: "", text: tr("%1 se dívá.", l.name), note: true });
         return;
       case "standin":
-        if (l.seat === this.mySeat)
-          this.setNote(tr(l.reason === "time" ? "Táhněte: za %1 s vám dojde čas a za vás začne hrát počítač."
-            : "Táhněte: za %1 s za vás začne hrát počítač.", l.seconds));
+        if (l.seat === this.mySeat) {
+          this.warning = { since: performance.now(), seconds: l.seconds, reason: l.reason };
+          this.setNote(this.warningText(l.reason, l.seconds));
+        }
         return;
       case "targets":
         this.known.set(key(l.from), l.cells);
@@ -484,6 +488,7 @@ class App {
         !window.confirm(tr("Vráceným tahem se vzdáváte. Opravdu se vzdát?")))
       return;
     this.send(Say.move(move));
+    this.warning = undefined;
     this.selected = undefined;
     this.targets = [];
     this.schedule();
@@ -608,9 +613,28 @@ class App {
     rematch.disabled = g.rematchAgreed[this.mySeat];
   }
 
+  private warningText(reason: string, seconds: number) {
+    return tr(reason === "time" ? "Táhněte: za %1 s vám dojde čas a za vás začne hrát počítač."
+      : "Táhněte: za %1 s za vás začne hrát počítač.", seconds);
+  }
+
+  private countDown(now: number) {
+    const w = this.warning;
+    if (!w) return;
+    if (!this.myTurn()) {
+      this.warning = undefined;
+      return;
+    }
+    const left = Math.max(0, w.seconds - Math.floor((now - w.since) / 1000));
+    if (left === 0) this.warning = undefined;
+    const text = this.warningText(w.reason, left);
+    if (text !== this.note) this.setNote(text);
+  }
+
   private drawClocks() {
     if (this.phase !== "table") return;
     const now = performance.now();
+    this.countDown(now);
     for (const li of document.querySelectorAll<HTMLElement>("#places li")) {
       const left = this.game.clockLeft(Number(li.dataset.seat), now);
       const s = Math.ceil(left / 1000);

@@ -338,6 +338,12 @@ export async function startFakeServer(webDir, { port = 0, host = "127.0.0.1", ta
     drop(seatNumber) {
       for (const t of tables.values()) t.conn[seatNumber]?.ws.terminate();
     },
+    // The host's warning to a seat's player, a while before the computer
+    // stands in for him.
+    warn(seatNumber, seconds, reason) {
+      for (const t of tables.values())
+        for (const c of t.conns) if (c.seat === seatNumber) send(c, `standin ${seatNumber} ${seconds} ${reason}`);
+    },
     // The computer stands in for a seat's player at every table.
     standIn(seatNumber, reason) {
       for (const t of tables.values()) {

@@ -81,6 +81,10 @@ await run("star", async ({ server, browser }) => {
   // The computer stands in for the desktop's player; a click takes his
   // seat back, asked once however often he clicks.
   if (!server.real) {
+    // Warned first, the seconds counted down while it is his turn.
+    server.warn(1, 60, "slow");
+    await waitForText(a, "#note", "in 60 s", "the warning");
+    await waitForText(a, "#note", "in 59 s", "the warning counted down");
     server.standIn(1, "slow");
     await waitForText(a, "#chat-log", "The computer plays for you: you made no move for 5 minutes.", "the stand-in said");
     await waitForText(a, "#note", "Click the board and from your next turn you play again.", "how to come back");

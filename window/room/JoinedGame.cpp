@@ -53,6 +53,7 @@ std::optional<KeptJoin> NetworkRoom::JoinKept() const {
     if (!networkGame_ || HostingNow() || !network_ || !network_->Connected()) return std::nullopt;
     KeptJoin kept;
     kept.request = network_->LastRequest();
+    kept.servers = network_->Servers();
     if (kept.request.at == JoinRequest::At::Open) return std::nullopt;
     if (kept.request.at == JoinRequest::At::Seat) {
         kept.token = network_->Client().Token();
@@ -66,6 +67,7 @@ void NetworkRoom::JoinsAgain(const GameFile& game, const KeptJoin& kept) {
     // Waiting before the join begins: its answer may come at once.
     rejoinKept_ = game;
     BeginJoin(kept.request, kept.token);
+    if (network_) network_->TakeUp(kept.servers, kept.token);
     if (!rejoinKept_ || networkGame_) return;
     ShowNote(QCoreApplication::translate("NetworkGame",
                                          "Připojuji se znovu k hostiteli rozehrané hry…"));
@@ -211,8 +213,10 @@ void NetworkRoom::UpdateNoteLine() {
 void NetworkRoom::NetworkStateChanged() {
     hooks.updateTitle();
     chat_.Apply();
-    // A kept joined game whose host went before sending it.
-    if (rejoinKept_ && !networkGame_ && network_ && !network_->Connected())
+    // A kept joined game whose host went before sending it, and that no
+    // other server of its lobby is being asked for.
+    if (rejoinKept_ && !networkGame_ && network_ && !network_->Connected() &&
+        !network_->Rejoining())
         ResumeWithoutHost(note_.text());
 }
 
