@@ -17,8 +17,7 @@ const std::string IllegalLine = host::Illegal{std::string(Reason::Line)}.Write()
 } // namespace
 
 HostSession::HostSession(HostSetup setup, HostLink& link, Clock clock)
-    : setup_(std::move(setup)), link_(link), clock_(std::move(clock)), view_(*this), flow_(view_) {
-    flow_.Computer().ThinkWith([this] { return view_.HoldComputerMove(); });
+    : setup_(std::move(setup)), link_(link), clock_(std::move(clock)) {
     setup_.code = setup_.code.empty() ? RandomCode() : NormalizeCode(setup_.code);
     if (setup_.clockMinutes > 0) clocks_.emplace(setup_.clockMinutes, setup_.clockSeconds);
 }
@@ -256,7 +255,7 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
     seats_.Take(seat, id);
     // A seat keeps its token until somebody else takes it.
     const std::string token = hello.token.empty() ? seats_.NewToken(seat) : hello.token;
-    std::array<std::string, 5> names = Names();
+    std::array<std::string, 5> names = game_.Names();
     names[std::size_t(seat)] = hello.name;
     flow_.SetNames(names);
     link_.Note("seat " + std::to_string(seat) + (hello.token.empty() ? " taken by " : " back: ") +
@@ -271,11 +270,10 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
     }
     audience_.ToAll(host::Joined{seat, flow_.Settings().names[std::size_t(seat)]}.Write(), id);
     link_.SeatsChanged();
-    if (!started_) {
-        started_ = AllRemoteTaken();
+    if (!game_.Started()) {
+        game_.Start(AllRemoteTaken());
         AnnounceTurn();
-    } else if (flow_.GameRunning() && !flow_.GameOver() && flow_.Tahy.CurrentPlayer == seat &&
-               flow_.Place[std::size_t(seat)] == 0 && !standIns_.Stands(seat)) {
+    } else if (game_.Running() && game_.ToMove() == seat && !standIns_.Stands(seat)) {
         AskTurn(id, seat);
     } else {
         TellTurn(id);

@@ -1,13 +1,16 @@
 // A table's parts on their own: seats and tokens, the stand-ins' turn
-// timing and warnings, and the rematch's agreement, where a fault would
+// timing and warnings, the rematch's agreement, the game's turn and end, where a fault would
 // hide behind a whole session's lines.
 #include "Accounts.h"
 #include "Protocol.h"
+#include "TableGame.h"
 #include "TableRematch.h"
 #include "TableSeats.h"
 #include "TableStandIns.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace gubra::net {
 namespace {
@@ -100,6 +103,55 @@ TEST(TableRematch, TheComputerAgreesWithTheFirstPlayerAndEveryHeldSeatIsWaitedFo
     r.Close();
     EXPECT_FALSE(r.Offered());
     EXPECT_FALSE(r.Agreed(2));
+}
+
+struct GameHeard : TableGame::Owner {
+    std::vector<std::string> lines;
+    int finished = 0;
+    void Event(const host::GameEvent&, const std::string& line) override { lines.push_back(line); }
+    void GameFinished() override { ++finished; }
+};
+
+TEST(TableGame, EachTurnIsNewOnceAndAGameEndedByTheHostTellsNoOver) {
+    GameHeard heard;
+    TableGame game(heard);
+    HostSetup setup;
+    setup.remote[1] = setup.remote[2] = true;
+    game.Begin(setup, {});
+    EXPECT_FALSE(game.NewTurn()) << "nobody is told a turn before every seat is taken";
+    game.Start();
+    const std::optional<TableGame::Turn> turn = game.NewTurn();
+    ASSERT_TRUE(turn);
+    EXPECT_TRUE(game.SeatToMove(turn->second));
+    EXPECT_FALSE(game.TurnTold());
+    game.Announced(*turn);
+    EXPECT_FALSE(game.NewTurn()) << "told once";
+    EXPECT_EQ(game.TurnTold(), turn->second);
+    game.Forget();
+    EXPECT_EQ(game.NewTurn(), turn) << "a seat changed hands: told again";
+
+    game.End(Reason::Limit);
+    game.Close();
+    EXPECT_TRUE(game.Finished());
+    EXPECT_TRUE(game.EndedAtLimit());
+    EXPECT_FALSE(game.Live());
+    EXPECT_FALSE(game.TurnTold());
+    EXPECT_FALSE(game.SeatToMove(turn->second));
+    EXPECT_EQ(heard.finished, 1);
+    EXPECT_EQ(std::count(heard.lines.begin(), heard.lines.end(), host::Over{}.Write()), 0);
+    EXPECT_EQ(heard.lines, game.Events()) << "what was told is what a latecomer is sent";
+}
+
+TEST(TableGame, EachFaultIsRefusedInItsOwnWords) {
+    const struct {
+        MoveFault fault;
+        std::string_view reason;
+    } cases[] = {{MoveFault::GameOver, Reason::Turn},
+                 {MoveFault::FromOutside, Reason::Cell},
+                 {MoveFault::ToOutside, Reason::Cell},
+                 {MoveFault::NoPiece, Reason::Piece},
+                 {MoveFault::Illegal, Reason::Move}};
+    for (const auto& c : cases) EXPECT_EQ(TableGame::Refusal(c.fault), c.reason);
 }
 
 } // namespace
