@@ -133,10 +133,7 @@ void HostSession::Refuse(ConnectionId id, std::string_view reason, bool failure,
 void HostSession::Refused(std::string_view peer, std::string_view reason, bool failure,
                           bool lockedOut) {
     if (!failure) return;
-    ++attempts_.failed;
-    attempts_.lastAddress = std::string(peer);
-    attempts_.lastReason = std::string(reason);
-    if (lockedOut) ++attempts_.lockOuts;
+    door_.Count(peer, reason, lockedOut);
     link_.SeatsChanged();
 }
 
@@ -171,7 +168,7 @@ void HostSession::Greet(ConnectionId id, const std::optional<client::Message>& m
     if (gate_.Locked(c.address)) return Refuse(id, Reason::Locked, false, "locked out");
     const Hello* hello = message ? std::get_if<Hello>(&*message) : nullptr;
     if (!hello) return Refuse(id, Reason::Greeting, true, "no greeting");
-    if ((hello->version == std::to_string(LobbyVersion) || hello->people) && hello->code.empty()) {
+    if (TableDoor::ToLobby(*hello)) {
         if (hello->name.empty())
             return Refuse(id, Reason::Greeting, true, "a greeting without a name");
         c.lobbyName = hello->name;
@@ -224,25 +221,9 @@ int HostSession::FreeSeats() const {
 
 void HostSession::Seat(ConnectionId id, const Hello& hello) {
     Connection& c = conns_.at(id);
-    if (hello.version != std::to_string(ProtocolVersion))
-        return Refuse(id, Reason::Version, false, "version " + hello.version);
-    if (hello.code.empty() || hello.name.empty())
-        return Refuse(id, Reason::Greeting, true, "a greeting without a code or a name");
-    // With no seat to give, the answer is the same whatever the code, so
-    // that a guesser cannot tell the right one by it.
-    const int free = FreeSeat();
-    if (hello.token.empty() && !free) return Refuse(id, Reason::Full, false, "no seat is free");
-    if (!SameSecret(NormalizeCode(hello.code), setup_.code))
-        return Refuse(id, Reason::Code, true, "a wrong code");
-    int seat = 0;
-    if (!hello.token.empty()) {
-        seat = seats_.SeatOfToken(hello.token);
-        // A token of a seat since given to another is void: its holder
-        // never gets somebody else's seat instead.
-        if (!seat) return Refuse(id, Reason::Token, false, "a token of no seat");
-    } else {
-        seat = free;
-    }
+    const TableDoor::Verdict verdict = TableDoor::Seat(hello, setup_.code, FreeSeat(), seats_);
+    if (!verdict.seat) return Refuse(id, verdict.reason, verdict.failure, verdict.why);
+    const int seat = verdict.seat;
     // The token's owner is back while his old connection has not yet been
     // found gone: the new one wins.
     if (const ConnectionId old = seats_.Holder(seat)) {

@@ -20,6 +20,7 @@
 #include "TableAudience.h"
 #include "TableClock.h"
 #include "TableConnection.h"
+#include "TableDoor.h"
 #include "TableGame.h"
 #include "TableRematch.h"
 #include "TableSeats.h"
@@ -152,11 +153,8 @@ class HostSession : public Connections, private GatewayOwner, private TableGame:
     bool EndedAtLimit() const { return game_.EndedAtLimit(); }
     // Greetings refused for a fault of theirs (a wrong code, a malformed or
     // late greeting), and lock-outs, since hosting began.
-    struct Attempts {
-        int failed = 0, lockOuts = 0;
-        std::string lastAddress, lastReason;
-    };
-    const Attempts& FailedAttempts() const { return attempts_; }
+    using Attempts = TableDoor::Attempts;
+    const Attempts& FailedAttempts() const { return door_.Failed(); }
     bool SeatTaken(int seat) const;
     int SeatOf(ConnectionId id) const;
     std::size_t Connections() const { return conns_.size(); }
@@ -222,7 +220,7 @@ class HostSession : public Connections, private GatewayOwner, private TableGame:
     TableSeats seats_;
     TableStandIns standIns_;
     TableRematch rematch_;
-    Attempts attempts_;
+    TableDoor door_;
     void StandIn();
     // The computer plays the seat until its player comes back: everybody
     // told `computer P L REASON`, the player a minute before

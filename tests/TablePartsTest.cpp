@@ -3,6 +3,7 @@
 // hide behind a whole session's lines.
 #include "Accounts.h"
 #include "Protocol.h"
+#include "TableDoor.h"
 #include "TableGame.h"
 #include "TableRematch.h"
 #include "TableSeats.h"
@@ -152,6 +153,41 @@ TEST(TableGame, EachFaultIsRefusedInItsOwnWords) {
                  {MoveFault::NoPiece, Reason::Piece},
                  {MoveFault::Illegal, Reason::Move}};
     for (const auto& c : cases) EXPECT_EQ(TableGame::Refusal(c.fault), c.reason);
+}
+
+// The order of the checks is the promise: a full table answers alike
+// whatever the code, and a void token never seats its holder elsewhere.
+TEST(TableDoor, AGreetingIsSeatedOrRefusedInTheOrderThatHidesTheCode) {
+    TableSeats seats;
+    seats.Take(2, 7);
+    const std::string token = seats.NewToken(2);
+    const std::string code = NormalizeCode("ABCDEF");
+    const std::string version = std::to_string(ProtocolVersion);
+    const struct {
+        Hello hello;
+        int free;
+        int seat;
+        std::string_view reason;
+        bool failure;
+    } cases[] = {
+        {{version, code, "Eva", ""}, 3, 3, {}, false},
+        {{version, code, "Eva", token}, 3, 2, {}, false},
+        {{version, code, "Eva", token}, 0, 2, {}, false},
+        {{"0", code, "Eva", ""}, 3, 0, Reason::Version, false},
+        {{version, "", "Eva", ""}, 3, 0, Reason::Greeting, true},
+        {{version, code, "", ""}, 3, 0, Reason::Greeting, true},
+        {{version, "WRONGS", "Eva", ""}, 0, 0, Reason::Full, false},
+        {{version, code, "Eva", ""}, 0, 0, Reason::Full, false},
+        {{version, "WRONGS", "Eva", ""}, 3, 0, Reason::Code, true},
+        {{version, "WRONGS", "Eva", token}, 3, 0, Reason::Code, true},
+        {{version, code, "Eva", token + "x"}, 3, 0, Reason::Token, false},
+    };
+    for (const auto& c : cases) {
+        const TableDoor::Verdict v = TableDoor::Seat(c.hello, code, c.free, seats);
+        EXPECT_EQ(v.seat, c.seat) << c.hello.code << " " << c.hello.token;
+        EXPECT_EQ(v.reason, c.reason) << c.hello.code << " " << c.hello.token;
+        EXPECT_EQ(v.failure, c.failure) << c.hello.code << " " << c.hello.token;
+    }
 }
 
 } // namespace
