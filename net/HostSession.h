@@ -4,7 +4,8 @@
 // time, pings, lock-outs, waiting places); behind it the session is the
 // table that wires its parts: the seats and tokens (TableSeats), who hears
 // what (TableAudience), the stand-ins and the turn's time (TableStandIns),
-// the rematch (TableRematch), and the game with its lines (HostGame.cpp).
+// the rematch (TableRematch), who a greeting seats (TableDoor), and the
+// game (TableGame), whose events HostGame.cpp tells the connections.
 // The game itself runs through the turn flow, which decides every move
 // exactly as for a move read from a saved game.
 #pragma once
