@@ -11,11 +11,11 @@ namespace gubra::net {
 
 Millis HostSession::NextDue(Millis now) const {
     Millis due = gate_.NextDue();
-    if (finished_ || !flow_.GameRunning() || flow_.GameOver()) return due;
+    if (!game_.Live()) return due;
     // A clock may run out within any second.
     if (clocks_) return std::min(due, now + 1000);
     if (!setup_.standIns) return due;
-    if (started_ || begun_ || !flow_.History.empty())
+    if (game_.Begun())
         for (int p = 1; p <= 4; ++p)
             if (setup_.remote[std::size_t(p)] && !standIns_.Stands(p) && seats_.LeftAt(p) >= 0)
                 due = std::min(due, seats_.LeftAt(p) + SeatGoneLimit);

@@ -17,8 +17,7 @@ const std::string IllegalLine = host::Illegal{std::string(Reason::Line)}.Write()
 } // namespace
 
 HostSession::HostSession(HostSetup setup, HostLink& link, Clock clock)
-    : setup_(std::move(setup)), link_(link), clock_(std::move(clock)), view_(*this), flow_(view_) {
-    flow_.Computer().ThinkWith([this] { return view_.HoldComputerMove(); });
+    : setup_(std::move(setup)), link_(link), clock_(std::move(clock)) {
     setup_.code = setup_.code.empty() ? RandomCode() : NormalizeCode(setup_.code);
     if (setup_.clockMinutes > 0) clocks_.emplace(setup_.clockMinutes, setup_.clockSeconds);
 }
@@ -134,10 +133,7 @@ void HostSession::Refuse(ConnectionId id, std::string_view reason, bool failure,
 void HostSession::Refused(std::string_view peer, std::string_view reason, bool failure,
                           bool lockedOut) {
     if (!failure) return;
-    ++attempts_.failed;
-    attempts_.lastAddress = std::string(peer);
-    attempts_.lastReason = std::string(reason);
-    if (lockedOut) ++attempts_.lockOuts;
+    door_.Count(peer, reason, lockedOut);
     link_.SeatsChanged();
 }
 
@@ -172,7 +168,7 @@ void HostSession::Greet(ConnectionId id, const std::optional<client::Message>& m
     if (gate_.Locked(c.address)) return Refuse(id, Reason::Locked, false, "locked out");
     const Hello* hello = message ? std::get_if<Hello>(&*message) : nullptr;
     if (!hello) return Refuse(id, Reason::Greeting, true, "no greeting");
-    if ((hello->version == std::to_string(LobbyVersion) || hello->people) && hello->code.empty()) {
+    if (TableDoor::ToLobby(*hello)) {
         if (hello->name.empty())
             return Refuse(id, Reason::Greeting, true, "a greeting without a name");
         c.lobbyName = hello->name;
@@ -225,25 +221,9 @@ int HostSession::FreeSeats() const {
 
 void HostSession::Seat(ConnectionId id, const Hello& hello) {
     Connection& c = conns_.at(id);
-    if (hello.version != std::to_string(ProtocolVersion))
-        return Refuse(id, Reason::Version, false, "version " + hello.version);
-    if (hello.code.empty() || hello.name.empty())
-        return Refuse(id, Reason::Greeting, true, "a greeting without a code or a name");
-    // With no seat to give, the answer is the same whatever the code, so
-    // that a guesser cannot tell the right one by it.
-    const int free = FreeSeat();
-    if (hello.token.empty() && !free) return Refuse(id, Reason::Full, false, "no seat is free");
-    if (!SameSecret(NormalizeCode(hello.code), setup_.code))
-        return Refuse(id, Reason::Code, true, "a wrong code");
-    int seat = 0;
-    if (!hello.token.empty()) {
-        seat = seats_.SeatOfToken(hello.token);
-        // A token of a seat since given to another is void: its holder
-        // never gets somebody else's seat instead.
-        if (!seat) return Refuse(id, Reason::Token, false, "a token of no seat");
-    } else {
-        seat = free;
-    }
+    const TableDoor::Verdict verdict = TableDoor::Seat(hello, setup_.code, FreeSeat(), seats_);
+    if (!verdict.seat) return Refuse(id, verdict.reason, verdict.failure, verdict.why);
+    const int seat = verdict.seat;
     // The token's owner is back while his old connection has not yet been
     // found gone: the new one wins.
     if (const ConnectionId old = seats_.Holder(seat)) {
@@ -256,7 +236,7 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
     seats_.Take(seat, id);
     // A seat keeps its token until somebody else takes it.
     const std::string token = hello.token.empty() ? seats_.NewToken(seat) : hello.token;
-    std::array<std::string, 5> names = Names();
+    std::array<std::string, 5> names = game_.Names();
     names[std::size_t(seat)] = hello.name;
     flow_.SetNames(names);
     link_.Note("seat " + std::to_string(seat) + (hello.token.empty() ? " taken by " : " back: ") +
@@ -271,11 +251,10 @@ void HostSession::Seat(ConnectionId id, const Hello& hello) {
     }
     audience_.ToAll(host::Joined{seat, flow_.Settings().names[std::size_t(seat)]}.Write(), id);
     link_.SeatsChanged();
-    if (!started_) {
-        started_ = AllRemoteTaken();
+    if (!game_.Started()) {
+        game_.Start(AllRemoteTaken());
         AnnounceTurn();
-    } else if (flow_.GameRunning() && !flow_.GameOver() && flow_.Tahy.CurrentPlayer == seat &&
-               flow_.Place[std::size_t(seat)] == 0 && !standIns_.Stands(seat)) {
+    } else if (game_.Running() && game_.ToMove() == seat && !standIns_.Stands(seat)) {
         AskTurn(id, seat);
     } else {
         TellTurn(id);

@@ -4,7 +4,8 @@
 // time, pings, lock-outs, waiting places); behind it the session is the
 // table that wires its parts: the seats and tokens (TableSeats), who hears
 // what (TableAudience), the stand-ins and the turn's time (TableStandIns),
-// the rematch (TableRematch), and the game with its lines (HostGame.cpp).
+// the rematch (TableRematch), who a greeting seats (TableDoor), and the
+// game (TableGame), whose events HostGame.cpp tells the connections.
 // The game itself runs through the turn flow, which decides every move
 // exactly as for a move read from a saved game.
 #pragma once
@@ -15,10 +16,13 @@
 #include "Gateway.h"
 #include "Guards.h"
 #include "HostLines.h"
+#include "HostSetup.h"
 #include "Protocol.h"
 #include "TableAudience.h"
 #include "TableClock.h"
 #include "TableConnection.h"
+#include "TableDoor.h"
+#include "TableGame.h"
 #include "TableRematch.h"
 #include "TableSeats.h"
 #include "TableStandIns.h"
@@ -36,43 +40,7 @@
 
 namespace gubra::net {
 
-struct HostSetup {
-    bool square = true;
-    int players = 2;
-    // Seats played by whoever joins, and seats played at the host's own
-    // computer (its window); every other seat by the computer.
-    std::array<bool, 5> remote{};
-    std::array<bool, 5> local{};
-    std::array<Strength, 5> levels{StandardStrength, StandardStrength, StandardStrength,
-                                   StandardStrength, StandardStrength};
-    // The host's names and colours for the seats nobody joins; an empty
-    // name or no colours keep the standard ones. A joined player's name is
-    // the one he joined with.
-    std::array<std::string, 5> names{};
-    std::optional<std::array<Colour, 5>> colours;
-    // The host's window thinks for the computer seats, off its own thread,
-    // and hands each move in (PlayComputerMove(move)); otherwise the owner
-    // lets the session think (PlayComputerMove()).
-    bool computersByOwner = false;
-    // Empty: a random one.
-    std::string code;
-    // A saved game to go on with, checked by the caller (CheckGame) with its
-    // remote seats played by people in it.
-    std::optional<GameFile> start;
-    // How many may watch (a server's table); none at a direct host.
-    int maxWatchers = 0;
-    // A server's table gives a seat to its computer once its player has
-    // gone for SeatGoneLimit or not moved within TurnLimit of his turn.
-    bool standIns = false;
-    // A clock for the seats played over the network: minutes a player and
-    // seconds more a move (0 minutes: no clock); a player whose time runs
-    // out is stood in for.
-    int clockMinutes = 0, clockSeconds = 0;
-    // A server's table offers a rematch once its game is finished.
-    bool rematch = false;
-};
-
-class HostSession : public Connections, private GatewayOwner {
+class HostSession : public Connections, private GatewayOwner, private TableGame::Owner {
   public:
     HostSession(HostSetup setup, HostLink& link, Clock clock);
     HostSession(const HostSession&) = delete;
@@ -116,7 +84,7 @@ class HostSession : public Connections, private GatewayOwner {
 
     // A computer is to move; the owner lets it with PlayComputerMove (one
     // move each), so that each move goes out before the next is thought of.
-    bool ComputerToMove() const;
+    bool ComputerToMove() const { return game_.ComputerToMove(); }
     void PlayComputerMove();
     // The computer's move as the owner chose it on the same position,
     // decided like a computer's move read from a saved game.
@@ -177,44 +145,28 @@ class HostSession : public Connections, private GatewayOwner {
     const TableClock* Clocks() const { return clocks_ ? &*clocks_ : nullptr; }
 
     // Every remote seat was taken once: the game runs.
-    bool Started() const { return started_; }
+    bool Started() const { return game_.Started(); }
     // The game is over or ended.
-    bool Finished() const { return finished_; }
+    bool Finished() const { return game_.Finished(); }
     // The finished game's rematch: who has agreed so far.
     bool RematchAgreed(int seat) const { return rematch_.Agreed(seat); }
     // The game was ended at MaxNetworkMoves.
-    bool EndedAtLimit() const { return endedAtLimit_; }
+    bool EndedAtLimit() const { return game_.EndedAtLimit(); }
     // Greetings refused for a fault of theirs (a wrong code, a malformed or
     // late greeting), and lock-outs, since hosting began.
-    struct Attempts {
-        int failed = 0, lockOuts = 0;
-        std::string lastAddress, lastReason;
-    };
-    const Attempts& FailedAttempts() const { return attempts_; }
+    using Attempts = TableDoor::Attempts;
+    const Attempts& FailedAttempts() const { return door_.Failed(); }
     bool SeatTaken(int seat) const;
     int SeatOf(ConnectionId id) const;
     std::size_t Connections() const { return conns_.size(); }
     // The game as a saved game, at any moment.
-    std::string SavedGame() const;
+    std::string SavedGame() const { return game_.SavedGame(); }
     // The same as a record, for the host's own window.
-    GameFile Game() const;
-    const TurnFlow& Flow() const { return flow_; }
+    GameFile Game() const { return game_.Game(); }
+    const TurnFlow& Flow() const { return game_.Flow(); }
 
   private:
     using Connection = TableConnection;
-    class View : public PlayerView {
-      public:
-        explicit View(HostSession& s) : session(s) {}
-        HostSession& session;
-        MessageButton ShowMessage(const Message&) override { return MessageButton::OK; }
-        // The computer's seats, the remote ones among them, wait for the
-        // server to think or for a connection's move.
-        bool HoldComputerMove();
-        void MoveMade(int player, const MoveRecord& move) override;
-        void PlaceTaken(int player, int place) override;
-        void Resigned(int player) override;
-        void GameOver() override;
-    };
 
     // What the gateway tells of a connection.
     void Line(ConnectionId id, const std::optional<client::Message>& message) override;
@@ -234,8 +186,6 @@ class HostSession : public Connections, private GatewayOwner {
     void Command(ConnectionId id, const std::optional<client::Message>& message);
     // `move`: nothing for fields that are no move.
     void HandleMove(ConnectionId id, const std::optional<MoveRecord>& move);
-    // The seat's player is to move now, and plays it himself.
-    bool SeatToMove(int seat) const;
     // `targets X Y`: where his piece may go, for a client without rules.
     void AnswerTargets(ConnectionId id, CellPos from);
     void AskTurn(ConnectionId id, int seat);
@@ -247,12 +197,11 @@ class HostSession : public Connections, private GatewayOwner {
     void Leave(ConnectionId id, std::string_view why);
     // A connection that broke the rules: told why, then closed.
     void Drop(ConnectionId id, std::string_view why);
-    void Event(const host::GameEvent& event);
-    std::array<std::string, 5> Names() const;
-    // Names and colours of the setup into the flow.
-    void ApplyNames();
-    // Board and players of the setup and its names, then a new game.
-    void LayOut();
+    // What the game tells.
+    void Event(const host::GameEvent& event, const std::string& line) override;
+    void GameFinished() override { OfferRematch(); }
+    // The seats a player holds now.
+    std::array<bool, 5> Held() const;
     bool AllRemoteTaken() const;
     // The lowest remote seat nobody holds; 0 for none.
     int FreeSeat() const;
@@ -264,21 +213,15 @@ class HostSession : public Connections, private GatewayOwner {
     HostSetup setup_;
     HostLink& link_;
     Clock clock_;
-    View view_;
-    TurnFlow flow_;
+    TableGame game_{*this};
+    TurnFlow& flow_ = game_.Flow();
     Gateway<Connection> gate_{link_, clock_, *this, true};
     std::map<ConnectionId, Connection>& conns_ = gate_.conns;
     TableAudience audience_{gate_};
     TableSeats seats_;
     TableStandIns standIns_;
     TableRematch rematch_;
-    Attempts attempts_;
-    // The game's events so far, sent to whoever joins.
-    std::vector<std::string> events_;
-    bool started_ = false, finished_ = false, computerHeld_ = false, ending_ = false;
-    bool endedAtLimit_ = false;
-    // A game was played at this table before the one now (a rematch).
-    bool begun_ = false;
+    TableDoor door_;
     void StandIn();
     // The computer plays the seat until its player comes back: everybody
     // told `computer P L REASON`, the player a minute before
@@ -303,8 +246,6 @@ class HostSession : public Connections, private GatewayOwner {
     void SendRematch(ConnectionId id);
     void CheckRematch();
     void StartRematch();
-    // The turn last announced: moves made so far and the seat.
-    std::optional<std::pair<std::size_t, int>> announced_;
 };
 
 } // namespace gubra::net

@@ -9,7 +9,7 @@
 namespace gubra::net {
 
 void HostSession::OfferRematch() {
-    if (!setup_.rematch || !finished_ || !rematch_.Offer()) return;
+    if (!setup_.rematch || !game_.Finished() || !rematch_.Offer()) return;
     audience_.ToNewer(host::Rematch{}.Write());
 }
 
@@ -53,7 +53,7 @@ void HostSession::StartRematch() {
     std::vector<int> seats;
     for (int p = 1; p <= 4; ++p)
         if (TakesPart(p, flow_.Tahy.PlayerCount)) seats.push_back(p);
-    std::array<std::string, 5> names = Names();
+    std::array<std::string, 5> names = game_.Names();
     MoveOnSeats(names, seats);
     MoveOnSeats(setup_.remote, seats);
     MoveOnSeats(setup_.levels, seats);

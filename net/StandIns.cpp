@@ -31,8 +31,8 @@ void HostSession::RestoreStandIn(int seat, std::string_view reason) {
         return;
     standIns_.Stand(seat, reason);
     flow_.Level[std::size_t(seat)] = StandInStrength;
-    if (AllRemoteTaken()) started_ = true;
-    announced_.reset();
+    if (AllRemoteTaken()) game_.Start();
+    game_.Forget();
     flow_.HraPocitac();
     AnnounceTurn();
 }
@@ -42,12 +42,12 @@ void HostSession::RestoreStandIn(int seat, std::string_view reason) {
 // whose clock ran out. A player still connected keeps his seat to watch and
 // to speak from.
 void HostSession::StandIn() {
-    if (finished_ || !flow_.GameRunning() || flow_.GameOver()) return;
+    if (!game_.Live()) return;
     const Millis now = clock_();
     // Before a game has begun there is nobody to stand in for: the seat of
     // one who left waits for his token, then is free for anyone. A kept
     // game or a rematch has begun already.
-    const bool begun = started_ || begun_ || !flow_.History.empty();
+    const bool begun = game_.Begun();
     for (int p = 1; begun && setup_.standIns && p <= 4; ++p) {
         const Millis left = seats_.LeftAt(p);
         if (!setup_.remote[std::size_t(p)] || standIns_.Stands(p) || left < 0 ||
@@ -58,8 +58,8 @@ void HostSession::StandIn() {
         StandInSeat(p, Reason::Away);
     }
     const int p = flow_.Tahy.CurrentPlayer;
-    if (!started_ || p < 1 || p > 4 || !setup_.remote[std::size_t(p)] || standIns_.Stands(p) ||
-        flow_.IsComputer[std::size_t(p)] || !standIns_.Timed())
+    if (!game_.Started() || p < 1 || p > 4 || !setup_.remote[std::size_t(p)] ||
+        standIns_.Stands(p) || flow_.IsComputer[std::size_t(p)] || !standIns_.Timed())
         return;
     if (clocks_ && clocks_->Running() == p) {
         const Millis left = clocks_->Left(p, now);
@@ -92,7 +92,8 @@ void HostSession::WarnStandIn(int seat, Millis left, std::string_view reason) {
 }
 
 void HostSession::StandInSeat(int seat, std::string_view reason) {
-    if (finished_ || !TakesPart(seat, flow_.Tahy.PlayerCount) || standIns_.Stands(seat)) return;
+    if (game_.Finished() || !TakesPart(seat, flow_.Tahy.PlayerCount) || standIns_.Stands(seat))
+        return;
     const Millis now = clock_();
     standIns_.Stand(seat, reason);
     if (clocks_ && clocks_->Running() == seat) clocks_->Switch(0, now, false);
@@ -102,8 +103,8 @@ void HostSession::StandInSeat(int seat, std::string_view reason) {
     audience_.ToNewer(computer.Write(), host::Computer{seat, computer.level}.Write());
     if (clocks_) ClockToAll();
     // The seat no longer waits: the game may start, or its turn go on.
-    if (AllRemoteTaken()) started_ = true;
-    announced_.reset();
+    if (AllRemoteTaken()) game_.Start();
+    game_.Forget();
     flow_.HraPocitac();
     AnnounceTurn();
     link_.SeatsChanged();
@@ -119,7 +120,7 @@ void HostSession::HandBack(int seat) {
     const std::string reason = standIns_.HandBack(seat);
     flow_.SetComputer(seat, false);
     // The computer may have been asked already: its move is no longer wanted.
-    computerHeld_ = false;
+    game_.Release();
     // Back after his time ran out, he has a minute to go on with.
     if (clocks_ && reason == Reason::TimeUp && clocks_->Left(seat, clock_()) < StandInWarning)
         clocks_->Give(seat, StandInWarning);

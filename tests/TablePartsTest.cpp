@@ -1,13 +1,17 @@
 // A table's parts on their own: seats and tokens, the stand-ins' turn
-// timing and warnings, and the rematch's agreement, where a fault would
+// timing and warnings, the rematch's agreement, the game's turn and end, where a fault would
 // hide behind a whole session's lines.
 #include "Accounts.h"
 #include "Protocol.h"
+#include "TableDoor.h"
+#include "TableGame.h"
 #include "TableRematch.h"
 #include "TableSeats.h"
 #include "TableStandIns.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace gubra::net {
 namespace {
@@ -100,6 +104,90 @@ TEST(TableRematch, TheComputerAgreesWithTheFirstPlayerAndEveryHeldSeatIsWaitedFo
     r.Close();
     EXPECT_FALSE(r.Offered());
     EXPECT_FALSE(r.Agreed(2));
+}
+
+struct GameHeard : TableGame::Owner {
+    std::vector<std::string> lines;
+    int finished = 0;
+    void Event(const host::GameEvent&, const std::string& line) override { lines.push_back(line); }
+    void GameFinished() override { ++finished; }
+};
+
+TEST(TableGame, EachTurnIsNewOnceAndAGameEndedByTheHostTellsNoOver) {
+    GameHeard heard;
+    TableGame game(heard);
+    HostSetup setup;
+    setup.remote[1] = setup.remote[2] = true;
+    game.Begin(setup, {});
+    EXPECT_FALSE(game.NewTurn()) << "nobody is told a turn before every seat is taken";
+    game.Start();
+    const std::optional<TableGame::Turn> turn = game.NewTurn();
+    ASSERT_TRUE(turn);
+    EXPECT_TRUE(game.SeatToMove(turn->second));
+    EXPECT_FALSE(game.TurnTold());
+    game.Announced(*turn);
+    EXPECT_FALSE(game.NewTurn()) << "told once";
+    EXPECT_EQ(game.TurnTold(), turn->second);
+    game.Forget();
+    EXPECT_EQ(game.NewTurn(), turn) << "a seat changed hands: told again";
+
+    game.End(Reason::Limit);
+    game.Close();
+    EXPECT_TRUE(game.Finished());
+    EXPECT_TRUE(game.EndedAtLimit());
+    EXPECT_FALSE(game.Live());
+    EXPECT_FALSE(game.TurnTold());
+    EXPECT_FALSE(game.SeatToMove(turn->second));
+    EXPECT_EQ(heard.finished, 1);
+    EXPECT_EQ(std::count(heard.lines.begin(), heard.lines.end(), host::Over{}.Write()), 0);
+    EXPECT_EQ(heard.lines, game.Events()) << "what was told is what a latecomer is sent";
+}
+
+TEST(TableGame, EachFaultIsRefusedInItsOwnWords) {
+    const struct {
+        MoveFault fault;
+        std::string_view reason;
+    } cases[] = {{MoveFault::GameOver, Reason::Turn},
+                 {MoveFault::FromOutside, Reason::Cell},
+                 {MoveFault::ToOutside, Reason::Cell},
+                 {MoveFault::NoPiece, Reason::Piece},
+                 {MoveFault::Illegal, Reason::Move}};
+    for (const auto& c : cases) EXPECT_EQ(TableGame::Refusal(c.fault), c.reason);
+}
+
+// The order of the checks is the promise: a full table answers alike
+// whatever the code, and a void token never seats its holder elsewhere.
+TEST(TableDoor, AGreetingIsSeatedOrRefusedInTheOrderThatHidesTheCode) {
+    TableSeats seats;
+    seats.Take(2, 7);
+    const std::string token = seats.NewToken(2);
+    const std::string code = NormalizeCode("ABCDEF");
+    const std::string version = std::to_string(ProtocolVersion);
+    const struct {
+        Hello hello;
+        int free;
+        int seat;
+        std::string_view reason;
+        bool failure;
+    } cases[] = {
+        {{version, code, "Eva", ""}, 3, 3, {}, false},
+        {{version, code, "Eva", token}, 3, 2, {}, false},
+        {{version, code, "Eva", token}, 0, 2, {}, false},
+        {{"0", code, "Eva", ""}, 3, 0, Reason::Version, false},
+        {{version, "", "Eva", ""}, 3, 0, Reason::Greeting, true},
+        {{version, code, "", ""}, 3, 0, Reason::Greeting, true},
+        {{version, "WRONGS", "Eva", ""}, 0, 0, Reason::Full, false},
+        {{version, code, "Eva", ""}, 0, 0, Reason::Full, false},
+        {{version, "WRONGS", "Eva", ""}, 3, 0, Reason::Code, true},
+        {{version, "WRONGS", "Eva", token}, 3, 0, Reason::Code, true},
+        {{version, code, "Eva", token + "x"}, 3, 0, Reason::Token, false},
+    };
+    for (const auto& c : cases) {
+        const TableDoor::Verdict v = TableDoor::Seat(c.hello, code, c.free, seats);
+        EXPECT_EQ(v.seat, c.seat) << c.hello.code << " " << c.hello.token;
+        EXPECT_EQ(v.reason, c.reason) << c.hello.code << " " << c.hello.token;
+        EXPECT_EQ(v.failure, c.failure) << c.hello.code << " " << c.hello.token;
+    }
 }
 
 } // namespace
