@@ -57,22 +57,9 @@
 namespace {
 
 using gubra::test::EndlessMove;
+using gubra::test::FreeLoopbackPort;
 
 constexpr int Rounds = 20;
-
-quint16 FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    quint16 port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
-}
 
 QString AddressOf(int n) {
     return QString("127.3.%1.%2").arg(n / 250).arg(n % 250 + 1);
@@ -166,7 +153,7 @@ struct Cluster {
         if (!postgres->Running()) return Fail(postgres->error);
         if (!postgres->CreateDatabase("bench")) return Fail("no database");
         uri = postgres->Uri("bench");
-        for (int i = 0; i < count; ++i) ports.push_back(FreePort());
+        for (int i = 0; i < count; ++i) ports.push_back(FreeLoopbackPort());
         for (int i = 0; i < count; ++i)
             // A port that was free a moment ago may be taken on a busy
             // machine: another, up to twice more.
@@ -174,7 +161,7 @@ struct Cluster {
                 if (attempt == 2)
                     return false;
                 else
-                    ports[std::size_t(i)] = FreePort();
+                    ports[std::size_t(i)] = FreeLoopbackPort();
         return true;
     }
     bool StartServer(int i, int leaseSeconds, int tables) {

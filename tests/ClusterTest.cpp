@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 
+using gubra::test::FreeLoopbackPort;
 using gubra::test::NthEndlessMove;
 using gubra::test::Peer;
 using gubra::test::Server;
@@ -22,20 +23,6 @@ using gubra::test::WaitMs;
 namespace {
 
 constexpr int LeaseSeconds = 2;
-
-quint16 FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    quint16 port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
-}
 
 // The lines every line the peer received so far holds of moves.
 int MovesSeen(const Peer& p) {
@@ -101,7 +88,7 @@ class ClusterTest : public QObject {
 
     bool StartNode(int i) {
         Node& n = nodes[i];
-        if (!n.port) n.port = FreePort();
+        if (!n.port) n.port = FreeLoopbackPort();
         n.name = QString("node%1").arg(i + 1);
         n.server = std::make_unique<Server>();
         return n.server->Start({"--lobby", "--db", QString::fromStdString(uri), "--node", n.name,

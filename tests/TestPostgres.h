@@ -19,6 +19,22 @@
 
 namespace gubra::test {
 
+// A loopback port free at this moment (0 if none could be found); a
+// server started on it soon after nearly always gets it.
+inline quint16 FreeLoopbackPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    quint16 port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+        port = ntohs(a.sin_port);
+    close(fd);
+    return port;
+}
+
 class TestPostgres {
   public:
     QString error;
@@ -56,7 +72,7 @@ class TestPostgres {
         // A port that was free a moment ago; another is tried if it is
         // taken meanwhile.
         for (int i = 0; i < 3 && !running_; ++i) {
-            port_ = FreePort();
+            port_ = FreeLoopbackPort();
             running_ = Start();
         }
         if (!running_) {
@@ -113,20 +129,6 @@ class TestPostgres {
         const bool done = p.waitForFinished(120'000);
         output_ = QString::fromUtf8(p.readAll());
         return done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-
-    static int FreePort() {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        int port = 0;
-        if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
-            port = ntohs(a.sin_port);
-        close(fd);
-        return port;
     }
 
     // Should the test die before its destructor, the cluster goes with it.
