@@ -52,6 +52,27 @@ bool Dark(QRgb c) {
     return qRed(c) + qGreen(c) + qBlue(c) < 3 * 110;
 }
 
+// `COMMAND SHOT REF X Y W H`: prints where REF first stands in SHOT within
+// that rectangle, by `same` (top row first), or -1 -1.
+template <class Same> int Locate(char* argv[], Same same) {
+    const QImage shot =
+        QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
+    const QImage ref =
+        QImage(QString::fromLocal8Bit(argv[3])).convertToFormat(QImage::Format_RGB32);
+    if (shot.isNull() || ref.isNull()) return 2;
+    const int x0 = std::max(0, std::atoi(argv[4])), y0 = std::max(0, std::atoi(argv[5]));
+    const int x1 = std::min(shot.width(), std::atoi(argv[4]) + std::atoi(argv[6])) - ref.width();
+    const int y1 = std::min(shot.height(), std::atoi(argv[5]) + std::atoi(argv[7])) - ref.height();
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (same(shot, ref, x, y)) {
+                std::printf("%d %d\n", x, y);
+                return 0;
+            }
+    std::printf("-1 -1\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -222,18 +243,8 @@ int main(int argc, char* argv[]) {
                    ? 0
                    : 1;
     }
-    if (argc == 8 && std::strcmp(argv[1], "locate") == 0) {
-        const QImage shot =
-            QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
-        const QImage ref =
-            QImage(QString::fromLocal8Bit(argv[3])).convertToFormat(QImage::Format_RGB32);
-        if (shot.isNull() || ref.isNull()) return 2;
-        const int x0 = std::max(0, std::atoi(argv[4])), y0 = std::max(0, std::atoi(argv[5]));
-        const int x1 =
-            std::min(shot.width(), std::atoi(argv[4]) + std::atoi(argv[6])) - ref.width();
-        const int y1 =
-            std::min(shot.height(), std::atoi(argv[5]) + std::atoi(argv[7])) - ref.height();
-        const auto at = [&](int x, int y) {
+    if (argc == 8 && std::strcmp(argv[1], "locate") == 0)
+        return Locate(argv, [](const QImage& shot, const QImage& ref, int x, int y) {
             for (int j = 0; j < ref.height(); ++j) {
                 const auto* s = reinterpret_cast<const QRgb*>(shot.constScanLine(y + j)) + x;
                 const auto* r = reinterpret_cast<const QRgb*>(ref.constScanLine(j));
@@ -241,16 +252,7 @@ int main(int argc, char* argv[]) {
                     if ((s[i] & 0xFFFFFF) != (r[i] & 0xFFFFFF)) return false;
             }
             return true;
-        };
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                if (at(x, y)) {
-                    std::printf("%d %d\n", x, y);
-                    return 0;
-                }
-        std::printf("-1 -1\n");
-        return 0;
-    }
+        });
     if (argc == 4 && std::strcmp(argv[1], "tab") == 0) {
         QApplication app(argc, argv);
         QTabWidget tabs;
@@ -276,32 +278,13 @@ int main(int argc, char* argv[]) {
                 ink.setPixel(x, y, Dark(image.pixel(left + x, top + y)) ? 0xFF000000 : 0xFFFFFFFF);
         return ink.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
     }
-    if (argc == 8 && std::strcmp(argv[1], "ink") == 0) {
-        const QImage shot =
-            QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
-        const QImage ref =
-            QImage(QString::fromLocal8Bit(argv[3])).convertToFormat(QImage::Format_RGB32);
-        if (shot.isNull() || ref.isNull()) return 2;
-        const int x0 = std::max(0, std::atoi(argv[4])), y0 = std::max(0, std::atoi(argv[5]));
-        const int x1 =
-            std::min(shot.width(), std::atoi(argv[4]) + std::atoi(argv[6])) - ref.width();
-        const int y1 =
-            std::min(shot.height(), std::atoi(argv[5]) + std::atoi(argv[7])) - ref.height();
-        const auto at = [&](int x, int y) {
+    if (argc == 8 && std::strcmp(argv[1], "ink") == 0)
+        return Locate(argv, [](const QImage& shot, const QImage& ref, int x, int y) {
             for (int j = 0; j < ref.height(); ++j)
                 for (int i = 0; i < ref.width(); ++i)
                     if (Dark(shot.pixel(x + i, y + j)) != Dark(ref.pixel(i, j))) return false;
             return true;
-        };
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                if (at(x, y)) {
-                    std::printf("%d %d\n", x, y);
-                    return 0;
-                }
-        std::printf("-1 -1\n");
-        return 0;
-    }
+        });
     if (argc == 3 && std::strcmp(argv[1], "grab") == 0) {
         QGuiApplication app(argc, argv);
         QScreen* screen = QGuiApplication::primaryScreen();
